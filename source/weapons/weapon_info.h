@@ -1,8 +1,128 @@
-// The weapon, pylon and sensor type tables.
+// The weapon records, one per weapon id, and the pylon and sensor store types: built once at
+// start-up and read directly by everything that carries, fires, guides, moves or scores a weapon.
 #pragma once
+
+#include <cstdint>
 
 namespace vyr {
 
+enum RoundClass : int32_t {
+    ROUND_CLASS_UNGUIDED = 1,
+    ROUND_CLASS_GUIDED = 2,
+    ROUND_CLASS_SHELL = 3,
+    ROUND_CLASS_DECOY = 4,
+    ROUND_CLASS_BOMB = 5,
+    ROUND_CLASS_RETARDED_BOMB = 6,
+};
+
+enum Guidance : int32_t {
+    GUIDANCE_NONE = 0,
+    GUIDANCE_LASER = 1,
+    GUIDANCE_RADAR = 2,
+    GUIDANCE_INFRARED = 3,
+};
+
+enum WeaponKind : uint8_t {
+    WEAPON_KIND_SAM = 1,
+    WEAPON_KIND_AAA = 2,
+    WEAPON_KIND_AAM = 3,
+    WEAPON_KIND_AGM = 4,
+    WEAPON_KIND_SSM = 5,
+    WEAPON_KIND_BOMB = 6,
+    WEAPON_KIND_ARTILLERY = 7,
+    WEAPON_KIND_GUN = 8,
+    WEAPON_KIND_DECOY = 9,
+};
+
+constexpr uint8_t WEAPON_FLAG_BURST = 1u << 0;   // drones fire it in bursts
+constexpr uint8_t WEAPON_FLAG_SALVO = 1u << 1;   // a drone may fire it with an earlier round still flying
+constexpr uint8_t WEAPON_FLAG_SEEKER = 1u << 2;  // the drones' firing checks take it for a seeker missile
+
+constexpr int WEAPON_COUNT = 109;
+constexpr int WEAPON_NAME_COUNT = 108;
+constexpr int WEAPON_CBU15 = 29;
+
+// Distances in world units (256 to the foot), speeds per second, accelerations per second
+// squared, times in ticks of 1/200 s, angles binary.
+struct WeaponInfo {
+    int32_t round_class;  // 0 only for "Unarmed"
+    int32_t guidance;
+    uint8_t weapon_flags;
+    uint8_t burst_length;
+    uint8_t weapon_kind;
+    uint8_t decoy_resistance;  // a decoy fools the seeker only on a multiple of it
+    int32_t motor_acceleration;  // 0: no motor
+    int32_t motor_burn_time;
+    int32_t burst_pause;
+    int32_t guidance_start_distance;
+    int32_t arc_min_pitch, arc_max_pitch;
+    int32_t arc_half_width;  // INT32_MIN (-180 degrees): all round
+    int32_t penetration;     // 0..4, against the target's hardness
+    int32_t damage;
+    int32_t blast_radius;
+    int32_t min_range, max_range;  // a negative max_range passes no range test
+    int32_t min_flight_speed;      // slower with the motor out explodes; 0 never
+    int32_t top_speed;
+    int32_t launch_speed;
+    int32_t round_object;
+    int32_t fire_interval;
+    int32_t turn_acceleration;
+    // Guided: seeker half-angle; shells: scatter half-width; decoys: sink rate; others: the
+    // drones' aiming tolerance.
+    int32_t spread;
+    double drag_coefficient;  // speed loss a second per density ratio and speed squared
+    int32_t round_weight;     // lb a round
+    int32_t mount_weight;     // lb a loaded store's rack or pod
+    int32_t pod_object;       // 0: the rounds themselves are shown
+    int32_t pod_slots;
+    int32_t rounds_per_station;
+    int32_t store_part_object;
+    int32_t store_part_shown;
+    float weight_lb;
+    int32_t motor_object;  // 0: no plume
+    float closing_time_factor;  // seconds of target motion taken off the reach
+};
+
+struct PylonType {
+    int32_t object_number;
+    int32_t stations;
+};
+
+struct SensorTypeInfo {
+    int32_t object_number;
+    int32_t weight_lb;
+};
+
+constexpr int PYLON_TYPES = 8;
+constexpr int PYLON_NONE = 0;
+constexpr int SENSOR_TYPES = 6;
+constexpr int SENSOR_TYPE_NONE = 0;
+constexpr int SENSOR_TYPE_ECM_POD = 1;
+constexpr int SENSOR_TYPE_TARGETING_POD = 2;
+constexpr int SENSOR_TYPE_RECON_POD = 3;
+constexpr int SENSOR_TYPE_CENTRE_TANK = 4;
+constexpr int SENSOR_TYPE_WING_TANK = 5;
+
+// The records as they are flown: filled from `weapon_table` at start-up. Only the CBU-15's motor
+// acceleration changes in flight, when its motor fires.
+extern WeaponInfo weapon_info[WEAPON_COUNT];
+extern PylonType pylon_types[PYLON_TYPES];
+extern SensorTypeInfo sensor_types[SENSOR_TYPES];
+
+// The records as written by tools/tables from the weapon list, and the names of ids 0..107;
+// read names through `get_weapon_name`.
+extern const WeaponInfo weapon_table[WEAPON_COUNT];
+extern const char* const weapon_names[WEAPON_NAME_COUNT];
+
+// The weapon's name; "!!Erf!!" for an id without one of its own.
+const char* get_weapon_name(int weapon_id);
+
+// Every field of the source record onto the destination but its weights, store part and closing
+// time factor; of the flags only the three the drones read.
+void copy_weapon_info(int source_id, int destination_id);
+
+// Start-up, after the 3D object types are loaded: the weapon records, then the object types'
+// gameplay values into their headers.
 void init_weapon_info();
 void init_pylon_types();
 void init_sensor_types();

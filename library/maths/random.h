@@ -20,6 +20,14 @@ inline int next_random(int32_t& seed) {
     return (seed >> 16) & 0x7FFF;
 }
 
+// Two steps of the rule from `start`, the second left in `random_seed`: the first step's bits
+// 16-30 over the second's, a 31-bit value.
+inline int32_t two_step_random(int32_t start) {
+    const uint32_t first = uint32_t(start) * 0x41C64E6Du + 0x3039u;
+    random_seed = int32_t(first * 0x41C64E6Du + 0x3039u);
+    return int32_t((first & 0x7FFF0000u) | ((uint32_t(random_seed) >> 16) & 0x7FFFu));
+}
+
 // 0 to 32767 from `rand_state`.
 inline int draw_rand() { return next_random(rand_state); }
 

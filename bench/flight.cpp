@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "library/3dvisual/view.h"
@@ -26,6 +27,7 @@
 #include "library/system/library.h"
 #include "library/system/thread.h"
 #include "library/system/winmain.h"
+#include "platform/accel/framebuffer.h"
 #include "platform/joystick/joystick.h"
 #include "platform/window/window.h"
 #include "source/flight.h"
@@ -109,6 +111,30 @@ BENCHMARK(flight_frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// One flight frame's present into a real SDL window, from the 3D front buffer as a swap hands it
+// over: the conversion into the window's buffer, the renderer's copy and its present. Process CPU
+// time, so that the renderer's own threads count too.
+void sdl_present(benchmark::State& state, platform::Window* sdl) {
+    for (auto _ : state)
+        sdl->present_drawn(platform::accel::SCREEN_WIDTH, platform::accel::SCREEN_HEIGHT, platform::accel::draw_front);
+}
+
+// Where a display is at hand, a window is opened on this thread, which is its window thread.
+void register_sdl_present(std::unique_ptr<platform::Window>& sdl) {
+    std::string error;
+    sdl = platform::make_sdl_window(error);
+    if (!sdl || !sdl->create(nullptr, "bench_flight", 0, 0, 640, 480)) {
+        std::printf("sdl_present skipped: %s\n", sdl ? "the window could not be made" : error.c_str());
+        sdl = nullptr;
+        return;
+    }
+    sdl->set_full_screen_style();
+    benchmark::RegisterBenchmark("sdl_present", sdl_present, sdl.get())
+        ->Iterations(10 * TIMED_FRAMES)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+}
+
 // The program as the game's start-up brings it up, less the menus: the settings, the sound, the
 // catalogue, the accelerator, the weapons, the soldiers' movements and the drones.
 int fly_benchmarks(int, char**) {
@@ -120,7 +146,10 @@ int fly_benchmarks(int, char**) {
     load_flight_data();
     set_screen_mode(0, 1);  // the menus' 640 x 480 x 8, which a launch leaves
 
+    std::unique_ptr<platform::Window> sdl;
+    register_sdl_present(sdl);
     benchmark::RunSpecifiedBenchmarks();
+    if (sdl) sdl->shutdown();
     benchmark::Shutdown();
     std::printf("Peak resident memory in a flight: %.1f MiB\n", peak_mib);
     end_process(0);

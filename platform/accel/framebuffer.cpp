@@ -30,7 +30,6 @@ std::vector<uint32_t> writes_888;
 int locks_888 = 0;
 uint16_t* target_888 = nullptr;
 
-std::vector<uint32_t> presented;
 // Every RGB565 word's presented 0x00RRGGBB under the gamma: one load a pixel.
 std::vector<uint32_t> gamma_565;
 
@@ -59,12 +58,7 @@ void present_front() {
     Window* w = window();
     if (w == nullptr || !shown_3d || !display_open())
         return;
-    const uint16_t* source = buffer(LockBuffer::FRONT);
-    const uint32_t* colour = gamma_565.data();
-    for (int i = 0; i < PIXELS; ++i)
-        presented[i] = colour[source[i]];
-    w->call_on_window_thread(
-        [&] { w->present(presented.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH); });
+    w->call_on_window_thread([&] { w->present_drawn(SCREEN_WIDTH, SCREEN_HEIGHT, draw_front); });
 }
 
 bool written(uint32_t word) { return word < UNWRITTEN; }
@@ -119,6 +113,18 @@ void release_888() {
 
 int count_boards() { return 1; }
 
+// Straight into the window's buffer: no frame of our own in between.
+void draw_front(uint32_t* pixels, int pitch) {
+    const uint16_t* source = buffer(LockBuffer::FRONT);
+    const uint32_t* colour = gamma_565.data();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const uint16_t* row = source + y * SCREEN_WIDTH;
+        uint32_t* out = pixels + size_t(y) * pitch;
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            out[x] = colour[row[x]];
+    }
+}
+
 void open_display() {
     for (auto& b : colour_buffers)
         b.assign(PIXELS + SPAN_SLACK, 0);
@@ -128,7 +134,6 @@ void open_display() {
     writes_888.assign(PIXELS, UNWRITTEN);
     locks_888 = 0;
     target_888 = nullptr;
-    presented.assign(PIXELS, 0);
     build_gamma(1.0f);
     reset_pipeline();
     reset_textures();
@@ -142,7 +147,6 @@ void shut_down() {
     offscreen_buffer = {};
     offscreen_selected = false;
     writes_888 = {};
-    presented = {};
     locks_888 = 0;
     target_888 = nullptr;
 }

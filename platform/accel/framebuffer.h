@@ -39,6 +39,9 @@ bool is_3d_display_shown();
 
 // Output gamma of the presented picture (1.0: none); values that are not positive are ignored.
 void set_gamma(float gamma);
+// Writes the front buffer as it is shown, 0x00RRGGBB under the gamma, into `pixels` (`pitch`
+// counts pixels); what a swap hands the window to show. The display must be open.
+void draw_front(uint32_t* pixels, int pitch);
 
 // The linear frame buffer, upper-left origin, no pixel pipeline. Reads see RGB565 words. Writes
 // are RGB565 words, written through as they are, or 32-bit 0x00RRGGBB words, which land in a

@@ -110,11 +110,10 @@ bool HeadlessWindow::on_window_thread() const {
     return std::this_thread::get_id() == window_thread_;
 }
 
-void HeadlessWindow::present(const uint32_t* pixels, int width, int height, int pitch) {
+void HeadlessWindow::present_drawn(int width, int height, const FrameDraw& draw) {
     std::lock_guard lock(frame_mutex_);
     frame_.resize(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::copy(pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + width, frame_.begin() + size_t(y) * width);
+    draw(frame_.data(), width);
     frame_width_ = width;
     frame_height_ = height;
     if (!recording_.empty() && timer_periods() < recording_until_ && !record_frame()) {

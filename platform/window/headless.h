@@ -30,7 +30,7 @@ public:
     int run_message_loop() override;
     void call_on_window_thread(const std::function<void()>& work) override;
     bool on_window_thread() const override;
-    void present(const uint32_t* pixels, int width, int height, int pitch) override;
+    void present_drawn(int width, int height, const FrameDraw& draw) override;
     void hide_system_cursor() override {}
     // As on a desktop, moving the system pointer reports a mouse move.
     void set_cursor_position(int x, int y) override { inject({MessageKind::MOUSE_MOVE, 0, pack_mouse_position(x, y)}); }

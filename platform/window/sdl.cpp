@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/window/sdl_keys.h"
+#include "platform/window/sdl_renderer.h"
 #include "platform/window/window.h"
 
 namespace vyr::platform {
@@ -80,10 +81,7 @@ public:
         // The start-up window is kept hidden until the first video mode, as a tiny pop-up was.
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (window_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
+        if (window_) renderer_ = make_renderer();
         if (!renderer_) {
             std::fprintf(stderr, "vyr: cannot open the window (%s); set VYR_VIDEO=headless to run without one\n",
                          SDL_GetError());
@@ -139,21 +137,26 @@ public:
 
     bool on_window_thread() const override { return std::this_thread::get_id() == window_thread_; }
 
-    void present(const uint32_t* pixels, int width, int height, int pitch) override {
+    void present_drawn(int width, int height, const FrameDraw& draw) override {
         // The renderer belongs to the window thread; pointer redraws present from game threads.
         if (!on_window_thread()) {
-            call_on_window_thread([&] { present(pixels, width, height, pitch); });
+            call_on_window_thread([&] { present_drawn(width, height, draw); });
             return;
         }
         if (!renderer_) return;
         if (!texture_ || width != texture_width_ || height != texture_height_) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            // 0x00RRGGBB as the game writes it: no conversion on the way to the screen.
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
             texture_width_ = width;
             texture_height_ = height;
             SDL_RenderSetLogicalSize(renderer_, width, height);
         }
-        SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 4);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        draw(static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(texture_);
         show_last_frame();
     }
 
@@ -197,6 +200,30 @@ private:
         const std::function<void()>* work;
         bool* done;
     };
+
+    // SDL's own choice, unless it is a GL drawn by the CPU and SDL_RENDER_DRIVER names none: then
+    // the software renderer onto the display's framebuffer (not onto a GL texture, SDL's default).
+    SDL_Renderer* make_renderer() {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_on_cpu(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = nullptr;
+        }
+        return renderer ? renderer : SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+
+    // Whether `renderer` is one of SDL's GL renderers on a driver that rasterises on the CPU.
+    static bool gl_on_cpu(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        // The renderer's context is current on this thread.
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+        return name && gl_renders_on_cpu(reinterpret_cast<const char*>(name));
+    }
 
     static SDL_DisplayMode desktop_mode() {
         SDL_DisplayMode mode{};

@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,13 @@ std::string wrap_text(std::string_view text, size_t width) {
         out += c;
     }
     return out;
+}
+
+void Window::present(const uint32_t* pixels, int width, int height, int pitch) {
+    present_drawn(width, height, [&](uint32_t* out, int out_pitch) {
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels + size_t(y) * pitch, width, out + size_t(y) * out_pitch);
+    });
 }
 
 Window* window() { return process_window.get(); }

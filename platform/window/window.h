@@ -68,9 +68,13 @@ public:
     virtual void call_on_window_thread(const std::function<void()>& work) = 0;
     virtual bool on_window_thread() const = 0;
 
-    // Shows a frame of 32-bit 0x00RRGGBB pixels; `pitch` counts pixels. From any thread: the
+    // Shows a frame of 32-bit 0x00RRGGBB pixels that `draw` writes straight into the window's own
+    // buffer (`pitch` counts pixels), every pixel of `width` x `height`. From any thread: the
     // frame is shown on the window thread, and the call returns once it has been.
-    virtual void present(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    using FrameDraw = std::function<void(uint32_t* pixels, int pitch)>;
+    virtual void present_drawn(int width, int height, const FrameDraw& draw) = 0;
+    // Shows a frame already made elsewhere; `pitch` counts pixels.
+    void present(const uint32_t* pixels, int width, int height, int pitch);
 
     // Pointer services. Window thread only.
     virtual void hide_system_cursor() = 0;

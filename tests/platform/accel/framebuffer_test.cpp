@@ -16,11 +16,12 @@ public:
     int presents = 0;
     std::vector<uint32_t> frame;
 
-    void present(const uint32_t* pixels, int width, int height, int pitch) override {
+    void present_drawn(int width, int height, const FrameDraw& draw) override {
         ++presents;
-        frame.assign(pixels, pixels + pitch * height);
+        frame.assign(size_t(width) * height, 0);
+        draw(frame.data(), width);
         EXPECT_EQ(width, SCREEN_WIDTH);
-        EXPECT_EQ(pitch, SCREEN_WIDTH);
+        EXPECT_EQ(height, SCREEN_HEIGHT);
     }
 };
 

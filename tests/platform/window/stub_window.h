@@ -17,7 +17,7 @@ public:
     int run_message_loop() override { return 0; }
     void call_on_window_thread(const std::function<void()>& work) override { work(); }
     bool on_window_thread() const override { return true; }
-    void present(const uint32_t*, int, int, int) override {}
+    void present_drawn(int, int, const FrameDraw&) override {}
     void hide_system_cursor() override {}
     void set_cursor_position(int, int) override {}
     bool clip_cursor(const Rect*) override { return true; }

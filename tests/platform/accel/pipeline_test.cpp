@@ -336,11 +336,19 @@ TEST_F(PipelineTest, SpecialisedRoutinesMatchTheReference) {
             for (int t = 0; t < 12; ++t) {
                 Vertex v[3];
                 float cx = n(-40, 680), cy = n(-40, 520), size = n(2, 200);
-                for (Vertex& vertex : v)
+                // Every third one flat at one depth: the same colour and 1/w at each corner.
+                const Vertex flat_corner = at(0, 0, n(0, 255), n(0, 255), n(0, 255), n(0, 255),
+                                              n(1e-4f, 1.5f), 0, 0);
+                for (Vertex& vertex : v) {
                     vertex = at(std::round((cx + n(-size, size)) * 16) / 16,
                                 std::round((cy + n(-size, size)) * 16) / 16, n(0, 255),
                                 n(0, 255), n(0, 255), n(0, 255), n(1e-4f, 1.5f), n(-300, 600),
                                 n(-300, 600));
+                    if (t % 3 == 0) {
+                        vertex.r = flat_corner.r, vertex.g = flat_corner.g, vertex.b = flat_corner.b;
+                        vertex.a = flat_corner.a, vertex.oow = flat_corner.oow;
+                    }
+                }
                 draw_polygon(v, 3);
                 if (paths[pass] == fastest_span_path() && state < 96)
                     specialised += primitive_is_specialised();

@@ -15,13 +15,21 @@ enum NetMessageCode : int32_t {
     NET_MSG_ANNOUNCE_REPLY = 3,
     NET_MSG_NODE_COUNT = 4,
     NET_MSG_PLAYER_NAME = 5,
+    NET_MSG_NETWORK_OPTIONS = 6,
+    NET_MSG_WIND = 8,
+    NET_MSG_READY = 9,
     NET_MSG_PLAYER_QUIT = 19,
+    NET_MSG_START_FLIGHT = 37,  // the code alone: no name, no sender
 };
 
 constexpr int NET_MESSAGE_SIZE = 488;
 constexpr int NET_OFFSET_CODE = 0;
 constexpr int NET_OFFSET_NAME = 4;
 constexpr int NET_OFFSET_SENDER = 16;
+constexpr int NET_OFFSET_OPTIONS = 24;
+constexpr int NET_OPTION_WORDS = 5;
+constexpr int NET_OFFSET_WIND_SPEED = 68;
+constexpr int NET_OFFSET_WIND_DIRECTION = 72;
 constexpr int NET_OFFSET_TEAM = 72;
 constexpr int NET_OFFSET_AIRCRAFT = 76;
 
@@ -36,6 +44,11 @@ struct NetMessage {
     // and the aircraft object number.
     int32_t team;
     int32_t aircraft_object;
+    // Options: the five words as sent.
+    int32_t options[NET_OPTION_WORDS] = {};
+    // Wind: knots and a binary angle.
+    int32_t wind_speed = 0;
+    uint32_t wind_direction = 0;
 };
 
 enum NetDropReason : int32_t {

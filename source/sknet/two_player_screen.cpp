@@ -398,7 +398,8 @@ void create_two_player_screen() {
     load_phone_book();
     show_two_player_choices();
     start_modem_thread();
-    set_exchange_presses({press_war_zone, nullptr, nullptr, nullptr, press_start_game, nullptr, nullptr});
+    set_exchange_presses(
+        {press_war_zone, nullptr, nullptr, nullptr, press_start_game, nullptr, nullptr, check_network_take_off});
 }
 
 void start_two_player_screen(UiObject*, Event&) {

@@ -359,6 +359,23 @@ std::vector<PictureFile> log_medals(const Palette& palette) {
     return files;
 }
 
+// The network screen's option pairs down its right side, and its take-off button. The team pair
+// is hidden in a deathmatch, so its plates are not on the board: they are pictures of their own.
+std::vector<Control> network_option_controls() {
+    const std::array<std::array<const char*, 4>, 4> pairs = {{{"LIMITED ARMS", "weapl", "UNLIMITED ARMS", "weapi"},
+                                                              {"INFINITE FUEL", "fueli", "LIMITED FUEL", "fuell"},
+                                                              {"NO COLLISIONS", "colof", "COLLISIONS", "colon"},
+                                                              {"DEATHMATCH", "death", "CAPTURE FLAG", "captu"}}};
+    std::vector<Control> controls;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const int y = 96 + 44 * int(i);
+        controls.push_back({{400, y, 515, y + 31, pairs[i][0]}, std::string("menuscrn/nw_") + pairs[i][1] + ".bbm"});
+        controls.push_back({{521, y, 636, y + 31, pairs[i][2]}, std::string("menuscrn/nw_") + pairs[i][3] + ".bbm"});
+    }
+    controls.push_back({{528, 395, 639, 426, "TAKE OFF"}, "menuscrn/nw_commi.bbm"});
+    return controls;
+}
+
 std::vector<MenuScreen> menu_screens() {
     std::vector<MenuScreen> screens = {
         {"menuscrn/exit_off.lbm", "",
@@ -412,7 +429,8 @@ std::vector<MenuScreen> menu_screens() {
          two_player_dress},
     };
     screens.push_back({"menuscrn/net_off.lbm", "NETWORK GAME",
-                       with({{{400, 38, 636, 69, ""}, ""}},  // its dummy.bbm is the two-player screen's
+                       with(with({{{400, 38, 636, 69, ""}, ""}},  // its dummy.bbm is the two-player screen's
+                                 network_option_controls()),
                             bar("nw_", {"HELP", "PREFS", "LOG", "RECOG", "BACK", "QUIT"},
                                 {"help", "prefs", "logs", "recog", "back", "quit"})),
                        [](Image& image) {
@@ -459,7 +477,7 @@ Region glyph_region(int c) {
 }
 
 // The network screen's list marks, on colour 0 (clear): the team bars, the server's star, the
-// taken-off plane and the two flags.
+// taken-off plane and the two flags; and the team buttons, chosen.
 std::vector<PictureFile> network_list_marks() {
     const Palette palette = backdrop_palette();
     auto bar_of = [](uint8_t colour) { return Image(8, 16, colour); };
@@ -479,7 +497,9 @@ std::vector<PictureFile> network_list_marks() {
             {"menuscrn/nw_serve.bbm", {server, palette}, true},
             {"menuscrn/nw_taken.bbm", {taken, palette}, true},
             {"menuscrn/nw_r-flg.bbm", {flag_of(RED), palette}, true},
-            {"menuscrn/nw_b-flg.bbm", {flag_of(SKY + 20), palette}, true}};
+            {"menuscrn/nw_b-flg.bbm", {flag_of(SKY + 20), palette}, true},
+            {"menuscrn/nw_bluet.bbm", {pressed_plate({0, 0, 115, 31, "BLUE TEAM"}), palette}, true},
+            {"menuscrn/nw_redt.bbm", {pressed_plate({0, 0, 115, 31, "RED TEAM"}), palette}, true}};
 }
 
 // The scores' digits 0 to 9, 44 x 50 each, stacked: amber segments on black.

@@ -221,5 +221,25 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     }
 }
 
+// A player who looked into the lobby and went back for a quick start has left the network game:
+// its quick start is a single player's, and the other lobby forgets it once it falls silent.
+TEST(NetworkLobby, AQuickStartAfterTheLobbyLeavesTheNetworkGame) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    // ALPHA: into the lobby, Back twice, a quick start over Cyprus, out of the flight, and a wait.
+    const std::string alpha = INTO_LOBBY + "500 click 480 460\n700 click 480 460\n900 click 500 70\n" +
+                              "1150 click 520 210\n" + quit_flight(1700) + quit_at(4000);
+    const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n3600 capture alone.ppm\n" + quit_at(3700);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "left", alpha_then_bravo(alpha, bravo, environment, base));
+    std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(240));
+    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
+    ASSERT_EQ(runs[0].exit_code, 16) << runs[0].output;
+    ASSERT_EQ(runs[1].exit_code, 16) << runs[1].output;
+    EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(1) / "met.ppm"), 1))) << "ALPHA was listed";
+    EXPECT_TRUE(is_blank(list_line(read_capture(pair.home(1) / "alone.ppm"), 1))) << "and has gone";
+}
+
 }  // namespace
 }  // namespace vyr::e2e

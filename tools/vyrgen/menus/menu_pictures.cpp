@@ -359,13 +359,14 @@ std::vector<PictureFile> log_medals(const Palette& palette) {
     return files;
 }
 
-// The network screen's option pairs down its right side, and its take-off button. The team pair
-// is hidden in a deathmatch, so its plates are not on the board: they are pictures of their own.
+// The network screen's five option pairs down its right side, and its take-off button. The team
+// plates stay on the board in a deathmatch, where their buttons are hidden and take no press.
 std::vector<Control> network_option_controls() {
-    const std::array<std::array<const char*, 4>, 4> pairs = {{{"LIMITED ARMS", "weapl", "UNLIMITED ARMS", "weapi"},
+    const std::array<std::array<const char*, 4>, 5> pairs = {{{"LIMITED ARMS", "weapl", "UNLIMITED ARMS", "weapi"},
                                                               {"INFINITE FUEL", "fueli", "LIMITED FUEL", "fuell"},
                                                               {"NO COLLISIONS", "colof", "COLLISIONS", "colon"},
-                                                              {"DEATHMATCH", "death", "CAPTURE FLAG", "captu"}}};
+                                                              {"DEATHMATCH", "death", "CAPTURE FLAG", "captu"},
+                                                              {"BLUE TEAM", "bluet", "RED TEAM", "redt"}}};
     std::vector<Control> controls;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int y = 96 + 44 * int(i);
@@ -477,7 +478,7 @@ Region glyph_region(int c) {
 }
 
 // The network screen's list marks, on colour 0 (clear): the team bars, the server's star, the
-// taken-off plane and the two flags; and the team buttons, chosen.
+// taken-off plane and the two flags.
 std::vector<PictureFile> network_list_marks() {
     const Palette palette = backdrop_palette();
     auto bar_of = [](uint8_t colour) { return Image(8, 16, colour); };
@@ -497,9 +498,7 @@ std::vector<PictureFile> network_list_marks() {
             {"menuscrn/nw_serve.bbm", {server, palette}, true},
             {"menuscrn/nw_taken.bbm", {taken, palette}, true},
             {"menuscrn/nw_r-flg.bbm", {flag_of(RED), palette}, true},
-            {"menuscrn/nw_b-flg.bbm", {flag_of(SKY + 20), palette}, true},
-            {"menuscrn/nw_bluet.bbm", {pressed_plate({0, 0, 115, 31, "BLUE TEAM"}), palette}, true},
-            {"menuscrn/nw_redt.bbm", {pressed_plate({0, 0, 115, 31, "RED TEAM"}), palette}, true}};
+            {"menuscrn/nw_b-flg.bbm", {flag_of(SKY + 20), palette}, true}};
 }
 
 // The scores' digits 0 to 9, 44 x 50 each, stacked: amber segments on black.

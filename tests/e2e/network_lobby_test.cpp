@@ -83,6 +83,18 @@ std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::s
                       }}};
 }
 
+// Waits for both: each must have quit through the program's own exit and left no process.
+testing::AssertionResult both_quit(VyrPair& pair, int seconds) {
+    const std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(seconds));
+    for (pid_t id : pair.ids())
+        if (process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
+    for (int run = 0; run < 2; ++run)
+        if (runs[run].exit_code != 16)
+            return testing::AssertionFailure() << "run " << run << " ended with " << runs[run].exit_code << "\n"
+                                               << runs[run].output;
+    return testing::AssertionSuccess();
+}
+
 TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
@@ -98,10 +110,7 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
              "900 capture renamed.ppm\n" + quit_at(1000);
     ScratchDirectory dir;
     VyrPair pair(dir, "lobby", alpha_then_bravo(alpha, bravo, environment, base));
-    std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(180));
-    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
-    ASSERT_EQ(runs[0].exit_code, 16) << runs[0].output;
-    ASSERT_EQ(runs[1].exit_code, 16) << runs[1].output;
+    ASSERT_TRUE(both_quit(pair, 180));
 
     const Capture met = read_capture(pair.home(1) / "met.ppm");
     const Capture renamed = read_capture(pair.home(1) / "renamed.ppm");
@@ -189,10 +198,7 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
                               "2600 capture back.ppm\n" + quit_at(2700);
     ScratchDirectory dir;
     VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
-    std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(240));
-    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
-    ASSERT_EQ(runs[0].exit_code, 16) << runs[0].output;
-    ASSERT_EQ(runs[1].exit_code, 16) << runs[1].output;
+    ASSERT_TRUE(both_quit(pair, 240));
 
     const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
     const Capture options = read_capture(pair.home(1) / "options.ppm");
@@ -233,10 +239,7 @@ TEST(NetworkLobby, AQuickStartAfterTheLobbyLeavesTheNetworkGame) {
     const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n3600 capture alone.ppm\n" + quit_at(3700);
     ScratchDirectory dir;
     VyrPair pair(dir, "left", alpha_then_bravo(alpha, bravo, environment, base));
-    std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(240));
-    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
-    ASSERT_EQ(runs[0].exit_code, 16) << runs[0].output;
-    ASSERT_EQ(runs[1].exit_code, 16) << runs[1].output;
+    ASSERT_TRUE(both_quit(pair, 240));
     EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(1) / "met.ppm"), 1))) << "ALPHA was listed";
     EXPECT_TRUE(is_blank(list_line(read_capture(pair.home(1) / "alone.ppm"), 1))) << "and has gone";
 }

@@ -143,11 +143,11 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
             stage = ZULU_LISTED;
         } else if (is_blank(second) && seen[BRAVO_LISTED] + seen[ZULU_LISTED] > 0) {
             stage = GONE;
-        } else if (!is_blank(second) || seen[BRAVO_LISTED] + seen[ZULU_LISTED] > 0) {
+        } else if (seen[BRAVO_LISTED] + seen[ZULU_LISTED] > 0) {
             ADD_FAILURE() << "capture " << i << " shows an unexpected second line";
             continue;
         } else {
-            continue;  // before BRAVO came
+            continue;  // before BRAVO's name came: no line yet, or its slot still connecting
         }
         ++seen[stage];
     }

@@ -27,6 +27,7 @@
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"
 #include "source/mission/game_flow.h"
+#include "source/sknet/game_rules.h"
 
 namespace vyr {
 
@@ -242,6 +243,7 @@ void find_mission_text(int zone, int level, int result) {
 
 void init_front_end() {
     init_pilot_logs();
+    load_comms_phrases();
     create_menu_screens();
     start_briefing_player();
     init_debrief();

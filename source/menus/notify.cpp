@@ -25,6 +25,8 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/net_lobby.h"
+#include "source/sknet/net_players.h"
 #include "source/sound/menu_music.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -65,18 +67,20 @@ void play_backdrop_movie(const char* name) {
     pop_screen();
 }
 
-void launch_quick_start(int zone) {
-    quick_start_level = quick_start_invincible ? 3 : 1;
+// Every single-player choice leaves the multiplayer state behind; a network game left open in
+// the lobby would make the flight's rules a network game's.
+void reset_to_single_player() {
+    if (network_active) leave_network_game();
     connection_mode = CONNECTION_NONE;
+    quick_start_level = 0;
+}
+
+void launch_quick_start(int zone) {
+    reset_to_single_player();
+    quick_start_level = quick_start_invincible ? 3 : 1;
     set_game_flow(FLOW_QUICK_START);
     set_war_zone(zone);
     launch_flight();
-}
-
-// Every single-player choice leaves the multiplayer state behind.
-void reset_to_single_player() {
-    connection_mode = CONNECTION_NONE;
-    quick_start_level = 0;
 }
 
 void choose_war_zone(int zone, Event& event) {

@@ -395,6 +395,7 @@ std::string mission_file_path(const char* format, const char* name) {
 }  // namespace
 
 int32_t get_mission_start_time() { return mission_start_time; }
+void set_mission_start_time(int32_t ticks) { mission_start_time = ticks; }
 
 void reset_mission_world() {
     mission_start_time = NOON;

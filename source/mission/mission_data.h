@@ -36,6 +36,8 @@ constexpr int MAX_PYLON_COUNT = 6;
 
 // The mission's time of day at its start, in ticks since midnight.
 int32_t get_mission_start_time();
+// A game whose rules fix the time of day sets it over the mission's own.
+void set_mission_start_time(int32_t ticks);
 
 // Resets the world and builds it from the mission's data file: 1. A bad file names the file and
 // line: fatal for the data's own; the player's (saved or loose) is refused with a message box, the

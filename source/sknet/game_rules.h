@@ -1,4 +1,5 @@
-// The game mode and flight rules of a linked game, and the comms phrases.
+// The game mode and flight rules of every flight, the comms phrases two players send each other,
+// and the keys a pilot-and-gunner machine replays on the other one.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +55,60 @@ extern int32_t free_pause;
 extern int32_t always_succeed;
 extern int32_t always_outstanding;
 
-void register_comms_phrase_keys();
+// The network game's options as player 0 shares them; each word 0 or 1.
+struct NetworkOptions {
+    int32_t infinite_fuel;
+    int32_t unlimited_weapons;
+    int32_t reserved;
+    int32_t collisions;
+    int32_t deathmatch;  // 0 capture the flag
+};
+extern NetworkOptions network_options;
+
+// Ticks since midnight of the two start times a two-player combat offers, and of a network game.
+constexpr int32_t COMBAT_DAY_START = 8'640'000;     // 12:00
+constexpr int32_t COMBAT_NIGHT_START = 14'760'000;  // 20:30
+
+// Derives the game mode, control mode, player position, connection and flight rules (time of day,
+// fuel, weapons, crashing, enemy skill, weather, wind) from the front end's choices, and empties
+// the remote key queue.
+void set_game_rules();
+// The two players of a two-player game: slots 0 and 1 named "Player 1" and "Player 2", the own
+// number by position, the link's pending events and outcome cleared; the scores cleared only the
+// first time in a run, so they total a whole run's wins.
+void set_two_player_names();
 
 // The own player's team bit in capture the flag: 1 blue, 0 red.
 int own_team_bit();
-// Derives the game mode, control mode, player number, connection and flight rules from the chosen
-// game type.
-void set_game_rules();
+
+// Comms phrases: three sets of ten, each a setting "<set name> <slot>"; phrase k (1..10) is slot
+// k - 1. The set shown here is chosen by the rules; COMMS_NO_SET turns the keys off.
+constexpr int COMMS_PHRASE_SETS = 3;
+constexpr int COMMS_PHRASES = 10;
+constexpr int COMMS_PHRASE_SIZE = 18;  // 17 characters and a terminator
+constexpr int32_t COMMS_NO_SET = 100;
+constexpr int COMMS_FIRST_SAMPLE = 184;  // phrase k plays sample 184 + k
+extern int32_t comms_phrase_set;
+// The phrase the next two-player frame carries: 0 none, else 1..10.
+extern int32_t pending_comms_phrase;
+// Reads every phrase from the settings, storing the default of each that is absent.
+void load_comms_phrases();
+// Phrase 1..10 of set 0..2; empty outside them.
+const char* comms_phrase(int set, int number);
+// Ctrl+F1..Ctrl+F10 choose phrases 1..10.
+void register_comms_phrase_keys();
+int choose_comms_phrase(int key_code);
+
+// Keys a pilot-and-gunner machine sends for replay on the other machine, each once a frame.
+constexpr int REMOTE_KEY_LIMIT = 10;
+struct RemoteKeyQueue {
+    int32_t count;
+    uint16_t keys[REMOTE_KEY_LIMIT];
+};
+extern RemoteKeyQueue remote_key_queue;
+void clear_remote_keys();
+// In a pilot-and-gunner game queues the key; 1 when already queued or full, so the key's own
+// action is skipped. 0 and nothing queued in every other game.
+int queue_remote_key(int key_code);
 
 }  // namespace vyr

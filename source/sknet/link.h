@@ -36,8 +36,6 @@ void send_two_player_frame();
 void receive_two_player_frame();
 void extrapolate_players();
 void check_flag_captured();
-// In a pilot-and-gunner game queues the key for the other machine; 1 when already queued or full.
-int queue_remote_key(int key_code);
 void idle_modem_hook();
 
 // The two-player link's events of the frame: the round the player launched (copied, flag set),

@@ -17,8 +17,12 @@ constexpr CodeRule CODE_RULES[] = {
     {NET_MSG_ANNOUNCE_REPLY, NET_MESSAGE_SIZE, false},
     {NET_MSG_NODE_COUNT, NET_MESSAGE_SIZE, false},
     {NET_MSG_PLAYER_NAME, NET_MESSAGE_SIZE, false},
+    {NET_MSG_NETWORK_OPTIONS, NET_MESSAGE_SIZE, false},
     {NET_MSG_MENU_ITEM, NET_MESSAGE_SIZE, false},
+    {NET_MSG_WIND, NET_MESSAGE_SIZE, false},
+    {NET_MSG_READY, NET_MESSAGE_SIZE, true},
     {NET_MSG_PLAYER_QUIT, NET_MESSAGE_SIZE, true},
+    {NET_MSG_START_FLIGHT, NET_MESSAGE_SIZE, false},
     {NET_MSG_TWO_PLAYER_SETTINGS, NET_SETTINGS_SIZE, false},
     {NET_MSG_CHAT, NET_MESSAGE_SIZE, false},
 };
@@ -85,6 +89,11 @@ bool decode_net_message(const NetPacket& packet, NetMessage& message) {
     if (message.code == NET_MSG_ANNOUNCE) {
         message.team = read_int32(packet.data, NET_OFFSET_TEAM);
         message.aircraft_object = read_int32(packet.data, NET_OFFSET_AIRCRAFT);
+    } else if (message.code == NET_MSG_NETWORK_OPTIONS) {
+        for (int i = 0; i < NET_OPTION_WORDS; ++i) message.options[i] = read_int32(packet.data, NET_OFFSET_OPTIONS + 4 * i);
+    } else if (message.code == NET_MSG_WIND) {
+        message.wind_speed = read_int32(packet.data, NET_OFFSET_WIND_SPEED);
+        message.wind_direction = uint32_t(read_int32(packet.data, NET_OFFSET_WIND_DIRECTION));
     }
     if (message.code == NET_MSG_MENU_ITEM) {
         message.item = read_int32(packet.data, NET_OFFSET_MENU_ITEM);
@@ -100,6 +109,7 @@ bool decode_net_message(const NetPacket& packet, NetMessage& message) {
 int encode_net_message(const NetMessage& message, uint8_t (&block)[NET_MESSAGE_SIZE]) {
     std::memset(block, 0, sizeof block);
     write_int32(block, NET_OFFSET_CODE, message.code);
+    if (message.code == NET_MSG_START_FLIGHT) return NET_MESSAGE_SIZE;
     if (message.code == NET_MSG_TWO_PLAYER_SETTINGS) {
         for (int i = 0; i < 5; ++i) write_int32(block, NET_OFFSET_SETTINGS + 4 * i, message.settings[i]);
         return NET_SETTINGS_SIZE;
@@ -109,6 +119,11 @@ int encode_net_message(const NetMessage& message, uint8_t (&block)[NET_MESSAGE_S
     if (message.code == NET_MSG_ANNOUNCE) {
         write_int32(block, NET_OFFSET_TEAM, message.team);
         write_int32(block, NET_OFFSET_AIRCRAFT, message.aircraft_object);
+    } else if (message.code == NET_MSG_NETWORK_OPTIONS) {
+        for (int i = 0; i < NET_OPTION_WORDS; ++i) write_int32(block, NET_OFFSET_OPTIONS + 4 * i, message.options[i]);
+    } else if (message.code == NET_MSG_WIND) {
+        write_int32(block, NET_OFFSET_WIND_SPEED, message.wind_speed);
+        write_int32(block, NET_OFFSET_WIND_DIRECTION, int32_t(message.wind_direction));
     }
     if (message.code == NET_MSG_MENU_ITEM) {
         write_int32(block, NET_OFFSET_MENU_ITEM, message.item);

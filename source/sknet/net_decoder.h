@@ -16,8 +16,12 @@ enum NetMessageCode : int32_t {
     NET_MSG_ANNOUNCE_REPLY = 3,
     NET_MSG_NODE_COUNT = 4,
     NET_MSG_PLAYER_NAME = 5,
+    NET_MSG_NETWORK_OPTIONS = 6,
     NET_MSG_MENU_ITEM = 7,
+    NET_MSG_WIND = 8,
+    NET_MSG_READY = 9,
     NET_MSG_PLAYER_QUIT = 19,
+    NET_MSG_START_FLIGHT = 37,  // the code alone: no name, no sender
     NET_MSG_TWO_PLAYER_SETTINGS = 40,
     NET_MSG_CHAT = 41,
 };
@@ -26,6 +30,10 @@ constexpr int NET_MESSAGE_SIZE = 488;
 constexpr int NET_OFFSET_CODE = 0;
 constexpr int NET_OFFSET_NAME = 4;
 constexpr int NET_OFFSET_SENDER = 16;
+constexpr int NET_OFFSET_OPTIONS = 24;
+constexpr int NET_OPTION_WORDS = 5;
+constexpr int NET_OFFSET_WIND_SPEED = 68;
+constexpr int NET_OFFSET_WIND_DIRECTION = 72;
 constexpr int NET_OFFSET_TEAM = 72;
 constexpr int NET_OFFSET_AIRCRAFT = 76;
 constexpr int NET_OFFSET_MENU_ITEM = 44;
@@ -41,12 +49,12 @@ struct NetMessage {
     char name[NET_NAME_LENGTH + 1];
     // The sender's player number; -1 while it has none, except that an announce numbered -1
     // speaks for the node it came from.
-    int32_t sender;
-    int32_t node;  // the transport's node the packet came from
+    int32_t sender = 0;
+    int32_t node = 0;  // the transport's node the packet came from
     // Announce: bit 0 set for blue (1 while the sender's number is unknown, else -1 blue, 0 red),
     // and the aircraft object number.
-    int32_t team;
-    int32_t aircraft_object;
+    int32_t team = 0;
+    int32_t aircraft_object = 0;
     // Chat: the text, ending at its first NUL or after 80 bytes.
     char text[NET_CHAT_TEXT_SIZE + 1] = {};
     // Menu item: the item 1..20 and the event its control passed.
@@ -55,6 +63,11 @@ struct NetMessage {
     // Two-player settings: game type 1 or 2, the sender's position 0 or 1, weather 0..3, start
     // time 0 or 1, difficulty 0 or 1.
     int32_t settings[5] = {};
+    // Options: the five words as sent.
+    int32_t options[NET_OPTION_WORDS] = {};
+    // Wind: knots and a binary angle.
+    int32_t wind_speed = 0;
+    uint32_t wind_direction = 0;
 };
 
 enum NetDropReason : int32_t {

@@ -1,14 +1,19 @@
 #include "source/sknet/net_lobby.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
 #include "source/drone/drone.h"
+#include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/sknet/chat.h"
+#include "source/mission/game_flow.h"
+#include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
@@ -45,6 +50,11 @@ void receive_announce(const NetMessage& message) {
     refresh_network_player_list();
     send_announce_reply(message.node);
     send_player_name(own_network_name);
+    // The newcomer adopts player 0's options and wind.
+    if (own_player_number == 0 && (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)) {
+        send_network_options();
+        send_wind();
+    }
 }
 
 void receive_announce_reply(const NetMessage&) {
@@ -76,6 +86,35 @@ void receive_player_name(const NetMessage& message) {
     recount_other_players();
 }
 
+void receive_network_options(const NetMessage& message) {
+    const int flow = get_game_flow();
+    if (flight_running || (flow != FLOW_DEATHMATCH && flow != FLOW_CAPTURE_FLAG)) return;
+    // Each word is a switch; another machine's 5 must not make a rule of -4 here.
+    int32_t* words[NET_OPTION_WORDS] = {&network_options.infinite_fuel, &network_options.unlimited_weapons,
+                                        &network_options.reserved, &network_options.collisions,
+                                        &network_options.deathmatch};
+    for (int i = 0; i < NET_OPTION_WORDS; ++i) *words[i] = message.options[i] ? 1 : 0;
+    apply_network_options();
+}
+
+void receive_wind(const NetMessage& message) {
+    wind_speed = message.wind_speed;
+    wind_direction = message.wind_direction;
+}
+
+void receive_ready(const NetMessage& message) {
+    refresh_network_player_list();
+    net_players[message.sender].status_bits |= NET_STATUS_READY;
+    enable_network_option_buttons(0);
+}
+
+// A start block while a flight is under way (from a machine that met this one's flight on the
+// channel, or a late copy) must not start a second flight.
+void receive_start_flight(const NetMessage&) {
+    if (flight_running || in_flight || network_take_off_started) return;
+    check_network_take_off();
+}
+
 void post_player_count() {
     char text[32];
     if (other_player_count <= 0)
@@ -101,9 +140,9 @@ void receive_player_quit(const NetMessage& message) {
     }
 }
 
-void send_to_others(int32_t code) {
+void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
-    send_to_all_nodes(block, encode_net_message(own_net_message(code), block));
+    send_to_all_nodes(block, encode_net_message(message, block));
 }
 
 void run_network_check() {
@@ -158,9 +197,44 @@ void send_player_name(const char* name) {
     set_network_name(name);
 }
 
+void send_network_options() {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_NETWORK_OPTIONS);
+    const NetworkOptions& o = network_options;
+    const int32_t words[NET_OPTION_WORDS] = {o.infinite_fuel, o.unlimited_weapons, o.reserved, o.collisions, o.deathmatch};
+    std::copy(std::begin(words), std::end(words), message.options);
+    send_to_others(message);
+    poll_network();
+}
+
+void send_wind() {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_WIND);
+    message.wind_speed = wind_speed;
+    message.wind_direction = wind_direction;
+    send_to_others(message);
+    poll_network();
+    set_network_name(own_network_name);
+}
+
+void send_ready() {
+    if (!network_active) return;
+    hide_network_flags();
+    send_network_options();
+    send_to_others(own_net_message(NET_MSG_READY));
+}
+
+void send_start_flight() {
+    if (!network_active) return;
+    NetMessage message = {};
+    message.code = NET_MSG_START_FLIGHT;
+    send_to_others(message);
+    poll_network();
+}
+
 void leave_network_game() {
     if (network_active) {
-        send_to_others(NET_MSG_PLAYER_QUIT);
+        send_to_others(own_net_message(NET_MSG_PLAYER_QUIT));
         poll_network();
         for (int node = MAX_NET_PLAYERS - 1; node >= 0; --node)
             if (is_node_active(node) && !net_nodes[node].self) remove_node(node);
@@ -179,7 +253,11 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_ANNOUNCE_REPLY: receive_announce_reply(message); break;
     case NET_MSG_NODE_COUNT: receive_node_count(message); break;
     case NET_MSG_PLAYER_NAME: receive_player_name(message); break;
+    case NET_MSG_NETWORK_OPTIONS: receive_network_options(message); break;
     case NET_MSG_MENU_ITEM: receive_menu_item(message); break;
+    case NET_MSG_WIND: receive_wind(message); break;
+    case NET_MSG_READY: receive_ready(message); break;
+    case NET_MSG_START_FLIGHT: receive_start_flight(message); break;
     case NET_MSG_PLAYER_QUIT: receive_player_quit(message); break;
     case NET_MSG_TWO_PLAYER_SETTINGS: receive_two_player_settings(message); break;
     case NET_MSG_CHAT: receive_chat_line(message); break;

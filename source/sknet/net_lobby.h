@@ -17,6 +17,14 @@ NetMessage own_net_message(int32_t code);
 void send_announce();
 void send_announce_reply(int node);
 void send_player_name(const char* name);
+// The option block, to every other machine.
+void send_network_options();
+// The wind, to every other machine; then the own name again.
+void send_wind();
+// Take-off: the flags on the list hidden, the options and then the ready mark sent.
+void send_ready();
+// Every other machine runs its take-off checks and starts its flight.
+void send_start_flight();
 // Tells the others this machine has gone and closes the network; also an exit handler.
 void leave_network_game();
 

@@ -6,6 +6,7 @@
 #include "library/config/prefs.h"
 #include "library/debug/fatal.h"
 #include "library/system/exit.h"
+#include "source/sknet/game_rules.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_screens.h"
 #include "source/weapons/object_types.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr const char* SOURCE = "source/sknet/net_players";
 constexpr const char* WAITING_NAME = "Connecting ....";
-constexpr uint8_t STATUS_READY = 0x01, STATUS_JOINED = 0x02;
 
 int32_t leave_registered = 0;
 
@@ -50,7 +50,7 @@ void init_network_players() {
         if (!get_pref_string("Network Name", name, sizeof name) || !name[0]) std::strcpy(name, "NO NAME");
         std::strcpy(own_network_name, name);
         own_player_number = -1;
-        for (NetPlayer& player : net_players) player.status_bits &= uint8_t(~(STATUS_READY | STATUS_JOINED));
+        for (NetPlayer& player : net_players) player.status_bits &= uint8_t(~(NET_STATUS_READY | NET_STATUS_JOINED));
     }
     reset_player_table();
     if (!leave_registered) {
@@ -60,10 +60,13 @@ void init_network_players() {
 }
 
 void reset_player_table() {
+    network_options.deathmatch = 1;
     for (NetPlayer& player : net_players) {
         player.slot_state = NET_SLOT_EMPTY;
         copy_name(player.name, WAITING_NAME);
+        player.status_bits |= NET_STATUS_BLUE_TEAM;
     }
+    if (valid_player(own_player_number)) net_players[own_player_number].aircraft_object = 0;
 }
 
 void update_own_player_number() {

@@ -18,6 +18,8 @@ extern Drone* other_player_drone;
 constexpr int NET_NAME_LENGTH = 8;  // characters of a name on the wire
 constexpr uint8_t NET_SLOT_EMPTY = 0xFF;
 constexpr uint8_t NET_SLOT_REMOVED = 0xFE;
+constexpr uint8_t NET_STATUS_READY = 0x01;
+constexpr uint8_t NET_STATUS_JOINED = 0x02;
 constexpr uint8_t NET_STATUS_BLUE_TEAM = 0x08;  // always set in deathmatch
 
 // One player of a network game, indexed by player number.
@@ -64,7 +66,7 @@ extern char own_network_name[9];
 // Start of a network game: starts "Check Network" once, takes the own name from the settings,
 // forgets the own number and the ready and joined bits, and empties the table.
 void init_network_players();
-// Every slot empty, named "Connecting ....".
+// Every slot empty, named "Connecting ....", on the blue team; the deathmatch option on.
 void reset_player_table();
 // The own name becomes the text's first 8 characters ("NO NAME" for null), in the own slot, the
 // own node and the "Network Name" setting; nothing while the own number is unknown.

@@ -5,8 +5,13 @@
 
 namespace vyr {
 
+struct UiObject;
+struct Event;
+
 // Set when the network options were changed, so that they are shared again.
 extern int32_t network_options_changed;
+// 1 from the take-off that started a network flight's thread until its scores are shown.
+extern int32_t network_take_off_started;
 
 // The two score values of the scores screen.
 void set_score_values(int own, int other);
@@ -26,13 +31,15 @@ void show_link_end_reason();
 void push_two_player_screen();
 // After two machines agreed on a game: the rules set and the flight or the mission choice begun.
 void check_network_take_off();
+// The server's take-off button.
+void network_take_off(UiObject* object, Event& event);
+// The list's 32 flags hidden.
+void hide_network_flags();
 
 // The network game screen and the two-player screen, built with the menus; the Combat Screen's
 // buttons that open them.
 void create_network_screen();
 void create_two_player_screen();
-struct UiObject;
-struct Event;
 void start_network_game(UiObject* object, Event& event);
 void start_two_player_screen(UiObject* object, Event& event);
 // The network screen takes input again and is redrawn.

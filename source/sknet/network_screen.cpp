@@ -3,25 +3,36 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/config/prefs.h"
+#include "library/debug/fatal.h"
 #include "library/graphics/font.h"
+#include "library/graphics/ddraw.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "library/ui/route.h"
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"
 #include "library/ui/uoaccess.h"
+#include "library/ui/object.h"
+#include "library/ui/repaint.h"
 #include "library/ui/utext.h"
 #include "source/drone/remote_drones.h"
+#include "source/flight.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/front_end.h"
+#include "source/menus/missions/catalogue.h"
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
 #include "source/mission/game_flow.h"
+#include "source/mission/goals.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
+#include "source/sknet/two_player.h"
+#include "source/weapons/stores.h"
 
 namespace vyr {
 
@@ -33,8 +44,9 @@ constexpr int BAR_X = 44, SERVER_X = 56, NAME_X = 78, STATUS_X = 196, TAKEN_X = 
               BLUE_FLAG_X = 358;
 constexpr int BAR_Y = 445, BAR_WIDTH = 112, BAR_HEIGHT = 32;
 constexpr uint32_t FIND_PLAYERS_PRIORITY = 10'000;
-constexpr uint8_t STATUS_READY = 0x01, STATUS_JOINED = 0x02;
 constexpr int KEY_BACKSPACE = 8, KEY_ENTER = 10, KEY_ESCAPE = 27;
+constexpr const char* SOURCE = "source/sknet/network_screen";
+constexpr int OPTION_X = 400, OPTION_Y = 96, OPTION_STEP = 44, OPTION_WIDTH = 116, OPTION_GAP = 5, OPTION_HEIGHT = 32;
 
 struct ListLine {
     UiObject* team_bar[2];  // blue, red
@@ -49,6 +61,168 @@ UiObject* network_screen = nullptr;
 UiObject* name_text = nullptr;
 ListLine list[LIST_LINES] = {};
 char entered_name[NET_NAME_LENGTH + 1] = {};
+UiObject* take_off_button = nullptr;
+int32_t own_score = 0, other_score = 0;
+
+// The five option pairs, each two radio buttons sharing one routine.
+enum OptionPair { WEAPONS, FUEL, COLLISIONS, GAME_TYPE, TEAM, OPTION_PAIRS };
+UiObject* option_buttons[OPTION_PAIRS][2] = {};
+UiObject*& unlimited_weapons_button = option_buttons[WEAPONS][1];
+UiObject*& infinite_fuel_button = option_buttons[FUEL][0];
+UiObject*& collision_button = option_buttons[COLLISIONS][1];
+UiObject*& deathmatch_button = option_buttons[GAME_TYPE][0];
+UiObject*& blue_team_button = option_buttons[TEAM][0];
+
+bool is_on(UiObject* button) { return button && get_ui_state(button); }
+
+// One of a pair on, the other off.
+void set_pair(OptionPair pair, bool first_on) {
+    if (!option_buttons[pair][0]) return;
+    set_ui_state(option_buttons[pair][0], first_on);
+    set_ui_state(option_buttons[pair][1], !first_on);
+}
+
+void show_team_buttons(bool on) {
+    for (UiObject* button : option_buttons[TEAM])
+        if (button) show_ui_object(button, on);
+}
+
+void set_own_blue_bit(bool blue) {
+    if (own_player_number < 0 || own_player_number >= MAX_NET_PLAYERS) return;
+    uint8_t& bits = net_players[own_player_number].status_bits;
+    bits = uint8_t(blue ? bits | NET_STATUS_BLUE_TEAM : bits & ~NET_STATUS_BLUE_TEAM);
+}
+
+void set_game_type(bool deathmatch) {
+    two_player_game_type = game_mode = deathmatch ? GAME_MULTI_PLAYER : GAME_CAPTURE_FLAG;
+    if (deathmatch) set_own_blue_bit(true);
+    show_team_buttons(!deathmatch);
+}
+
+void store_option(const char* setting, int32_t value) {
+    set_pref_int(setting, value);
+    if (network_active) send_network_options();
+}
+
+void choose_weapons(UiObject*, Event&) {
+    unlimited_weapons = network_options.unlimited_weapons = is_on(unlimited_weapons_button);
+    store_option("Network unlimited_weapons", network_options.unlimited_weapons);
+}
+
+void choose_fuel(UiObject*, Event&) {
+    infinite_fuel = network_options.infinite_fuel = is_on(infinite_fuel_button);
+    store_option("Network infinite_fuel", network_options.infinite_fuel);
+}
+
+void choose_collisions(UiObject*, Event&) {
+    network_options.collisions = is_on(collision_button);
+    invincible = !network_options.collisions;
+    store_option("Network collisions", network_options.collisions);
+}
+
+void choose_game_type(UiObject*, Event&) {
+    network_options.deathmatch = is_on(deathmatch_button);
+    set_game_type(network_options.deathmatch);
+    store_option("Network deathmatch", network_options.deathmatch);
+}
+
+// The team travels in the announces.
+void choose_team(UiObject*, Event&) { set_own_blue_bit(is_on(blue_team_button)); }
+
+void load_network_options() {
+    const struct {
+        const char* setting;
+        int32_t* value;
+    } stored[] = {{"Network infinite_fuel", &network_options.infinite_fuel},
+                  {"Network unlimited_weapons", &network_options.unlimited_weapons},
+                  {"Network collisions", &network_options.collisions},
+                  {"Network deathmatch", &network_options.deathmatch}};
+    for (const auto& option : stored) {
+        int value = *option.value;
+        if (get_pref_int(option.setting, &value)) *option.value = value ? 1 : 0;
+    }
+}
+
+void create_option_buttons() {
+    const struct {
+        const char* area;
+        const char* names[2];
+        const char* pictures[2];
+        UiNotify notify;
+    } pairs[OPTION_PAIRS] = {
+        {"weapons area", {"limited weapons button", "Unlimited weapons button"},
+         {"menuscrn\\nw_weapl.bbm", "menuscrn\\nw_weapi.bbm"}, choose_weapons},
+        {"fuel area", {"Infinite fuel button", "limited fuel button"}, {"menuscrn\\nw_fueli.bbm", "menuscrn\\nw_fuell.bbm"},
+         choose_fuel},
+        {"collision area", {"No Collision button", "Collision button"}, {"menuscrn\\nw_colof.bbm", "menuscrn\\nw_colon.bbm"},
+         choose_collisions},
+        {"Game type", {"deathmatch button", "capture flag button"}, {"menuscrn\\nw_death.bbm", "menuscrn\\nw_captu.bbm"},
+         choose_game_type},
+        {"Team", {"blue team button", "red team button"}, {"menuscrn\\nw_bluet.bbm", "menuscrn\\nw_redt.bbm"}, choose_team},
+    };
+    for (int pair = 0; pair < OPTION_PAIRS; ++pair) {
+        const int y = OPTION_Y + OPTION_STEP * pair;
+        UiObject* area = create_ui_object(UI_BOX, network_screen, pairs[pair].area, ATTR_RECT, OPTION_X, y,
+                                          OPTION_X + 2 * OPTION_WIDTH + OPTION_GAP - 1, y + OPTION_HEIGHT - 1,
+                                          ATTR_TRANSPARENT, 1, ATTR_INPUT, 0);
+        for (int i = 0; i < 2; ++i) {
+            const int x = i * (OPTION_WIDTH + OPTION_GAP);
+            option_buttons[pair][i] = create_ui_object(
+                UI_RADIO, area, pairs[pair].names[i], ATTR_RECT, x, 0, x + OPTION_WIDTH - 1, OPTION_HEIGHT - 1,
+                ATTR_PICTURE, pairs[pair].pictures[i], ATTR_TRANSPARENT, 1, ATTR_NOTIFY, pairs[pair].notify,
+                ATTR_NOTIFY_EVENT, EV_SELECT);
+        }
+    }
+    take_off_button = create_menu_button(network_screen, "Take-off button", 528, 395, 639, 426,
+                                         "menuscrn\\nw_commi.bbm", network_take_off);
+}
+
+// A player present in the game: its node is active or its slot holds a number.
+bool is_present(int player) { return is_node_active(player) || net_players[player].slot_state < MAX_NET_PLAYERS; }
+
+bool teams_are_both_manned() {
+    bool team[2] = {};
+    for (int player = 0; player < MAX_NET_PLAYERS; ++player)
+        if (is_present(player)) team[net_players[player].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0] = true;
+    return team[0] && team[1];
+}
+
+bool every_node_carries_its_name() {
+    for (int player = 0; player < MAX_NET_PLAYERS; ++player)
+        if (is_present(player) && is_node_active(player) &&
+            std::strncmp(get_node_name(player), net_players[player].name, NET_NAME_LENGTH) != 0)
+            return false;
+    return true;
+}
+
+// Every machine flies the same theatre: none is carried by a message.
+void start_network_flight(int flow) {
+    set_game_flow(flow);
+    set_war_zone(WAR_ZONE_CYPRUS);
+    if (!load_network_mission()) return;  // the player's own data file was refused: the screen stays
+    network_take_off_started = 1;
+    start_game_thread();
+}
+
+// The connection can carry the game: a network needs the players the game is for.
+bool connection_ready() {
+    switch (connection_mode) {
+    case CONNECTION_NONE: return false;
+    case CONNECTION_NETWORK: {
+        other_player_count = count_other_nodes();
+        if (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
+            return other_player_count >= 1 && other_player_count < MAX_NET_PLAYERS;
+        if (other_player_count == 1) return true;
+        add_modem_message(other_player_count < 1 ? "You must have one other player"
+                                                 : "Game already running. Select another channel");
+        return false;
+    }
+    // The set-up exchange has tested the link before it asks.
+    case CONNECTION_DIRECT:
+    case CONNECTION_MODEM: return true;
+    default: report_fatal_error("Unknown connection type", SOURCE, __LINE__); return false;
+    }
+}
 
 UiObject* create_sprite(const char* name, int x, int y, int width, int height, const char* picture) {
     return create_ui_object(UI_PICTURE, network_screen, name, ATTR_RECT, x, y, x + width - 1, y + height - 1,
@@ -100,7 +274,7 @@ void network_find_players() {
         if (network_active) {
             if (lobby_on_show()) {
                 for (int player = 0; player < MAX_NET_PLAYERS; ++player)
-                    if (net_players[player].status_bits & STATUS_JOINED) touch_node(player);
+                    if (net_players[player].status_bits & NET_STATUS_JOINED) touch_node(player);
                 drop_silent_nodes(NET_DROP_TICKS);
             }
             send_announce();
@@ -149,14 +323,15 @@ void create_network_screen() {
                            button.picture, button.notify);
         x += 105;
     }
+    create_option_buttons();
+    load_network_options();
     uint32_t thread = create_thread("Network find players", network_find_players);
     set_thread_priority_by_id(thread, FIND_PLAYERS_PRIORITY);
 }
 
 void start_network_game(UiObject*, Event&) {
-    apply_network_options();
     network_active = 1;
-    game_mode = GAME_MULTI_PLAYER;
+    game_mode = two_player_game_type = GAME_MULTI_PLAYER;
     control_mode = CONTROL_BOTH;
     two_player_position = 1;
     set_game_flow(FLOW_DEATHMATCH);
@@ -178,9 +353,114 @@ void start_network_game(UiObject*, Event&) {
         other_player_count = count_other_nodes();
         network_active = 1;
     }
-    for (const ListLine& line : list)
-        for (UiObject* flag : line.flags) show_ui_object(flag, 0);
+    hide_network_flags();
+    // The buttons, the rules and the flow agree from the first look.
+    apply_network_options();
     if (network_socket_open()) push_screen(network_screen);
+}
+
+void hide_network_flags() {
+    for (const ListLine& line : list)
+        for (UiObject* flag : line.flags)
+            if (flag) show_ui_object(flag, 0);
+}
+
+int32_t network_options_changed = 0;
+int32_t network_take_off_started = 0;
+
+void set_score_values(int own, int other) {
+    own_score = own;
+    other_score = other;
+}
+
+void apply_network_options() {
+    const NetworkOptions& o = network_options;
+    set_pair(WEAPONS, !o.unlimited_weapons);
+    set_pair(FUEL, o.infinite_fuel);
+    set_pair(COLLISIONS, !o.collisions);
+    set_pair(GAME_TYPE, o.deathmatch);
+    unlimited_weapons = o.unlimited_weapons;
+    infinite_fuel = o.infinite_fuel;
+    invincible = !o.collisions;
+    set_game_flow(o.deathmatch ? FLOW_DEATHMATCH : FLOW_CAPTURE_FLAG);
+    set_game_type(o.deathmatch);
+    set_pair(TEAM, own_team_bit());
+}
+
+void share_network_options() {
+    if (network_active) send_network_options();
+}
+
+void enable_network_option_buttons(int on) {
+    for (auto& pair : option_buttons)
+        for (UiObject* button : pair)
+            if (button) set_ui_attrs(button, ATTR_INPUT, on);
+    if (take_off_button) set_ui_attrs(take_off_button, ATTR_INPUT, on);
+}
+
+void enable_network_screen_input() {
+    if (!network_screen) return;
+    set_ui_attrs(network_screen, ATTR_INPUT, 1);
+    ui_list_dirty = 1;
+    rebuild_visible_list();
+    invalidate_area(0, 0, display_width() - 1, display_height() - 1, 1);
+}
+
+// Only the server starts the flight, once every player is known by name (and in capture the
+// flag both teams are manned); the others start when its start block arrives.
+void network_take_off(UiObject*, Event&) {
+    if (own_player_number != server_player || own_player_number < 0) return;
+    if (game_mode == GAME_CAPTURE_FLAG && !teams_are_both_manned()) return;
+    if (!every_node_carries_its_name()) return;
+    send_network_options();
+    send_start_flight();
+    send_ready();
+    flush_network();
+    check_network_take_off();
+}
+
+void check_network_take_off() {
+    set_game_rules();
+    if (!connection_ready()) return;
+    switch (game_mode) {
+    case GAME_SINGLE: report_fatal_error("why single in a 2 player game !", SOURCE, __LINE__); return;
+    case GAME_COMBAT:
+    case GAME_MULTI_PLAYER: start_network_flight(FLOW_DEATHMATCH); return;
+    case GAME_CAPTURE_FLAG: start_network_flight(FLOW_CAPTURE_FLAG); return;
+    case GAME_TWO_PLAYER_MISSION:
+    case GAME_PILOT_GUNNER: show_single_missions(); return;
+    default: report_fatal_error("Unknown game mode %d", SOURCE, __LINE__, game_mode); return;
+    }
+}
+
+void show_network_scores() {
+    switch (game_mode) {
+    case GAME_COMBAT: {
+        restore_destroyed_ground_objects();
+        char line[MODEM_MESSAGE_SIZE];
+        std::snprintf(line, sizeof line, "Your score = %d", own_score);
+        add_modem_message(line);
+        std::snprintf(line, sizeof line, "Their score = %d", other_score);
+        add_modem_message(line);
+        break;
+    }
+    // The linked mission debriefs as the other cooperative games do.
+    case GAME_TWO_PLAYER_MISSION:
+    case GAME_PILOT_GUNNER:
+    case GAME_LINKED_MISSION: show_debrief(); break;
+    // Mode 7 is debriefed as a network game, so it ends as one rather than ending the program.
+    case GAME_MULTI_PLAYER:
+    case GAME_CAPTURE_FLAG:
+    case GAME_NETWORK_OTHER:
+        restore_destroyed_ground_objects();
+        for (NetPlayer& player : net_players) player.status_bits &= uint8_t(~(NET_STATUS_READY | NET_STATUS_JOINED));
+        refresh_network_player_list();
+        break;
+    case GAME_SINGLE: report_fatal_error("shouldnt be here. SINGLE in multi player!", SOURCE, __LINE__); break;
+    default: report_fatal_error("Unknown/Illegal game mode", SOURCE, __LINE__); break;
+    }
+    server_player = 0;
+    network_take_off_started = 0;
 }
 
 void refresh_network_player_list() {
@@ -199,10 +479,10 @@ void refresh_network_player_list() {
         set_ui_text(line.name, is_node_named(node) ? get_node_name(node) : player.name);
         show_ui_object(line.status, 1);
         bool server = false;
-        if (player.status_bits & STATUS_READY) {
-            player.status_bits &= uint8_t(~STATUS_READY);
+        if (player.status_bits & NET_STATUS_READY) {
+            player.status_bits &= uint8_t(~NET_STATUS_READY);
             set_ui_text(line.status, "Ready.");
-        } else if (player.status_bits & STATUS_JOINED) {
+        } else if (player.status_bits & NET_STATUS_JOINED) {
             set_ui_text(line.status, "In Flight");
         } else {
             set_ui_text(line.status, "");

@@ -11,6 +11,7 @@
 #include "source/menus/screens.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/net_screens.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
@@ -71,7 +72,8 @@ void close_linked_screens() {
 
 void install_remote_presses() {
     set_exchange_presses({press_war_zone, press_mission_next, press_mission_line, press_take_off,
-                          start_game_from_other_machine, press_map_exit, close_linked_screens});
+                          start_game_from_other_machine, press_map_exit, close_linked_screens,
+                          check_network_take_off});
 }
 
 bool replay_menu_item(int item, const Event& received) {

@@ -161,7 +161,7 @@ void branch_by_game() {
     } else {
         report_fatal_error("unknown game mode = %d", SOURCE_PATH, __LINE__, two_player_game_type);
     }
-    check_network_take_off();
+    press(presses.agreed);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ struct ExchangePresses {
     void (*map_exit)();
     // Closes the mission map, the mission select screen and the Game Screen, those on show.
     void (*close_screens)();
+    // The machines agreed: the take-off checks start the flight or the mission choice.
+    void (*agreed)() = nullptr;
 };
 void set_exchange_presses(const ExchangePresses& presses);
 void close_exchange_screens();

@@ -1,6 +1,7 @@
 // Two machines meet in the network game's lobby over UDP on 127.0.0.1: each lists both, the
 // first with the server's mark; a new name reaches the other list; a machine that quits leaves
-// the other's list once it has been silent for 5 s.
+// the other's list once it has been silent for 5 s. The server's options reach the other's
+// buttons, and its take-off starts both flights, which end back in the lobby.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -71,6 +72,29 @@ std::string key(int t, int code) {
     return lines;
 }
 
+// ALPHA and BRAVO by name; BRAVO starts once ALPHA holds the channel's first port.
+std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,
+                                          const std::vector<std::string>& environment, int base) {
+    return {PairedRun{alpha, environment, {{"prefs.cfg", settings("ALPHA")}}},
+            PairedRun{bravo, environment, {{"prefs.cfg", settings("BRAVO")}}, [base] {
+                          int fd = bind_loopback(base);
+                          if (fd >= 0) close(fd);
+                          return fd < 0;
+                      }}};
+}
+
+// Waits for both: each must have quit through the program's own exit and left no process.
+testing::AssertionResult both_quit(VyrPair& pair, int seconds) {
+    const std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(seconds));
+    for (pid_t id : pair.ids())
+        if (process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
+    for (int run = 0; run < 2; ++run)
+        if (runs[run].exit_code != 16)
+            return testing::AssertionFailure() << "run " << run << " ended with " << runs[run].exit_code << "\n"
+                                               << runs[run].output;
+    return testing::AssertionSuccess();
+}
+
 TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
@@ -85,17 +109,8 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     bravo += key(670, 0x2c) + key(680, 0x16) + key(690, 0x26) + key(700, 0x16) + key(720, 0x1c) +
              "900 capture renamed.ppm\n" + quit_at(1000);
     ScratchDirectory dir;
-    VyrPair pair(dir, "lobby",
-                 {PairedRun{alpha, environment, {{"prefs.cfg", settings("ALPHA")}}},
-                  PairedRun{bravo, environment, {{"prefs.cfg", settings("BRAVO")}}, [base] {
-                                int fd = bind_loopback(base);
-                                if (fd >= 0) close(fd);
-                                return fd < 0;  // ALPHA holds the channel's first port
-                            }}});
-    std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(180));
-    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
-    ASSERT_EQ(runs[0].exit_code, 16) << runs[0].output;
-    ASSERT_EQ(runs[1].exit_code, 16) << runs[1].output;
+    VyrPair pair(dir, "lobby", alpha_then_bravo(alpha, bravo, environment, base));
+    ASSERT_TRUE(both_quit(pair, 180));
 
     const Capture met = read_capture(pair.home(1) / "met.ppm");
     const Capture renamed = read_capture(pair.home(1) / "renamed.ppm");
@@ -140,6 +155,93 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     EXPECT_GT(seen[ZULU_LISTED], 0);
     EXPECT_GT(seen[GONE], 0);
     EXPECT_GE(seen[ZULU_LISTED], 4) << "after its quit, BRAVO stays listed until 5 s of silence";
+}
+
+// The option buttons as pixels: a pair's two plates, left and right.
+constexpr int OPTION_X = 400, OPTION_Y = 96, OPTION_STEP = 44, OPTION_WIDTH = 116, OPTION_GAP = 5;
+std::vector<uint8_t> option_plate(const Capture& capture, int pair, int side) {
+    std::vector<uint8_t> pixels;
+    const int x0 = OPTION_X + side * (OPTION_WIDTH + OPTION_GAP), y0 = OPTION_Y + OPTION_STEP * pair;
+    for (int y = y0; y < y0 + 32; ++y)
+        for (int x = x0; x < x0 + OPTION_WIDTH; ++x)
+            for (int c : capture.at(x, y)) pixels.push_back(uint8_t(c));
+    return pixels;
+}
+
+// The status column of a list line ("Ready.", "In Flight" or nothing).
+std::vector<uint8_t> status_cell(const Capture& capture, int line) {
+    std::vector<uint8_t> pixels;
+    for (int y = FIRST_LINE_Y + LINE_STEP * line; y < FIRST_LINE_Y + LINE_STEP * (line + 1); ++y)
+        for (int x = 196; x < 314; ++x)
+            for (int c : capture.at(x, y)) pixels.push_back(uint8_t(c));
+    return pixels;
+}
+
+// Alt+X opens the quit box over the flight; Y answers it.
+std::string quit_flight(int t) {
+    return std::to_string(t) + " key 0x38 down\n" + std::to_string(t + 2) + " key 0x2d down\n" + std::to_string(t + 4) +
+           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n" + std::to_string(t + 60) + " key 0x15 down\n" +
+           std::to_string(t + 62) + " key 0x15 up\n";
+}
+
+TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBringsThemBack) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    // ALPHA, the server: unlimited weapons and infinite fuel, then take-off.
+    const std::string alpha = INTO_LOBBY + "500 capture lobby.ppm\n600 click 578 111\n650 click 457 155\n" +
+                              "1400 click 583 410\n1900 capture flight.ppm\n" + quit_flight(2000) +
+                              "2600 capture back.ppm\n" + quit_at(2700);
+    // BRAVO, a client: sees them, presses take-off to no effect, and is flown off by ALPHA's.
+    const std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n1000 capture options.ppm\n1050 click 583 410\n" +
+                              "1200 capture still.ppm\n1900 capture flight.ppm\n" + quit_flight(2050) +
+                              "2600 capture back.ppm\n" + quit_at(2700);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
+    ASSERT_TRUE(both_quit(pair, 240));
+
+    const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
+    const Capture options = read_capture(pair.home(1) / "options.ppm");
+    const Capture still = read_capture(pair.home(1) / "still.ppm");
+    EXPECT_NE(option_plate(options, 0, 1), option_plate(lobby, 0, 1)) << "BRAVO's unlimited weapons on";
+    EXPECT_NE(option_plate(options, 0, 0), option_plate(lobby, 0, 0)) << "and its limited weapons off";
+    EXPECT_NE(option_plate(options, 1, 0), option_plate(lobby, 1, 0)) << "BRAVO's infinite fuel on";
+    EXPECT_EQ(option_plate(options, 2, 0), option_plate(lobby, 2, 0)) << "the collisions unchanged";
+    for (int line = 0; line < 2; ++line)
+        EXPECT_EQ(list_line(still, line), list_line(options, line)) << "BRAVO's own take-off changed nothing";
+    EXPECT_EQ(option_plate(still, 0, 1), option_plate(options, 0, 1));
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "BRAVO" : "ALPHA");
+        const Capture before = read_capture(pair.home(run) / "lobby.ppm");
+        const Capture flight = read_capture(pair.home(run) / "flight.ppm");
+        const Capture back = read_capture(pair.home(run) / "back.ppm");
+        EXPECT_NE(list_line(flight, 0), list_line(before, 0)) << "a flight, not the lobby";
+        EXPECT_NE(option_plate(flight, 4, 0), option_plate(before, 4, 0));
+        for (int line = 0; line < 2; ++line) {
+            EXPECT_FALSE(is_blank(list_line(back, line))) << "both back on the list, line " << line;
+            EXPECT_EQ(status_cell(back, line), status_cell(before, line)) << "no ready mark left, line " << line;
+        }
+        const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
+        EXPECT_NE(prefs.find("Set Map=3"), std::string::npos) << "flown over Cyprus\n" << prefs;
+    }
+}
+
+// A player who looked into the lobby and went back for a quick start has left the network game:
+// its quick start is a single player's, and the other lobby forgets it once it falls silent.
+TEST(NetworkLobby, AQuickStartAfterTheLobbyLeavesTheNetworkGame) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    // ALPHA: into the lobby, Back twice, a quick start over Cyprus, out of the flight, and a wait.
+    const std::string alpha = INTO_LOBBY + "500 click 480 460\n700 click 480 460\n900 click 500 70\n" +
+                              "1150 click 520 210\n" + quit_flight(1700) + quit_at(4000);
+    const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n3600 capture alone.ppm\n" + quit_at(3700);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "left", alpha_then_bravo(alpha, bravo, environment, base));
+    ASSERT_TRUE(both_quit(pair, 240));
+    EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(1) / "met.ppm"), 1))) << "ALPHA was listed";
+    EXPECT_TRUE(is_blank(list_line(read_capture(pair.home(1) / "alone.ppm"), 1))) << "and has gone";
 }
 
 }  // namespace

@@ -142,8 +142,10 @@ void load_catalogue_file(const char* path) {
 void scan_loose_missions() {
     for (int zone = 1; zone <= 5; ++zone) {
         for (int flow = FLOW_QUICK_START; flow <= FLOW_ALTERNATE; ++flow) {
-            const int last = (flow == FLOW_QUICK_START || flow == FLOW_DEATHMATCH || flow == FLOW_CAPTURE_FLAG) ? 2 : 30;
-            for (int number = 0; number <= last; ++number) {
+            // A network game has one file a flow, capture the flag one a team: each is listed once.
+            const int first = flow == FLOW_DEATHMATCH || flow == FLOW_CAPTURE_FLAG ? 1 : 0;
+            const int last = flow == FLOW_DEATHMATCH ? 1 : flow == FLOW_QUICK_START || flow == FLOW_CAPTURE_FLAG ? 2 : 30;
+            for (int number = first; number <= last; ++number) {
                 char* name = make_mission_name(zone, flow, number);
                 char* folder_name = language_folder(zone, flow, number);
                 char text_path[64], header_path[64], data_path[64];
@@ -445,7 +447,8 @@ char* make_mission_name(int zone, int flow, int number) {
     }
     char number_part[16];
     if (flow == FLOW_DEATHMATCH) std::snprintf(number_part, sizeof number_part, "01");
-    else if (flow == FLOW_CAPTURE_FLAG) std::snprintf(number_part, sizeof number_part, "%s", own_team_bit() ? "1" : "2");
+    else if (flow == FLOW_CAPTURE_FLAG)  // 1 or 2 names a team's file, any other number this machine's
+        std::snprintf(number_part, sizeof number_part, "%d", number == 1 || number == 2 ? number : own_team_bit() ? 1 : 2);
     else std::snprintf(number_part, sizeof number_part, "%02d", number);
     std::strncat(name, number_part, sizeof name - std::strlen(name) - 1);
     name[9] = '\0';

@@ -84,8 +84,8 @@ void delete_mission(Mission* mission);
 // Unlinks the record and frees it with its texts.
 void free_mission_record(Mission* mission);
 
-// A new heap name of at most 9 characters, as ISRALQ01, USAT07 or KOREAMC1; a war zone outside
-// 1..5 is fatal.
+// A new heap name of at most 9 characters, as ISRALQ01, USAT07 or KOREAMC1 (capture the flag's
+// number 0 names this machine's team's file); a war zone outside 1..5 is fatal.
 char* make_mission_name(int zone, int flow, int number);
 // The language's folder and the mission's name, as "french\CYPUSS04"; a new heap text.
 char* language_folder(int zone, int flow, int number);

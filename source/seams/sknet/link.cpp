@@ -22,7 +22,6 @@ void send_two_player_frame() {}
 void receive_two_player_frame() {}
 void extrapolate_players() {}
 void check_flag_captured() {}
-int queue_remote_key(int) { return 0; }
 void idle_modem_hook() {}
 void report_crash() {}
 void restart_user_aircraft() {}

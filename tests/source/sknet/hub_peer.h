@@ -19,7 +19,7 @@ public:
         platform::set_clock_mode(platform::ClockMode::VIRTUAL);
         platform::start_periodic_timer(nullptr);
         auto owned = std::make_unique<platform::DatagramHub>();
-        platform::DatagramHub* hub = owned.get();
+        hub = owned.get();
         platform::install_datagram_network(std::move(owned));
         peer = hub->open_at({platform::LOOPBACK_IP, 4670});
         start_network();
@@ -54,6 +54,7 @@ public:
         return heard;
     }
 
+    platform::DatagramHub* hub = nullptr;
     std::unique_ptr<platform::DatagramSocket> peer;
 };
 

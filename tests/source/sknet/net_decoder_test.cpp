@@ -34,7 +34,14 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
         {{NET_MSG_NODE_COUNT, "", 0, 0, 0, 0}, {{0, {4, 0, 0, 0}}}},
         {{NET_MSG_PLAYER_NAME, "ALPHA", 1, 0, 0, 0}, {{0, {5, 0, 0, 0}}, {4, alpha}, {16, {1, 0, 0, 0}}}},
         {{NET_MSG_PLAYER_QUIT, "ALPHA", 7, 0, 0, 0}, {{0, {19, 0, 0, 0}}, {4, alpha}, {16, {7, 0, 0, 0}}}},
-        {{NET_MSG_CHAT, "ALPHA", 2, 0, 0, 0, "hello"}, {{0, {41, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}, {24, {'h', 'e', 'l', 'l', 'o'}}}},
+        {{.code = NET_MSG_CHAT, .name = "ALPHA", .sender = 2, .text = "hello"},
+         {{0, {41, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}, {24, {'h', 'e', 'l', 'l', 'o'}}}},
+        {{.code = NET_MSG_NETWORK_OPTIONS, .name = "ALPHA", .options = {1, 0, 0, 1, 1}},
+         {{0, {6, 0, 0, 0}}, {4, alpha}, {24, {1, 0, 0, 0}}, {36, {1, 0, 0, 0}}, {40, {1, 0, 0, 0}}}},
+        {{.code = NET_MSG_WIND, .name = "ALPHA", .wind_speed = 20, .wind_direction = 0xC0000000u},
+         {{0, {8, 0, 0, 0}}, {4, alpha}, {68, {20, 0, 0, 0}}, {72, {0, 0, 0, 0xC0}}}},
+        {{NET_MSG_READY, "ALPHA", 2, 0, 0, 0}, {{0, {9, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}}},
+        {{NET_MSG_START_FLIGHT, "", 0, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.code);
@@ -60,6 +67,10 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
             EXPECT_EQ(read.team, c.message.team);
             EXPECT_EQ(read.aircraft_object, c.message.aircraft_object);
         }
+        EXPECT_EQ(std::vector<int32_t>(read.options, read.options + NET_OPTION_WORDS),
+                  std::vector<int32_t>(c.message.options, c.message.options + NET_OPTION_WORDS));
+        EXPECT_EQ(read.wind_speed, c.message.wind_speed);
+        EXPECT_EQ(read.wind_direction, c.message.wind_direction);
     }
 }
 

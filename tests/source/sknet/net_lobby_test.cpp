@@ -5,9 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "library/system/event.h"
 #include "source/frame_loop.h"
+#include "source/mission/game_flow.h"
+#include "source/mission/mission_data.h"
+#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/net_screens.h"
+#include "source/sknet/two_player.h"
 #include "tests/source/sknet/hub_peer.h"
 
 namespace vyr {
@@ -22,16 +28,53 @@ protected:
         reset_player_table();
         std::strcpy(own_network_name, "ALPHA");
     }
-    void TearDown() override { flight_running = 0; }
+    void TearDown() override {
+        flight_running = 0;
+        game_mode = GAME_SINGLE;
+        linked_game = 0;
+        network_options = {0, 0, 0, 1, 1};
+        set_game_flow(FLOW_NONE);
+        clear_modem_messages();
+        charlie.reset();
+    }
     void peer_sends(int32_t code, int32_t sender, const char* name) {
         NetMessage message = {};
         message.code = code;
         std::strcpy(message.name, name);
         message.sender = sender;
         message.team = 1;
-        uint8_t block[NET_MESSAGE_SIZE];
-        peer->broadcast(block, size_t(encode_net_message(message, block)));
+        peer_sends(message);
     }
+    void peer_sends(const NetMessage& message, platform::DatagramSocket* from = nullptr) {
+        uint8_t block[NET_MESSAGE_SIZE];
+        (from ? from : peer.get())->broadcast(block, size_t(encode_net_message(message, block)));
+    }
+    // This machine is player 0 and BRAVO player 1, both named on either side.
+    void meet_bravo() {
+        send_announce();
+        settle();
+        peer_sends(NET_MSG_ANNOUNCE, 1, "BRAVO");
+        settle();
+        peer_heard();
+    }
+    // A third machine, so that a two-player game finds one player too many.
+    void join_charlie() {
+        charlie = hub->open_at({platform::LOOPBACK_IP, 4671});
+        NetMessage announce = {};
+        announce.code = NET_MSG_ANNOUNCE;
+        announce.sender = -1;
+        std::strcpy(announce.name, "CHARLIE");
+        peer_sends(announce, charlie.get());
+        settle();
+    }
+    void take_off_changes_nothing() {
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        network_take_off(nullptr, press);
+        settle();
+        EXPECT_TRUE(peer_heard().empty());
+        EXPECT_EQ(network_take_off_started, 0);
+    }
+    std::unique_ptr<platform::DatagramSocket> charlie;
 };
 
 TEST_F(NetLobbyTest, AnAnnounceNumberedMinusOneFillsItsNodesSlotAndIsAnswered) {
@@ -95,6 +138,139 @@ TEST_F(NetLobbyTest, LeavingTellsTheOthersAndClosesTheNetwork) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].code, NET_MSG_PLAYER_QUIT);
     EXPECT_EQ(heard[0].sender, 0);
+}
+
+TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdoptsThem) {
+    game_mode = GAME_MULTI_PLAYER;
+    network_options = {1, 1, 0, 0, 1};
+    wind_speed = 15;
+    wind_direction = 0x40000000;
+    send_announce();
+    settle();
+    peer_heard();
+    peer_sends(NET_MSG_ANNOUNCE, -1, "BRAVO");
+    settle();
+    std::vector<NetMessage> heard = peer_heard();
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[2].code, NET_MSG_NETWORK_OPTIONS);
+    EXPECT_EQ(std::vector<int32_t>(heard[2].options, heard[2].options + NET_OPTION_WORDS),
+              (std::vector<int32_t>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(heard[3].code, NET_MSG_WIND);
+    EXPECT_EQ(heard[3].wind_speed, 15);
+    EXPECT_EQ(heard[3].wind_direction, 0x40000000u);
+
+    // Now the newcomer's side: any non-zero word is a switch turned on.
+    set_game_flow(FLOW_DEATHMATCH);
+    NetMessage options = {};
+    options.code = NET_MSG_NETWORK_OPTIONS;
+    options.sender = 1;
+    const int32_t words[NET_OPTION_WORDS] = {0, 5, 0, 5, 0};
+    std::copy(words, words + NET_OPTION_WORDS, options.options);
+    peer_sends(options);
+    NetMessage wind = {};
+    wind.code = NET_MSG_WIND;
+    wind.sender = 1;
+    wind.wind_speed = 22;
+    wind.wind_direction = 0x80000000u;
+    peer_sends(wind);
+    settle();
+    EXPECT_EQ(network_options.unlimited_weapons, 1);
+    EXPECT_EQ(network_options.collisions, 1);
+    EXPECT_EQ(invincible, 0);
+    EXPECT_EQ(infinite_fuel, 0);
+    EXPECT_EQ(game_mode, GAME_CAPTURE_FLAG);
+    EXPECT_EQ(get_game_flow(), FLOW_CAPTURE_FLAG);
+    EXPECT_EQ(wind_speed, 22);
+    EXPECT_EQ(wind_direction, 0x80000000u);
+
+    flight_running = 1;
+    options.options[4] = 1;
+    peer_sends(options);
+    settle();
+    EXPECT_EQ(network_options.deathmatch, 0) << "options wait for the lobby";
+}
+
+TEST_F(NetLobbyTest, ReadyMarksItsSenderAndAClientsTakeOffSendsNothing) {
+    meet_bravo();
+    peer_sends(NET_MSG_READY, 1, "BRAVO");
+    settle();
+    EXPECT_TRUE(net_players[1].status_bits & NET_STATUS_READY);
+    own_player_number = 1;  // a client
+    take_off_changes_nothing();
+}
+
+TEST_F(NetLobbyTest, CaptureTheFlagWithEveryPlayerBlueDoesNotStart) {
+    meet_bravo();
+    game_mode = two_player_game_type = GAME_CAPTURE_FLAG;
+    network_options.deathmatch = 0;
+    ASSERT_TRUE(net_players[0].status_bits & NET_STATUS_BLUE_TEAM);
+    ASSERT_TRUE(net_players[1].status_bits & NET_STATUS_BLUE_TEAM);
+    take_off_changes_nothing();
+}
+
+// What the take-off checks make of each connection: none stops, a network game counts its players,
+// a cable or modem link (tested by the set-up exchange) passes on to the game mode, here one that
+// no menu offers, so that passing shows as its error.
+TEST_F(NetLobbyTest, TakeOffChecksByConnection) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    meet_bravo();
+    auto choose = [](int linked, int connect, int type) {
+        linked_game = linked;
+        two_player_connect_type = connect;
+        two_player_game_type = type;
+        clear_modem_messages();
+    };
+    network_active = 0;
+    choose(0, CONNECT_DIRECT, GAME_COMBAT);
+    check_network_take_off();
+    EXPECT_EQ(connection_mode, CONNECTION_NONE);
+    EXPECT_STREQ(modem_message_line(0), "");
+    EXPECT_EQ(network_take_off_started, 0);
+
+    network_active = 1;
+    EXPECT_DEATH(
+        {
+            choose(0, CONNECT_NETWORK, GAME_NETWORK_OTHER);
+            check_network_take_off();
+        },
+        "Unknown game mode 7");
+    for (int connect : {CONNECT_DIRECT, CONNECT_MODEM})
+        EXPECT_DEATH(
+            {
+                choose(1, connect, GAME_NETWORK_OTHER);
+                check_network_take_off();
+            },
+            "Unknown game mode 7")
+            << connect;
+    EXPECT_DEATH(
+        {
+            choose(1, 4, GAME_COMBAT);
+            check_network_take_off();
+        },
+        "Unknown connection type");
+
+    choose(0, CONNECT_NETWORK, GAME_COMBAT);
+    join_charlie();
+    check_network_take_off();
+    EXPECT_EQ(other_player_count, 2);
+    EXPECT_STREQ(modem_message_line(0), "Game already running. Select another channel");
+    EXPECT_EQ(network_take_off_started, 0);
+}
+
+TEST_F(NetLobbyTest, AStartBlockInFlightChangesNothing) {
+    meet_bravo();
+    join_charlie();
+    two_player_game_type = GAME_COMBAT;
+    NetMessage start = {};
+    start.code = NET_MSG_START_FLIGHT;
+    flight_running = 1;
+    peer_sends(start);
+    settle();
+    EXPECT_STREQ(modem_message_line(0), "") << "no take-off check ran";
+    flight_running = 0;
+    peer_sends(start);
+    settle();
+    EXPECT_STREQ(modem_message_line(0), "Game already running. Select another channel") << "in the lobby it runs";
 }
 
 }  // namespace

@@ -399,6 +399,24 @@ std::vector<PictureFile> log_medals(const Palette& palette) {
     return files;
 }
 
+// The network screen's five option pairs down its right side, and its take-off button. The team
+// plates stay on the board in a deathmatch, where their buttons are hidden and take no press.
+std::vector<Control> network_option_controls() {
+    const std::array<std::array<const char*, 4>, 5> pairs = {{{"LIMITED ARMS", "weapl", "UNLIMITED ARMS", "weapi"},
+                                                              {"INFINITE FUEL", "fueli", "LIMITED FUEL", "fuell"},
+                                                              {"NO COLLISIONS", "colof", "COLLISIONS", "colon"},
+                                                              {"DEATHMATCH", "death", "CAPTURE FLAG", "captu"},
+                                                              {"BLUE TEAM", "bluet", "RED TEAM", "redt"}}};
+    std::vector<Control> controls;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const int y = 96 + 44 * int(i);
+        controls.push_back({{400, y, 515, y + 31, pairs[i][0]}, std::string("menuscrn/nw_") + pairs[i][1] + ".bbm"});
+        controls.push_back({{521, y, 636, y + 31, pairs[i][2]}, std::string("menuscrn/nw_") + pairs[i][3] + ".bbm"});
+    }
+    controls.push_back({{528, 395, 639, 426, "TAKE OFF"}, "menuscrn/nw_commi.bbm"});
+    return controls;
+}
+
 std::vector<MenuScreen> menu_screens() {
     std::vector<MenuScreen> screens = {
         {"menuscrn/exit_off.lbm", "",
@@ -452,7 +470,8 @@ std::vector<MenuScreen> menu_screens() {
          two_player_dress},
     };
     screens.push_back({"menuscrn/net_off.lbm", "NETWORK GAME",
-                       with({{{400, 38, 636, 69, ""}, ""}},  // its dummy.bbm is the two-player screen's
+                       with(with({{{400, 38, 636, 69, ""}, ""}},  // its dummy.bbm is the two-player screen's
+                                 network_option_controls()),
                             bar("nw_", {"HELP", "PREFS", "LOG", "RECOG", "BACK", "QUIT"},
                                 {"help", "prefs", "logs", "recog", "back", "quit"})),
                        [](Image& image) {

@@ -759,7 +759,75 @@ MissionWorld build_approach(int zone) {
     return world;
 }
 
+constexpr int NETWORK_ZONE = 3;
+constexpr int NETWORK_PLAYERS = 16;
+constexpr int NETWORK_FLAGS = 16;
+constexpr int LOOP_POINTS = 8;
+constexpr double LOOP_RADIUS = 1.5;    // posts: 1 nm
+constexpr double ABREAST = 0.12;       // posts between neighbours: some 500 ft
+constexpr double RESTART_RADIUS = 6;   // posts
+
 }  // namespace
+
+MissionWorld build_network_world(bool capture_flag, bool red_team) {
+    MissionWorld world = build_mission_world(NETWORK_ZONE, MissionKind::AIR, true, false);
+    const RoutePoint first = world.tasks.front().drones.front().route[0];
+    const RoutePoint next = world.tasks.front().drones.front().route[1];
+    const Point start{double(first.x) / world_units(1), double(first.y) / world_units(1)};
+    const Point toward{double(next.x) / world_units(1), double(next.y) / world_units(1)};
+    const Point ahead = (toward - start) * (1.0 / distance(toward, start));
+    const Point right{ahead.y, -ahead.x};
+    const Point centre = start + ahead * LOOP_RADIUS;
+    auto around = [&](Point from, double radius, int point, int points) {
+        const double turn = 2 * std::numbers::pi * point / points;
+        const Point arm = (from - centre) * (radius / LOOP_RADIUS);
+        return centre + Point{arm.x * std::cos(turn) - arm.y * std::sin(turn), arm.x * std::sin(turn) + arm.y * std::cos(turn)};
+    };
+    auto players = [&](int32_t z) {
+        MissionTask task{ALLIED, TASK_COUNTER_AIR, {}};
+        for (int i = 0; i < NETWORK_PLAYERS; ++i) {
+            MissionDrone aircraft{PLAYER_AIRCRAFT, {}};
+            const Point shift = right * (ABREAST * i);
+            for (int k = 0; k < LOOP_POINTS; ++k)
+                aircraft.route.push_back(at(k ? TURNING : DEPARTURE, around(start, LOOP_RADIUS, k, LOOP_POINTS) + shift, z, 350));
+            task.drones.push_back(aircraft);
+        }
+        return task;
+    };
+    // The theatre's own forces follow the players' tasks.
+    world.tasks.erase(world.tasks.begin());
+    world.tasks.insert(world.tasks.begin(), {players(first.z), players(first.z + 1000 * FOOT)});
+    if (!capture_flag) return world;
+
+    MissionDrone restarts{PLAYER_AIRCRAFT, {}};
+    for (int k = 0; k < NETWORK_FLAGS; ++k)
+        restarts.route.push_back(at(k ? TURNING : DEPARTURE, around(start, RESTART_RADIUS, k, NETWORK_FLAGS), first.z, 350));
+    world.tasks.insert(world.tasks.begin() + 2, MissionTask{ALLIED, TASK_COMBAT_AIR_PATROL, {restarts}});
+    if (red_team)
+        for (auto& column : world.cell_sides)
+            for (int& side : column) side = side == ENEMY ? ALLIED : side == ALLIED ? ENEMY : side;
+    const TheatreLayout& layout = theatre_layout(NETWORK_ZONE - 1);
+    const Point front = first_of_side(layout.defence_areas, red_team ? ALLIED : ENEMY).centre;
+    std::vector<GroundObjectPlace> places = place_ground_objects(NETWORK_ZONE);
+    const double unit = world_units(1);
+    std::sort(places.begin(), places.end(), [&](const GroundObjectPlace& a, const GroundObjectPlace& b) {
+        return distance({a.x / unit, a.y / unit}, front) < distance({b.x / unit, b.y / unit}, front);
+    });
+    int used[TILES][TILES] = {};
+    int flags = 0;
+    for (const GroundObjectPlace& place : places) {
+        const int cx = place.x >> TILE_SHIFT, cy = place.y >> TILE_SHIFT;
+        if (flags == NETWORK_FLAGS || world.cell_sides[cx][cy] != ENEMY || used[cx][cy] == SLOTS[8]) continue;
+        const bool taken = std::any_of(world.sites.begin(), world.sites.end(), [&](const GameplaySite& site) {
+            return site.type == 8 && site.x == place.x && site.y == place.y;
+        });
+        if (taken) continue;
+        ++used[cx][cy];
+        ++flags;
+        world.sites.push_back({8, place.x, place.y});
+    }
+    return world;
+}
 
 MissionWorld build_campaign_world(int zone, MissionKind kind) {
     if (kind == MissionKind::APPROACH) return build_approach(zone);
@@ -824,9 +892,8 @@ constexpr int RECON_ZONE = 2, APPROACH_ZONE = 1;
 std::vector<DataFile> mission_files() {
     std::vector<DataFile> files;
     std::vector<CatalogueEntry> catalogue;
-    auto mission_of = [&](int zone, int flow, const char* letter, int number, int level, MissionKind kind,
-                          const MissionWorld& world, const std::string& title) {
-        const std::string name = mission_name(zone, letter, number);
+    auto mission_file = [&](const std::string& name, int zone, int flow, int number, int level, MissionKind kind,
+                            const MissionWorld& world, const std::string& title) {
         const std::string text = mission_text(title, ZONE_NAMES[zone - 1], kind);
         const std::string header = mission_header(flow, zone, level);
         for (const char* folder : LANGUAGE_FOLDERS)
@@ -834,6 +901,10 @@ std::vector<DataFile> mission_files() {
         files.push_back({"missdata/" + name + ".mis", bytes(header)});
         files.push_back({"missdata/" + name + ".dta", bytes(encode_mission_data(world))});
         catalogue.push_back({number, text, header});
+    };
+    auto mission_of = [&](int zone, int flow, const char* letter, int number, int level, MissionKind kind,
+                          const MissionWorld& world, const std::string& title) {
+        mission_file(mission_name(zone, letter, number), zone, flow, number, level, kind, world, title);
     };
     auto mission = [&](int zone, int flow, const char* letter, int number, int level, MissionKind kind, bool airborne,
                        const std::string& title) {
@@ -858,6 +929,19 @@ std::vector<DataFile> mission_files() {
             for (const char* folder : LANGUAGE_FOLDERS)
                 files.push_back({std::string("missdata/") + folder + mission_name(zone, "l", number) + ".txt", bytes(text)});
         }
+    }
+    const struct {
+        const char* letter;
+        int flow, number;
+        bool capture_flag, red_team;
+        const char* title;
+    } network_games[] = {{"m", 5, 1, false, false, "Network Deathmatch"},
+                         {"mc", 6, 1, true, false, "Capture the Flag: Blue Team"},
+                         {"mc", 6, 2, true, true, "Capture the Flag: Red Team"}};
+    for (const auto& game : network_games) {
+        const std::string name = std::string("cypus") + game.letter + (game.capture_flag ? "" : "0") + std::to_string(game.number);
+        mission_file(name, NETWORK_ZONE, game.flow, game.number, 0, MissionKind::AIR,
+                     build_network_world(game.capture_flag, game.red_team), game.title);
     }
     mission(5, 2, "t", 1, 0, MissionKind::AIR, true, "Training: Flying the Route");
     mission_of(5, 2, "t", 2, 0, MissionKind::AIR, build_approach(5), "Training: Landing");

@@ -80,6 +80,13 @@ std::vector<uint8_t> encode_mission_catalogue(const std::vector<CatalogueEntry>&
 // player on the approach to the home runway.
 MissionWorld build_campaign_world(int zone, MissionKind kind);
 
+// The network games over Cyprus: sixteen aircraft abreast in the air, player 0 beside player 1,
+// each on a loop whose first seven points (the restart points) lie within three miles; a second
+// task of sixteen above them. Capture the flag adds the restart ring of the third task's first
+// drone and sixteen flags: mission targets on ground objects of the enemy's cells, nearest the
+// front. The red team's file swaps the sides, so each team's flags lie in the other's ground.
+MissionWorld build_network_world(bool capture_flag, bool red_team);
+
 std::vector<DataFile> mission_files();
 
 }  // namespace vyr::vyrgen

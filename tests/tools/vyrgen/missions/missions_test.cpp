@@ -84,7 +84,7 @@ TEST_F(MissionFiles, EveryLanguageHasAMissionsBlkOfTheMissionsWithHeaders) {
             ++records;
         }
         EXPECT_EQ(at + 4, blk.size()) << "-1 ends the file, with no padding";
-        EXPECT_EQ(records, 4 * 17 + 2) << "seventeen missions a theatre and two training missions";
+        EXPECT_EQ(records, 4 * 17 + 2 + 3) << "seventeen missions a theatre, two training missions and three network games";
     }
 }
 
@@ -545,6 +545,53 @@ TEST(SingleMissionFlight, WingmenFlyBesideThePlayerAndTheStrikeTargetHasItsSites
             EXPECT_EQ(build_mission_world(zone, kind, false, true).tasks.front().drones.size(), 1u)
                 << "the quick starts fly alone";
         }
+}
+
+}  // namespace
+}  // namespace vyr::vyrgen
+
+namespace vyr::vyrgen {
+namespace {
+
+// The network games: sixteen single aircraft in each of the first two tasks, players 0 and 1 side
+// by side, the restart points (the first seven of each route) in sight of each other; capture
+// the flag's restart ring and its sixteen flags on ground objects of enemy cells.
+TEST(NetworkMissions, PlayersStartInSightAndEachFlagStandsOnAnEnemyGroundObject) {
+    const double post = 1 << 20, mile = 6076.0 * 256 / post;
+    const std::vector<GroundObjectPlace> places = place_ground_objects(3);
+    for (const auto& [capture_flag, red_team] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(capture_flag ? red_team ? "red" : "blue" : "deathmatch");
+        const MissionWorld world = build_network_world(capture_flag, red_team);
+        ASSERT_GE(world.tasks.size(), capture_flag ? 3u : 2u);
+        const RoutePoint& lead = world.tasks[0].drones[0].route[0];
+        auto apart = [&](const RoutePoint& a, const RoutePoint& b) { return std::hypot(a.x - b.x, a.y - b.y) / post; };
+        for (int task = 0; task < 2; ++task) {
+            ASSERT_EQ(world.tasks[task].drones.size(), 16u);
+            for (const MissionDrone& drone : world.tasks[task].drones) {
+                EXPECT_EQ(drone.formation, 0);
+                ASSERT_GE(drone.route.size(), 7u);
+                for (int point = 0; point < 7; ++point) EXPECT_LT(apart(drone.route[point], lead), 3 * mile);
+            }
+        }
+        EXPECT_LT(apart(world.tasks[0].drones[1].route[0], lead), 0.2) << "player 1 beside player 0";
+        std::vector<GameplaySite> flags;
+        for (const GameplaySite& site : world.sites)
+            if (site.type == 8) flags.push_back(site);
+        if (!capture_flag) {
+            EXPECT_TRUE(flags.empty());
+            continue;
+        }
+        EXPECT_EQ(world.tasks[2].drones[0].route.size(), 16u);
+        ASSERT_EQ(flags.size(), 16u);
+        std::set<std::pair<int32_t, int32_t>> distinct;
+        for (const GameplaySite& flag : flags) {
+            EXPECT_EQ(world.cell_sides[flag.x >> 22][flag.y >> 22], 2);
+            EXPECT_TRUE(std::any_of(places.begin(), places.end(),
+                                    [&](const GroundObjectPlace& p) { return p.x == flag.x && p.y == flag.y; }));
+            distinct.insert({flag.x, flag.y});
+        }
+        EXPECT_EQ(distinct.size(), 16u);
+    }
 }
 
 }  // namespace

@@ -126,16 +126,17 @@ const double TRIANGLE[3][2] = {{-10, -20.0 / 3}, {0, 40.0 / 3}, {10, -20.0 / 3}}
 const double SQUARE[4][2] = {
     {-SQUARE_HALF, -SQUARE_HALF}, {-SQUARE_HALF, SQUARE_HALF}, {SQUARE_HALF, SQUARE_HALF}, {SQUARE_HALF, -SQUARE_HALF}};
 
-// A leg over a stale layer, shortened at both ends so that it clears the symbols.
+// A leg over a stale layer, shortened at both ends so that it clears the symbols; drawn through the
+// plot window, which clips it, since a zoomed map puts legs far off the display.
 void draw_shortened_leg(const RoutePen& pen, int32_t x, int32_t y) {
     int32_t x0, y0, x1, y1;
     project_plot_point(pen.x, pen.y, x0, y0);
     project_plot_point(x, y, x1, y1);
-    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double length = std::hypot(double(x1) - x0, double(y1) - y0);
     if (length <= SHORTENED_END) return;
-    const double ux = dx / length * SHORTENED_END, uy = dy / length * SHORTENED_END;
-    draw_line(pen.colour, int(std::lround(x0 + ux)), int(std::lround(y0 + uy)), int(std::lround(x1 - ux)),
-              int(std::lround(y1 - uy)));
+    const double cut = SHORTENED_END / length, dx = double(x) - pen.x, dy = double(y) - pen.y;
+    draw_plot_line(int32_t(std::lround(pen.x + dx * cut)), int32_t(std::lround(pen.y + dy * cut)),
+                   int32_t(std::lround(x - dx * cut)), int32_t(std::lround(y - dy * cut)), pen.colour);
 }
 
 void draw_entry(RoutePen& pen, const RouteDrawEntry& entry) {

@@ -22,21 +22,22 @@ const std::string PLANNING = "60 click 500 215\n"    // Combat
                              "340 click 500 70\n"    // Israel
                              "700 click 100 101\n"   // the Strike line
                              "1000 click 580 410\n"  // Load Mission
-                             "1800 capture map.ppm\n"
-                             "1850 click 579 66\n"   // Zoom
-                             "1900 click 300 300\n"
-                             "2100 capture zoomed.ppm\n"
-                             "2150 click 579 110\n"  // Back
-                             "2400 capture back.ppm\n"
-                             "2450 click 579 86\n"   // Way
-                             "2500 click 155 11\n"   // Info
-                             "2600 capture way.ppm\n"
-                             "2650 click 579 150\n"  // 3D
-                             "2700 click 579 170\n"  // Point
-                             "3000 capture view3d.ppm\n"
-                             "3050 click 579 190\n"  // Save
-                             "3200 key 0x1d down\n"
-                             "3202 key 0x10 down\n";
+                             "1800 click 398 469\n"  // ">>": the briefing runs to its end
+                             "3800 capture map.ppm\n"
+                             "3850 click 579 66\n"   // Zoom
+                             "3900 click 300 300\n"
+                             "4100 capture zoomed.ppm\n"
+                             "4150 click 579 110\n"  // Back
+                             "4400 capture back.ppm\n"
+                             "4450 click 579 86\n"   // Way
+                             "4500 click 155 11\n"   // Info
+                             "4600 capture way.ppm\n"
+                             "4650 click 579 150\n"  // 3D
+                             "4700 click 579 170\n"  // Point
+                             "5000 capture view3d.ppm\n"
+                             "5050 click 579 190\n"  // Save
+                             "5200 key 0x1d down\n"
+                             "5202 key 0x10 down\n";
 
 int differing(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -62,6 +63,9 @@ TEST(MapPlanner, ZoomsBackOpensTheWaypointBoxesTheThreeDViewAndSaves) {
     const Capture map = read_capture(dir.path() / "map.ppm");
     const Capture zoomed = read_capture(dir.path() / "zoomed.ppm");
     const Capture back = read_capture(dir.path() / "back.ppm");
+    // The tool box stays over the map when the briefing has ended: the zoom leaves its buttons (but
+    // the radios) as they were.
+    EXPECT_EQ(differing(map, zoomed, 560, 102, 636, 198), 0) << "the Map Tool Box after the briefing";
     // The map's middle, clear of its boxes.
     const int zoom_change = differing(map, zoomed, 150, 120, 540, 380);
     EXPECT_GT(zoom_change, 50000) << "zoomed in";

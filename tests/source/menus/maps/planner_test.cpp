@@ -11,6 +11,7 @@
 #include "library/3dvisual/ground_objects.h"
 #include "library/config/prefs.h"
 #include "library/graphics/ddraw.h"
+#include "library/graphics/font.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
 #include "library/ui/object.h"
@@ -362,6 +363,23 @@ TEST_F(MapPlanner, TheInformationBoxShowsTimeWithWaitsTheLegAndTheShownType) {
     select_waypoint(nullptr);
     refresh_waypoint_info();
     EXPECT_EQ(text_of("Waypoint Title"), "No Waypoint");
+}
+
+TEST_F(MapPlanner, TheInformationBoxWidensToShowItsLinesWhole) {
+    Drone* drone = turning_route(3);
+    drone->first_waypoint->next->x += 40 * 1351680;  // a long leg, a long line
+    select_waypoint(drone->first_waypoint->next);
+    refresh_waypoint_info();
+    select_font(&menu_font);
+    for (const char* name : {"Waypoint Title", "Waypoint Time", "Waypoint Leg"}) {
+        const UiObject* label = find(waypoint_info_box, name);
+        EXPECT_LE(label->x0 + get_text_width(label->text), waypoint_info_box->x1) << label->text;
+    }
+    const UiObject* speed = find(waypoint_info_box, "Waypoint Speed");
+    for (const UiObject* cell = waypoint_info_box->first_child; cell; cell = cell->next_sibling)
+        if (cell->type == UI_SPINNER && cell->y0 == speed->y0) {
+            EXPECT_LT(speed->x0 + get_text_width(speed->text), cell->x0) << "the speed digits clear their label";
+        }
 }
 
 TEST_F(MapPlanner, TheTypeButtonStepsOnlyWithTheMissionPlannerAndDeployGetsItsRadius) {

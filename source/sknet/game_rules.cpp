@@ -21,7 +21,7 @@ namespace vyr {
 
 int32_t game_mode = GAME_SINGLE;
 int32_t connection_mode = CONNECTION_NONE;
-int32_t control_mode = CONTROL_PILOT;
+int32_t control_mode = CONTROL_BOTH;  // a machine is a single player's until a linked game says else
 int32_t crashing_off = 0;
 int32_t invincible = 0;
 int32_t infinite_fuel = 0;

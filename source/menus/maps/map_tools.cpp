@@ -408,6 +408,7 @@ void update_point_data() {
     const ground_object* nearest = find_nearest_ground_object(x, y);
     append(text, sizeof text, "Object: %s", nearest ? get_object_type_name(nearest->type) : "No Object");
     set_ui_text(point_data_text, text);
+    measure_ui_text(point_data_text);  // three lines where the box's placeholder had one word
     if (point_data_update == 2) point_data_update = 0;
 }
 

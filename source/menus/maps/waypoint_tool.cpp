@@ -1,5 +1,6 @@
 #include "source/menus/maps/waypoint_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -126,16 +127,17 @@ const double TRIANGLE[3][2] = {{-10, -20.0 / 3}, {0, 40.0 / 3}, {10, -20.0 / 3}}
 const double SQUARE[4][2] = {
     {-SQUARE_HALF, -SQUARE_HALF}, {-SQUARE_HALF, SQUARE_HALF}, {SQUARE_HALF, SQUARE_HALF}, {SQUARE_HALF, -SQUARE_HALF}};
 
-// A leg over a stale layer, shortened at both ends so that it clears the symbols.
+// A leg over a stale layer, shortened at both ends so that it clears the symbols; drawn through the
+// plot window, which clips it, since a zoomed map puts legs far off the display.
 void draw_shortened_leg(const RoutePen& pen, int32_t x, int32_t y) {
     int32_t x0, y0, x1, y1;
     project_plot_point(pen.x, pen.y, x0, y0);
     project_plot_point(x, y, x1, y1);
-    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double length = std::hypot(double(x1) - x0, double(y1) - y0);
     if (length <= SHORTENED_END) return;
-    const double ux = dx / length * SHORTENED_END, uy = dy / length * SHORTENED_END;
-    draw_line(pen.colour, int(std::lround(x0 + ux)), int(std::lround(y0 + uy)), int(std::lround(x1 - ux)),
-              int(std::lround(y1 - uy)));
+    const double cut = SHORTENED_END / length, dx = double(x) - pen.x, dy = double(y) - pen.y;
+    draw_plot_line(int32_t(std::lround(pen.x + dx * cut)), int32_t(std::lround(pen.y + dy * cut)),
+                   int32_t(std::lround(x - dx * cut)), int32_t(std::lround(y - dy * cut)), pen.colour);
 }
 
 void draw_entry(RoutePen& pen, const RouteDrawEntry& entry) {
@@ -239,6 +241,7 @@ constexpr int POSITION_DIGITS = 6, ALTITUDE_DIGITS = 5, SPEED_DIGITS = 4;
 constexpr int32_t POSITION_LIMIT = 999999, ALTITUDE_LIMIT = 99999, SPEED_LIMIT = 9999;
 constexpr int SPINNER_WIDTH = 11, SPINNER_HEIGHT = 13, SPINNER_STEP = 12, ROW_GAP = 10;
 constexpr int FIRST_ROW = 32, ROW_STEP = 24;
+constexpr int INFO_MARGIN = 6;  // between a line's end and the box's edge or the next field
 
 // The drag: the world point of the press, until the pointer has gone far enough to move it.
 bool drag_pressed = false, drag_moving = false;
@@ -326,6 +329,17 @@ void set_cells(UiObject* const* cells, int count, int32_t maximum) {
         set_spinner_min(cells[i], 0);
         set_spinner_max(cells[i], maximum);
     }
+}
+
+// The box's lines are as long as their texts, and the box widens (never narrows) to show them whole.
+void fit_info_box() {
+    int right = waypoint_info_box->x1;
+    for (UiObject* label : {info_title, info_time, info_leg}) {
+        measure_ui_text(label);
+        right = std::max(right, label->x1 + INFO_MARGIN);
+    }
+    if (right > waypoint_info_box->x1)
+        resize_ui_object(waypoint_info_box, right - waypoint_info_box->x0, waypoint_info_box->y1 - waypoint_info_box->y0);
 }
 
 void show_fields() {
@@ -540,6 +554,7 @@ void refresh_waypoint_info() {
     set_ui_text(info_leg, text);
     info_type = shown_waypoint_type(w);
     set_ui_text(info_type_button, type_name(info_type));
+    fit_info_box();
 }
 
 void create_waypoint_info_box(UiObject* map) {
@@ -560,8 +575,10 @@ void create_waypoint_info_box(UiObject* map) {
                                         ATTR_TEXT, "Target (Optional)", ATTR_FONT, &menu_font, ATTR_NOTIFY,
                                         step_waypoint_type, ATTR_NOTIFY_EVENT, EV_SELECT);
     y += ROW_STEP;
-    create_info_label("Waypoint Speed", 4, y, 70, "Speed (Kt)");
-    create_number_field(speed_cells, SPEED_DIGITS, 80, y, &info_speed, SPEED_LIMIT, step_waypoint_speed);
+    UiObject* speed = create_info_label("Waypoint Speed", 4, y, 70, "Speed (Kt)");
+    measure_ui_text(speed);  // the digits follow the label, however wide the font
+    create_number_field(speed_cells, SPEED_DIGITS, std::max(80, speed->x1 - waypoint_info_box->x0 + INFO_MARGIN), y,
+                        &info_speed, SPEED_LIMIT, step_waypoint_speed);
     y += ROW_STEP;
     info_time = create_info_label("Waypoint Time", 4, y, 228, "Time to this Waypoint: 0s");
     y += ROW_STEP;

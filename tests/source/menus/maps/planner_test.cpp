@@ -11,6 +11,7 @@
 #include "library/3dvisual/ground_objects.h"
 #include "library/config/prefs.h"
 #include "library/graphics/ddraw.h"
+#include "library/graphics/font.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
 #include "library/ui/object.h"
@@ -27,6 +28,7 @@
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/menus/prefs_screens.h"
 #include "source/weapons/object_types.h"
+#include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"
 
 namespace vyr {
@@ -68,7 +70,7 @@ protected:
     void TearDown() override {
         reset_map_tool();
         destroy_ui_tree();
-        map_screen = map_tool_box = waypoint_tool_box = point_data_box = point_data_text = nullptr;
+        map_screen = map_tool_box = waypoint_tool_box = point_data_box = point_data_text = map_3d_view = nullptr;
         waypoint_info_box = task_box = task_text = nullptr;
         for (Screen** layer : {&ground_layer, &overlay_layer, &route_layer, &composite_a, &composite_b}) {
             destroy_screen(*layer);
@@ -364,6 +366,23 @@ TEST_F(MapPlanner, TheInformationBoxShowsTimeWithWaitsTheLegAndTheShownType) {
     EXPECT_EQ(text_of("Waypoint Title"), "No Waypoint");
 }
 
+TEST_F(MapPlanner, TheInformationBoxWidensToShowItsLinesWhole) {
+    Drone* drone = turning_route(3);
+    drone->first_waypoint->next->x += 40 * 1351680;  // a long leg, a long line
+    select_waypoint(drone->first_waypoint->next);
+    refresh_waypoint_info();
+    select_font(&menu_font);
+    for (const char* name : {"Waypoint Title", "Waypoint Time", "Waypoint Leg"}) {
+        const UiObject* label = find(waypoint_info_box, name);
+        EXPECT_LE(label->x0 + get_text_width(label->text), waypoint_info_box->x1) << label->text;
+    }
+    const UiObject* speed = find(waypoint_info_box, "Waypoint Speed");
+    for (const UiObject* cell = waypoint_info_box->first_child; cell; cell = cell->next_sibling)
+        if (cell->type == UI_SPINNER && cell->y0 == speed->y0) {
+            EXPECT_LT(speed->x0 + get_text_width(speed->text), cell->x0) << "the speed digits clear their label";
+        }
+}
+
 TEST_F(MapPlanner, TheTypeButtonStepsOnlyWithTheMissionPlannerAndDeployGetsItsRadius) {
     Drone* drone = turning_route(3);
     select_waypoint(drone->first_waypoint);
@@ -423,6 +442,31 @@ TEST_F(MapPlanner, TheTaskBoxListsThePilotAndHisWingmenAndARightClickSelectsOnly
     handle_task_click(task_text, left);
     EXPECT_EQ(selected_drone, drones[1]);
     EXPECT_EQ(task_text->selection, 2);
+}
+
+TEST_F(MapPlanner, ThreeDOpensOverTheFirstWaypointAndADroneWithoutARouteKeepsTheCamera) {
+    HeadlessWindowThread window;  // opening the view sends the world's palette to the display
+    ASSERT_TRUE(window.start());
+    map_3d_view = create_ui_object(UI_WINDOW, map_screen, "Map 3D View", ATTR_SHOWN, 0);
+    Drone* routed = turning_route(3);
+    Drone* bare = create_drone(task);  // a mission file may give a drone no waypoint
+    set_drone_type(bare, OBJ_VYR_WINGMAN);
+    const struct {
+        Drone* drone;
+        int32_t x, y;
+    } cases[] = {{bare, 1000, 2000}, {routed, routed->first_waypoint->x, routed->first_waypoint->y}};
+    for (const auto& c : cases) {
+        show_ui_object(map_3d_view, 0);
+        set_3d_view_eye(1000, 2000);
+        set_3d_view_target(1000, 2000);
+        select_drone(c.drone);
+        tool_button(17);  // "3D"
+        EXPECT_TRUE(map_3d_view->flags & UIF_SHOWN);
+        EXPECT_EQ(map_3d.camera.position.x, c.x);
+        EXPECT_EQ(map_3d.camera.position.y, c.y);
+        EXPECT_EQ(map_3d.target_x, c.x);
+        EXPECT_EQ(map_3d.target_y, c.y);
+    }
 }
 
 TEST_F(MapPlanner, TheCameraJumpsCirclesOrFliesToItsTarget) {

@@ -157,6 +157,18 @@ TEST_F(RouteDrawing, OverAStaleLayerLegsStopShortOfTheirWaypoints) {
     EXPECT_EQ(pixel(420 - 10, 240), 251) << "into the route layer the leg runs on to the symbol";
 }
 
+TEST_F(RouteDrawing, OverAStaleLayerAZoomedInLegIsClippedToTheDisplay) {
+    Drone* own = add_drone({WAYPOINT_DEPARTURE, WAYPOINT_TURNING, WAYPOINT_TURNING});
+    add_drone({WAYPOINT_DEPARTURE, WAYPOINT_TURNING});
+    select_drone(own);
+    build_route_draw_list();
+    const Waypoint* first = own->first_waypoint;
+    // One unit a pixel: the legs run 100,000 pixels out, the wingman's far below the display.
+    draw(0, first->x + 1000, first->y, 1, 0);
+    EXPECT_EQ(pixel(0, 240), 251) << "the own leg across the whole display";
+    EXPECT_EQ(pixel(639, 240), 251);
+}
+
 TEST_F(RouteDrawing, TheWaypointsKeyHidesOnlyTheOwnRoute) {
     Drone* own = add_drone({WAYPOINT_DEPARTURE, WAYPOINT_TURNING});
     add_drone({WAYPOINT_DEPARTURE, WAYPOINT_TURNING});

@@ -193,9 +193,9 @@ void set_top_line(int line) {
     set_ui_top_line(list, top_line);
 }
 
-UiObject* create_selectable(const char* name, int x, int y, int width, int height, UiNotify notify) {
+UiObject* create_selectable(const char* name, int x, int y, int width, int height, Font* font, UiNotify notify) {
     return create_ui_object(UI_TEXT, log_screen, name, ATTR_POS, x, y, ATTR_SIZE, width, height, ATTR_FONT,
-                            &menu_font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_SELECTABLE, 1, ATTR_NOTIFY, notify,
+                            font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_SELECTABLE, 1, ATTR_NOTIFY, notify,
                             ATTR_NOTIFY_EVENT, EV_MOUSE_CLICK, ATTR_NOTIFY_ADD, EV_MOUSE_DBL_CLICK);
 }
 
@@ -340,13 +340,16 @@ void create_log_screen() {
     create_menu_button(log_screen, "Scroll pilot up", 276, 113, 307, 137, "menuscrn\\lg_pscru.bbm", scroll_logs_up);
     create_menu_button(log_screen, "Scroll pilot down", 276, 138, 307, 162, "menuscrn\\lg_pscrd.bbm",
                        scroll_logs_down);
-    list = create_selectable("Log Entries", 20, 90, 250, 110, select_log_entry);
-    call_sign_columns[0] = create_selectable("Log callsigns col 1", 60, 268, 80, 160, choose_call_sign_1);
-    call_sign_columns[1] = create_selectable("Log callsigns col 2", 180, 268, 80, 160, choose_call_sign_2);
+    // Eight pilots show in the list's 110 pixels.
+    list = create_selectable("Log Entries", 20, 90, 250, 110, &menu_font_compact, select_log_entry);
+    call_sign_columns[0] =
+        create_selectable("Log callsigns col 1", 60, 268, 80, 160, &menu_font, choose_call_sign_1);
+    call_sign_columns[1] =
+        create_selectable("Log callsigns col 2", 180, 268, 80, 160, &menu_font, choose_call_sign_2);
     detail_headings = create_ui_object(UI_TEXT, log_screen, "Log Detail headings", ATTR_POS, 335, 220, ATTR_SIZE, 115,
-                                       210, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
+                                       210, ATTR_FONT, &menu_font_narrow, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
     detail_values = create_ui_object(UI_TEXT, log_screen, "Log Detail details", ATTR_POS, 462, 220, ATTR_SIZE, 155,
-                                     210, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
+                                     210, ATTR_FONT, &menu_font_narrow, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
     create_menu_button(log_screen, "Log Create", 320, 102, 639, 133, "menuscrn\\lg_creap.bbm", create_log_entry);
     create_menu_button(log_screen, "Log Delete", 320, 134, 639, 165, "menuscrn\\lg_delep.bbm", delete_current_log);
     create_menu_button(log_screen, "Log Rename", 320, 164, 639, 195, "menuscrn\\lg_renap.bbm", rename_current_log);

@@ -61,10 +61,71 @@ int drone_parts(int32_t number) {
 
 uint8_t paint_of(int32_t number) {
     switch (number) {
-    case 228: case 234: case 1056: case 1066: case 1192: case 1197: return colour::BLUE_GREY;
+    case 234: case 1066: case 1192: case 1197: return colour::BLUE_GREY;
     case 3: return colour::OLIVE;
+    case 228: return colour::LIGHT_OLIVE;  // the Flogger's green and brown
     case 237: return colour::TAN;
-    default: return colour::LIGHT_GREY;
+    default: return colour::LIGHT_GREY;    // the Fishbed in bare metal, the Eagle and the Hornet
+    }
+}
+
+// What tells the jets of one plan apart, all within the plan's outline: intakes, engines,
+// cockpits and noses.
+void jet_features(Mesh& m, int32_t number, double h, double r, double z, uint8_t paint) {
+    switch (number) {
+    case 1056:  // the nose intake ring with its shock cone, a small tailplane behind the delta
+        m.tube_y(0, z, h * 0.9, r * 0.55, h, r * 0.45, 8, colour::BLACK);
+        m.wing({r * 0.7, -h * 0.8, z}, {r * 0.7, -h * 0.97, z}, {r + 2.6, -h * 0.93, z}, {r + 2.6, -h * 0.99, z}, 0.2,
+               paint, true);
+        m.prism_y({{-0.6, z + r * 0.8}, {0.6, z + r * 0.8}, {0.4, z + r * 1.25}, {-0.4, z + r * 1.25}}, -h * 0.5, h * 0.35,
+                  paint);  // the spine behind the canopy
+        break;
+    case 1066:  // two engines side by side under a broad back, two men side by side under a wide canopy
+        for (double s : {-1.0, 1.0}) {
+            m.box({s * r * 0.4 - 1.6, -h * 0.95, z - r * 0.9}, {s * r * 0.4 + 1.6, h * 0.1, z + r * 0.5}, paint);
+            m.box({s * (r + 0.2) - 0.7, h * 0.0, z - r * 0.6}, {s * (r + 0.2) + 0.7, h * 0.3, z + r * 0.5},
+                  colour::DARK_GREY);  // the intakes
+            m.tube_y(s * r * 0.4, z - r * 0.2, -h * 1.0, 1.1, -h * 0.95, 1.2, 6, colour::BLACK);
+        }
+        m.prism_y({{-r * 0.95, z + r * 0.5}, {r * 0.95, z + r * 0.5}, {r * 0.7, z + r * 1.1}, {-r * 0.7, z + r * 1.1}},
+                  h * 0.3, h * 0.6, colour::DARK_BLUE);
+        break;
+    case 228:  // the sloping nose with its laser window, the slab intakes behind the cockpit
+        m.prism_y({{-r * 0.6, z - r * 0.9}, {r * 0.6, z - r * 0.9}, {r * 0.6, z - r * 0.3}, {-r * 0.6, z - r * 0.3}},
+                  h * 0.7, h * 0.85, colour::DARK_BLUE);
+        for (double s : {-1.0, 1.0})
+            m.box({s * (r + 0.1) - 0.6, -h * 0.1, z - r * 0.7}, {s * (r + 0.1) + 0.6, h * 0.32, z + r * 0.6},
+                  colour::DARK_OLIVE);
+        m.tube_y(0, z, -h * 1.0, r * 0.75, -h * 0.97, r * 0.78, 8, colour::BROWN);  // the jet pipe's band
+        break;
+    case 234:  // engines in nacelles slung apart under the body, their intakes dark
+        for (double s : {-1.0, 1.0}) {
+            m.box({s * (r + 0.3) - 1.2, -h * 0.9, z - r * 0.9}, {s * (r + 0.3) + 1.2, h * 0.15, z - r * 0.1}, paint);
+            m.box({s * (r + 0.3) - 1.0, h * 0.15, z - r * 0.85}, {s * (r + 0.3) + 1.0, h * 0.17, z - r * 0.2},
+                  colour::BLACK);
+        }
+        m.wing({r, h * 0.55, z - r * 0.1}, {r, h * 0.2, z - r * 0.1}, {r + 2.2, h * 0.2, z - r * 0.1},
+               {r + 2.2, h * 0.2, z - r * 0.1}, 0.2, paint, true);  // the leading-edge root extensions
+        break;
+    case 225:  // the box intakes high on the sides, the dark-grey eagle's back
+        for (double s : {-1.0, 1.0})
+            m.box({s * (r + 0.4) - 1.0, -h * 0.2, z - r * 0.8}, {s * (r + 0.4) + 1.0, h * 0.3, z + r * 0.7},
+                  colour::GREY, colour::GREY);
+        break;
+    case 453:  // long root extensions to the cockpit, the intakes under them
+        m.wing({r, h * 0.62, z}, {r, h * 0.1, z}, {r + 1.4, h * 0.15, z}, {r + 1.4, h * 0.1, z}, 0.2, paint, true);
+        for (double s : {-1.0, 1.0})
+            m.box({s * (r + 0.2) - 0.6, -h * 0.15, z - r * 0.9}, {s * (r + 0.2) + 0.6, h * 0.12, z - r * 0.2},
+                  colour::DARK_GREY);
+        break;
+    case 237:  // engine nacelles along the body under the wing roots, pods at the wing tips
+        for (double s : {-1.0, 1.0}) {
+            m.box({s * (r + 0.5) - 1.3, -h * 0.6, z - r * 0.7}, {s * (r + 0.5) + 1.3, h * 0.25, z + r * 0.6}, paint);
+            m.box({s * (r + 0.5) - 1.0, h * 0.25, z - r * 0.5}, {s * (r + 0.5) + 1.0, h * 0.27, z + r * 0.4},
+                  colour::BLACK);
+        }
+        break;
+    default: break;
     }
 }
 
@@ -119,7 +180,7 @@ Model jet(Shape shape, int32_t number) {
         m.wing({r * 0.8, -h * 0.72, z}, {r * 0.8, -h * 0.98, z}, {half * 0.45, -h * 0.88, z},
                {half * 0.45, -h * 1.02, z}, 0.3, paint, true);
     }
-    if (look.tail_engines) {
+    if (look.tail_engines && number != 237) {  // the Frogfoot's engines lie beside its body instead
         for (double s : {-1.0, 1.0}) m.tube_y(s * (r + 1.4), z + r + 0.6, -h * 0.55, 1.3, -h * 0.15, 1.3, 6, colour::GREY);
     }
     if (look.twin_fin) {
@@ -130,6 +191,7 @@ Model jet(Shape shape, int32_t number) {
         m.fin(0, {0, -h * 0.5, z + r * 0.8}, {0, -h * 0.98, z + r * 0.8}, {0, -h * 0.88, z + r * 3.6},
               {0, -h * 1.02, z + r * 3.6}, 0.5, paint);
     }
+    jet_features(m, number, h, r, z, paint);
     gear_places(model, drone_parts(number), h * 0.6, -h * 0.1, r + 1, z - r);
     return model;
 }
@@ -154,19 +216,32 @@ Model airlifter(Shape shape, int32_t number) {
     fuselage(m, -h, r * 0.35, h * 0.75, r, h, z, paint);
     m.prism_y({{-r * 0.5, z + r * 0.55}, {r * 0.5, z + r * 0.55}, {r * 0.35, z + r * 0.85}, {-r * 0.35, z + r * 0.85}},
               h * 0.8, h * 0.9, colour::DARK_BLUE);
-    const double wz = look.high_wing ? z + r * 0.85 : z - r * 0.5;
-    const double half = look.span / 2, sweep = look.high_wing ? 2 : 25;
-    m.wing({r * 0.8, h * 0.2, wz}, {r * 0.8, -h * 0.12, wz}, {half, h * 0.2 - sweep - 2, wz + 2},
-           {half, h * 0.2 - sweep - 8, wz + 2}, 2.0, paint, true);
-    const double tail_z = z + r * (mainstay ? 2.0 : 0.3);
-    m.wing({r * 0.4, -h * 0.72, tail_z}, {r * 0.4, -h * 0.98, tail_z}, {half * 0.35, -h * 0.92, tail_z},
-           {half * 0.35, -h * 1.02, tail_z}, 0.8, paint, true);
+    // The Mainstay's swept wing sits high and droops to its tips; its tailplane tops the fin.
+    const bool high_wing = look.high_wing || mainstay;
+    const double wz = high_wing ? z + r * 0.85 : z - r * 0.5;
+    const double half = look.span / 2, sweep = look.high_wing ? 2 : 25, tip_rise = mainstay ? -3 : 2;
+    m.wing({r * 0.8, h * 0.2, wz}, {r * 0.8, -h * 0.12, wz}, {half, h * 0.2 - sweep - 2, wz + tip_rise},
+           {half, h * 0.2 - sweep - 8, wz + tip_rise}, 2.0, paint, true);
+    if (mainstay) {
+        const double tail_z = z + r * 3.3;
+        m.wing({0.5, -h * 0.86, tail_z}, {0.5, -h * 0.97, tail_z}, {half * 0.24, -h * 0.93, tail_z},
+               {half * 0.24, -h * 0.97, tail_z}, 0.8, paint, true);
+        m.prism_y({{-r * 0.5, z - r * 0.6}, {r * 0.5, z - r * 0.6}, {r * 0.5, z}, {-r * 0.5, z}}, h * 0.8, h * 0.93,
+                  colour::DARK_BLUE);  // the navigator's glazed nose
+        m.box({-1.5, -h * 1.02, z - 1.5}, {1.5, -h * 0.97, z + 1.5}, colour::DARK_GREY);  // the tail turret
+        for (double s : {-1.0, 1.0})  // the main gear's long fairings low on the sides
+            m.box({s * r * 0.75 - 1.6, -h * 0.25, 3.5}, {s * r * 0.75 + 1.6, h * 0.1, z - r * 0.3}, colour::GREY);
+    } else {
+        const double tail_z = z + r * 0.3;
+        m.wing({r * 0.4, -h * 0.72, tail_z}, {r * 0.4, -h * 0.98, tail_z}, {half * 0.35, -h * 0.92, tail_z},
+               {half * 0.35, -h * 1.02, tail_z}, 0.8, paint, true);
+    }
     m.fin(0, {0, -h * 0.62, z + r * 0.7}, {0, -h * 0.99, z + r * 0.7}, {0, -h * 0.9, z + r * 3.6},
           {0, -h * 1.01, z + r * 3.6}, 1.0, paint);
     for (double s : {-1.0, 1.0})
         for (double f : {0.33, 0.66}) {
             const double x = s * half * f, y = h * 0.2 - sweep * f - 1;
-            const double ez = look.high_wing ? wz - 1.2 : wz - 3;
+            const double ez = look.high_wing ? wz - 1.2 : wz + (mainstay ? tip_rise * f : 0) - 3;
             m.tube_y(x, ez, y - 14, 1.8, y + 6, 2.0, 6, colour::GREY);
             if (look.high_wing) m.plate({{x - 6, y + 6.5, ez - 0.5}, {x + 6, y + 6.5, ez - 0.5}, {x + 6, y + 6.5, ez + 0.5},
                                          {x - 6, y + 6.5, ez + 0.5}}, colour::DARK_GREY);
@@ -182,19 +257,47 @@ Model airlifter(Shape shape, int32_t number) {
 Model helicopter(Shape shape, int32_t number) {
     const bool attack = shape == Shape::ATTACK_HELICOPTER;
     const bool mi24 = number == 222 || number == 607 || number == 990;
-    const uint8_t paint = mi24 || number == 686 || (number >= 687 && number <= 695) ? colour::BROWN : colour::OLIVE;
+    const bool cobra = number == 507;
+    const bool hip = number == 686 || (number >= 687 && number <= 695);
+    const uint8_t paint = mi24 || hip ? colour::BROWN : cobra ? colour::GREY : colour::OLIVE;
     Model model;
     model.flags = CASTS_SHADOW | SOLID;
     Mesh& m = model.mesh;
-    const double length = attack ? 48 : 50, w = attack ? 2.2 : 4.0, z = attack ? 5 : 6;
+    const double length = attack ? 48 : 50, w = attack ? (cobra ? 1.5 : 2.2) : 4.0, z = attack ? 5 : 6;
     m.box({-w, -4, z - 2.5}, {w, 12, z + 3}, paint, paint);
     m.tube_y(0, z, 12, w, 18, 0.6, 8, paint);
-    canopy(m, attack ? 4 : 8, attack ? 14 : 16, z + 3, w * 0.8, 1.8);
+    if (mi24) {  // the gunner's and the pilot's bubbles, stepped one behind the other
+        canopy(m, 10, 14, z + 1.2, w * 0.9, 1.6);
+        canopy(m, 5, 9, z + 3, w * 0.8, 1.8);
+    } else if (attack && !cobra) {  // the Apache's flat-plate tandem canopy, the engines in pods
+        canopy(m, 4, 14, z + 3, w * 0.7, 1.4);
+        for (double side : {-1.0, 1.0}) {
+            m.box({side * (w + 0.9) - 0.9, -4, z + 1.5}, {side * (w + 0.9) + 0.9, 4, z + 3.6}, colour::DARK_OLIVE);
+            m.box({side * (w + 0.9) - 0.6, 4, z + 1.8}, {side * (w + 0.9) + 0.6, 4.2, z + 3.3}, colour::BLACK);
+        }
+    } else if (hip) {  // the glazed round nose, the engines' intakes forward above the cockpit
+        m.tube_y(0, z - 0.5, 12, w * 0.7, 17, 1.2, 8, colour::DARK_BLUE);
+        canopy(m, 8, 13, z + 3, w * 0.8, 1.8);
+        for (double side : {-1.0, 1.0}) m.box({side * 1.2 - 0.9, 9, z + 3.5}, {side * 1.2 + 0.9, 11, z + 5}, colour::BLACK);
+        for (double y : {-1.0, 3.0, 7.0})  // the cabin's round windows
+            m.glowing({{-w, y + 1.5, z}, {-w, y, z}, {-w, y, z + 1.5}, {-w, y + 1.5, z + 1.5}},
+                      colour::DARK_BLUE);
+    } else if (cobra) {  // one long canopy over a slim body, skids under it
+        canopy(m, 3, 15, z + 3, w * 0.9, 1.5);
+        for (double side : {-1.0, 1.0}) m.box({side * 2.6 - 0.2, -3, 0}, {side * 2.6 + 0.2, 11, 0.4}, colour::BLACK);
+    } else {  // the Black Hawk's short flat nose and long cabin doors
+        canopy(m, 8, 16, z + 3, w * 0.8, 1.8);
+        for (double side : {-1.0, 1.0}) {
+            const double x = side * w, from = side > 0 ? -2.0 : 6.0, to = side > 0 ? 6.0 : -2.0;
+            m.glowing({{x, from, z - 1}, {x, to, z - 1}, {x, to, z + 2}, {x, from, z + 2}}, colour::DARK_OLIVE);
+        }
+    }
     m.tube_y(0, z + 1.5, -length * 0.55, 0.8, -4, 1.6, 6, paint);
     m.fin(0, {0, -length * 0.45, z + 2}, {0, -length * 0.55, z + 2}, {0, -length * 0.53, z + 9},
           {0, -length * 0.57, z + 9}, 0.4, paint);
     m.tube_y(0, z + 4, -2, 1.8, 9, 1.8, 6, colour::GREY);  // engines under the rotor
-    if (attack) m.wing({w, 3, z}, {w, -1, z}, {w + 6, 2.5, z - 0.4}, {w + 6, 0.5, z - 0.4}, 0.4, paint, true);
+    constexpr double STUB_TIP = 8.2;  // every attack helicopter's stub wings span the same
+    if (attack) m.wing({w, 3, z}, {w, -1, z}, {STUB_TIP, 2.5, z - 0.4}, {STUB_TIP, 0.5, z - 0.4}, 0.4, paint, true);
     for (double s : {-1.0, 1.0}) m.box({s * (w - 0.3) - 0.3, 6, 0}, {s * (w - 0.3) + 0.3, 9, z - 2.5}, colour::BLACK);
     const Point hub{0, 3, z + 6}, tail{0.6, -length * 0.55, z + 7};
     const int places = drone_parts(number);

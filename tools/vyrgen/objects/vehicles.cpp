@@ -235,10 +235,39 @@ Model sam_vehicle(Shape shape, int32_t number) {
         m.box({-4, -6, 7}, {4, 8, 12}, colour::OLIVE, colour::DARK_OLIVE);
         return model;
     }
-    for (double s : {-1.0, 1.0})
-        for (double k : {1.0, 2.0}) m.tube_y(s * 1.2 * k, 8.5, -4, 0.5, 6, 0.3, 6, colour::WHITE);
-    m.box({-1, -3, 6.6}, {1, 2, 8.5}, colour::DARK_OLIVE);
-    m.plate({{-1.6, 2, 9}, {1.6, 2, 9}, {1.6, 2, 12}, {-1.6, 2, 12}}, colour::DARK_GREY);  // radar
+    switch (number) {
+    case 84:  // a broad turret, three missiles down each side, the dish above
+        m.box({-2.0, -3.5, 6.6}, {2.0, 2.5, 8.6}, colour::LIGHT_OLIVE);
+        for (double x : {-2.7, 2.7})
+            for (double z : {7.2, 8.2}) m.tube_y(x, z, -4, 0.35, 4.5, 0.2, 6, colour::WHITE);
+        m.box({-0.3, -1.5, 8.6}, {0.3, -0.9, 9.6}, colour::GREY);
+        m.plate({{-1.8, -1, 9.6}, {1.8, -1, 9.6}, {1.4, -1, 12}, {-1.4, -1, 12}}, colour::DARK_GREY);
+        break;
+    case 87:  // four box canisters raised on a frame, the ranging radar between them
+        m.box({-0.6, -3, 6.6}, {0.6, -1, 8}, colour::DARK_OLIVE);
+        for (double x : {-2.2, 1.0})
+            for (double z : {8.0, 9.3}) m.box({x, -5, z}, {x + 1.2, 2.5, z + 1.1}, colour::OLIVE, colour::DARK_OLIVE);
+        m.plate({{-0.7, 0, 9.6}, {0.7, 0, 9.6}, {0.7, 0, 12}, {-0.7, 0, 12}}, colour::DARK_GREY);
+        break;
+    case 203:  // four slim tubes in one row on a pedestal, no radar
+        m.tube_z(0, -1, 6.6, 1.0, 8.2, 0.8, 6, colour::DARK_OLIVE);
+        m.box({-3.0, -1.6, 8.2}, {3.0, -0.6, 8.6}, colour::DARK_GREY);
+        for (double x : {-2.4, -0.8, 0.8, 2.4}) m.tube_y(x, 9.0, -5, 0.4, 3.5, 0.4, 6, colour::SAND);
+        m.box({-0.1, -3.1, 8.6}, {0.1, -2.9, 12}, colour::BLACK);  // the radio's whip
+        break;
+    default:  // the tracked Rapier: a cab in front, the launcher behind with four missiles a side
+        m.box({-4.0, 4, 6.6}, {4.0, 7.5, 8.0}, colour::DARK_OLIVE);
+        m.prism_y({{-3.2, 8.0}, {3.2, 8.0}, {3.2, 8.8}, {-3.2, 8.8}}, 6.5, 7.5, colour::DARK_BLUE);
+        m.tube_z(0, -4, 6.6, 1.6, 9.8, 1.4, 8, colour::DARK_OLIVE);
+        m.box({-0.3, -1.3, 6.6}, {0.3, -0.7, 10}, colour::GREY);
+        m.tube_z(0, -1, 10, 1.0, 12, 0.4, 8, colour::LIGHT_GREY);  // the surveillance radar's dome
+        for (double x : {-2.6, 2.6})
+            for (double z : {7.6, 8.6}) {
+                m.tube_y(x - 0.5, z, -8, 0.3, -1.5, 0.2, 4, colour::WHITE);
+                m.tube_y(x + 0.5, z, -8, 0.3, -1.5, 0.2, 4, colour::WHITE);
+            }
+        break;
+    }
     return model;
 }
 
@@ -254,7 +283,28 @@ Model aaa(Shape shape, int32_t number) {
     }
     Mesh& m = model.mesh;
     const double z = shape == Shape::AAA_VEHICLE ? 6.6 : 0;
-    m.box({-3, -2.5, z}, {3, 3, z + 2.6}, colour::OLIVE, colour::DARK_OLIVE);
+    if (number == 211) {  // an open tub with the six-barrelled gun on its right, the small dish on its left
+        m.box({-2.6, -2.5, z}, {2.6, 2.5, z + 1.8}, colour::OLIVE, colour::DARK_OLIVE);
+        m.box({0.6, -1, z + 1.0}, {2.0, 3, z + 2.4}, colour::DARK_GREY);
+        for (int i = 0; i < 6; ++i) {
+            const double a = std::numbers::pi * i / 3;
+            m.tube_y(1.15 + 0.25 * std::cos(a), z + 1.6 + 0.25 * std::sin(a), 3, 0.12, 12, 0.12, 4, colour::BLACK);
+        }
+        m.box({-2.0, -0.3, z + 1.8}, {-1.6, 0.3, z + 3.2}, colour::GREY);
+        m.plate({{-3.0, 0.3, z + 3.2}, {-1.0, 0.3, z + 3.2}, {-1.2, 0.3, z + 5.4}, {-2.8, 0.3, z + 5.4}}, colour::DARK_GREY);
+        return model;
+    }
+    m.box({-3, -2.5, z}, {3, 3, z + 2.6}, number == 450 ? colour::SAND : colour::OLIVE,
+          number == 450 ? colour::TAN : colour::DARK_OLIVE);
+    if (number == 450) {  // two long cannon at the turret's cheeks, the search radar's wide bar at its back
+        for (double s : {-1.0, 1.0}) {
+            m.box({s * 2.2 - 0.5, 2.5, z + 1.2}, {s * 2.2 + 0.5, 4.5, z + 2.2}, colour::TAN);
+            m.tube_y(s * 1.4, z + 1.8, 4.5, 0.15, 12, 0.12, 4, colour::BLACK);
+        }
+        m.box({-0.3, -2.6, z + 2.6}, {0.3, -2.0, z + 3.6}, colour::DARK_GREY);
+        m.plate({{-2.8, -2.5, z + 3.6}, {2.8, -2.5, z + 3.6}, {2.6, -3, z + 5.4}, {-2.6, -3, z + 5.4}}, colour::DARK_GREY);
+        return model;
+    }
     for (double s : {-1.0, 1.0})
         for (double k : {0.6, 1.4}) m.tube_y(s * k, z + 1.8, 3, 0.15, 12, 0.12, 4, colour::BLACK);
     m.plate({{-1.5, -2.5, z + 2.6}, {1.5, -2.5, z + 2.6}, {1.5, -3, z + 5.4}, {-1.5, -3, z + 5.4}}, colour::DARK_GREY);
@@ -433,8 +483,14 @@ Model ship(Shape shape, int32_t number) {
     default: {  // small craft: patrol and missile boats, landing craft, tugs and lifeboats
         const bool small = shape == Shape::LIFEBOAT;
         const double length = small ? 26 : shape == Shape::TUG ? 90 : shape == Shape::LANDING_CRAFT ? 70 : 130;
+        const bool patrol = number == 514;  // light grey, a gun forward, a deckhouse aft
         hull(m, length, length * 0.22, length * 0.07, length * 0.05,
-             shape == Shape::TUG ? colour::DARK_RED : small ? colour::ORANGE : colour::BLUE_GREY);
+             shape == Shape::TUG ? colour::DARK_RED : small ? colour::ORANGE : patrol ? colour::LIGHT_GREY : colour::BLUE_GREY);
+        if (patrol) {
+            m.tube_z(0, length * 0.25, length * 0.07, 3.5, length * 0.07 + 4, 3, 8, colour::GREY);
+            m.tube_y(0, length * 0.07 + 2.5, length * 0.25 + 2, 0.5, length * 0.25 + 14, 0.4, 6, colour::DARK_GREY);
+            m.box({-6, -length * 0.4, length * 0.07}, {6, -length * 0.28, length * 0.07 + 5}, colour::WHITE, colour::GREY);
+        }
         if (shape == Shape::LANDING_CRAFT) {
             m.box({-7, -length * 0.48, length * 0.07}, {7, -length * 0.3, length * 0.2}, colour::BLUE_GREY);
         } else {

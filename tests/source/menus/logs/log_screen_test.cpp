@@ -17,8 +17,6 @@
 namespace vyr {
 namespace {
 
-constexpr int LINE_HEIGHT = 16;  // the menu font's
-
 class LogScreen : public MenuObjects {
 protected:
     void SetUp() override {
@@ -53,7 +51,8 @@ protected:
     }
     static void click_line(const char* name, int line) {
         UiObject* text = find(log_screen, name);
-        Event click{EV_MOUSE_CLICK, 1, get_ui_left(text) + 5, get_ui_top(text) + line * LINE_HEIGHT + 3, 0};
+        const int line_height = get_ui_font(text)->height + 1;
+        Event click{EV_MOUSE_CLICK, 1, get_ui_left(text) + 5, get_ui_top(text) + line * line_height + 3, 0};
         text->notify(text, click);
     }
     static std::vector<std::string> lines(const char* name) {
@@ -148,6 +147,20 @@ TEST_F(LogScreen, ClickingAPilotMakesItCurrentAndAnEmptyLineCreatesOne) {
     click_line("Log Entries", 5);
     EXPECT_EQ(count(), 3);
     EXPECT_STREQ(get_ui_text(find(log_screen, "Log Rename Title")), "Name Log");
+}
+
+// Eight lines are what the scrolling keeps in view, so the eighth must lie inside the list.
+TEST_F(LogScreen, TheEighthLineOfTheListIsInViewAndTakesAClick) {
+    UiObject* list = find(log_screen, "Log Entries");
+    EXPECT_LE(8 * (get_ui_font(list)->height + 1), get_ui_height(list) + 4) << "no more than descenders cut";
+    for (int i = 0; i < 8; ++i) {
+        press(create_log_entry);
+        type("P" + std::to_string(i) + "\n");
+    }
+    while (log_list_top_line() > 0) press(scroll_logs_up);
+    click_line("Log Entries", 7);
+    EXPECT_EQ(get_ui_selected_line(list), 7);
+    EXPECT_EQ(count(), 9) << "the line held a pilot, so none was made";
 }
 
 TEST_F(LogScreen, CallSignsAreChosenByLineAndOneOutOfRangeShowsViper) {

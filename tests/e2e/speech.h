@@ -78,9 +78,10 @@ inline Speech read_speech(const char* name) {
 
 // How closely the loudness of the mix from `start` on follows the speech's, tick by tick (a
 // correlation, 1 alike): each clip has syllables and pauses of its own. Its last ticks are left
-// out, where music may come back under it, and so is what the run ended before.
-inline double likeness(const Mix& mix, int start, const Speech& speech) {
-    const int ticks = std::min(speech.ticks() - 10, mix.ticks() - start);
+// out, where music may come back under it, and so is what the run ended before; `length` ticks
+// at most, when something else cut it short.
+inline double likeness(const Mix& mix, int start, const Speech& speech, int length = 1 << 30) {
+    const int ticks = std::min({speech.ticks() - 10, mix.ticks() - start, length});
     double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (int tick = 0; tick < ticks; ++tick) {
         const double x = speech.peaks[size_t(tick)], y = mix.peak(start + tick);

@@ -1,6 +1,6 @@
 // A single mission in Israel opened on the map plays its briefing: section titles over the
-// scrolling subtitles, the 3D view window moved clear of what it shows, the spoken briefing on
-// "Briefing", and ">" and "<" moving between sections.
+// scrolling subtitles, the 3D view window moved clear of what it shows, ">" and "<" moving between
+// sections, and the spoken briefing, which "Briefing" starts only when no speech is playing.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,29 +9,33 @@
 
 #include "capture.h"
 #include "run_vyr.h"
-#include "wav.h"
+#include "speech.h"
 
 namespace vyr::e2e {
 namespace {
 
 constexpr int QUIT_STATUS = 0;
-constexpr double BRIEFING_CLICK_SECONDS = 38.0;
+constexpr int LINE_CLICK = 700, SECOND_BRIEFING_CLICK = 3200;
 
+// The section times follow the sample briefing: its title 4 s, Ingress 7 s, The Target 3.5 s,
+// Your Payload 4 s; the mission's speech, started by the line, runs 22.5 s to about tick 2960.
 const char* const TO_THE_BRIEFING = "60 click 500 215\n"    // Combat
                                     "200 click 500 70\n"    // Single Missions
                                     "340 click 500 70\n"    // Israel
-                                    "700 click 100 85\n"    // the first mission
+                                    "700 click 100 85\n"    // the first mission, and its speech
                                     "1000 click 580 410\n"  // Load Mission
                                     "1800 capture ingress.ppm\n"
-                                    "3600 capture target.ppm\n"
-                                    "3700 click 598 9\n"  // "Briefing" hides the subtitles
-                                    "3800 click 598 9\n"  // and shows them again, spoken
-                                    "3900 capture spoken.ppm\n"
-                                    "4000 click 346 469\n"  // ">"
-                                    "4200 capture forward.ppm\n"
-                                    "4300 click 294 469\n"  // "<"
-                                    "4500 capture back.ppm\n"
-                                    "4600 quit\n";
+                                    "2300 capture target.ppm\n"
+                                    "2350 click 346 469\n"  // ">"
+                                    "2450 capture forward.ppm\n"
+                                    "2500 click 294 469\n"  // "<"
+                                    "2600 capture back.ppm\n"
+                                    "2700 click 598 9\n"  // "Briefing" hides the subtitles
+                                    "2800 click 598 9\n"  // and shows them, the speech going on
+                                    "2900 capture shown.ppm\n"
+                                    "3100 click 598 9\n"
+                                    "3200 click 598 9\n"  // the speech over, "Briefing" speaks again
+                                    "3500 quit\n";
 
 // The toolkit's close-box colour, on a window's top-left corner.
 constexpr std::array<int, 3> CLOSE_BOX = {102, 151, 154};
@@ -51,6 +55,12 @@ std::vector<std::array<int, 3>> title(const Capture& c) {
     return pixels;
 }
 
+int ink(const std::vector<std::array<int, 3>>& pixels) {
+    int n = 0;
+    for (const auto& pixel : pixels) n += pixel == std::array<int, 3>{255, 255, 255};
+    return n;
+}
+
 TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     ScratchDirectory dir;
     write_bytes(dir / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=0\r\nSound Speech=1\r\nMission Planner=1\r\n");
@@ -65,16 +75,27 @@ TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     EXPECT_GT(close_box_pixels(ingress, 376, 216), 20);
     EXPECT_LT(close_box_pixels(ingress, 8, 216), 5);
     EXPECT_GT(close_box_pixels(target, 8, 216), 20);
+    EXPECT_GT(ink(title(ingress)), 50);
     EXPECT_NE(title(ingress), title(target)) << "a new section's title";
-
-    const auto mix = read_wav(dir.path() / "mix.wav");
-    EXPECT_LT(loudness(mix, BRIEFING_CLICK_SECONDS - 6, BRIEFING_CLICK_SECONDS), 50) << "quiet before";
-    EXPECT_GT(loudness(mix, BRIEFING_CLICK_SECONDS, BRIEFING_CLICK_SECONDS + 1.5), 500) << "the spoken briefing";
 
     const Capture forward = read_capture(dir.path() / "forward.ppm");
     const Capture back = read_capture(dir.path() / "back.ppm");
     EXPECT_NE(title(forward), title(target)) << "\">\" goes on to the next section";
     EXPECT_EQ(title(back), title(target)) << "\"<\" replays the section before the one in progress";
+    EXPECT_GT(ink(title(read_capture(dir.path() / "shown.ppm"))), 50) << "the subtitles shown again";
+
+    // israls01 from the line on, played whole through the "Briefing" presses while it lasts, and
+    // again from the press after it.
+    const Mix mix = read_mix(dir.path() / "mix.wav");
+    const Speech israls01 = read_speech("israls01.raw");
+    const int spoken = mix.first(Heard::MONO, LINE_CLICK);
+    ASSERT_GE(spoken, LINE_CLICK);
+    EXPECT_GT(likeness(mix, spoken, israls01), 0.95);
+    EXPECT_EQ(mix.at(SECOND_BRIEFING_CLICK - 50), Heard::SILENCE) << "the speech ended";
+    const int again = mix.first(Heard::MONO, SECOND_BRIEFING_CLICK);
+    ASSERT_GE(again, SECOND_BRIEFING_CLICK);
+    EXPECT_LT(again, SECOND_BRIEFING_CLICK + 60);
+    EXPECT_GT(likeness(mix, again, israls01), 0.95);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "speech.h"
 
 namespace vyr::e2e {
 namespace {
@@ -21,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int CTRL_Q_STATUS = 16;
-constexpr int TICK_FRAMES = 441;        // a clock tick of the 44.1 kHz mix
-constexpr int SPEECH_TICK_BYTES = 220;  // a clock tick of an 8-bit speech file at 22,000 Hz
 constexpr int ISRAEL_CLICK = 350;
 
 const std::string SOUND_ON = "Quick Start Game Runs=1\r\nSound Music=1\r\nSound Speech=1\r\n";
@@ -32,78 +32,6 @@ const std::string ISRAEL_CAMPAIGN = "60 click 500 215\n"  // Combat
                                     "350 click 500 70\n";  // Israel
 std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
-}
-
-// What one clock tick of the null backend's mix holds: the music's echo parts its two sides, a
-// speech is mono.
-enum class Heard { SILENCE, MONO, STEREO };
-
-struct Mix {
-    std::vector<int16_t> samples;  // left and right in turn, after the 44-byte header
-    int ticks() const { return int(samples.size() / 2 / TICK_FRAMES); }
-    int peak(int tick) const {
-        int loud = 0;
-        for (size_t i = size_t(tick) * TICK_FRAMES; i < size_t(tick + 1) * TICK_FRAMES; ++i)
-            loud = std::max(loud, std::abs(int(samples[2 * i])));
-        return loud;
-    }
-    Heard at(int tick) const {
-        int loud = 0, apart = 0;
-        for (size_t i = size_t(tick) * TICK_FRAMES; i < size_t(tick + 1) * TICK_FRAMES; ++i) {
-            const int left = samples[2 * i], right = samples[2 * i + 1];
-            loud = std::max(loud, std::abs(left));
-            apart = std::max(apart, std::abs(left - right));
-        }
-        if (loud < 300) return Heard::SILENCE;
-        return apart * 50 < loud ? Heard::MONO : Heard::STEREO;
-    }
-    // The first tick from `from` on that hears `what`; -1 when none does.
-    int first(Heard what, int from) const {
-        for (int tick = from; tick < ticks(); ++tick)
-            if (at(tick) == what) return tick;
-        return -1;
-    }
-};
-
-Mix read_mix(const fs::path& path) {
-    const std::string bytes = read_bytes(path);
-    Mix mix;
-    if (bytes.size() > 44) {
-        mix.samples.resize((bytes.size() - 44) / 2);
-        std::memcpy(mix.samples.data(), bytes.data() + 44, mix.samples.size() * 2);
-    }
-    return mix;
-}
-
-// How a speech file sounds tick by tick: its words and the pauses between them.
-struct Speech {
-    std::vector<int> peaks;  // the loudest sample of each tick, 0..128
-    int ticks() const { return int(peaks.size()); }
-};
-
-Speech read_speech(const char* name) {
-    const std::string bytes = read_bytes(GENERATED_DATA / "speech" / name);
-    Speech speech;
-    for (size_t at = 0; at + SPEECH_TICK_BYTES <= bytes.size(); at += SPEECH_TICK_BYTES) {
-        int peak = 0;
-        for (size_t i = at; i < at + SPEECH_TICK_BYTES; ++i) peak = std::max(peak, std::abs(uint8_t(bytes[i]) - 128));
-        speech.peaks.push_back(peak);
-    }
-    return speech;
-}
-
-// How closely the loudness of the mix from `start` on follows the speech's, tick by tick (a
-// correlation, 1 alike): each clip has syllables and pauses of its own. Its last ticks are left
-// out, where music may come back under it.
-double likeness(const Mix& mix, int start, const Speech& speech) {
-    const int ticks = speech.ticks() - 10;
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (int tick = 0; tick < ticks; ++tick) {
-        const double x = speech.peaks[size_t(tick)], y = mix.peak(start + tick);
-        n += 1, sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
-    }
-    const double spread = std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
-    return spread > 0 ? (n * sxy - sx * sy) / spread : 0;
 }
 
 // A pilot log's campaign fields, read as the file lays them out.
@@ -287,9 +215,11 @@ TEST(Campaign, AWonCampaignIsRecordedAndEnds) {
 
 // Korea from a fresh player's directory: the campaign begins; "Load Mission" shows the level-3
 // situation and speaks it; "Load Mission" again opens the level's one mission, whose speech is
-// Korea's for campaign mission 4.
-TEST(Campaign, KoreaBeginsAndLoadMissionOpensTheLevelThreeMissionWithItsSpeech) {
-    constexpr int KOREA_CLICK = 350, FIRST_LOAD = 1300, SECOND_LOAD = 2500;
+// Korea's for campaign mission 4. Taken off, T over the recon waypoint reports it, which is the
+// mission's goal: the cockpit announces the mission accomplished. Ended in the air, the flight is
+// aborted: the debrief's Exit logs it at once and the campaign steps back to level 2.
+TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
+    constexpr int KOREA_CLICK = 350, FIRST_LOAD = 1300, SECOND_LOAD = 2500, TAKEOFF = 3300;
     ScratchDirectory dir;
     write_bytes(dir / "prefs.cfg", SOUND_ON);
     auto script = write_bytes(dir / "run.txt", "60 click 500 215\n"   // Combat
@@ -298,8 +228,19 @@ TEST(Campaign, KoreaBeginsAndLoadMissionOpensTheLevelThreeMissionWithItsSpeech) 
                                                "1300 click 580 410\n"  // Load Mission
                                                "2000 capture situation.ppm\n"
                                                "2500 click 580 410\n"  // Load Mission again
-                                               "3200 capture mission.ppm\n" +
-                                                   quit_at(3700));
+                                               "3200 capture mission.ppm\n"
+                                               "3300 click 599 29\n"  // Takeoff
+                                               "3900 capture flight.ppm\n"
+                                               "4000 key 0x14 down\n4002 key 0x14 up\n"  // T
+                                               "4030 capture recon.ppm\n"
+                                               "4150 capture accomplished.ppm\n"
+                                               "4400 key 0x14 down\n4402 key 0x14 up\n"  // T again
+                                               "4700 key 0x38 down\n4701 key 0x2d down\n4703 key 0x2d up\n"
+                                               "4704 key 0x38 up\n4760 key 0x15 down\n4762 key 0x15 up\n"  // Alt+X, Y
+                                               "5300 capture debrief.ppm\n"
+                                               "5400 click 610 470\n"  // Exit: a campaign logs at once
+                                               "5900 capture next.ppm\n" +
+                                                   quit_at(6400));
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_AUDIO_CAPTURE=mix.wav VYR_SCRIPT=" +
                                      script.string());
     ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
@@ -313,17 +254,44 @@ TEST(Campaign, KoreaBeginsAndLoadMissionOpensTheLevelThreeMissionWithItsSpeech) 
     EXPECT_GT(likeness(mix, situation, read_speech("koreal03.raw")), 0.95) << "the situation at level 3";
     const int mission = mix.first(Heard::MONO, SECOND_LOAD);
     ASSERT_GT(mission, SECOND_LOAD);
-    EXPECT_GT(likeness(mix, mission, read_speech("koreac04.raw")), 0.95) << "campaign mission 4";
+    EXPECT_GT(likeness(mix, mission, read_speech("koreac04.raw"), TAKEOFF - mission), 0.95) << "campaign mission 4";
 
-    const Capture shown = read_capture(dir.path() / "situation.ppm");
-    int ink = 0;
-    for (int y = 68; y < 370; ++y)
-        for (int x = 334; x < 624; ++x) ink += is_ink(shown, x, y);
-    EXPECT_GT(ink, 3000) << "the level's situation";
+    auto ink_in = [](const Capture& c, int x0, int y0, int x1, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) ink += is_ink(c, x, y);
+        return ink;
+    };
+    auto capture = [&](const char* name) { return read_capture(dir.path() / name); };
+    EXPECT_GT(ink_in(capture("situation.ppm"), 334, 68, 624, 370), 3000) << "the level's situation";
+
+    // The cockpit's message lines: "RECON SENT", then the announcement in their place.
+    const Capture flight = capture("flight.ppm"), recon = capture("recon.ppm"), done = capture("accomplished.ppm");
+    auto lines = [](const Capture& c) {
+        std::vector<std::array<int, 3>> pixels;
+        for (int y = 232; y < 264; ++y)
+            for (int x = 416; x < 520; ++x) pixels.push_back(c.at(x, y));
+        return pixels;
+    };
+    EXPECT_NE(capture("mission.ppm").rgb, flight.rgb) << "taken off";
+    EXPECT_NE(lines(flight), lines(recon));
+    EXPECT_NE(lines(recon), lines(done));
+
+    // The debrief on the map: the flown path in red and a title; then the situation of the level the
+    // campaign stepped to.
+    const Capture debrief = capture("debrief.ppm");
+    int red = 0;
+    for (int y = 0; y < debrief.height; ++y)
+        for (int x = 0; x < debrief.width; ++x) red += debrief.at(x, y) == std::array<int, 3>{255, 0, 0};
+    EXPECT_GT(red, 0) << "the flown path";
+    EXPECT_GT(ink_in(debrief, 90, 402, 560, 420), 50) << "a title";
+    EXPECT_GT(ink_in(capture("next.ppm"), 334, 68, 624, 370), 3000) << "the next level's situation";
+
     const LogFile file = read_log(dir.path() / "log" / "log0.1");
     EXPECT_EQ(file.current_campaign, 2);
-    EXPECT_EQ(file.blocks[1].level, 3);
+    EXPECT_EQ(file.blocks[1].level, 2) << "an aborted mission is a failure";
     EXPECT_EQ(file.blocks[1].lives, 3);
+    EXPECT_EQ(file.blocks[1].missions, 1);
 }
 
 // While the speech plays, Back cuts it short: the music is back long before the speech would end.

@@ -158,7 +158,9 @@ void show_subtitles_for_playback() {
 
 void finish_briefing() {
     briefing_running = 0;
-    if (control_mode == CONTROL_BOTH) {
+    // Before the first flight sets the rules a single player's control mode is still the
+    // default; one machine alone always takes both seats.
+    if (control_mode == CONTROL_BOTH || game_mode == GAME_SINGLE) {
         if (mission_planner == 1) show(map_tool_box, 1);
     } else {
         show(map_tool_box, 0);

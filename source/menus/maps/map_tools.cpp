@@ -32,6 +32,7 @@
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/menus/missions/mission_select.h"
+#include "source/menus/missions/payload.h"
 #include "source/mission/mission_data.h"
 #include "source/mission/selection.h"
 #include "source/weapons/object_types.h"
@@ -373,6 +374,7 @@ void handle_map_tool_button(UiObject* object, Event&) {
     case BUTTON_3D: open_3d_view(); break;
     case BUTTON_PAY:
         if (map_3d_view) show_ui_object(map_3d_view, 0);
+        refresh_payload_screen();
         break;
     case BUTTON_SAVE: save_current_mission(); break;
     case BUTTON_TASK:

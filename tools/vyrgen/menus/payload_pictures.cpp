@@ -15,6 +15,29 @@ constexpr int HARDPOINTS[11][2] = {{39, 241},  {76, 251},  {115, 245}, {165, 243
                                    {386, 278}, {352, 267}, {307, 257}, {277, 202}, {237, 265}};
 constexpr int CENTRE_X = 245;
 
+// The buttons' places: the backdrops carry their faces, the button pictures their pressed look.
+constexpr Plate ACCEPT = {534, 446, 636, 475, "ACCEPT"}, CLEAR = {427, 446, 530, 475, "CLEAR"};
+constexpr Plate SALVO_ACCEPT = {108, 326, 212, 356, "ACCEPT"}, SALVO_BACK = {239, 327, 340, 355, "BACK"};
+// The salvo rows' steppers, on the mid and the inner row.
+constexpr int SALVO_ROWS[2] = {235, 293};
+constexpr Plate minus_plate(int y) { return {286, y - 2, 305, y + 13, ""}; }
+constexpr Plate plus_plate(int y) { return {387, y - 7, 408, y + 11, ""}; }
+
+// A stepper's plate with its sign, too small for lettering, drawn as bars.
+void draw_stepper(Image& image, const Plate& plate, bool plus, bool pressed) {
+    draw_plate(image, plate, pressed);
+    const int cx = (plate.x0 + plate.x1) / 2 + (pressed ? 1 : 0), cy = (plate.y0 + plate.y1) / 2 + (pressed ? 1 : 0);
+    const uint8_t ink = pressed ? WHITE : HUD_LAST;
+    paint(image, 0, 0, image.width, image.height, box(cx - 4, cy - 1, cx + 4, cy + 1), ink);
+    if (plus) paint(image, 0, 0, image.width, image.height, box(cx - 1, cy - 4, cx + 1, cy + 4), ink);
+}
+
+Image pressed_stepper(const Plate& plate, bool plus) {
+    Image image(plate.x1 - plate.x0 + 1, plate.y1 - plate.y0 + 1);
+    draw_stepper(image, {0, 0, image.width - 1, image.height - 1, ""}, plus, true);
+    return image;
+}
+
 enum class Shape { BOMB, RETARDED, GUIDED, MISSILE, ROCKETS, POD, TANK, GUN, CLUSTER };
 
 struct Store {
@@ -101,15 +124,21 @@ Image store_picture(const Store& s) {
     return image;
 }
 
-// The aircraft from the front over a hangar wall: wings from tip to tip through the hardpoints,
-// the fuselage, intakes and fin on the centre line.
-Image aircraft_front() {
+// A hangar wall over a floor of concrete slabs.
+Image hangar() {
     Image image(WIDTH, HEIGHT);
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x)
             image.at(x, y) = y < 360 ? shade(SLATE, SLATE_LAST, 0.15 + 0.2 * y / 360.0) : shade(SLATE, SLATE_LAST, 0.55);
     for (int y = 360; y < HEIGHT; y += 24)
         for (int x = 0; x < WIDTH; ++x) image.at(x, y) = SLATE + 6;
+    return image;
+}
+
+// The aircraft from the front in the hangar: wings from tip to tip through the hardpoints, the
+// fuselage, intakes and fin on the centre line.
+Image aircraft_front() {
+    Image image = hangar();
     // Wing leading edges, down a little to the right, as the aircraft is seen from front left.
     const Region wings = unite({stroke(30, 236, CENTRE_X, 228, 6), stroke(CENTRE_X, 228, 440, 274, 6)});
     const Region fuselage = unite({disc(CENTRE_X, 232, 34), box(CENTRE_X - 6, 120, CENTRE_X + 6, 232),
@@ -127,23 +156,22 @@ Image aircraft_front() {
     for (int y = 298; y < 444; ++y)
         for (int x = 458; x < 632; ++x) image.at(x, y) = (x == 458 || y == 298 || x == 631 || y == 443) ? SLATE + 20 : BLACK;
     letter_box(image, {290, 335, 150, 24}, "PAYLOAD", 16, 1.8, AMBER_LAST - 6, AMBER_LAST - 6, true);
+    for (const Plate& plate : {ACCEPT, CLEAR}) draw_plate(image, plate, false);
     return image;
 }
 
-// The salvo window: a panel over the lower left with the rows' headings.
+// The salvo window: a panel on the hangar wall with the rows' steppers.
 Image salvo_window() {
-    Image image(WIDTH, HEIGHT);
+    Image image = hangar();
     for (int y = 200; y < 370; ++y)
         for (int x = 20; x < 420; ++x)
             image.at(x, y) = (x == 20 || y == 200 || x == 419 || y == 369) ? SLATE + 24 : shade(SLATE, SLATE_LAST, 0.4);
     letter_box(image, {30, 204, 380, 24}, "SALVO SIZE", 14, 1.6, AMBER_LAST - 6, AMBER_LAST - 6, true);
-    return image;
-}
-
-// A button's face at its rectangle's size with its lettering.
-Image button(int width, int height, const char* label) {
-    Image image(width, height);
-    draw_plate(image, {0, 0, width - 1, height - 1, label}, false);
+    for (const Plate& plate : {SALVO_ACCEPT, SALVO_BACK}) draw_plate(image, plate, false);
+    for (int y : SALVO_ROWS) {
+        draw_stepper(image, minus_plate(y), false, false);
+        draw_stepper(image, plus_plate(y), true, false);
+    }
     return image;
 }
 
@@ -161,14 +189,14 @@ std::vector<PictureFile> payload_pictures() {
         {"menuscrn/pay_off.lbm", {aircraft_front(), palette}, true},
         {"menuscrn/psalv_of.lbm", {salvo_window(), palette}, true},
         {"menuscrn/select.bbm", {highlight(), palette}, true},
-        {"menuscrn/accept.bbm", {button(103, 30, "ACCEPT"), palette}, true},
-        {"menuscrn/clear.bbm", {button(104, 30, "CLEAR"), palette}, true},
-        {"menuscrn/accept1.bbm", {button(105, 31, "ACCEPT"), palette}, true},
-        {"menuscrn/back1.bbm", {button(102, 29, "BACK"), palette}, true},
-        {"menuscrn/minus1.bbm", {button(20, 16, "-"), palette}, true},
-        {"menuscrn/minus2.bbm", {button(20, 16, "-"), palette}, true},
-        {"menuscrn/plus1.bbm", {button(22, 19, "+"), palette}, true},
-        {"menuscrn/plus2.bbm", {button(22, 19, "+"), palette}, true},
+        {"menuscrn/accept.bbm", {pressed_plate(ACCEPT), palette}, true},
+        {"menuscrn/clear.bbm", {pressed_plate(CLEAR), palette}, true},
+        {"menuscrn/accept1.bbm", {pressed_plate(SALVO_ACCEPT), palette}, true},
+        {"menuscrn/back1.bbm", {pressed_plate(SALVO_BACK), palette}, true},
+        {"menuscrn/minus1.bbm", {pressed_stepper(minus_plate(SALVO_ROWS[0]), false), palette}, true},
+        {"menuscrn/minus2.bbm", {pressed_stepper(minus_plate(SALVO_ROWS[1]), false), palette}, true},
+        {"menuscrn/plus1.bbm", {pressed_stepper(plus_plate(SALVO_ROWS[0]), true), palette}, true},
+        {"menuscrn/plus2.bbm", {pressed_stepper(plus_plate(SALVO_ROWS[1]), true), palette}, true},
     };
     for (const Store& store : STORES)
         files.push_back({std::string("menuscrn/") + store.file + ".bbm", {store_picture(store), palette}, true});

@@ -707,6 +707,7 @@ std::string mission_text(const std::string& title, const std::string& zone_name,
                                 "report on the enemy's positions from your reconnaissance waypoint",
                                 "bring your aircraft home"};
     const std::string aim = aims[int(kind)];
+    auto sync = [](int section) { return std::to_string(BRIEFING_SECTION_TENTHS[section]); };
     return ":Title\n" + title + "\n"
            ":Description\n"
            "Enemy forces are moving in " + zone_name + ".\n"
@@ -716,17 +717,17 @@ std::string mission_text(const std::string& title, const std::string& zone_name,
            ":Briefing\n"
            "{TRACK " + title + "}{FIT}\n"
            "Enemy forces are moving in " + zone_name + ". Your flight is to " + aim + ".\n"
-           "{SYNC 40}{TRACK Ingress}{FLY AB}\n"
+           "{SYNC " + sync(0) + "}{TRACK Ingress}{FLY AB}\n"
            "Take off from waypoint A and climb out on the heading to waypoint B.\n"
-           "{SYNC 90}{FLY BC}\n"
+           "{SYNC " + std::to_string(BRIEFING_SECTION_TENTHS[1] / 2) + "}{FLY BC}\n"
            "From B follow your waypoints to the front, low and fast.\n"
-           "{SYNC 140}{TRACK The Target}{ROTATE C}{ZOOM}{KEY A S +}\n"
+           "{SYNC " + sync(1) + "}{TRACK The Target}{ROTATE C}{ZOOM}{KEY A S +}\n"
            "Expect fighters on patrol and air defences round the target.\n"
-           "{SYNC 190}{RESYNC}{TRACK Your Payload}{PAY}\n"
+           "{SYNC " + sync(2) + "}{RESYNC}{TRACK Your Payload}{PAY}\n"
            "Check your stores before take-off: the mission planner sets what you carry.\n"
-           "{SYNC 40}{NOPAY}{TRACK Egress}{SPEECH 1}{NO3D}\n"
+           "{SYNC " + sync(3) + "}{NOPAY}{TRACK Egress}{SPEECH 1}{NO3D}\n"
            "Return to base and land on the runway you left.\n"
-           "{SYNC 80}\n"
+           "{SYNC " + sync(4) + "}\n"
            ":Hit X\nThe enemy armour was broken.\n"
            ":Hit Y\nThe patrol was driven off.\n"
            ":Hit Z\nThe air defences were silenced.\n"

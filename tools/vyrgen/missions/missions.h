@@ -55,6 +55,16 @@ struct MissionWorld {
 // Kinds of mission a theatre is given.
 enum class MissionKind { AIR, GROUND, RECON, APPROACH };
 
+// How long each section of a mission's briefing holds its subtitles, in tenths of a second from
+// the section's start (a SYNC counts from the last TRACK or RESYNC) to its last SYNC.
+constexpr int BRIEFING_SECTION_TENTHS[] = {40, 70, 35, 40, 35};
+// The spoken briefing lasts as long as the subtitles: a SYNC of n lets go after n + 1 tenths.
+constexpr double briefing_seconds() {
+    int tenths = 0;
+    for (int section : BRIEFING_SECTION_TENTHS) tenths += section + 1;
+    return tenths / 10.0;
+}
+
 // The quick starts: from the ground, a drone that explodes at the start on the shore of a lake near
 // the runway when the theatre has one there; the ground-attack one also shows a helicopter 200 ft
 // up, tanks beside the runway, and soldiers beside it ahead of the player: a squad, a stretcher

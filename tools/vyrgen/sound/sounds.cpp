@@ -9,6 +9,7 @@
 #include <string>
 
 #include "library/sound/samples.h"
+#include "tools/vyrgen/missions/missions.h"
 
 namespace vyr::vyrgen {
 
@@ -623,17 +624,21 @@ std::vector<DataFile> sound_files() {
 
 std::vector<DataFile> menu_speech_files() {
     // Campaign levels 0 to 11 (11 is a won campaign), the campaign missions 1 to 13, the sample
-    // missions 1 and 2, training 1.
+    // missions 1 and 2, training 1. A mission's briefing is spoken for as long as its subtitles
+    // play; the other clips are a short message.
     struct Kind {
         char letter;
         int first, last;
+        bool briefing;
     };
-    constexpr Kind KINDS[] = {{'l', 0, 11}, {'c', 1, 13}, {'d', 1, 12}, {'e', 0, 11}, {'s', 1, 2}};
+    constexpr Kind KINDS[] = {
+        {'l', 0, 11, false}, {'c', 1, 13, true}, {'d', 1, 12, false}, {'e', 0, 11, false}, {'s', 1, 2, true}};
     std::vector<DataFile> files;
     uint32_t seed = 1000;
-    auto clip = [&](const std::string& name) {
+    auto clip = [&](const std::string& name, bool briefing) {
         Random random(seed++);
-        Wave w(MUSIC_RATE, 0.8 + 0.4 * random.unit());
+        const double message = 0.8 + 0.4 * random.unit();
+        Wave w(MUSIC_RATE, briefing ? briefing_seconds() : message);
         speech(w, random);
         files.push_back({"speech/" + name + ".raw", to_pcm8(w.s, 0.9)});
     };
@@ -642,9 +647,9 @@ std::vector<DataFile> menu_speech_files() {
             for (int n = kind.first; n <= kind.last; ++n) {
                 char name[16];
                 std::snprintf(name, sizeof name, "%s%c%02d", zone, kind.letter, n);
-                clip(name);
+                clip(name, kind.briefing);
             }
-    clip("usat01");
+    clip("usat01", true);
     return files;
 }
 

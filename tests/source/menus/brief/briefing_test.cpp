@@ -16,9 +16,11 @@
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/maps/map_view.h"
+#include "source/menus/prefs_screens.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission.h"
 #include "source/mission/selection.h"
+#include "source/sknet/game_rules.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"
 
@@ -223,6 +225,32 @@ TEST_F(Briefing, PlaybackButtonsMoveBetweenSections) {
     briefing_start(nullptr, press);
     EXPECT_EQ(briefing_position, 0);
     EXPECT_EQ(briefing_running.load(), 1);
+}
+
+// The end of a briefing gives a planner back his tools: on one machine alone even before the
+// first flight has set the rules, and never on the pilot's seat of a linked game.
+TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
+    const struct {
+        int32_t mode, control, planner;
+        bool tools;
+    } cases[] = {
+        {GAME_SINGLE, CONTROL_PILOT, 1, true},  // before any flight
+        {GAME_SINGLE, CONTROL_BOTH, 1, true},
+        {GAME_SINGLE, CONTROL_BOTH, 0, false},
+        {GAME_PILOT_GUNNER, CONTROL_PILOT, 1, false},
+        {GAME_TWO_PLAYER_MISSION, CONTROL_BOTH, 1, true},
+    };
+    const int32_t saved[] = {game_mode, control_mode, mission_planner};
+    for (const auto& c : cases) {
+        game_mode = c.mode, control_mode = c.control, mission_planner = c.planner;
+        reset_briefing();
+        split_briefing_text("{TRACK One}a");
+        restart_briefing();
+        play(3);
+        EXPECT_EQ(briefing_running.load(), 0);
+        EXPECT_EQ(shown(map_tool_box), c.tools) << c.mode << " " << c.control << " " << c.planner;
+    }
+    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
 }
 
 TEST_F(Briefing, AScriptWithoutEntriesLeavesThePlayerStopped) {

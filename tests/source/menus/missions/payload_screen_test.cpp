@@ -149,6 +149,15 @@ TEST_F(PayloadScreen, ClearEmptiesTheAircraft) {
     }
     EXPECT_EQ(info(), "\n    SELECT A HARDPOINT");
     EXPECT_EQ(get_all_up_weight(), EMPTY_AIRCRAFT_WEIGHT);
+    // Every highlight lies under the back drop again (the first child is the front): none looks
+    // selected.
+    bool behind = false;
+    for (UiObject* child = payload_window->first_child; child; child = child->next_sibling) {
+        if (std::string(child->name) == "Vyr Back Drop") behind = true;
+        if (child->sprite && std::string(child->name) == "generic highlight") {
+            EXPECT_TRUE(behind) << child->id;
+        }
+    }
 }
 
 TEST_F(PayloadScreen, APickLeftShownWithNoHardpointSelectedLoadsNothing) {

@@ -119,6 +119,37 @@ TEST_F(MissionFiles, EveryCampaignLevelHasItsMissionsWithTextsAndSpeech) {
     }
 }
 
+// How long a briefing script holds its subtitles, walked as the player walks it: a SYNC of n lets
+// go once more than n tenths have passed since the last TRACK or RESYNC.
+double briefing_play_seconds(const std::string& script) {
+    double now = 0, section_start = 0;
+    for (size_t open = script.find('{'); open != std::string::npos; open = script.find('{', open + 1)) {
+        const std::string command = script.substr(open + 1, script.find('}', open) - open - 1);
+        if (command.starts_with("TRACK") || command.starts_with("RESYNC")) section_start = now;
+        if (command.starts_with("SYNC")) now = std::max(now, section_start + (std::stoi(command.substr(4)) + 1) / 10.0);
+    }
+    return now;
+}
+
+// The spoken briefing of every single, campaign and training mission lasts as long as its
+// subtitles play, so that the two end together.
+TEST_F(MissionFiles, EachBriefingIsSpokenForAsLongAsItsSubtitlesPlay) {
+    std::map<std::string, size_t> speech;
+    for (const DataFile& file : menu_speech_files()) speech[file.name] = file.bytes.size();
+    for (const std::string mission : {"israls01", "koreas02", "cypusc04", "koreac13", "usat01"}) {
+        const auto& bytes = files.at("missdata/" + mission + ".txt");
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t start = text.find(":Briefing\n");
+        ASSERT_NE(start, std::string::npos) << mission;
+        const double subtitles = briefing_play_seconds(text.substr(start, text.find("\n:", start + 1) - start));
+        ASSERT_TRUE(speech.count("speech/" + mission + ".raw")) << mission;
+        const double spoken = double(speech.at("speech/" + mission + ".raw")) / 22000;
+        EXPECT_GT(subtitles, 15) << mission;
+        EXPECT_NEAR(spoken, subtitles, 0.5) << mission;
+    }
+    EXPECT_LT(double(speech.at("speech/koreal03.raw")) / 22000, 2) << "a situation is a short message";
+}
+
 // What each kind of campaign mission asks, and that the player can do it: Korea's reconnaissance
 // starts in the air within the recon equipment's 3,000 m of its waypoint; Israel's approach has
 // no goal and no Target waypoint.

@@ -316,6 +316,8 @@ void press_clear(UiObject*, Event&) {
         if (!payload_pylons[pylon].pictures.empty()) unload_from_screen(pylon);
     }
     hide_picks();
+    // The last pair unloaded was selected, and lit; nothing is selected after Clear.
+    if (selected != NO_HARDPOINT) raise_highlights(selected, false);
     selected = NO_HARDPOINT;
     clearing = 0;
     set_ui_text(info_text, SELECT_HARDPOINT);

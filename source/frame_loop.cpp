@@ -284,7 +284,12 @@ void measure_frame_time() {
     int32_t ticks = get_frame_time();
     if (is_two_player_link()) {
         measured_frame_ticks = ticks;
-        ticks = two_player_position == 1 ? pace_frame_time(ticks) : received_frame_ticks;
+        // Over the network no frame carries ticks but the gunner's: each machine keeps its own.
+        const bool takes_received = connection_mode != CONNECTION_NETWORK || game_mode == GAME_PILOT_GUNNER;
+        if (two_player_position == 1)
+            ticks = pace_frame_time(ticks);
+        else if (takes_received)
+            ticks = received_frame_ticks;
     }
     set_frame_values(ticks);
     average_frame_rate = game_clock ? frame_count * 200.0 / game_clock : 0.0;
@@ -418,6 +423,7 @@ void end_flight_loop() {
     if (network_role == NET_ROLE_PEER) announce_leaving();
     if (network_role == NET_ROLE_SERVER) send_server_leaving();
     if (network_role == NET_ROLE_CLIENT) send_client_leaving();
+    network_role = NET_ROLE_NONE;
     player_out_of_play = 0;
     if (is_two_player_link()) {
         for (int i = 0; i < link_lead_frames; ++i) receive_two_player_frame();

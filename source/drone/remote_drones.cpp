@@ -226,7 +226,8 @@ void fire_remote_weapon(Drone* drone) {
             if (ground_object* record = find_ground_object_exact(sent))
                 target = pooled = new_ground_object_target(record, sent);
         } else if (slot.target_kind == TARGET_SENT_DRONE) {
-            if (Drone* victim = find_drone_by_net_id(sent.x, sent.y)) target = get_drone_target(victim);
+            // As on the wire: the index in the task, then the task's id.
+            if (Drone* victim = find_drone_by_net_id(sent.y, sent.x)) target = get_drone_target(victim);
         } else if (slot.target_kind != 0) {
             return drop_shot(slot);
         }

@@ -15,6 +15,7 @@ extern int32_t player_out_of_play;
 // After two-player combat: 1 this player won, -1 the other did, 0 neither.
 extern int32_t combat_outcome;
 
+// What this machine is in a network flight; follows the game and who serves it.
 enum NetworkRole : int32_t { NET_ROLE_NONE, NET_ROLE_PEER, NET_ROLE_SERVER, NET_ROLE_CLIENT };
 extern int32_t network_role;
 
@@ -34,6 +35,8 @@ void send_link_frame();
 void receive_link_frame();
 void send_two_player_frame();
 void receive_two_player_frame();
+// A pilot-and-gunner game over the network: the shared aircraft's state to the other machine.
+void send_two_player_state();
 void extrapolate_players();
 void check_flag_captured();
 void idle_modem_hook();

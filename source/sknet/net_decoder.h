@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/system/event.h"
+#include "library/maths/matrix.h"
 #include "library/network/transport.h"
 #include "source/sknet/net_players.h"
 
@@ -20,8 +21,31 @@ enum NetMessageCode : int32_t {
     NET_MSG_MENU_ITEM = 7,
     NET_MSG_WIND = 8,
     NET_MSG_READY = 9,
+    NET_MSG_START_POSITION = 10,
+    NET_MSG_PLAYER_STATE = 12,
+    NET_MSG_WEAPON_LAUNCH = 13,
+    NET_MSG_SCORE = 16,
+    NET_MSG_KILLED = 17,
+    NET_MSG_PLAYER_LEFT = 18,
     NET_MSG_PLAYER_QUIT = 19,
+    NET_MSG_RESTORED = 20,
+    NET_MSG_CRASHED = 21,
+    NET_MSG_COLLIDED = 22,
+    NET_MSG_CHAFF = 23,
+    NET_MSG_FLARES = 24,
+    NET_MSG_KILL_LIST = 26,
+    NET_MSG_GROUND_KILL_LIST = 27,
+    NET_MSG_FLAG_CAPTURED = 28,
+    NET_MSG_CLIENT_STATE = 29,
+    NET_MSG_SERVER_SNAPSHOT = 30,  // the table from byte 4: no name, no sender
+    NET_MSG_ALL_JOINED = 31,
+    NET_MSG_SERVER_LEAVING = 32,
+    NET_MSG_CLIENT_LEAVING = 33,
+    NET_MSG_SERVER_HANDOVER = 34,
+    NET_MSG_SERVER_WAITING = 35,
+    NET_MSG_SCORES = 36,
     NET_MSG_START_FLIGHT = 37,  // the code alone: no name, no sender
+    NET_MSG_CLIENT_JOIN = 39,
     NET_MSG_TWO_PLAYER_SETTINGS = 40,
     NET_MSG_CHAT = 41,
 };
@@ -43,6 +67,48 @@ constexpr int NET_OFFSET_SETTINGS = 4;
 constexpr int NET_SETTINGS_SIZE = 24;
 constexpr int NET_OFFSET_CHAT_TEXT = 24;
 constexpr int NET_CHAT_TEXT_SIZE = 80;
+constexpr int NET_OFFSET_POSE = 24;  // position, then the matrix row by row
+constexpr int NET_OFFSET_SPEED = 72;
+constexpr int NET_OFFSET_STAMP = 80;  // a double: the client's time stamp, the hand-over's clock base
+constexpr int NET_OFFSET_WAR_SEED = 88;
+constexpr int NET_OFFSET_GAME_SEED = 92;
+constexpr int NET_OFFSET_WEAPON = 96;
+constexpr int NET_OFFSET_ROUND_RANDOM = 116;
+constexpr int NET_OFFSET_TARGET_KIND = 472;
+constexpr int NET_OFFSET_TARGET_DATA = 476;
+constexpr int NET_OFFSET_INDEX = 476;  // score, killed, crashed, collided
+constexpr int NET_OFFSET_TASK_ID = 480;
+constexpr int NET_OFFSET_FLAG_TEAM = 480;
+constexpr int NET_OFFSET_SCORES = 24;
+constexpr int NET_OFFSET_KILL_COUNT = 24;
+constexpr int NET_OFFSET_KILLS = 26;
+constexpr int NET_OFFSET_GROUND_KILLS = 28;
+constexpr int NET_SNAPSHOT_SIZE = 516;
+constexpr int NET_SNAPSHOT_ENTRY_SIZE = 32;
+constexpr int MAX_KILLS_PER_FRAME = 63;  // the entries one block holds
+constexpr int MAX_GOBS_PER_FRAME = 28;
+
+// A drone killed: its index in its task, the task's id and the kind of kill (1..3; 0 when the
+// sender's kind was none of them, for the receiver to derive).
+struct KillEntry {
+    int16_t index;
+    uint8_t task_id;
+    uint8_t kind;
+};
+// A ground object destroyed at x, y; the three padding bytes travel as they are.
+struct GroundKillEntry {
+    int32_t x, y;
+    uint8_t kind;
+    uint8_t padding[3];
+};
+// One player of a server's snapshot: x, y, z in steps of 16 units, a signed 24-bit speed, the
+// aircraft's object number and the orientation's upper 16 bits.
+struct SnapshotEntry {
+    Vector3 position;
+    int32_t speed;
+    int16_t aircraft_object;
+    int16_t matrix[9];
+};
 
 struct NetMessage {
     int32_t code;
@@ -68,6 +134,27 @@ struct NetMessage {
     // Wind: knots and a binary angle.
     int32_t wind_speed = 0;
     uint32_t wind_direction = 0;
+    // In flight: the sender's pose and speed (a start position carries only the position and the
+    // seeds of the war model and the game).
+    Pose pose = {};
+    int32_t speed = 0;
+    int32_t war_seed = 0, game_seed = 0;
+    // A designated target: its kind (a fixed point arrives as none) and its position, or index in
+    // its task and task id; for a gun the launch point's forward row.
+    int32_t target_kind = 0;
+    int32_t target_data[3] = {};
+    int32_t weapon = 0, round_random = 0;
+    // Score, killed, crashed, collided: an index (the victim's player number for a score) and a
+    // task id; a flag capture: the team (-1 blue, 0 red).
+    int32_t index = 0, task_id = 0;
+    // A client's time stamp in seconds; a hand-over's clock base in ticks: finite both.
+    double stamp = 0;
+    int32_t scores[MAX_NET_PLAYERS] = {};
+    SnapshotEntry snapshot[MAX_NET_PLAYERS] = {};
+    int32_t kill_count = 0;
+    KillEntry kills[MAX_KILLS_PER_FRAME] = {};
+    GroundKillEntry ground_kills[MAX_GOBS_PER_FRAME] = {};
+    int32_t receive_time = 0;  // program clock when it arrived
 };
 
 enum NetDropReason : int32_t {
@@ -75,6 +162,8 @@ enum NetDropReason : int32_t {
     NET_DROP_UNKNOWN_CODE,  // a code this program does not take
     NET_DROP_BAD_SENDER,    // a player number outside the table where a slot is read
     NET_DROP_BAD_VALUE,     // a field outside the values its receiver indexes or replays
+    NET_DROP_NOT_HERE,      // well formed, but not for this machine: a state for a slot without a
+                            // drone, a join reaching a client
     NET_DROP_REASONS,
 };
 extern int32_t net_drop_counts[NET_DROP_REASONS];
@@ -83,5 +172,7 @@ extern int32_t net_drop_counts[NET_DROP_REASONS];
 bool decode_net_message(const NetPacket& packet, NetMessage& message);
 // Writes the message's block (cleared first) and returns its length.
 int encode_net_message(const NetMessage& message, uint8_t (&block)[NET_MESSAGE_SIZE]);
+// The server's snapshot: 516 bytes.
+void encode_server_snapshot(const SnapshotEntry (&entries)[MAX_NET_PLAYERS], uint8_t (&block)[NET_SNAPSHOT_SIZE]);
 
 }  // namespace vyr

@@ -16,6 +16,7 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/two_player_messages.h"
@@ -261,7 +262,7 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_PLAYER_QUIT: receive_player_quit(message); break;
     case NET_MSG_TWO_PLAYER_SETTINGS: receive_two_player_settings(message); break;
     case NET_MSG_CHAT: receive_chat_line(message); break;
-    default: break;
+    default: receive_flight_message(message); break;
     }
 }
 

@@ -35,6 +35,8 @@ void check_network_take_off();
 void network_take_off(UiObject* object, Event& event);
 // The list's 32 flags hidden.
 void hide_network_flags();
+// The team's flag (blue 1, red 0) shown on a line of the list; a line outside it shows nothing.
+void show_network_flag(int line, int blue);
 
 // The network game screen and the two-player screen, built with the menus; the Combat Screen's
 // buttons that open them.

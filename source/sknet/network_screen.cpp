@@ -365,6 +365,11 @@ void hide_network_flags() {
             if (flag) show_ui_object(flag, 0);
 }
 
+void show_network_flag(int line, int blue) {
+    if (line < 0 || line >= LIST_LINES) return;
+    if (UiObject* flag = list[line].flags[blue ? 1 : 0]) show_ui_object(flag, 1);
+}
+
 int32_t network_options_changed = 0;
 int32_t network_take_off_started = 0;
 

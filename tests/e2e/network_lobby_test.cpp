@@ -1,7 +1,8 @@
 // Two machines meet in the network game's lobby over UDP on 127.0.0.1: each lists both, the
 // first with the server's mark; a new name reaches the other list; a machine that quits leaves
 // the other's list once it has been silent for 5 s. The server's options reach the other's
-// buttons, and its take-off starts both flights, which end back in the lobby.
+// buttons, and its take-off starts both flights, which end back in the lobby; the server leaving
+// the deathmatch first is told to the client, which flies on.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -225,6 +226,47 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
         const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
         EXPECT_NE(prefs.find("Set Map=3"), std::string::npos) << "flown over Cyprus\n" << prefs;
     }
+}
+
+// Lit pixels on the data display's message lines.
+int lit_message_pixels(const Capture& capture) {
+    int lit = 0;
+    for (int y = 228; y < 252; ++y)
+        for (int x = 410; x < 530; ++x) lit += capture.at(x, y)[1] > 150;
+    return lit;
+}
+
+// In the deathmatch ALPHA serves and BRAVO joins; when ALPHA ends its flight BRAVO is told so and
+// flies on, serving itself, until it too ends back in the lobby.
+TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    const std::string alpha = INTO_LOBBY + "1400 click 583 410\n1900 capture flight.ppm\n" + quit_flight(2000) +
+                              "2600 capture back.ppm\n" + quit_at(2700);
+    std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n";
+    constexpr int FIRST = 1700, STEP = 25, LAST = 2700;
+    for (int t = FIRST; t <= LAST; t += STEP) bravo += std::to_string(t) + " capture f" + std::to_string(t) + ".ppm\n";
+    bravo += quit_flight(2900) + "3500 capture back.ppm\n" + quit_at(3600);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "server_leaves", alpha_then_bravo(alpha, bravo, environment, base));
+    ASSERT_TRUE(both_quit(pair, 300));
+
+    const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
+    int told = 0, flying = 0, steady = 0;
+    for (int t = FIRST; t <= LAST; t += STEP) {
+        const Capture frame = read_capture(pair.home(1) / ("f" + std::to_string(t) + ".ppm"));
+        const bool in_flight = list_line(frame, 0) != list_line(lobby, 0) && lit_message_pixels(frame) > 0;
+        if (!flying && !in_flight) continue;  // the flight may begin a little late on a loaded machine
+        EXPECT_TRUE(in_flight) << "BRAVO flies on at " << t;
+        if (!flying++) steady = lit_message_pixels(frame);
+        // "ALPHA LEFT" is short beside the status line it stands in for.
+        if (lit_message_pixels(frame) < steady / 2) ++told;
+    }
+    EXPECT_GT(flying, 20);
+    EXPECT_GT(told, 0) << "BRAVO's message lines told of ALPHA leaving";
+    for (int run = 0; run < 2; ++run)
+        EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(run) / "back.ppm"), 0))) << "back in the lobby, run " << run;
 }
 
 // A player who looked into the lobby and went back for a quick start has left the network game:

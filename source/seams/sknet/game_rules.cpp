@@ -1,10 +1,8 @@
-// Stand-in for the reports a linked game's flight sends: nothing is told to another machine yet.
+// Stand-in for the two-player link's events: nothing is queued for another machine yet.
 #include "source/sknet/game_rules.h"
 
 namespace vyr {
 
-void send_crashed() {}
-void send_flag_captured() {}
 void queue_two_player_event(int) {}
 
 }  // namespace vyr

@@ -1,4 +1,4 @@
-// Stand-in for the link between two machines: none exists yet.
+// Stand-in for the two-player link over a cable or modem: no frame goes out or comes in yet.
 #include "source/sknet/link.h"
 
 #include "source/weapons/rounds.h"
@@ -7,25 +7,12 @@ namespace vyr {
 
 int32_t two_player_position = 1;
 int32_t received_frame_ticks = 0;
-int32_t player_out_of_play = 0;
 int32_t combat_outcome = 0;
-int32_t network_role = NET_ROLE_NONE;
 
-void start_linked_flight() {}
 void start_two_player_game() {}
-void announce_leaving() {}
-void send_server_leaving() {}
-void send_client_leaving() {}
-void send_link_frame() {}
-void receive_link_frame() {}
 void send_two_player_frame() {}
 void receive_two_player_frame() {}
-void extrapolate_players() {}
-void check_flag_captured() {}
-void idle_modem_hook() {}
-void report_crash() {}
-void restart_user_aircraft() {}
-void send_player_left() {}
+void send_two_player_state() {}
 
 // The events wait in the frame's block.
 namespace {

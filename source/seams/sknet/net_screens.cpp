@@ -4,6 +4,5 @@
 namespace vyr {
 
 void join_network_channel() {}
-void reset_server_state() {}
 
 }  // namespace vyr

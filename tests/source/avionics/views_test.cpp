@@ -320,6 +320,14 @@ TEST_F(Views, TheListenerIsTheCameraAndInsideViewsHearTheLoopCentred) {
 // The crash circles for four seconds, darkening over the last two, then goes on by the game.
 class Crash : public Views {
 protected:
+    // A network game restarts the player at one of the first seven points of the own route.
+    static void lay_restart_points() {
+        for (int i = 0; i < 7; ++i) {
+            Waypoint* point = append_waypoint(user_drone);
+            point->x = (1 << 27) + i * 100'000;
+            point->y = 1 << 27;
+        }
+    }
     // Frames of 0.05 s until the crash camera is left or 5 s have passed; the frames run.
     int run_crash() {
         set_frame(10);
@@ -347,12 +355,27 @@ TEST_F(Crash, ASinglePlayerFlightEndsAfterFourSeconds) {
 TEST_F(Crash, ADeathmatchRestartsInTheCockpit) {
     game_mode = GAME_MULTI_PLAYER;
     network_role = NET_ROLE_PEER;
+    lay_restart_points();
     enter_crash_view();
     const int frames = run_crash();
     EXPECT_NEAR(frames, 80, 1) << "four seconds of 0.05-second frames";
     EXPECT_EQ(view_mode, VIEW_COCKPIT);
     EXPECT_EQ(crash_timer, 0);
     EXPECT_EQ(flight_running, 1);
+    EXPECT_EQ(user_drone->pose.position.z, 2'560'000) << "at 10,000 ft";
+}
+
+TEST_F(Crash, ARestartNeverReusesTheLastPoint) {
+    game_mode = GAME_MULTI_PLAYER;
+    lay_restart_points();
+    int32_t last = -1;
+    for (int i = 0; i < 30; ++i) {
+        restart_user_aircraft();
+        const int32_t x = user_drone->pose.position.x;
+        EXPECT_NE(x, last);
+        EXPECT_EQ((x - (1 << 27)) % 100'000, 0) << "one of the route's seven points";
+        last = x;
+    }
 }
 
 TEST_F(Crash, ATwoPlayerMissionWatchesTheOtherAircraftForGood) {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include <map>
+#include <vector>
+
 #include "library/3dvisual/terrain.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
@@ -12,9 +15,40 @@
 #include "source/sknet/net_messages.h"
 #include "source/sknet/net_players.h"
 #include "tests/source/drone/armed_world.h"
+#include "tests/support/hub_network.h"
 
 namespace vyr {
 namespace {
+
+// The other machine of a network game: which codes reached it.
+class HubListener : public HubNetwork {
+public:
+    HubListener() {
+        set_receive_callback([](NetPacket*) {});
+        const uint8_t hello[4] = {};  // makes the peer a node of this machine
+        peer->broadcast(hello, sizeof hello);
+        for (int i = 0; i < 4; ++i) poll_network(), dispatch_received_packets();
+    }
+    // Code -> its blocks, each as received.
+    std::map<int32_t, std::vector<std::vector<uint8_t>>> heard() {
+        poll_network();
+        std::map<int32_t, std::vector<std::vector<uint8_t>>> codes;
+        uint8_t data[NET_PACKET_DATA_SIZE];
+        platform::NetAddress from;
+        for (int n; (n = peer->receive(data, sizeof data, from)) >= 4;) {
+            int32_t code;
+            std::memcpy(&code, data, 4);
+            codes[code].emplace_back(data, data + n);
+        }
+        return codes;
+    }
+};
+
+int32_t word_at(const std::vector<uint8_t>& block, int offset) {
+    int32_t value;
+    std::memcpy(&value, block.data() + offset, 4);
+    return value;
+}
 
 constexpr int32_t FT = 256;
 constexpr int32_t UNIT = 0x7fffffff;  // 1.0 in 1.31
@@ -30,7 +64,6 @@ protected:
         game_mode = GAME_MULTI_PLAYER;
         own_player_number = 0;
         for (NetPlayer& p : net_players) p = NetPlayer{};
-        net_send_log = {};
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         remote_shots_dropped = 0;
         for (int t = 0; t < 2; ++t) {
@@ -54,7 +87,7 @@ protected:
         own_player_number = -1;
         for (NetPlayer& p : net_players) p = NetPlayer{};
         std::fill(std::begin(player_scores), std::end(player_scores), 0);
-        net_send_log = {};
+        network_active = 0;
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         ArmedWorld::TearDown();
     }
@@ -201,7 +234,7 @@ TEST_F(RemoteDrones, GunRoundsAreSteppedAlongTheSentDirection) {
 
 TEST_F(RemoteDrones, TheFireTableByWeaponAndTarget) {
     Drone* victim = leader(tasks[0], 2);
-    const Vector3 victim_id = {tasks[0]->id, 2, 0};
+    const Vector3 victim_id = {2, tasks[0]->id, 0};  // index, task id
     const struct {
         const char* what;
         int weapon, target_kind;
@@ -214,7 +247,7 @@ TEST_F(RemoteDrones, TheFireTableByWeaponAndTarget) {
     } cases[] = {
         {"a Maverick with the shooter as designator", WEAPON_AGM_65E, 2, victim_id, 1, 1, true, true, 0},
         {"a Sidewinder at the drone of the network id", WEAPON_AIM_9M, 2, victim_id, 1, 1, false, true, 0},
-        {"a network id naming no drone: no target", WEAPON_AIM_9M, 2, {999, 2, 0}, 1, 1, false, false, 0},
+        {"a network id naming no drone: no target", WEAPON_AIM_9M, 2, {999, tasks[0]->id, 0}, 1, 1, false, false, 0},
         {"weapon 11 thirty-five times, the last one live", 11, 0, {}, 1, 35, false, false, 0},
         {"weapons 84 to 108 fire nothing", 100, 0, {}, 0, 0, false, false, 0},
         {"weapon 50 is no weapon of a remote drone: dropped", 50, 0, {}, 0, 0, false, false, 1},
@@ -244,12 +277,14 @@ TEST_F(RemoteDrones, AKilledRemoteDroneScoresOnceAndAPlayerIsNamedByItsSlot) {
     std::memcpy(net_players[1].name, "MAVERICKX", 9);  // nine characters: no end of its own
     EXPECT_EQ(std::string(get_drone_player_name(d)), "MAVERICK");
     EXPECT_EQ(get_drone_player_name(tank), nullptr);
+    HubListener other;
+    network_active = 1;
     kill_networked_drone(d);
     EXPECT_TRUE(d->destroyed);
-    EXPECT_EQ(net_send_log.score, 1);
-    EXPECT_EQ(net_send_log.last_score_player, 1);
     kill_networked_drone(d);
-    EXPECT_EQ(net_send_log.score, 1) << "already destroyed";
+    const auto scores = other.heard()[16];
+    ASSERT_EQ(scores.size(), 1u) << "once: the second time it was already destroyed";
+    EXPECT_EQ(word_at(scores[0], 476), 1) << "the victim's player number";
     kill_networked_drone(tank);
     EXPECT_FALSE(tank->destroyed) << "no player's drone";
     // The player rejoins: the drone is whole and in the world again.
@@ -268,18 +303,22 @@ TEST_F(RemoteDrones, ReleasesGoToTheTransportOrTheLink) {
         int link;      // pending fire and both flags
     } cases[] = {{CONNECTION_NETWORK, 1, 0}, {CONNECTION_DIRECT, 0, 1}, {CONNECTION_MODEM, 0, 1},
                  {CONNECTION_NONE, 0, 0}};
+    HubListener other;
+    network_active = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.connection);
         connection_mode = c.connection;
-        net_send_log = {};
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         send_weapon_fire(&round);
         send_flare_launch();
         send_chaff_launch();
-        EXPECT_EQ(net_send_log.weapon_fire, c.messages);
-        EXPECT_EQ(net_send_log.flare, c.messages);
-        EXPECT_EQ(net_send_log.chaff, c.messages);
-        EXPECT_EQ(net_send_log.last_round, c.messages ? &round : nullptr);
+        auto heard = other.heard();
+        EXPECT_EQ(heard[13].size(), size_t(c.messages));
+        EXPECT_EQ(heard[24].size(), size_t(c.messages));
+        EXPECT_EQ(heard[23].size(), size_t(c.messages));
+        if (c.messages) {
+            EXPECT_EQ(word_at(heard[13][0], 96), WEAPON_AIM_9M);
+        }
         EXPECT_EQ(link_fire_pending, c.link);
         EXPECT_EQ(link_flare_flag, c.link);
         EXPECT_EQ(link_chaff_flag, c.link);

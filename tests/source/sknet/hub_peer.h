@@ -2,38 +2,19 @@
 // through which a test speaks and listens. A fixture derives from it; it lives as long as the test.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "platform/datagram/hub.h"
-#include "platform/timer/timer.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
+#include "tests/support/hub_network.h"
 
 namespace vyr {
 
-class HubPeer {
+class HubPeer : public HubNetwork {
 public:
-    HubPeer() {
-        platform::set_clock_mode(platform::ClockMode::VIRTUAL);
-        platform::start_periodic_timer(nullptr);
-        auto owned = std::make_unique<platform::DatagramHub>();
-        hub = owned.get();
-        platform::install_datagram_network(std::move(owned));
-        peer = hub->open_at({platform::LOOPBACK_IP, 4670});
-        start_network();
-        set_receive_callback(receive_net_message);
-    }
-    ~HubPeer() {
-        network_active = 0;
-        stop_network();
-        peer.reset();
-        platform::install_datagram_network(nullptr);
-        platform::stop_periodic_timer();
-    }
-    HubPeer(const HubPeer&) = delete;
-    HubPeer& operator=(const HubPeer&) = delete;
+    HubPeer() { set_receive_callback(receive_net_message); }
+    ~HubPeer() { network_active = 0; }
 
     // Whatever was sent on either side has arrived and been dispatched.
     static void settle() {
@@ -53,9 +34,6 @@ public:
         }
         return heard;
     }
-
-    platform::DatagramHub* hub = nullptr;
-    std::unique_ptr<platform::DatagramSocket> peer;
 };
 
 }  // namespace vyr

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source/weapons/target.h"
 #include "tests/support/paths.h"
 
 namespace vyr {
@@ -112,6 +113,70 @@ TEST(NetDecoder, TheMenuItemAndTheTwoPlayerSettingsTravelAtTheirOffsets) {
     ASSERT_TRUE(decode_net_message(packet_of(block, 24), read));
     EXPECT_EQ(std::vector<int32_t>(read.settings, read.settings + 5), (std::vector<int32_t>{2, 1, 3, 1, 0}));
     EXPECT_EQ(read.sender, -1) << "byte 16 is the start time here";
+}
+
+// Fields of the in-flight blocks at their offsets, and the values read back as the receivers
+// may take them.
+TEST(NetDecoder, FlightBlocksKeepTheirFieldsAtTheirOffsets) {
+    NetMessage state = {NET_MSG_PLAYER_STATE, "ALPHA", 2, 0, 0, 0};
+    state.pose.position = {1, 2, 3};
+    state.pose.matrix.m[2][2] = 99;
+    state.speed = 450;
+    state.target_kind = TARGET_MOBILE;
+    state.target_data[0] = 5;
+    state.target_data[1] = 7;
+    NetMessage launch = {NET_MSG_WEAPON_LAUNCH, "ALPHA", 2, 0, 0, 0};
+    launch.weapon = 21;
+    launch.round_random = 1234;
+    NetMessage client = {NET_MSG_CLIENT_STATE, "ALPHA", 2, 0, 0, 0};
+    client.stamp = 0.25;
+    NetMessage kills = {NET_MSG_KILL_LIST, "ALPHA", 2, 0, 0, 0};
+    kills.kill_count = 1;
+    kills.kills[0] = {-2, 9, 3};
+    NetMessage ground = {NET_MSG_GROUND_KILL_LIST, "ALPHA", 2, 0, 0, 0};
+    ground.kill_count = 1;
+    ground.ground_kills[0] = {100, 200, 2, {7, 8, 9}};
+    const struct {
+        NetMessage message;
+        std::vector<Field> fields;
+    } cases[] = {
+        {state, {{24, {1, 0, 0, 0}}, {68, {99, 0, 0, 0}}, {72, {0xC2, 1, 0, 0}}, {472, {2, 0, 0, 0}}, {476, {5, 0, 0, 0}}, {480, {7, 0, 0, 0}}}},
+        {launch, {{96, {21, 0, 0, 0}}, {116, {0xD2, 4, 0, 0}}}},
+        {client, {{80, {0, 0, 0, 0, 0, 0, 0xD0, 0x3F}}}},
+        {kills, {{24, {1}}, {26, {0xFE, 0xFF, 9, 3}}}},
+        {ground, {{24, {1}}, {28, {100, 0, 0, 0, 200, 0, 0, 0, 2, 7, 8, 9}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.code);
+        uint8_t block[NET_MESSAGE_SIZE];
+        ASSERT_EQ(encode_net_message(c.message, block), NET_MESSAGE_SIZE);
+        for (const Field& field : c.fields)
+            EXPECT_EQ(std::vector<uint8_t>(block + field.offset, block + field.offset + field.bytes.size()), field.bytes)
+                << "at " << field.offset;
+        NetMessage read;
+        ASSERT_TRUE(decode_net_message(packet_of(block, NET_MESSAGE_SIZE), read));
+        EXPECT_EQ(read.pose.position.y, c.message.pose.position.y);
+        EXPECT_EQ(read.pose.matrix.m[2][2], c.message.pose.matrix.m[2][2]);
+        EXPECT_EQ(read.speed, c.message.speed);
+        EXPECT_EQ(read.target_data[1], c.message.target_data[1]);
+        EXPECT_EQ(read.round_random, c.message.round_random);
+        EXPECT_EQ(read.stamp, c.message.stamp);
+        EXPECT_EQ(read.kills[0].index, c.message.kills[0].index);
+        EXPECT_EQ(read.ground_kills[0].padding[2], c.message.ground_kills[0].padding[2]);
+    }
+
+    // Values no receiver takes as they are: a kill kind outside 1..3 is left to derive, and a
+    // fixed point, which carries nothing, is no target.
+    uint8_t block[NET_MESSAGE_SIZE];
+    kills.kills[0].kind = 9;
+    encode_net_message(kills, block);
+    NetMessage read;
+    ASSERT_TRUE(decode_net_message(packet_of(block, NET_MESSAGE_SIZE), read));
+    EXPECT_EQ(read.kills[0].kind, 0);
+    state.target_kind = TARGET_FIXED_POINT;
+    encode_net_message(state, block);
+    ASSERT_TRUE(decode_net_message(packet_of(block, NET_MESSAGE_SIZE), read));
+    EXPECT_EQ(read.target_kind, TARGET_NONE);
 }
 
 // Each malformed datagram is named for the reason it must be dropped under.

@@ -1,0 +1,391 @@
+#include "source/sknet/client_server.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "library/3dvisual/mobile.h"
+#include "library/3dvisual/tiles.h"
+#include "library/debug/fatal.h"
+#include "library/system/event.h"
+#include "library/system/timer.h"
+#include "source/avionics/messages.h"
+#include "source/drone/drone.h"
+#include "source/drone/user_drone.h"
+#include "source/frame_loop.h"
+#include "source/models/flight_model.h"
+#include "source/sknet/chat.h"
+#include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
+#include "source/sknet/net_decoder.h"
+#include "source/sknet/net_lobby.h"
+#include "source/sknet/net_players.h"
+#include "source/sknet/net_screens.h"
+#include "source/weapons/object_types.h"
+
+namespace vyr {
+
+int32_t all_joined = 0;
+int32_t snapshot_received = 1;
+int32_t server_timeout = 0;
+int32_t network_role = NET_ROLE_NONE;
+
+namespace {
+
+constexpr const char* SOURCE = "source/sknet/client_server";
+constexpr uint8_t NET_STATUS_FRESH = 0x04;
+constexpr int32_t JOIN_TICKS = 200, WAITING_TICKS = 400;
+constexpr int SERVER_TRIES = 5, SERVER_ROUNDS = 3;
+constexpr int NOTICE_TICKS = 200;
+
+int32_t server_waiting_seen = 0;
+int32_t start_done = 0;
+// Ticks the client last waited for a snapshot; the next state's time stamp leaves them out.
+int32_t snapshot_wait = 0;
+// Joins sent since the last sign of the server.
+int32_t join_sends = 0;
+// Raised only by a hand-over: the server's clock that the last-update times count from.
+double clock_base = 0;
+
+bool is_server() { return client_server_game && network_active && own_player_number == server_player; }
+bool valid_player(int player) { return player >= 0 && player < MAX_NET_PLAYERS; }
+
+void send_to_others(const NetMessage& message) {
+    uint8_t block[NET_MESSAGE_SIZE];
+    send_to_all_nodes(block, encode_net_message(message, block));
+}
+
+void send_to_server(const NetMessage& message) {
+    uint8_t block[NET_MESSAGE_SIZE];
+    queue_to_node(server_player, block, encode_net_message(message, block));
+}
+
+void send_server_notice(int32_t code) {
+    if (!is_server()) return;
+    send_to_others(own_net_message(code));
+    poll_network();
+    all_joined = 1;
+    set_node_sorting(0);
+    poll_network();
+}
+
+void send_all_joined() {
+    if (is_server()) send_to_others(own_net_message(NET_MSG_ALL_JOINED));
+}
+
+void snapshot_to_every_other() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+        if (p != own_player_number && is_node_active(p)) send_server_snapshot(p);
+}
+
+int count_joined_others() {
+    int joined = 0;
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+        if (p != own_player_number && net_players[p].status_bits & NET_STATUS_JOINED) ++joined;
+    return joined;
+}
+
+// Slots whose node went silent during the joins are given up.
+void drop_silent_players() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        NetPlayer& slot = net_players[p];
+        if (p == own_player_number || slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED) continue;
+        if (is_node_active(p)) continue;
+        --other_player_count;
+        slot.slot_state = NET_SLOT_EMPTY;
+    }
+}
+
+// The player's drone out of the world and its slot marked removed.
+void take_out(NetPlayer& slot) {
+    if (!slot.drone || slot.drone->destroyed || slot.slot_state == NET_SLOT_EMPTY) return;
+    unlink_mobile_object(&slot.drone->object);
+    slot.slot_state = NET_SLOT_REMOVED;
+}
+
+void post_left(const char* format, const char* name, int priority) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, name);
+    post_message(text, priority, NOTICE_TICKS);
+    if (!quack_messages) return;
+    std::snprintf(text, sizeof text, "%s has left the game.", name);
+    add_chat_line(text);
+}
+
+void change_server(int player) {
+    server_player = player;
+    update_network_role();
+}
+
+void receive_join(const NetMessage& message) {
+    if (own_player_number != server_player) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];  // a join reaching a client
+        return;
+    }
+    NetPlayer& slot = net_players[message.sender];
+    const bool server_joined = valid_player(own_player_number) && net_players[own_player_number].status_bits & NET_STATUS_JOINED;
+    if (!server_joined || slot.status_bits & NET_STATUS_JOINED) return;
+    slot.status_bits |= NET_STATUS_JOINED;
+    slot.aircraft_object = message.aircraft_object;
+}
+
+void receive_snapshot(const NetMessage& message) {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const SnapshotEntry& entry = message.snapshot[p];
+        NetPlayer& slot = net_players[p];
+        slot.aircraft_object = entry.aircraft_object;
+        if (!flight_running) continue;
+        slot.pose.position = entry.position;
+        slot.speed = entry.speed;
+        for (int row = 0; row < 3; ++row) {
+            Vector3 axis = {entry.matrix[3 * row] * 65536, entry.matrix[3 * row + 1] * 65536, entry.matrix[3 * row + 2] * 65536};
+            normalize_vector(axis);
+            slot.pose.matrix[row][0] = axis.x, slot.pose.matrix[row][1] = axis.y, slot.pose.matrix[row][2] = axis.z;
+        }
+    }
+    snapshot_received = 1;
+    server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+}
+
+void receive_client_state(const NetMessage& message) {
+    if (!flight_running || message.sender == own_player_number) return;
+    NetPlayer& slot = net_players[message.sender];
+    slot.pose = message.pose;
+    slot.speed = message.speed;
+    slot.last_update_time = message.receive_time - clock_base;
+    slot.status_bits |= NET_STATUS_FRESH;
+}
+
+void receive_server_leaving(const NetMessage& message) {
+    if (flight_running) {
+        const int old = message.sender;
+        remove_node(old);
+        server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+        take_out(net_players[old]);
+        change_server(next_server_candidate(old));
+        post_left("%s LEFT", message.name, 4);
+    }
+    reset_server_state();
+}
+
+void receive_client_leaving(const NetMessage& message) {
+    if (!flight_running) return;
+    take_out(net_players[message.sender]);
+    post_left("%s left", message.name, 3);
+}
+
+void receive_handover(const NetMessage& message) {
+    if (!flight_running) return;
+    change_server(own_player_number);
+    server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+    snapshot_received = 1;
+    // A base ahead of this clock would date every state in the future.
+    if (message.stamp > clock_base && message.stamp <= read_clock()) clock_base = message.stamp;
+    extrapolate_players();
+}
+
+void receive_scores(const NetMessage& message) {
+    if (own_player_number == server_player) return;
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        if (message.scores[p] == player_scores[p]) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%s Scored", net_players[p].name);
+        post_message(text, 4, NOTICE_TICKS);
+    }
+    std::copy(std::begin(message.scores), std::end(message.scores), player_scores);
+}
+
+}  // namespace
+
+void update_network_role() {
+    if (connection_mode != CONNECTION_NETWORK || !network_active)
+        network_role = NET_ROLE_NONE;
+    else if (!client_server_game)
+        network_role = NET_ROLE_PEER;
+    else
+        network_role = own_player_number == server_player ? NET_ROLE_SERVER : NET_ROLE_CLIENT;
+}
+
+void pump_network() {
+    const int before = read_clock();
+    poll_network();
+    dispatch_received_packets();
+    if (read_clock() == before) wait_after_empty_poll();
+}
+
+void reset_server_state() {
+    start_done = all_joined = server_waiting_seen = 0;
+    snapshot_received = 1;
+}
+
+void send_client_join() {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_CLIENT_JOIN);
+    message.aircraft_object = user_drone ? get_drone_object_number(user_drone) : 0;
+    send_to_server(message);
+}
+
+void send_client_state() {
+    if (!network_active || die_flag) return;
+    NetMessage message = own_net_message(NET_MSG_CLIENT_STATE);
+    if (player_position) message.pose = *player_position;
+    message.speed = player_flight_data.airspeed;
+    message.stamp = frame_seconds - snapshot_wait / CLOCK_RATE;
+    send_to_server(message);
+    poll_network();
+    snapshot_received = 0;
+}
+
+void send_server_snapshot(int player) {
+    if (!is_server() || !valid_player(player)) return;
+    NetPlayer& own = net_players[own_player_number];
+    if (player_position) own.pose = *player_position;
+    own.speed = player_flight_data.airspeed;
+    if (user_drone) own.aircraft_object = get_drone_object_number(user_drone);
+    SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const NetPlayer& slot = net_players[p];
+        SnapshotEntry& entry = entries[p];
+        entry.position = slot.pose.position;
+        entry.speed = slot.speed;
+        entry.aircraft_object = int16_t(slot.aircraft_object);
+        for (int i = 0; i < 9; ++i) entry.matrix[i] = int16_t(slot.pose.matrix.m[i / 3][i % 3] >> 16);
+    }
+    uint8_t block[NET_SNAPSHOT_SIZE];
+    encode_server_snapshot(entries, block);
+    queue_to_node(player, block, NET_SNAPSHOT_SIZE);
+    poll_network();
+    net_players[player].status_bits &= uint8_t(~NET_STATUS_FRESH);
+}
+
+void send_scores() {
+    if (!is_server()) return;
+    NetMessage message = own_net_message(NET_MSG_SCORES);
+    std::copy(std::begin(player_scores), std::end(player_scores), message.scores);
+    send_to_others(message);
+    poll_network();
+}
+
+void send_server_leaving() { send_server_notice(NET_MSG_SERVER_LEAVING); }
+
+void send_client_leaving() {
+    if (!network_active || !client_server_game || own_player_number == server_player) return;
+    send_to_others(own_net_message(NET_MSG_CLIENT_LEAVING));
+    poll_network();
+}
+
+int next_server_candidate(int player) {
+    for (int step = 1; step <= MAX_NET_PLAYERS; ++step) {
+        const int p = (player + step) % MAX_NET_PLAYERS;
+        if (p == player) break;
+        if (is_node_active(p) && net_players[p].slot_state != NET_SLOT_EMPTY) return p;
+    }
+    return own_player_number;
+}
+
+void extrapolate_players() {
+    if (!is_server()) return;
+    const double now = read_clock();
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        NetPlayer& slot = net_players[p];
+        if (p == own_player_number || !slot.drone) continue;
+        const double seconds = (now - slot.last_update_time) * 0.005;
+        slot.last_update_time = now;
+        int32_t* axes[3] = {&slot.pose.position.x, &slot.pose.position.y, &slot.pose.position.z};
+        for (int k = 0; k < 3; ++k) {
+            // Speeds and times come from other machines: 64 bits, and the point stays in the world.
+            const int64_t along = (int64_t(slot.speed) * slot.pose.matrix[1][k] + (int64_t(1) << 30)) >> 31;
+            const double step = std::trunc(double(along) * seconds * 0.005);
+            const double moved = std::clamp(*axes[k] + step, 0.0, double(WORLD_LIMIT));
+            *axes[k] = int32_t(moved);
+        }
+    }
+}
+
+void run_client_start() {
+    if (own_player_number == server_player) report_fatal_error("server in client function ", SOURCE, __LINE__);
+    join_sends = 0;
+    int32_t next_send = read_clock();
+    while (!all_joined) {
+        if (read_clock() >= next_send) {
+            if (join_sends >= client_join_tries + 1) {
+                flight_running = 0;
+                break;
+            }
+            send_client_join();
+            ++join_sends;
+            next_send = read_clock() + JOIN_TICKS;
+        }
+        pump_network();
+    }
+    if (valid_player(own_player_number)) net_players[own_player_number].status_bits |= NET_STATUS_JOINED;
+}
+
+void run_server_start() {
+    if (own_player_number != server_player) report_fatal_error("client in server function", SOURCE, __LINE__);
+    start_done = 0;
+    net_players[own_player_number].status_bits |= NET_STATUS_JOINED;
+    int rounds = SERVER_ROUNDS, tries = SERVER_TRIES;
+    int32_t next_try = read_clock();
+    while (!start_done) {
+        if (read_clock() < next_try) {
+            pump_network();
+            continue;
+        }
+        next_try = read_clock() + WAITING_TICKS;
+        send_server_notice(NET_MSG_SERVER_WAITING);
+        if (count_joined_others() >= other_player_count) {
+            send_all_joined();
+            snapshot_to_every_other();
+            start_done = 1;
+            break;
+        }
+        if (--tries > 0) continue;
+        tries = SERVER_TRIES;
+        drop_silent_players();
+        send_all_joined();
+        snapshot_to_every_other();
+        if (--rounds == 0) {
+            flight_running = 0;
+            break;
+        }
+    }
+}
+
+void wait_for_snapshot() {
+    const int32_t start = read_clock();
+    while (!snapshot_received && flight_running) {
+        pump_network();
+        if (read_clock() > server_timeout) {
+            server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+            change_server(next_server_candidate(server_player));
+            break;
+        }
+    }
+    snapshot_wait = read_clock() - start;
+}
+
+void receive_client_server_message(const NetMessage& message) {
+    switch (message.code) {
+    case NET_MSG_CLIENT_JOIN: receive_join(message); break;
+    case NET_MSG_SERVER_WAITING:
+        server_waiting_seen = 1;
+        join_sends = 0;
+        set_node_sorting(0);
+        break;
+    case NET_MSG_ALL_JOINED:
+        all_joined = 1;
+        server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+        set_node_sorting(0);
+        break;
+    case NET_MSG_SERVER_SNAPSHOT: receive_snapshot(message); break;
+    case NET_MSG_CLIENT_STATE: receive_client_state(message); break;
+    case NET_MSG_SERVER_LEAVING: receive_server_leaving(message); break;
+    case NET_MSG_CLIENT_LEAVING: receive_client_leaving(message); break;
+    case NET_MSG_SERVER_HANDOVER: receive_handover(message); break;
+    case NET_MSG_SCORES: receive_scores(message); break;
+    default: break;
+    }
+}
+
+}  // namespace vyr

@@ -1,0 +1,41 @@
+// The client/server flight of deathmatch and capture the flag: the join handshake, the clients'
+// states and the server's snapshots every frame, the scores the server keeps, and a new server
+// when the old one leaves or falls silent.
+#pragma once
+
+#include <cstdint>
+
+namespace vyr {
+
+struct NetMessage;
+
+// Ticks a client waits for its server before the next candidate serves.
+constexpr int32_t SERVER_TIMEOUT_TICKS = 2000;
+
+// The join phase is over (the server's "all joined" seen).
+extern int32_t all_joined;
+// A snapshot arrived since the client's last state.
+extern int32_t snapshot_received;
+// Program clock after which a client gives up on its server.
+extern int32_t server_timeout;
+
+// `network_role` from the connection, the game and who serves.
+void update_network_role();
+// Polls and dispatches once, letting a clock tick pass when nothing moved it.
+void pump_network();
+
+void send_client_join();
+void send_client_state();
+void send_server_snapshot(int player);
+void send_scores();
+// The next present player after `player`, wrapping; the own number when there is none.
+int next_server_candidate(int player);
+// The handshakes at the flight's start; a side that fails ends the flight.
+void run_client_start();
+void run_server_start();
+// A client's wait for the frame's snapshot; a silent server is replaced.
+void wait_for_snapshot();
+
+void receive_client_server_message(const NetMessage& message);
+
+}  // namespace vyr

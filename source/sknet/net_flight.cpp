@@ -1,0 +1,440 @@
+#include "source/sknet/net_flight.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "library/3dvisual/ground_objects.h"
+#include "library/3dvisual/instance.h"
+#include "library/3dvisual/mobile.h"
+#include "library/debug/fatal.h"
+#include "source/avionics/messages.h"
+#include "source/avionics/views.h"
+#include "source/drone/drone.h"
+#include "source/drone/drone_reactions.h"
+#include "source/drone/drone_weapons.h"
+#include "source/drone/remote_drones.h"
+#include "source/drone/task.h"
+#include "source/drone/user_drone.h"
+#include "source/frame_loop.h"
+#include "source/models/flight_model.h"
+#include "source/sknet/chat.h"
+#include "source/sknet/client_server.h"
+#include "source/sknet/game_rules.h"
+#include "source/sknet/kill_reports.h"
+#include "source/sknet/link.h"
+#include "source/sknet/net_decoder.h"
+#include "source/sknet/net_lobby.h"
+#include "source/sknet/net_messages.h"
+#include "source/sknet/net_players.h"
+#include "source/sknet/net_screens.h"
+#include "source/warmodel/war_model.h"
+#include "source/weapons/release.h"
+#include "source/weapons/rounds.h"
+#include "source/weapons/targets.h"
+#include "source/weapons/weapon_info.h"
+#include "source/weapons/weapons_frame.h"
+
+namespace vyr {
+
+int32_t start_positions_arrived = 0;
+int32_t states_arrived = 0;
+
+namespace {
+
+constexpr const char* SOURCE = "source/sknet/net_flight";
+constexpr int SHORT_TICKS = 200, LONG_TICKS = 400;
+
+bool start_arrived[MAX_NET_PLAYERS] = {};
+bool state_arrived[MAX_NET_PLAYERS] = {};
+
+bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
+bool in_flight_from_another(const NetMessage& message) { return flight_running && from_another(message); }
+
+// The gun weapons a remote drone steps its rounds along the sent direction for.
+bool is_gun_weapon(int weapon) { return weapon == 1 || weapon == 19 || weapon == WEAPON_GUN || weapon == 22; }
+
+bool two_player_mission() { return game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION; }
+
+void post(int priority, int ticks, const char* format, const char* a, const char* b = nullptr) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    post_message(text, priority, ticks);
+}
+
+// A humorous line on the chat area, drawn from the game's random generator.
+void quack(std::initializer_list<const char*> formats, const char* a, const char* b = nullptr) {
+    if (!quack_messages) return;
+    const char* format = formats.begin()[next_game_random() % int(formats.size())];
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    add_chat_line(text);
+}
+
+// Watching the other player's aircraft: the flight ends and the view is released.
+void end_if_watching() {
+    if (!views_locked) return;
+    views_locked = 0;
+    flight_running = 0;
+}
+
+void send(const NetMessage& message, bool poll) {
+    uint8_t block[NET_MESSAGE_SIZE];
+    send_to_all_nodes(block, encode_net_message(message, block));
+    if (poll) poll_network();
+}
+
+bool alive(const Drone* drone) { return drone && !drone->destroyed; }
+
+// Unless it is the own aircraft still flying.
+void remove_unless_own_alive(Drone* drone) {
+    if (!drone || (drone == user_drone && !drone->destroyed)) return;
+    if (!drone->destroyed) remove_remote_drone(drone);
+}
+
+Drone* drone_of_instance(void* object) {
+    auto* instance = static_cast<ObjectInstance*>(object);
+    return instance && instance->owner_kind == OWNER_DRONE ? static_cast<Drone*>(instance->owner) : nullptr;
+}
+
+// The designated target as the other machines find it; false for a drone target without a drone.
+bool write_designated_target(NetMessage& message) {
+    message.target_kind = designated_target.kind;
+    if (designated_target.kind == TARGET_GROUND_OBJECT) {
+        const Vector3& p = designated_target.position;
+        message.target_data[0] = p.x, message.target_data[1] = p.y, message.target_data[2] = p.z;
+    } else if (designated_target.kind == TARGET_MOBILE) {
+        Drone* drone = drone_of_instance(designated_target.object);
+        if (!drone || !drone->task) return false;
+        message.target_data[0] = drone->index;
+        message.target_data[1] = drone->task->id;
+    }
+    return true;
+}
+
+void own_aircraft_state(NetMessage& message) {
+    if (player_position) message.pose = *player_position;
+    message.speed = player_flight_data.airspeed;
+}
+
+void receive_start_position(const NetMessage& message) {
+    if (client_server_game || !in_flight_from_another(message) || start_arrived[message.sender]) return;
+    start_arrived[message.sender] = true;
+    ++start_positions_arrived;
+    NetPlayer& slot = net_players[message.sender];
+    std::memcpy(slot.name, message.name, NET_NAME_LENGTH + 1);
+    slot.slot_state = uint8_t(message.sender);
+    slot.pose = message.pose;
+    // Every machine draws like player 0.
+    if (message.sender == 0) {
+        set_war_seed(message.war_seed);
+        set_game_random_state(message.game_seed);
+    }
+}
+
+void receive_player_state(const NetMessage& message) {
+    if (client_server_game || !in_flight_from_another(message) || !note_state_arrival(message.sender)) return;
+    NetPlayer& slot = net_players[message.sender];
+    slot.pose = message.pose;
+    slot.speed = message.speed;
+    // A slot without a drone (the mission lacks that leader) keeps the state and aims at nothing.
+    Drone* drone = slot.drone;
+    if (!drone) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
+    release_target(drone->attack_target);
+    drone->attack_target = nullptr;
+    const int32_t* data = message.target_data;
+    if (message.target_kind == TARGET_GROUND_OBJECT) {
+        const Vector3 at = {data[0], data[1], data[2]};
+        if (ground_object* record = find_ground_object_exact(at)) drone->attack_target = new_ground_object_target(record, at);
+    } else if (message.target_kind != TARGET_NONE) {
+        if (Drone* target = find_drone_by_net_id(data[1], data[0])) drone->attack_target = get_drone_target(target);
+    }
+}
+
+void receive_weapon_launch(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    NetPlayer& slot = net_players[message.sender];
+    slot.target_kind = message.target_kind;
+    slot.weapon = message.weapon;
+    slot.weapon_random_state = message.round_random;
+    const bool carries_data = is_gun_weapon(message.weapon) || message.target_kind == TARGET_GROUND_OBJECT;
+    if (carries_data)
+        std::memcpy(slot.target_data, message.target_data, sizeof slot.target_data);
+    else if (message.target_kind == TARGET_MOBILE)
+        slot.target_data[0] = message.target_data[0], slot.target_data[1] = message.target_data[1];
+}
+
+void receive_score(const NetMessage& message) {
+    const int victim = message.index;
+    if (client_server_game && own_player_number == server_player) {
+        post(4, SHORT_TICKS, "%s Scored", message.name);
+        ++player_scores[message.sender];
+        send_scores();
+    }
+    if (!in_flight_from_another(message)) return;
+    NetPlayer& lost = net_players[victim];
+    quack({"%s takes %s down.", "%2$s bit %1$s's bullet.", "%2$s receives %1$s's calling card.",
+           "%2$s was shot down by %1$s."},
+          message.name, lost.name);
+    if (!alive(lost.drone)) return;
+    if (victim == own_player_number) {
+        handle_own_death();
+        if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+        return;
+    }
+    if (client_server_game) post(4, SHORT_TICKS, "%s killed", lost.name);
+    if (game_mode == GAME_PILOT_GUNNER) {
+        flight_running = 0;
+    } else if (two_player_mission()) {
+        if (views_locked)
+            end_if_watching();
+        else
+            remove_remote_drone(lost.drone);
+    }
+}
+
+void receive_killed(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    if (two_player_mission()) end_if_watching();
+    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    remove_unless_own_alive(find_drone_by_net_id(message.task_id, message.sender));
+}
+
+void post_player_count() {
+    char text[48];
+    if (other_player_count <= 0) {
+        post_message("No players!", 4, LONG_TICKS);
+        return;
+    }
+    std::snprintf(text, sizeof text, "%d players", other_player_count);
+    post_message(text, 4, LONG_TICKS);
+    if (!quack_messages) return;
+    std::snprintf(text, sizeof text, "There are %d players left in the game.", other_player_count);
+    add_chat_line(text);
+}
+
+void receive_player_left(const NetMessage& message) {
+    if (client_server_game || !in_flight_from_another(message)) return;
+    --other_player_count;
+    NetPlayer& slot = net_players[message.sender];
+    post(4, LONG_TICKS, "%s left", message.name);
+    quack({"%s has left the building.", "%s wimped out.", "%s goes crying to momma."}, slot.name);
+    post_player_count();
+    if (game_mode == GAME_COMBAT) flight_running = 0;
+    if (two_player_mission()) end_if_watching();
+    if (game_mode == GAME_PILOT_GUNNER) {
+        flight_running = 0;
+        return;
+    }
+    if (alive(slot.drone)) {
+        unlink_mobile_object(&slot.drone->object);
+        slot.drone->destroyed = 1;
+    }
+}
+
+void receive_restored(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    Drone* drone = net_players[message.sender].drone;
+    if (!drone) return;
+    if (!drone->destroyed) remove_remote_drone(drone);
+    drone->pose = message.pose;
+    set_player_drone_type(drone, message.aircraft_object);
+    post(3, SHORT_TICKS, "%s restored", message.name);
+    quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, message.name);
+}
+
+void receive_crashed(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) {
+        post(3, SHORT_TICKS, "%s crashed", message.name);
+        quack({"%s was bored with life.", "%s chewed dust.", "%s ate carpet.",
+               "%s successfully hit the ground with his plane. BRAVO!", "%s burrows to the centre of the earth."},
+              message.name);
+    }
+    if (two_player_mission()) end_if_watching();
+    if (game_mode == GAME_PILOT_GUNNER) end_flight(END_CRASH);
+    remove_unless_own_alive(net_players[message.sender].drone);
+}
+
+void receive_collided(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    Drone* other = find_drone_by_net_id(message.task_id, message.index);
+    if (other && other == user_drone) {
+        handle_own_death();
+        return;
+    }
+    const char* other_name = message.index >= 0 && message.index < MAX_NET_PLAYERS ? net_players[message.index].name : "";
+    post(3, SHORT_TICKS, "%s collided", message.name);
+    quack({"%s died due to their dire flying skills.", "%s does the last tango with %s.",
+           "%s escorts %s to the promised land."},
+          message.name, other_name);
+    remove_unless_own_alive(other);
+}
+
+void receive_countermeasure(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    const int player = game_mode == GAME_PILOT_GUNNER ? own_player_number : message.sender;
+    Drone* drone = player >= 0 && player < MAX_NET_PLAYERS ? net_players[player].drone : nullptr;
+    if (!drone) return;
+    if (message.code == NET_MSG_CHAFF) {
+        launch_drone_chaff(drone);
+        quack({"%s plays with tinsel."}, message.name);
+    } else {
+        launch_drone_flare(drone);
+        quack({"%s starts a light show."}, message.name);
+    }
+}
+
+void receive_flag_captured(const NetMessage& message) {
+    flight_running = 0;
+    show_network_flag(net_players[message.sender].list_line, message.index == -1);
+}
+
+}  // namespace
+
+void clear_start_arrivals() {
+    std::memset(start_arrived, 0, sizeof start_arrived);
+    start_positions_arrived = 0;
+}
+
+void clear_state_arrivals() {
+    std::memset(state_arrived, 0, sizeof state_arrived);
+    states_arrived = 0;
+}
+
+bool note_state_arrival(int player) {
+    if (player < 0 || player >= MAX_NET_PLAYERS || state_arrived[player]) return false;
+    state_arrived[player] = true;
+    ++states_arrived;
+    return true;
+}
+
+void send_start_position() {
+    if (!network_active) return;
+    assert_peer_to_peer(20);
+    if (own_player_number == -1)
+        report_fatal_error("Network not setup correctly. Please check network connection and installation", SOURCE,
+                           __LINE__);
+    NetMessage message = own_net_message(NET_MSG_START_POSITION);
+    if (player_position) message.pose.position = player_position->position;
+    message.war_seed = get_war_seed();
+    message.game_seed = get_game_random_state();
+    send(message, true);
+}
+
+void send_player_state() {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_PLAYER_STATE);
+    own_aircraft_state(message);
+    write_designated_target(message);
+    send(message, false);
+}
+
+void send_weapon_fire_message(WeaponRound* round) {
+    if (!network_active || !round) return;
+    NetMessage message = own_net_message(NET_MSG_WEAPON_LAUNCH);
+    message.weapon = round->weapon_id;
+    message.round_random = round->random_state;
+    if (!write_designated_target(message)) return;
+    // Every gun's rounds follow the gun's line, so each of them carries it.
+    if (is_gun_weapon(round->weapon_id)) {
+        const Matrix3& m = get_launch_viewpoint(WEAPON_GUN).matrix;
+        message.target_data[0] = m[1][0], message.target_data[1] = m[1][1], message.target_data[2] = m[1][2];
+    }
+    send(message, false);
+}
+
+void send_flare_message() {
+    if (network_active) send(own_net_message(NET_MSG_FLARES), false);
+}
+
+void send_chaff_message() {
+    if (network_active) send(own_net_message(NET_MSG_CHAFF), false);
+}
+
+void send_score(int32_t victim) {
+    if (!network_active) return;
+    const int own = own_player_number;
+    if (client_server_game && own == server_player && own >= 0) {
+        ++player_scores[own];
+        send_scores();
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "Score : %d", own >= 0 && own < MAX_NET_PLAYERS ? player_scores[own] : 0);
+    post_message(text, 4, SHORT_TICKS);
+    NetMessage message = own_net_message(NET_MSG_SCORE);
+    message.index = victim;
+    message.task_id = user_drone && user_drone->task ? user_drone->task->id : 0;
+    send(message, true);
+}
+
+void send_player_left() {
+    if (network_active) send(own_net_message(NET_MSG_PLAYER_LEFT), true);
+}
+
+void send_restored() {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_RESTORED);
+    if (player_position) message.pose = *player_position;
+    message.aircraft_object = own_player_number >= 0 ? net_players[own_player_number].aircraft_object : 0;
+    send(message, false);
+}
+
+void send_crashed() {
+    if (!network_active || own_player_number < 0) return;
+    NetMessage message = own_net_message(NET_MSG_CRASHED);
+    const int32_t id = net_players[own_player_number].aircraft_id;
+    message.index = int16_t(id & 0xFFFF);
+    message.task_id = id >> 16;
+    send(message, true);
+}
+
+void send_collided(int32_t index, int32_t task_id) {
+    if (!network_active) return;
+    NetMessage message = own_net_message(NET_MSG_COLLIDED);
+    message.index = index;
+    message.task_id = task_id;
+    send(message, false);
+}
+
+void send_flag_captured() {
+    if (!network_active || own_player_number < 0) return;
+    const int blue = own_team_bit();
+    show_network_flag(net_players[own_player_number].list_line, blue);
+    NetMessage message = own_net_message(NET_MSG_FLAG_CAPTURED);
+    message.index = blue ? -1 : 0;
+    send(message, false);
+}
+
+void handle_own_death() {
+    if (!user_drone || user_drone->destroyed) return;
+    end_flight(END_SHOT_DOWN);
+    if (game_mode != GAME_COMBAT && game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG)
+        user_drone->destroyed = 1;
+}
+
+void receive_flight_message(const NetMessage& message) {
+    switch (message.code) {
+    case NET_MSG_START_POSITION: receive_start_position(message); break;
+    case NET_MSG_PLAYER_STATE: receive_player_state(message); break;
+    case NET_MSG_WEAPON_LAUNCH: receive_weapon_launch(message); break;
+    case NET_MSG_SCORE: receive_score(message); break;
+    case NET_MSG_KILLED: receive_killed(message); break;
+    case NET_MSG_PLAYER_LEFT: receive_player_left(message); break;
+    case NET_MSG_RESTORED: receive_restored(message); break;
+    case NET_MSG_CRASHED: receive_crashed(message); break;
+    case NET_MSG_COLLIDED: receive_collided(message); break;
+    case NET_MSG_CHAFF:
+    case NET_MSG_FLARES: receive_countermeasure(message); break;
+    case NET_MSG_KILL_LIST:
+    case NET_MSG_GROUND_KILL_LIST: receive_kill_list(message); break;
+    case NET_MSG_FLAG_CAPTURED: receive_flag_captured(message); break;
+    default: receive_client_server_message(message); break;
+    }
+}
+
+}  // namespace vyr

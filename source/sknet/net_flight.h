@@ -1,0 +1,33 @@
+// A network flight's messages between the players' own machines: the start positions and
+// per-frame states of a peer-to-peer flight, launches, scores, leaving, restarts, crashes,
+// collisions, countermeasures and the flag capture, and what each does on arrival.
+#pragma once
+
+#include <cstdint>
+
+namespace vyr {
+
+struct NetMessage;
+
+// This wait's start positions and this frame's states, each counted once per player.
+extern int32_t start_positions_arrived;
+extern int32_t states_arrived;
+void clear_start_arrivals();
+void clear_state_arrivals();
+// True, counting it, for the player's first per-frame state of the frame.
+bool note_state_arrival(int player);
+
+// Each does nothing while no network game is active.
+void send_start_position();
+void send_player_state();
+void send_restored();
+// The player collided with the aircraft of this index in its task.
+void send_collided(int32_t index, int32_t task_id);
+// The own aircraft was destroyed by another player: the flight ends shot down, and the aircraft
+// stays dead where the mode restarts no one.
+void handle_own_death();
+
+// The receivers of the in-flight codes.
+void receive_flight_message(const NetMessage& message);
+
+}  // namespace vyr

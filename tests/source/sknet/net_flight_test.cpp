@@ -1,0 +1,218 @@
+#include "source/sknet/net_flight.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/maths/random.h"
+#include "library/system/timer.h"
+#include "source/avionics/messages.h"
+#include "source/avionics/views.h"
+#include "source/drone/remote_drones.h"
+#include "source/drone/task.h"
+#include "source/drone/user_drone.h"
+#include "source/frame_loop.h"
+#include "source/sknet/client_server.h"
+#include "source/sknet/game_rules.h"
+#include "source/sknet/kill_reports.h"
+#include "source/sknet/link.h"
+#include "source/sknet/net_messages.h"
+#include "source/weapons/weapon_info.h"
+#include "tests/source/drone/armed_world.h"
+#include "tests/source/sknet/hub_peer.h"
+#include "tests/source/sknet/net_flight_world.h"
+
+namespace vyr {
+namespace {
+
+TEST_F(NetFlight, WithNoOtherPlayerBothWaitsReturnAtOnceAndTheFrameEndsOnSeedOne) {
+    other_player_count = 0;
+    const int before = read_clock();
+    start_linked_flight();
+    send_link_frame();
+    EXPECT_EQ(random_seed, 1);
+    receive_link_frame();
+    EXPECT_LT(read_clock() - before, 10);
+    EXPECT_EQ(network_role, NET_ROLE_PEER);
+    EXPECT_EQ(network_active, 1);
+}
+
+TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGivenUp) {
+    const int before = read_clock();
+    start_linked_flight();
+    EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 7u);
+    EXPECT_GE(read_clock() - before, 7 * 2000);
+    EXPECT_LT(read_clock() - before, 8 * 2000 + 100);
+    EXPECT_EQ(network_active, 0);
+    EXPECT_EQ(other_player_count, 0);
+}
+
+TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
+    own_player_number = 1;
+    NetMessage start = from_bravo(NET_MSG_START_POSITION);
+    start.sender = 0;
+    start.pose.position = {100, 200, 300};
+    start.war_seed = 4242;
+    start.game_seed = 777;
+    peer_sends(start);
+    start_linked_flight();
+    EXPECT_EQ(get_war_seed(), 4242);
+    EXPECT_EQ(get_game_random_state(), 777);
+    EXPECT_EQ(net_players[0].pose.position.y, 200);
+    EXPECT_EQ(network_active, 1);
+}
+
+TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndResyncsAfterTheFifth) {
+    const int before = read_clock();
+    receive_link_frame();
+    const int spent = read_clock() - before;
+    EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 5u);
+    EXPECT_GE(spent, 200 + 4 * 400);
+    EXPECT_LT(spent, 200 + 5 * 400);
+    EXPECT_EQ(first_line(), "Network Failed");
+    EXPECT_EQ(std::string(message_lines[1]), "Re-Syncing");
+}
+
+TEST_F(NetFlight, OnlyTheFirstStateOfAFrameCountsAndItAimsTheDrone) {
+    NetMessage state = from_bravo(NET_MSG_PLAYER_STATE);
+    state.pose.position = {1000, 2000, 3000};
+    state.speed = 350;
+    state.target_kind = TARGET_MOBILE;
+    state.target_data[0] = 2;  // index, then task id
+    state.target_data[1] = task->id;
+    peer_sends(state);
+    NetMessage late = state;
+    late.pose.position.x = 9999;
+    peer_sends(late);
+    receive_link_frame();
+    EXPECT_EQ(net_players[1].pose.position.x, 1000) << "the second state of the frame is ignored";
+    EXPECT_EQ(net_players[1].speed, 350);
+    EXPECT_EQ(bravo->attack_target, get_drone_target(user_drone->next->next));
+    EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty()) << "no wait was needed";
+}
+
+TEST_F(NetFlight, DoubtfulStatesAreKeptWithoutHarm) {
+    // A fixed point carries nothing to find: no target, where task 0's drone 0 was found.
+    NetMessage fixed = from_bravo(NET_MSG_PLAYER_STATE);
+    fixed.target_kind = TARGET_FIXED_POINT;
+    peer_sends(fixed);
+    receive_link_frame();
+    EXPECT_EQ(bravo->attack_target, nullptr);
+    // A slot without a drone keeps the state and counts it.
+    net_players[1].drone = nullptr;
+    const int32_t not_here = net_drop_counts[NET_DROP_NOT_HERE];
+    NetMessage state = from_bravo(NET_MSG_PLAYER_STATE);
+    state.pose.position = {5, 6, 7};
+    peer_sends(state);
+    receive_link_frame();
+    EXPECT_EQ(net_players[1].pose.position.z, 7);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], not_here + 1);
+}
+
+TEST_F(NetFlight, EveryGunsLaunchCarriesTheGunLineBothWays) {
+    const Matrix3 kept = player_position->matrix;
+    player_position->matrix = {{{0x7FFFFFFF, 0, 0}, {0, 0x40000000, -0x40000000}, {0, 0x40000000, 0x40000000}}};
+    for (int weapon : {1, 19, int(WEAPON_GUN), 22}) {
+        SCOPED_TRACE(weapon);
+        WeaponRound round = {};
+        round.weapon_id = weapon;
+        send_weapon_fire_message(&round);
+        const std::vector<NetMessage> sent = heard(NET_MSG_WEAPON_LAUNCH);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(std::vector<int32_t>(sent[0].target_data, sent[0].target_data + 3),
+                  (std::vector<int32_t>{0, 0x40000000, -0x40000000}))
+            << "the gun's forward row";
+
+        NetMessage launch = from_bravo(NET_MSG_WEAPON_LAUNCH);
+        launch.weapon = weapon;
+        launch.target_data[0] = 11, launch.target_data[1] = 22, launch.target_data[2] = 33;
+        peer_sends(launch);
+        settle();
+        EXPECT_EQ(net_players[1].weapon, weapon);
+        EXPECT_EQ(net_players[1].target_data[2], 33);
+        std::memset(net_players[1].target_data, 0, sizeof net_players[1].target_data);
+    }
+    player_position->matrix = kept;
+}
+
+TEST_F(NetFlight, RestoredCrashedAndCollidedActOnTheSendersDrone) {
+    remove_remote_drone(bravo);
+    NetMessage restored = from_bravo(NET_MSG_RESTORED);
+    restored.pose.position = ahead(4000, 5000);
+    restored.aircraft_object = 64;
+    peer_sends(restored);
+    settle();
+    EXPECT_FALSE(bravo->destroyed);
+    EXPECT_EQ(bravo->pose.position.y, restored.pose.position.y);
+    EXPECT_EQ(first_line(), "BRAVO restored");
+
+    peer_sends(from_bravo(NET_MSG_CRASHED));
+    settle();
+    EXPECT_TRUE(bravo->destroyed);
+    EXPECT_FALSE(user_drone->destroyed);
+
+    // BRAVO collided with this machine's aircraft: shot down, and restarted later in combat.
+    NetMessage collided = from_bravo(NET_MSG_COLLIDED);
+    collided.index = 0;
+    collided.task_id = task->id;
+    peer_sends(collided);
+    settle();
+    EXPECT_EQ(die_flag, END_SHOT_DOWN);
+    EXPECT_FALSE(user_drone->destroyed);
+}
+
+TEST_F(NetFlight, OwnDeathIsFinalOnlyWhereNoOneRestarts) {
+    const struct {
+        int mode;
+        bool dead;
+    } cases[] = {{GAME_COMBAT, false}, {GAME_MULTI_PLAYER, false}, {GAME_CAPTURE_FLAG, false},
+                 {GAME_TWO_PLAYER_MISSION, true}, {GAME_PILOT_GUNNER, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        game_mode = c.mode;
+        user_drone->destroyed = 0;
+        reset_end_of_flight();
+        handle_own_death();
+        EXPECT_EQ(die_flag, END_SHOT_DOWN);
+        EXPECT_EQ(user_drone->destroyed != 0, c.dead);
+    }
+    reset_end_of_flight();
+    handle_own_death();
+    EXPECT_EQ(die_flag, 0) << "already dead";
+}
+
+TEST_F(NetFlight, AScoreOnThisMachineShootsItDown) {
+    NetMessage score = from_bravo(NET_MSG_SCORE);
+    score.index = 0;
+    peer_sends(score);
+    settle();
+    EXPECT_EQ(die_flag, END_SHOT_DOWN);
+    EXPECT_FALSE(bravo->destroyed);
+}
+
+TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
+    peer_sends(from_bravo(NET_MSG_PLAYER_LEFT));
+    settle();
+    EXPECT_EQ(other_player_count, 0);
+    EXPECT_EQ(flight_running, 0);
+    EXPECT_TRUE(bravo->destroyed);
+    EXPECT_EQ(first_line(), "BRAVO left");
+}
+
+TEST_F(NetFlight, NetworkPlayerTwoMeasuresItsOwnFrameTime) {
+    two_player_position = 2;
+    received_frame_ticks = 0;
+    for (int mode : {int(GAME_COMBAT), int(GAME_TWO_PLAYER_MISSION)}) {
+        game_mode = mode;
+        get_frame_time();
+        wait_clock(6);
+        measure_frame_time();
+        EXPECT_GT(frame_ticks, 0) << "no block of the network carries the ticks";
+    }
+    two_player_position = 1;
+}
+
+}  // namespace
+}  // namespace vyr

@@ -1,0 +1,107 @@
+// A network flight on a hub: this machine ALPHA (player 0, flying its task's drone 0) and BRAVO
+// (player 1, the task's drone 1) behind the hub's peer socket, whose blocks a test writes and
+// whose hearing it reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/system/timer.h"
+#include "source/avionics/messages.h"
+#include "source/avionics/views.h"
+#include "source/drone/task.h"
+#include "source/frame_loop.h"
+#include "source/sknet/game_rules.h"
+#include "source/sknet/kill_reports.h"
+#include "source/sknet/net_flight.h"
+#include "tests/source/drone/armed_world.h"
+#include "tests/source/sknet/hub_peer.h"
+
+namespace vyr {
+
+class NetFlight : public ArmedWorld, protected HubPeer {
+protected:
+    void SetUp() override {
+        ArmedWorld::SetUp();
+        if (IsSkipped()) return;
+        // The waits count time in clock ticks, which a period advances here.
+        platform::stop_periodic_timer();
+        platform::start_periodic_timer([] { ++tick_count; });
+        network_active = 1;
+        connection_mode = CONNECTION_NETWORK;
+        game_mode = GAME_COMBAT;
+        client_server_game = 0;
+        server_player = 0;
+        reset_player_table();
+        std::strcpy(own_network_name, "ALPHA");
+        send_announce();
+        settle();
+        NetMessage hello = {NET_MSG_ANNOUNCE, "BRAVO", 1, 0, 1, 0};
+        peer_sends(hello);
+        settle();
+        peer_heard();
+        ASSERT_EQ(own_player_number, 0);
+        other_player_count = 1;
+        flight_running = 1;
+        task = create_task();
+        set_task_side(task, SIDE_ALLIED);
+        for (int i = 0; i < 3; ++i) {
+            Drone* d = create_drone(task);
+            set_drone_type(d, FIGHTER);
+            d->pose.position = ahead(500 * i, 3000);
+            link_mobile_object(&d->object);
+        }
+        user_drone = task->first_drone;
+        bravo = user_drone->next;
+        net_players[0].drone = user_drone;
+        net_players[1].drone = bravo;
+        bravo->player = 1;
+        net_players[1].aircraft_id = task->id << 16 | 1;
+        clear_state_arrivals();
+        clear_kill_lists();
+        reset_end_of_flight();
+        init_message_area();
+    }
+    void TearDown() override {
+        flight_running = 0;
+        network_active = 0;
+        connection_mode = CONNECTION_NONE;
+        game_mode = GAME_SINGLE;
+        client_server_game = 0;
+        other_player_count = 0;
+        views_locked = 0;
+        for (NetPlayer& p : net_players) p = NetPlayer{};
+        reset_end_of_flight();
+        ArmedWorld::TearDown();
+    }
+    void peer_sends(const NetMessage& message) {
+        uint8_t block[NET_MESSAGE_SIZE];
+        peer->broadcast(block, size_t(encode_net_message(message, block)));
+    }
+    static NetMessage from_bravo(int32_t code) {
+        NetMessage message = {};
+        message.code = code;
+        std::strcpy(message.name, "BRAVO");
+        message.sender = 1;
+        return message;
+    }
+    std::vector<NetMessage> heard(int32_t code) {
+        settle();
+        std::vector<NetMessage> all = peer_heard(), of_code;
+        for (const NetMessage& m : all)
+            if (m.code == code) of_code.push_back(m);
+        return of_code;
+    }
+    static std::string first_line() {
+        fill_message_lines();
+        return message_lines[0];
+    }
+
+    Task* task = nullptr;
+    Drone* bravo = nullptr;
+};
+
+}  // namespace vyr

@@ -5,6 +5,5 @@ namespace vyr {
 
 void send_crashed() {}
 void send_flag_captured() {}
-void queue_two_player_event(int) {}
 
 }  // namespace vyr

@@ -23,6 +23,8 @@
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
+#include "source/sknet/net_decoder.h"
+#include "source/sknet/net_lobby.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/damage.h"
@@ -438,6 +440,18 @@ void apply_two_player_state(const uint8_t* r) {
     control_mode = CONTROL_BOTH;
     for (int i = 0; i < keys; ++i) dispatch_hot_key(get16(r + 84 + 2 * i) & 0xFFFF);
     control_mode = kept_mode;
+}
+
+void send_two_player_state() {
+    NetMessage message = own_net_message(NET_MSG_TWO_PLAYER_STATE);
+    pack_two_player_state(message.two_player_state);
+    uint8_t block[NET_MESSAGE_SIZE];
+    send_to_all_nodes(block, encode_net_message(message, block));
+}
+
+void receive_two_player_state(const NetMessage& message) {
+    if (message.sender == own_player_number || !flight_running || die_flag) return;
+    apply_two_player_state(message.two_player_state);
 }
 
 void end_two_player_flight(int reason) {

@@ -34,6 +34,12 @@ void apply_combat_frame(const uint8_t record[COMBAT_FRAME_SIZE]);
 void pack_two_player_state(uint8_t record[TWO_PLAYER_STATE_SIZE]);
 void apply_two_player_state(const uint8_t record[TWO_PLAYER_STATE_SIZE]);
 
+// Pilot and gunner over the network: the state to every other machine, and the other machine's
+// applied while this flight runs.
+struct NetMessage;
+void send_two_player_state();
+void receive_two_player_state(const NetMessage& message);
+
 // The other machine's end reason: ends, wins or loses this flight by the game mode.
 void end_two_player_flight(int reason);
 // The own end reason decides a combat not yet decided.

@@ -22,6 +22,7 @@ constexpr CodeRule CODE_RULES[] = {
     {NET_MSG_WIND, NET_MESSAGE_SIZE, false},
     {NET_MSG_READY, NET_MESSAGE_SIZE, true},
     {NET_MSG_PLAYER_QUIT, NET_MESSAGE_SIZE, true},
+    {NET_MSG_TWO_PLAYER_STATE, NET_MESSAGE_SIZE, true},
     {NET_MSG_START_FLIGHT, NET_MESSAGE_SIZE, false},
     {NET_MSG_TWO_PLAYER_SETTINGS, NET_SETTINGS_SIZE, false},
     {NET_MSG_CHAT, NET_MESSAGE_SIZE, false},
@@ -103,6 +104,8 @@ bool decode_net_message(const NetPacket& packet, NetMessage& message) {
         if (!menu_item_in_range(message)) return drop(NET_DROP_BAD_VALUE);
     }
     if (message.code == NET_MSG_CHAT) std::memcpy(message.text, packet.data + NET_OFFSET_CHAT_TEXT, NET_CHAT_TEXT_SIZE);
+    if (message.code == NET_MSG_TWO_PLAYER_STATE)
+        std::memcpy(message.two_player_state, packet.data + NET_OFFSET_TWO_PLAYER_STATE, TWO_PLAYER_STATE_SIZE);
     return true;
 }
 
@@ -133,6 +136,8 @@ int encode_net_message(const NetMessage& message, uint8_t (&block)[NET_MESSAGE_S
     }
     if (message.code == NET_MSG_CHAT)
         std::memcpy(block + NET_OFFSET_CHAT_TEXT, message.text, strnlen(message.text, NET_CHAT_TEXT_SIZE));
+    if (message.code == NET_MSG_TWO_PLAYER_STATE)
+        std::memcpy(block + NET_OFFSET_TWO_PLAYER_STATE, message.two_player_state, TWO_PLAYER_STATE_SIZE);
     return NET_MESSAGE_SIZE;
 }
 

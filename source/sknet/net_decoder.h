@@ -7,6 +7,7 @@
 
 #include "library/system/event.h"
 #include "library/network/transport.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_players.h"
 
 namespace vyr {
@@ -21,6 +22,7 @@ enum NetMessageCode : int32_t {
     NET_MSG_WIND = 8,
     NET_MSG_READY = 9,
     NET_MSG_PLAYER_QUIT = 19,
+    NET_MSG_TWO_PLAYER_STATE = 25,
     NET_MSG_START_FLIGHT = 37,  // the code alone: no name, no sender
     NET_MSG_TWO_PLAYER_SETTINGS = 40,
     NET_MSG_CHAT = 41,
@@ -43,6 +45,7 @@ constexpr int NET_OFFSET_SETTINGS = 4;
 constexpr int NET_SETTINGS_SIZE = 24;
 constexpr int NET_OFFSET_CHAT_TEXT = 24;
 constexpr int NET_CHAT_TEXT_SIZE = 80;
+constexpr int NET_OFFSET_TWO_PLAYER_STATE = 24;
 
 struct NetMessage {
     int32_t code;
@@ -65,6 +68,8 @@ struct NetMessage {
     int32_t settings[5] = {};
     // Options: the five words as sent.
     int32_t options[NET_OPTION_WORDS] = {};
+    // Pilot and gunner: the state record as packed, checked where it is applied.
+    uint8_t two_player_state[TWO_PLAYER_STATE_SIZE] = {};
     // Wind: knots and a binary angle.
     int32_t wind_speed = 0;
     uint32_t wind_direction = 0;

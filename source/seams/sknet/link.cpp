@@ -3,6 +3,7 @@
 #include "source/sknet/link.h"
 
 #include "source/drone/remote_drones.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 
 namespace vyr {
@@ -22,7 +23,10 @@ void announce_leaving() {}
 void send_server_leaving() {}
 void send_client_leaving() {}
 void send_link_frame() {
-    if (serial_link()) send_two_player_frame();
+    if (serial_link())
+        send_two_player_frame();
+    else if (connection_mode == CONNECTION_NETWORK && game_mode == GAME_PILOT_GUNNER)
+        send_two_player_state();
 }
 void receive_link_frame() {
     if (serial_link()) receive_two_player_frame();

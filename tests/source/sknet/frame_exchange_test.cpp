@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/damage.h"
@@ -337,6 +341,59 @@ TEST_F(FrameExchange, GunLaunchCarriesTheForwardAxis) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(net_players[1].target_data[i], axes[1][i]);
         net_players[1].weapon = 0;
     }
+}
+
+// Each malformed record, named for the side that receives it, leaves the flight running: combat-
+// the leader of a combat, gunner- the gunner's machine, pilot- the pilot's.
+TEST_F(FrameExchange, TheMalformedCorpusLeavesTheFlightRunning) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VYR_FIXTURES_DIR) + "/link_malformed")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        std::ifstream file(entry.path(), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (name.starts_with("combat-")) {
+            ASSERT_EQ(bytes.size(), size_t(COMBAT_FRAME_SIZE));
+        } else {
+            ASSERT_EQ(bytes.size(), size_t(TWO_PLAYER_STATE_SIZE));
+            const bool gunner = name.starts_with("gunner-");
+            become(gunner ? 2 : 1, GAME_PILOT_GUNNER);
+            control_mode = gunner ? CONTROL_GUNNER : CONTROL_PILOT;
+        }
+        comms_phrase_set = 2;
+        other_sends(bytes);
+        receive_two_player_frame();
+        EXPECT_EQ(die_flag, 0);
+        EXPECT_EQ(flight_running, 1);
+        EXPECT_FALSE(other_drone()->destroyed);
+        EXPECT_TRUE(designated_target.kind == TARGET_NONE || designated_target.object);
+        unlink_mobile_object(player_object);
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+}
+
+// Over the network the gunner takes the pilot's state only from the other player while it flies.
+TEST_F(FrameExchange, ANetworkStateIsAppliedOnlyFromTheOtherPlayerInFlight) {
+    become(2, GAME_PILOT_GUNNER);
+    control_mode = CONTROL_GUNNER;
+    NetMessage message = {};
+    message.code = NET_MSG_TWO_PLAYER_STATE;
+    message.two_player_state[48] = 6;
+    const struct {
+        int sender, running, die, ticks;
+    } cases[] = {{1, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, END_QUIT, 0}, {0, 1, 0, 6}};
+    for (const auto& c : cases) {
+        received_frame_ticks = 0;
+        message.sender = c.sender;
+        flight_running = c.running;
+        die_flag = c.die;
+        receive_two_player_state(message);
+        EXPECT_EQ(received_frame_ticks, c.ticks) << c.sender << c.running << c.die;
+    }
+    unlink_mobile_object(player_object);
 }
 
 int replayed = 0;

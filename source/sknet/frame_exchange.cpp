@@ -383,7 +383,10 @@ void apply_combat_frame(const uint8_t* r) {
         if (user_drone) user_drone->destroyed = 1;
         end_flight(END_PEER_DESTROYED);
     }
-    if (flags & LINK_FLAG_ENDING) end_countdown = 1;
+    // The other machine runs out this frame and the next: so does this one, unless it already
+    // counts down. A count of 1 would stop this machine a frame early, and the other's last
+    // receive would wait out the time-out for a record that never comes.
+    if ((flags & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;
 }
 
 void pack_two_player_state(uint8_t* r) {

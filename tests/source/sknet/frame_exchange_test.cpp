@@ -176,6 +176,17 @@ TEST_F(FrameExchange, CrashedWingmanIsShownDeadOnceWhileTheLeaderFliesOn) {
     EXPECT_EQ(flight_running, 1);
 }
 
+// The other machine's last frames: this one runs as many, so neither waits for a record the other
+// never sends.
+TEST_F(FrameExchange, TheOtherMachinesEndingRunsThisOneOutAsLong) {
+    for (int running : {0, 1}) {
+        end_countdown = running;
+        other_sends(record(0, LINK_FLAG_ENDING));
+        receive_two_player_frame();
+        EXPECT_EQ(end_countdown, running ? 1 : 2);
+    }
+}
+
 // The other machine's link failed: this loop stops at once and reads nothing more.
 TEST_F(FrameExchange, OtherLinkFailureStopsTheLoopAndNothingMoreIsRead) {
     for (int reason : {END_LINK_ERRORS, END_NO_CARRIER}) {

@@ -448,8 +448,10 @@ void show_network_scores() {
     case GAME_TWO_PLAYER_MISSION:
     case GAME_PILOT_GUNNER:
     case GAME_LINKED_MISSION: show_debrief(); break;
+    // Mode 7 is debriefed as a network game, so it ends as one rather than ending the program.
     case GAME_MULTI_PLAYER:
     case GAME_CAPTURE_FLAG:
+    case GAME_NETWORK_OTHER:
         restore_destroyed_ground_objects();
         for (NetPlayer& player : net_players) player.status_bits &= uint8_t(~(NET_STATUS_READY | NET_STATUS_JOINED));
         refresh_network_player_list();

@@ -24,6 +24,7 @@
 #include "platform/window/script.h"
 #include "source/flight.h"
 #include "source/game_main.h"
+#include "source/menus/notify.h"
 #include "source/menus/missions/catalogue.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
@@ -79,6 +80,7 @@ inline HeardFlight fly_heard(void (*before_flight)() = [] {}) {
         load_mission(mission);
     } else {
         load_mission_catalogue();
+        quick_start_level = 1;  // as the menu's quick start sets it: infinite fuel and unlimited weapons
         prepare_quick_mission();
     }
     before_flight();

@@ -26,6 +26,7 @@
 #include "source/drone/waypoint.h"
 #include "source/flight.h"
 #include "source/game_main.h"
+#include "source/menus/notify.h"
 #include "source/menus/missions/catalogue.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
@@ -156,6 +157,7 @@ inline int fly_quick_start(int, char**) {
     } else {
         set_game_flow(quick_start_flight.flow);
         quick_start_kind = quick_start_flight.kind;
+        quick_start_level = 1;  // as the menu's quick start sets it: infinite fuel and unlimited weapons
         prepare_quick_mission();
     }
     set_screen_mode(0, 1);

@@ -38,6 +38,7 @@ constexpr CodeRule CODE_RULES[] = {
     {NET_MSG_COLLIDED, NET_MESSAGE_SIZE, true},
     {NET_MSG_CHAFF, NET_MESSAGE_SIZE, true},
     {NET_MSG_FLARES, NET_MESSAGE_SIZE, true},
+    {NET_MSG_TWO_PLAYER_STATE, NET_MESSAGE_SIZE, true},
     {NET_MSG_KILL_LIST, NET_MESSAGE_SIZE, false},
     {NET_MSG_GROUND_KILL_LIST, NET_MESSAGE_SIZE, false},
     {NET_MSG_FLAG_CAPTURED, NET_MESSAGE_SIZE, true},
@@ -189,6 +190,8 @@ bool read_flight_fields(const uint8_t* data, NetMessage& message) {
     }
     if (code == NET_MSG_SCORES)
         for (int p = 0; p < MAX_NET_PLAYERS; ++p) message.scores[p] = read_int32(data, NET_OFFSET_SCORES + 4 * p);
+    if (code == NET_MSG_TWO_PLAYER_STATE)
+        std::memcpy(message.two_player_state, data + NET_OFFSET_TWO_PLAYER_STATE, TWO_PLAYER_STATE_SIZE);
     if (code == NET_MSG_KILL_LIST || code == NET_MSG_GROUND_KILL_LIST) return read_kill_lists(data, message);
     return true;
 }
@@ -236,6 +239,8 @@ void write_flight_fields(uint8_t* data, const NetMessage& message) {
             std::memcpy(e + 9, kill.padding, 3);
         }
     }
+    if (code == NET_MSG_TWO_PLAYER_STATE)
+        std::memcpy(data + NET_OFFSET_TWO_PLAYER_STATE, message.two_player_state, TWO_PLAYER_STATE_SIZE);
 }
 
 bool drop(NetDropReason reason) {

@@ -8,6 +8,8 @@
 #include "library/system/event.h"
 #include "library/maths/matrix.h"
 #include "library/network/transport.h"
+#include "source/sknet/frame_exchange.h"
+#include "source/sknet/kill_reports.h"
 #include "source/sknet/net_players.h"
 
 namespace vyr {
@@ -33,6 +35,7 @@ enum NetMessageCode : int32_t {
     NET_MSG_COLLIDED = 22,
     NET_MSG_CHAFF = 23,
     NET_MSG_FLARES = 24,
+    NET_MSG_TWO_PLAYER_STATE = 25,
     NET_MSG_KILL_LIST = 26,
     NET_MSG_GROUND_KILL_LIST = 27,
     NET_MSG_FLAG_CAPTURED = 28,
@@ -67,6 +70,7 @@ constexpr int NET_OFFSET_SETTINGS = 4;
 constexpr int NET_SETTINGS_SIZE = 24;
 constexpr int NET_OFFSET_CHAT_TEXT = 24;
 constexpr int NET_CHAT_TEXT_SIZE = 80;
+constexpr int NET_OFFSET_TWO_PLAYER_STATE = 24;
 constexpr int NET_OFFSET_POSE = 24;  // position, then the matrix row by row
 constexpr int NET_OFFSET_SPEED = 72;
 constexpr int NET_OFFSET_STAMP = 80;  // a double: the client's time stamp, the hand-over's clock base
@@ -88,19 +92,6 @@ constexpr int NET_SNAPSHOT_ENTRY_SIZE = 32;
 constexpr int MAX_KILLS_PER_FRAME = 63;  // the entries one block holds
 constexpr int MAX_GOBS_PER_FRAME = 28;
 
-// A drone killed: its index in its task, the task's id and the kind of kill (1..3; 0 when the
-// sender's kind was none of them, for the receiver to derive).
-struct KillEntry {
-    int16_t index;
-    uint8_t task_id;
-    uint8_t kind;
-};
-// A ground object destroyed at x, y; the three padding bytes travel as they are.
-struct GroundKillEntry {
-    int32_t x, y;
-    uint8_t kind;
-    uint8_t padding[3];
-};
 // One player of a server's snapshot: x, y, z in steps of 16 units, a signed 24-bit speed, the
 // aircraft's object number and the orientation's upper 16 bits.
 struct SnapshotEntry {
@@ -155,6 +146,8 @@ struct NetMessage {
     KillEntry kills[MAX_KILLS_PER_FRAME] = {};
     GroundKillEntry ground_kills[MAX_GOBS_PER_FRAME] = {};
     int32_t receive_time = 0;  // program clock when it arrived
+    // Pilot and gunner: the state record as packed, checked where it is applied.
+    uint8_t two_player_state[TWO_PLAYER_STATE_SIZE] = {};
 };
 
 enum NetDropReason : int32_t {

@@ -14,6 +14,7 @@
 #include "source/sknet/chat.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
@@ -260,6 +261,7 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_READY: receive_ready(message); break;
     case NET_MSG_START_FLIGHT: receive_start_flight(message); break;
     case NET_MSG_PLAYER_QUIT: receive_player_quit(message); break;
+    case NET_MSG_TWO_PLAYER_STATE: receive_two_player_state(message); break;
     case NET_MSG_TWO_PLAYER_SETTINGS: receive_two_player_settings(message); break;
     case NET_MSG_CHAT: receive_chat_line(message); break;
     default: receive_flight_message(message); break;

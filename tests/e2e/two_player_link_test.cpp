@@ -3,13 +3,9 @@
 // the cable as the link test begins.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
-#include "platform/serial/serial_line.h"
+#include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/vyr_pair.h"
-#include "tests/support/loopback_port.h"
 
 namespace vyr::e2e {
 namespace {
@@ -22,67 +18,6 @@ const std::string PRESS_START_GAME = "60 click 500 215\n200 click 500 360\n350 c
                                      "1100 capture link.ppm\n";
 std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
-}
-
-// Copies what each end sends to the other; a cut cable carries nothing from the first byte on.
-class CableRelay {
-public:
-    // `ends`: what each run's COM2 names, and what the relay opens for it.
-    struct End {
-        std::string com2, relay;
-    };
-    CableRelay(const std::array<End, 2>& ends, bool cut) : cut_(cut) {
-        for (int side = 0; side < 2; ++side) ends_[side] = platform::open_serial_target("relay", ends[side].relay, 38400);
-        pump_ = std::thread([this] {
-            while (!stop_) {
-                bool moved = false;
-                for (int side = 0; side < 2; ++side)
-                    for (int byte; (byte = ends_[side]->read_byte()) >= 0; moved = true)
-                        if (!cut_) ends_[1 - side]->write_byte(static_cast<uint8_t>(byte));
-                if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~CableRelay() {
-        stop_ = true;
-        pump_.join();
-    }
-    bool open() const { return ends_[0] && ends_[1]; }
-
-private:
-    std::unique_ptr<platform::SerialLine> ends_[2];
-    bool cut_;
-    std::atomic<bool> stop_{false};
-    std::thread pump_;
-};
-
-std::array<CableRelay::End, 2> pty_ends(const ScratchDirectory& dir) {
-    const std::string alpha = (dir / "alpha_port").string(), bravo = (dir / "bravo_port").string();
-    return {CableRelay::End{alpha, "pty:" + alpha}, CableRelay::End{bravo, "pty:" + bravo}};
-}
-
-std::array<CableRelay::End, 2> tcp_ends() {
-    std::array<CableRelay::End, 2> ends;
-    for (auto& end : ends) {
-        const std::string port = "127.0.0.1:" + std::to_string(free_loopback_port());
-        end = {"tcp:" + port, "tcp-listen:" + port};
-    }
-    return ends;
-}
-
-// The message lines that hold text, from the top of the area.
-int message_lines(const Capture& c) {
-    int lines = 0;
-    for (int line = 0; line < 12; ++line) {
-        bool inked = false;
-        for (int y = 203 + 11 * line; y < 212 + 11 * line && !inked; ++y)
-            for (int x = 12; x < 300 && !inked; ++x) {
-                const auto pixel = c.at(x, y);
-                inked = pixel[0] + pixel[1] + pixel[2] > 300;
-            }
-        if (inked) lines = line + 1;
-    }
-    return lines;
 }
 
 TEST(TwoPlayerLink, BothOnPlayer1LinkAndThenShowTheMismatchAndACutCableTimesOut) {
@@ -112,7 +47,7 @@ TEST(TwoPlayerLink, BothOnPlayer1LinkAndThenShowTheMismatchAndACutCableTimesOut)
             EXPECT_EQ(run.exit_code, 16) << c.name << run.output;
             ASSERT_EQ(run.captures.size(), 1u) << c.name;
             const auto capture = pair.home(i) / run.captures[0];
-            EXPECT_EQ(message_lines(read_capture(capture)), c.lines) << c.name << " " << capture;
+            EXPECT_EQ(modem_message_lines(read_capture(capture)), c.lines) << c.name << " " << capture;
         }
     }
 }

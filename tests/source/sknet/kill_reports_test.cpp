@@ -31,9 +31,9 @@ TEST_F(KillReports, AFramesKillsGoOutInBlocksOfSixtyThreeAndAnEmptyListSendsNoth
     send_kill_list();
     EXPECT_TRUE(heard(NET_MSG_KILL_LIST).empty()) << "sent once, then emptied";
 
-    const int32_t dropped = kill_entries_dropped;
-    for (int i = 0; i < MAX_LISTED_KILLS + 2; ++i) record_kill(task->id, 1, 1);
-    EXPECT_EQ(kill_entries_dropped, dropped + 2);
+    const int32_t dropped = outgoing_kills.dropped;
+    for (int i = 0; i < KILL_LIST_LIMIT + 2; ++i) record_kill(task->id, 1, 1);
+    EXPECT_EQ(outgoing_kills.dropped, dropped + 2);
     send_kill_list();
     EXPECT_EQ(heard(NET_MSG_KILL_LIST).size(), 5u) << "255 entries in five blocks";
 }

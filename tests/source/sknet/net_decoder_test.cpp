@@ -43,6 +43,8 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
          {{0, {8, 0, 0, 0}}, {4, alpha}, {68, {20, 0, 0, 0}}, {72, {0, 0, 0, 0xC0}}}},
         {{NET_MSG_READY, "ALPHA", 2, 0, 0, 0}, {{0, {9, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}}},
         {{NET_MSG_START_FLIGHT, "", 0, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone
+        {{.code = NET_MSG_TWO_PLAYER_STATE, .name = "ALPHA", .sender = 1, .two_player_state = {1, 2, 3}},
+         {{0, {25, 0, 0, 0}}, {4, alpha}, {16, {1, 0, 0, 0}}, {24, {1, 2, 3}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.code);
@@ -72,6 +74,7 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
                   std::vector<int32_t>(c.message.options, c.message.options + NET_OPTION_WORDS));
         EXPECT_EQ(read.wind_speed, c.message.wind_speed);
         EXPECT_EQ(read.wind_direction, c.message.wind_direction);
+        EXPECT_EQ(std::memcmp(read.two_player_state, c.message.two_player_state, TWO_PLAYER_STATE_SIZE), 0);
     }
 }
 

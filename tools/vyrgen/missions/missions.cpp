@@ -420,10 +420,16 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
     const Point next = airborne_start ? out : climb_out;
     const Point ahead = (next - start) * (1.0 / distance(next, start));
     const Point right{ahead.y, -ahead.x};
+    const double runway = distance(runway_start, runway_end);
+    // A flight of its own, index 1 of the player's task, flies his route a little to its left: the
+    // other player's aircraft when two fly the mission together.
+    if (!quick_start) {
+        const Point beside = airborne_start ? start - right * 0.3 : start + along * (runway * 0.1);
+        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, right * -0.6)});
+    }
     // The missions taking off from the runway give the player a wingman, two on a strike, who roll
     // after him from further down the runway and fly his route a little to its right.
     if (!quick_start && !airborne_start) {
-        const double runway = distance(runway_start, runway_end);
         for (int k = 1; k <= (kind == MissionKind::GROUND ? 2 : 1); ++k)
             world.tasks.front().drones.push_back(
                 {WINGMAN_AIRCRAFT, flight_route(start + along * (runway * 0.2 * k), right * (0.6 * k))});

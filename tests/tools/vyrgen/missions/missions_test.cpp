@@ -494,7 +494,8 @@ TEST(QuickStartScene, KoreasAirQuickStartFliesWithTwoWingmenOverATankBattle) {
                 const MissionWorld world = build_mission_world(zone, kind, airborne, quick_start);
                 EXPECT_TRUE(battle_tasks(world).empty()) << zone;
                 const size_t wingmen = quick_start || airborne ? 0 : kind == MissionKind::GROUND ? 2 : 1;
-                EXPECT_EQ(world.tasks.front().drones.size(), 1 + wingmen) << zone;
+                const size_t second_leader = quick_start ? 0 : 1;
+                EXPECT_EQ(world.tasks.front().drones.size(), 1 + second_leader + wingmen) << zone;
             }
     const MissionWorld quick = build_mission_world(2, MissionKind::AIR, true, true);
     const std::vector<MissionDrone>& own = quick.tasks.front().drones;
@@ -552,7 +553,8 @@ namespace vyr::vyrgen {
 namespace {
 
 // The map of a single mission shows a flight: the player leads one wingman on patrol, two on a
-// strike, each on a route of his own; and a strike's Target waypoint has a mission target and a
+// strike, beside a second leader (the other player's in a two-player mission), each on a route of
+// his own; and a strike's Target waypoint has a mission target and a
 // site to spare beside it.
 TEST(SingleMissionFlight, WingmenFlyBesideThePlayerAndTheStrikeTargetHasItsSites) {
     for (int zone = 1; zone <= 4; ++zone)
@@ -561,7 +563,7 @@ TEST(SingleMissionFlight, WingmenFlyBesideThePlayerAndTheStrikeTargetHasItsSites
             const bool strike = kind == MissionKind::GROUND;
             const MissionWorld world = build_mission_world(zone, kind, false, false);
             const std::vector<MissionDrone>& flight = world.tasks.front().drones;
-            ASSERT_EQ(flight.size(), strike ? 3u : 2u);
+            ASSERT_EQ(flight.size(), strike ? 4u : 3u);
             const RoutePoint& target = flight[0].route[3];
             for (size_t k = 1; k < flight.size(); ++k) {
                 EXPECT_EQ(flight[k].route.size(), flight[0].route.size());

@@ -189,17 +189,19 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     const int base = free_port_block();
     ASSERT_GT(base, 0);
     const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    // Each process keeps its own clock, which a loaded machine holds back behind real time: the
+    // steps of the two scripts lie ten seconds apart so that either may lag the other that much.
     // ALPHA, the server: unlimited weapons and infinite fuel, then take-off.
-    const std::string alpha = INTO_LOBBY + "500 capture lobby.ppm\n600 click 578 111\n650 click 457 155\n" +
-                              "1400 click 583 410\n1900 capture flight.ppm\n" + quit_flight(2000) +
-                              "2600 capture back.ppm\n" + quit_at(2700);
+    const std::string alpha = INTO_LOBBY + "500 capture lobby.ppm\n1500 click 578 111\n1550 click 457 155\n" +
+                              "3500 click 583 410\n4200 capture flight.ppm\n" + quit_flight(4300) +
+                              "5000 capture back.ppm\n" + quit_at(5100);
     // BRAVO, a client: sees them, presses take-off to no effect, and is flown off by ALPHA's.
-    const std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n1000 capture options.ppm\n1050 click 583 410\n" +
-                              "1200 capture still.ppm\n1900 capture flight.ppm\n" + quit_flight(2050) +
-                              "2600 capture back.ppm\n" + quit_at(2700);
+    const std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n2400 capture options.ppm\n2450 click 583 410\n" +
+                              "2600 capture still.ppm\n4200 capture flight.ppm\n" + quit_flight(4350) +
+                              "5000 capture back.ppm\n" + quit_at(5100);
     ScratchDirectory dir;
     VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
-    ASSERT_TRUE(both_quit(pair, 240));
+    ASSERT_TRUE(both_quit(pair, 300));
 
     const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
     const Capture options = read_capture(pair.home(1) / "options.ppm");

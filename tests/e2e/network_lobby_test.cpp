@@ -277,10 +277,11 @@ TEST(NetworkLobby, AQuickStartAfterTheLobbyLeavesTheNetworkGame) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
     const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
-    // ALPHA: into the lobby, Back twice, a quick start over Cyprus, out of the flight, and a wait.
-    const std::string alpha = INTO_LOBBY + "500 click 480 460\n700 click 480 460\n900 click 500 70\n" +
-                              "1150 click 520 210\n" + quit_flight(1700) + quit_at(4000);
-    const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n3600 capture alone.ppm\n" + quit_at(3700);
+    // ALPHA: into the lobby, a wait long enough for a lagging BRAVO to list it, Back twice, a quick
+    // start over Cyprus, out of the flight, and a wait.
+    const std::string alpha = INTO_LOBBY + "1500 click 480 460\n1700 click 480 460\n1900 click 500 70\n" +
+                              "2150 click 520 210\n" + quit_flight(2700) + quit_at(6000);
+    const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n5600 capture alone.ppm\n" + quit_at(5700);
     ScratchDirectory dir;
     VyrPair pair(dir, "left", alpha_then_bravo(alpha, bravo, environment, base));
     ASSERT_TRUE(both_quit(pair, 240));

@@ -41,6 +41,7 @@ protected:
         reset_targeting_pod();
     }
     void TearDown() override {
+        init_threat_warning();  // its slots point into this world's objects, freed with it
         user_drone = saved_user_drone;
         RadarWorld::TearDown();
     }

@@ -29,6 +29,8 @@ protected:
             point = {};
         }
         for (SensorSlot& slot : sensor_slots) slot = {};
+        // As a fresh process has them: a test's impossible count must not reach the next mission.
+        for (PayloadPylon& pylon : payload_pylons) pylon = {};
         ScratchDirectories::TearDown();
     }
 

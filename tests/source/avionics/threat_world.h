@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override {
         init_threat_warning();  // its slots point into this world's objects, freed with it
+        system_failures = {};   // a failed pod would blank the next world's pod page
         user_drone = saved_user_drone;
         RadarWorld::TearDown();
     }

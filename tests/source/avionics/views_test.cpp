@@ -18,6 +18,7 @@
 #include "platform/accel/framebuffer.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/g_effects.h"
+#include "source/avionics/head_look.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/night_vision.h"
@@ -67,6 +68,7 @@ protected:
         autoland_engaged = 0;
         other_player_drone = nullptr;
         reset_designation();
+        reset_head_look();  // as the cockpit overlay does at every flight's start
         for (int scan : {SCAN_LEFT_SHIFT, SCAN_RIGHT_SHIFT, SCAN_0, SCAN_9}) key_down[scan] = 0;
         init_views();
         init_g_effects();

@@ -133,6 +133,9 @@ TEST_F(FlightKeys, CommonAndPauseKeysAreTheCodesFirstWrittenInHex) {
     free_pause = 1;  // the pause key toggles rather than waiting for a key
     // F12 steps the drone view only when there is a player's aircraft to start from.
     user_drone = create_drone(create_task());
+    // The cockpit, as at a flight's start: a crash, ejection or lock another flight left would refuse it.
+    view_mode = VIEW_COCKPIT;
+    views_locked = 0;
     for (int debug : {0, 1}) {
         debug_flag = debug;
         pop_hot_key_layer();

@@ -50,6 +50,7 @@ protected:
         std::copy(std::begin(buffer_drawers), std::end(buffer_drawers), saved);
         buffer_drawers[NODE_TERRAIN] = record_node;
         queued.clear();
+        terrain_split_range = -1;  // near and far tiles split anew: other worlds set them by hand
         set_viewport(0, 0, 640, 480);
         view(7, 3);
     }

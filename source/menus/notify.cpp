@@ -68,10 +68,12 @@ void play_backdrop_movie(const char* name) {
 }
 
 // Every single-player choice leaves the multiplayer state behind; a network game left open in
-// the lobby would make the flight's rules a network game's.
+// the lobby would make the flight's rules a network game's, and a gunner's seat kept from a link
+// would take the planner's tools away before the flight sets the rules.
 void reset_to_single_player() {
     if (network_active) leave_network_game();
     connection_mode = CONNECTION_NONE;
+    control_mode = CONTROL_BOTH;
     quick_start_level = 0;
 }
 

@@ -158,9 +158,7 @@ void show_subtitles_for_playback() {
 
 void finish_briefing() {
     briefing_running = 0;
-    // Before the first flight sets the rules a single player's control mode is still the
-    // default; one machine alone always takes both seats.
-    if (control_mode == CONTROL_BOTH || game_mode == GAME_SINGLE) {
+    if (control_mode == CONTROL_BOTH) {
         if (mission_planner == 1) show(map_tool_box, 1);
     } else {
         show(map_tool_box, 0);

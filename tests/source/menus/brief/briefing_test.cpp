@@ -16,7 +16,9 @@
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/maps/map_view.h"
+#include "source/menus/notify.h"
 #include "source/menus/prefs_screens.h"
+#include "source/menus/screens.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission.h"
 #include "source/mission/selection.h"
@@ -227,14 +229,12 @@ TEST_F(Briefing, PlaybackButtonsMoveBetweenSections) {
     EXPECT_EQ(briefing_running.load(), 1);
 }
 
-// The end of a briefing gives a planner back his tools: on one machine alone even before the
-// first flight has set the rules, and never on the pilot's seat of a linked game.
+// The end of a briefing gives a planner back his tools, never on the pilot's seat of a linked game.
 TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
     const struct {
         int32_t mode, control, planner;
         bool tools;
     } cases[] = {
-        {GAME_SINGLE, CONTROL_PILOT, 1, true},  // before any flight
         {GAME_SINGLE, CONTROL_BOTH, 1, true},
         {GAME_SINGLE, CONTROL_BOTH, 0, false},
         {GAME_PILOT_GUNNER, CONTROL_PILOT, 1, false},
@@ -250,6 +250,24 @@ TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
         EXPECT_EQ(briefing_running.load(), 0);
         EXPECT_EQ(shown(map_tool_box), c.tools) << c.mode << " " << c.control << " " << c.planner;
     }
+    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
+}
+
+// A gunner whose link has dropped and who chooses a campaign plans alone: his briefing ends with
+// the tools back although no flight has set the rules since.
+TEST_F(Briefing, ASinglePlayerChoiceAfterALinkGivesBothSeatsBeforeAnyFlight) {
+    const int32_t saved[] = {game_mode, control_mode, mission_planner};
+    UiObject* const saved_screen = game_screen;
+    game_screen = create_ui_object(UI_BOX, nullptr, "Game Screen", ATTR_RECT, 0, 0, 639, 479);
+    game_mode = GAME_PILOT_GUNNER, control_mode = CONTROL_GUNNER, mission_planner = 1;
+    start_campaign(nullptr, press);
+    EXPECT_EQ(control_mode, CONTROL_BOTH);
+    show_ui_object(map_screen, 1);
+    split_briefing_text("{TRACK One}a");
+    restart_briefing();
+    play(3);
+    EXPECT_TRUE(shown(map_tool_box));
+    game_screen = saved_screen;
     game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
 }
 

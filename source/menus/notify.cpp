@@ -68,12 +68,15 @@ void play_backdrop_movie(const char* name) {
 }
 
 // Every single-player choice leaves the multiplayer state behind; a network game left open in
-// the lobby would make the flight's rules a network game's, and a gunner's seat kept from a link
-// would take the planner's tools away before the flight sets the rules.
+// the lobby would make the flight's rules a network game's, and a linked game's mode, seat or
+// position kept from a link would take the planner's tools or the take-off away before the flight
+// sets the rules.
 void reset_to_single_player() {
     if (network_active) leave_network_game();
     connection_mode = CONNECTION_NONE;
+    game_mode = GAME_SINGLE;
     control_mode = CONTROL_BOTH;
+    two_player_position = 1;
     quick_start_level = 0;
 }
 
@@ -144,7 +147,6 @@ void choose_war_zone_4(UiObject*, Event& event) { choose_war_zone(WAR_ZONE_AFGHA
 void start_single_missions(UiObject*, Event&) {
     reset_to_single_player();
     set_game_flow(FLOW_SINGLE_MISSION);
-    two_player_position = 1;
     restore_single_player_dress(true);
     push_screen(game_screen);
 }
@@ -163,7 +165,6 @@ void start_training(UiObject*, Event&) {
     set_game_flow(FLOW_TRAINING);
     unlimited_weapons = 1;
     invincible = 1;
-    two_player_position = 1;
     restore_single_player_dress(false);
     show_training_missions();
 }

@@ -439,7 +439,7 @@ void apply_two_player_state(const uint8_t* r) {
     else
         apply_pilot_state(r);
     show_comms_phrase(r[47]);
-    if (r[50] & LINK_FLAG_ENDING) end_countdown = 1;
+    if ((r[50] & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;  // as the combat frame's
     if (r[43] && r[43] <= LAST_END_REASON) end_flight(r[43]);
     const int keys = std::min<int>(r[44], REMOTE_KEY_LIMIT);
     const int32_t kept_mode = control_mode;

@@ -179,12 +179,22 @@ TEST_F(FrameExchange, CrashedWingmanIsShownDeadOnceWhileTheLeaderFliesOn) {
 // The other machine's last frames: this one runs as many, so neither waits for a record the other
 // never sends.
 TEST_F(FrameExchange, TheOtherMachinesEndingRunsThisOneOutAsLong) {
-    for (int running : {0, 1}) {
-        end_countdown = running;
-        other_sends(record(0, LINK_FLAG_ENDING));
-        receive_two_player_frame();
-        EXPECT_EQ(end_countdown, running ? 1 : 2);
+    for (int mode : {GAME_COMBAT, GAME_PILOT_GUNNER}) {
+        become(2, mode);
+        control_mode = mode == GAME_PILOT_GUNNER ? CONTROL_GUNNER : CONTROL_BOTH;
+        Bytes ending = record(0, LINK_FLAG_ENDING);
+        if (mode == GAME_PILOT_GUNNER) {
+            ending.assign(TWO_PLAYER_STATE_SIZE, 0);
+            ending[50] = LINK_FLAG_ENDING;
+        }
+        for (int running : {0, 1}) {
+            end_countdown = running;
+            other_sends(ending);
+            receive_two_player_frame();
+            EXPECT_EQ(end_countdown, running ? 1 : 2) << "mode " << mode;
+        }
     }
+    unlink_mobile_object(player_object);
 }
 
 // The other machine's link failed: this loop stops at once and reads nothing more.

@@ -23,6 +23,7 @@
 #include "source/mission/mission.h"
 #include "source/mission/selection.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"
 
@@ -256,19 +257,21 @@ TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
 // A gunner whose link has dropped and who chooses a campaign plans alone: his briefing ends with
 // the tools back although no flight has set the rules since.
 TEST_F(Briefing, ASinglePlayerChoiceAfterALinkGivesBothSeatsBeforeAnyFlight) {
-    const int32_t saved[] = {game_mode, control_mode, mission_planner};
+    const int32_t saved[] = {game_mode, control_mode, mission_planner, two_player_position};
     UiObject* const saved_screen = game_screen;
     game_screen = create_ui_object(UI_BOX, nullptr, "Game Screen", ATTR_RECT, 0, 0, 639, 479);
-    game_mode = GAME_PILOT_GUNNER, control_mode = CONTROL_GUNNER, mission_planner = 1;
+    game_mode = GAME_PILOT_GUNNER, control_mode = CONTROL_GUNNER, mission_planner = 1, two_player_position = 2;
     start_campaign(nullptr, press);
+    EXPECT_EQ(game_mode, GAME_SINGLE);
     EXPECT_EQ(control_mode, CONTROL_BOTH);
+    EXPECT_EQ(two_player_position, 1) << "the take-off is player 1's";
     show_ui_object(map_screen, 1);
     split_briefing_text("{TRACK One}a");
     restart_briefing();
     play(3);
     EXPECT_TRUE(shown(map_tool_box));
     game_screen = saved_screen;
-    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
+    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2], two_player_position = saved[3];
 }
 
 TEST_F(Briefing, AScriptWithoutEntriesLeavesThePlayerStopped) {

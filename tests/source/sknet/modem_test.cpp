@@ -157,6 +157,42 @@ TEST_F(PhoneBook, NamingAnEntryWithNothingTypedLeavesItShownAsADash) {
     EXPECT_STREQ(two_player_phone_number(), "2000");
 }
 
+TEST_F(PhoneBook, AnEntryStoredAmissIsShownAsADashAndDialsNothingElse) {
+    const std::string longest(49, '7'), too_long = longest + "7";
+    struct Case {
+        const char* number;  // null: not stored
+        const char* name;
+        const char* shown;
+        std::string picked;  // the phone number after picking the entry
+    };
+    const Case cases[] = {
+        {nullptr, "No number", "-", ""},
+        {"555-0101", nullptr, "-", "555-0101"},
+        {"555-0102", "-", "-", "555-0102"},
+        {longest.c_str(), "Longest", "Longest", longest},
+        {too_long.c_str(), "Too long", "-", ""},
+        {"555;ATZ", "Commands", "-", ""},
+    };
+    std::string file;
+    for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) {
+        if (cases[i].number) file += "PHONE_BOOK_NUMBER" + std::to_string(i) + "=" + cases[i].number + "\n";
+        if (cases[i].name) file += "PHONE_BOOK_NAME" + std::to_string(i) + "=" + cases[i].name + "\n";
+    }
+    close_prefs();
+    FILE* out = std::fopen("prefs.cfg", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(file.c_str(), out);
+    std::fclose(out);
+    load_prefs("prefs.cfg");
+    load_phone_book();
+    for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) {
+        set_two_player_phone_number("");
+        pick(i);
+        EXPECT_STREQ(phone_book_name(i), cases[i].shown) << i;
+        EXPECT_EQ(two_player_phone_number(), cases[i].picked) << i;
+    }
+}
+
 TEST(ModemReplies, ReadAsTheModemMeantThem) {
     const std::string long_command = "AT" + std::string(188, 'S') + "\r";
     struct Case {

@@ -84,6 +84,17 @@ const char* shown_name(int entry) {
     return e.number[0] && e.name[0] ? e.name : "-";
 }
 
+// A stored number that the phone number field could not hold is no number: cut short or with
+// other characters it would dial someone else, or give the modem more than a number.
+bool stored_number(const char* name, char number[PHONE_BOOK_NUMBER_SIZE]) {
+    char stored[PHONE_BOOK_NUMBER_SIZE + 1];
+    if (!get_pref_string(name, stored, sizeof stored) || std::strlen(stored) >= PHONE_BOOK_NUMBER_SIZE) return false;
+    for (const char* c = stored; *c; ++c)
+        if (!is_dial_character(static_cast<unsigned char>(*c))) return false;
+    std::snprintf(number, PHONE_BOOK_NUMBER_SIZE, "%s", stored);
+    return true;
+}
+
 void show_phone_book() {
     for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) set_text(entry_texts[i], i == naming_entry ? typed_name : shown_name(i));
 }
@@ -197,7 +208,7 @@ void load_phone_book() {
     for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "PHONE_BOOK_NUMBER%d", i);
-        if (!get_pref_string(name, phone_book[i].number, sizeof phone_book[i].number)) phone_book[i].number[0] = '\0';
+        if (!stored_number(name, phone_book[i].number)) phone_book[i].number[0] = '\0';
         std::snprintf(name, sizeof name, "PHONE_BOOK_NAME%d", i);
         if (!get_pref_string(name, phone_book[i].name, sizeof phone_book[i].name)) phone_book[i].name[0] = '\0';
     }

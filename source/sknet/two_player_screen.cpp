@@ -124,7 +124,7 @@ void step_com_port(int by) {
 }
 
 bool phone_number_takes(int c) {
-    if (!((c >= '0' && c <= '9') || std::strchr("%*+,-\\", c)) || c == 0) return false;
+    if (!is_dial_character(c)) return false;
     const size_t length = std::strlen(phone_number);
     if (length >= PHONE_NUMBER_SIZE - 1) return false;
     char longer[PHONE_NUMBER_SIZE + 1];
@@ -338,6 +338,8 @@ void type_phone_number(UiObject*, Event& event) {
     }
     set_text(phone_text, phone_number);
 }
+
+bool is_dial_character(int c) { return (c >= '0' && c <= '9') || (c > 0 && c < 256 && std::strchr("%*+,-\\", c)); }
 
 const char* two_player_phone_number() { return phone_number; }
 

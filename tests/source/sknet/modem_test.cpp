@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "library/network/serial_port.h"
 #include "library/system/event.h"
 #include "library/system/timer.h"
+#include "library/ui/object.h"
+#include "library/ui/setattr.h"
 #include "platform/serial/modem.h"
 #include "platform/timer/timer.h"
 #include "source/sknet/link.h"
@@ -68,6 +72,125 @@ TEST(ModemProfiles, StoredSlotsDefaultsAndThePhoneBook) {
     EXPECT_STREQ(phone_book_name(1), "-");
     EXPECT_STREQ(phone_book_name(5), "-");
     close_prefs();
+}
+
+// The phone book on the modem area's controls, over prefs.cfg of the scratch directory.
+class PhoneBook : public testing::Test {
+protected:
+    void SetUp() override {
+        std::remove("prefs.cfg");
+        load_prefs("prefs.cfg");
+        load_phone_book();  // empties what an earlier test left
+        UiObject* root = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
+        UiObject* modem_area = create_ui_object(UI_BOX, root, "Modem area", ATTR_RECT, 320, 200, 639, 359);
+        create_modem_controls(root, modem_area);
+        set_button_ = find(root, "Phone book set button");
+        set_two_player_phone_number("");
+    }
+    void TearDown() override {
+        destroy_ui_tree();
+        close_prefs();
+        set_two_player_phone_number("");
+    }
+    static UiObject* find(UiObject* from, const char* name) {
+        for (UiObject* child = from->first_child; child; child = child->next_sibling) {
+            if (std::strcmp(child->name, name) == 0) return child;
+            if (UiObject* found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    void press_set_button() {
+        set_ui_state(set_button_, !set_button_->state);
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        phone_book_set_button(set_button_, press);
+    }
+    static void pick(int entry) {
+        Event press = {EV_SELECT, entry, 0, 0, 0};
+        choose_phone_book_entry(nullptr, press);
+    }
+    static void type(const std::string& keys) {
+        for (char c : keys) {
+            Event key = {EV_KEY, 0, c, 0, 0};
+            type_phone_book_name(nullptr, key);
+        }
+    }
+    UiObject* set_button_ = nullptr;
+};
+
+TEST_F(PhoneBook, AStoredNumberIsPickedAndOutlivesTheSettingsFile) {
+    for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) EXPECT_STREQ(phone_book_name(i), "-") << i;
+    press_set_button();  // with no number typed there is nothing to store
+    EXPECT_EQ(set_button_->state, 0);
+
+    set_two_player_phone_number("555-0100");
+    press_set_button();
+    ASSERT_EQ(set_button_->state, 1);
+    pick(4);
+    type("Bravx\bo\n");
+    EXPECT_EQ(set_button_->state, 0);
+    EXPECT_STREQ(phone_book_name(4), "Bravo");
+    EXPECT_STREQ(phone_book_number(4), "555-0100");
+
+    set_two_player_phone_number("");
+    pick(1);  // an empty entry leaves the number alone
+    EXPECT_STREQ(two_player_phone_number(), "");
+    pick(4);
+    EXPECT_STREQ(two_player_phone_number(), "555-0100");
+
+    close_prefs();
+    load_prefs("prefs.cfg");
+    load_phone_book();
+    EXPECT_STREQ(phone_book_name(4), "Bravo");
+    EXPECT_STREQ(phone_book_number(4), "555-0100");
+    EXPECT_STREQ(phone_book_name(3), "-");
+}
+
+TEST_F(PhoneBook, NamingAnEntryWithNothingTypedLeavesItShownAsADash) {
+    set_two_player_phone_number("2000");
+    press_set_button();
+    pick(0);
+    type("\n");
+    EXPECT_STREQ(phone_book_name(0), "-");
+    EXPECT_STREQ(phone_book_number(0), "2000");
+    set_two_player_phone_number("");
+    pick(0);
+    EXPECT_STREQ(two_player_phone_number(), "2000");
+}
+
+TEST_F(PhoneBook, AnEntryStoredAmissIsShownAsADashAndDialsNothingElse) {
+    const std::string longest(49, '7'), too_long = longest + "7";
+    struct Case {
+        const char* number;  // null: not stored
+        const char* name;
+        const char* shown;
+        std::string picked;  // the phone number after picking the entry
+    };
+    const Case cases[] = {
+        {nullptr, "No number", "-", ""},
+        {"555-0101", nullptr, "-", "555-0101"},
+        {"555-0102", "-", "-", "555-0102"},
+        {longest.c_str(), "Longest", "Longest", longest},
+        {too_long.c_str(), "Too long", "-", ""},
+        {"555;ATZ", "Commands", "-", ""},
+    };
+    std::string file;
+    for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) {
+        if (cases[i].number) file += "PHONE_BOOK_NUMBER" + std::to_string(i) + "=" + cases[i].number + "\n";
+        if (cases[i].name) file += "PHONE_BOOK_NAME" + std::to_string(i) + "=" + cases[i].name + "\n";
+    }
+    close_prefs();
+    FILE* out = std::fopen("prefs.cfg", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs(file.c_str(), out);
+    std::fclose(out);
+    load_prefs("prefs.cfg");
+    load_phone_book();
+    for (int i = 0; i < PHONE_BOOK_ENTRIES; ++i) {
+        set_two_player_phone_number("");
+        pick(i);
+        EXPECT_STREQ(phone_book_name(i), cases[i].shown) << i;
+        EXPECT_EQ(two_player_phone_number(), cases[i].picked) << i;
+    }
 }
 
 TEST(ModemReplies, ReadAsTheModemMeantThem) {

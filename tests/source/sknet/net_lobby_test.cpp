@@ -27,6 +27,7 @@ protected:
         other_player_count = 0;
         reset_player_table();
         std::strcpy(own_network_name, "ALPHA");
+        clear_modem_messages();  // the lobby's checks read the first message line
     }
     void TearDown() override {
         flight_running = 0;

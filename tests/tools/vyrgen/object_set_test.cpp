@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "library/3dvisual/objects.h"
 #include "library/debug/fatal.h"
@@ -169,6 +171,29 @@ TEST_F(ObjectSet, MapOutlinesAreTheFootprintsOfTheObjects) {
     EXPECT_NEAR(twice / 2, box, box / 50);
 }
 
+
+// Kin of one class a player must tell apart: none may be another's shape in other paint.
+TEST_F(ObjectSet, KinOfOneClassDifferInShape) {
+    const std::vector<std::vector<int32_t>> kin = {
+        {3, 237},                              // the two attack jets
+        {90, 93, 68, 244, 456, 1050, 1076},    // the main battle tanks
+        {54, 96, 201, 208, 256, 496},          // the armoured carriers
+        {71, 74, 207, 1045},                   // the missile and rocket launchers
+        {216, 219},                            // the civilian and the military lorry
+        {320, 489},                            // the frigates
+        {253, 484},                            // the submarines
+    };
+    auto shape = [](int32_t number) {
+        const ObjectHeader* h = get_object_header(number);
+        EXPECT_NE(h, nullptr) << number;
+        if (!h || !h->vertices) return std::string();
+        return std::string(reinterpret_cast<const char*>(h->vertices), size_t(h->vertex_count) * OBJECT_POINT_BYTES);
+    };
+    for (const auto& group : kin)
+        for (size_t i = 0; i < group.size(); ++i)
+            for (size_t j = i + 1; j < group.size(); ++j)
+                EXPECT_NE(shape(group[i]), shape(group[j])) << group[i] << " and " << group[j];
+}
 
 // What the game reads of the recognition viewer's objects: their ranges, collisions and framing
 // stand on these, so their models may change only within them.

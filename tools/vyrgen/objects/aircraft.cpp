@@ -183,7 +183,12 @@ Model jet(Shape shape, int32_t number) {
     if (look.tail_engines && number != 237) {  // the Frogfoot's engines lie beside its body instead
         for (double s : {-1.0, 1.0}) m.tube_y(s * (r + 1.4), z + r + 0.6, -h * 0.55, 1.3, -h * 0.15, 1.3, 6, colour::GREY);
     }
-    if (look.twin_fin) {
+    if (number == 237) {  // the Frogfoot's one tall fin, as high as its sibling's two
+        m.fin(0, {0, -h * 0.45, z + r * 0.8}, {0, -h * 0.98, z + r * 0.8}, {0, -h * 0.8, z + r * 3.2},
+              {0, -h * 0.98, z + r * 3.2}, 0.5, paint);
+        // Ranges and collisions were set by the sibling's fin tips: their corners stay as the bound.
+        for (double s : {-1.0, 1.0}) m.vertex({s * (half * 0.45 + 0.03), -h, z + r * 3.2});
+    } else if (look.twin_fin) {
         for (double s : {-1.0, 1.0})
             m.fin(s * (look.tail_engines ? half * 0.45 : r * 0.7), {0, -h * 0.55, z + (look.tail_engines ? 0 : r * 0.5)},
                   {0, -h * 0.98, z}, {0, -h * 0.85, z + r * 3.2}, {0, -h * 1.0, z + r * 3.2}, 0.4, paint);

@@ -223,7 +223,10 @@ Model truck(Shape shape, int32_t number) {
         m.tube_y(0, 5, -11, 3.2, 3, 3.2, 8, colour::LIGHT_GREY);
     } else {
         m.box({-4, -11, 2.5}, {4, 3, 4}, colour::BROWN);
-        m.box({-4, -11, 4}, {4, 3, 9}, civilian ? colour::LIGHT_GREY : colour::DARK_OLIVE);
+        if (civilian)  // a square van body
+            m.box({-4, -11, 4}, {4, 3, 9}, colour::LIGHT_GREY);
+        else  // a canvas tilt over hoops, rounded on top
+            m.prism_y({{-4, 4}, {4, 4}, {4, 7.5}, {2.8, 8.7}, {0, 9}, {-2.8, 8.7}, {-4, 7.5}}, -11, 3, colour::DARK_OLIVE);
     }
     return model;
 }
@@ -311,19 +314,55 @@ Model aaa(Shape shape, int32_t number) {
     return model;
 }
 
+// The launchers share a chassis 24 ft long and 7.5 ft high at its cab's or load's corners.
 Model launcher(Shape, int32_t number) {
     Model model;
     model.flags = CASTS_SHADOW | SOLID;
     Mesh& m = model.mesh;
-    wheels(m, 3.8, {-9, -5, 3, 8}, 1.6);
-    m.box({-4, 6, 1.4}, {4, 12, 7.5}, colour::OLIVE);
-    m.box({-4, -12, 1.4}, {4, 6, 3.5}, colour::DARK_OLIVE);
-    if (number == 71 || number == 207) {  // one big missile on its erector
-        m.tube_y(0, 5.0, -12, 1.4, 8, 1.4, 8, number == 71 ? colour::LIGHT_OLIVE : colour::WHITE);
-        m.tube_y(0, 5.0, 8, 1.4, 11, 0, 8, colour::LIGHT_OLIVE);
-    } else {  // a box of rocket tubes
-        m.box({-3.6, -11, 3.5}, {3.6, 2, 7.5}, colour::DARK_OLIVE, colour::OLIVE);
-        m.box({-3.2, 2, 4}, {3.2, 2.2, 7}, colour::BLACK);
+    switch (number) {
+    case 71:  // eight wheels, a cab either side of the big olive missile's nose
+        wheels(m, 3.8, {-9, -4, 2, 7}, 1.6);
+        m.box({-4, -12, 1.4}, {4, 6, 3.5}, colour::DARK_OLIVE);
+        for (double s : {-1.0, 1.0})
+            m.box({s > 0 ? 1.8 : -4, 6, 1.4}, {s > 0 ? 4 : -1.8, 12, 7.5}, colour::OLIVE, colour::DARK_OLIVE);
+        m.tube_y(0, 5.0, -11.5, 1.3, 6, 1.3, 8, colour::LIGHT_OLIVE);
+        m.tube_y(0, 5.0, 6, 1.3, 11, 0, 8, colour::LIGHT_OLIVE, false, true);
+        for (double s : {-1.0, 1.0})  // its tail fins
+            m.plate({{s * 1.3, -11.5, 5}, {s * 2.6, -11.5, 5}, {s * 1.3, -8.5, 5}}, colour::DARK_OLIVE);
+        break;
+    case 207:  // the white winged cruise missile on its rail, a cab to tow it
+        wheels(m, 3.8, {-9, -5, 8}, 1.6);
+        m.box({-4, 6, 1.4}, {4, 12, 7.5}, colour::OLIVE, colour::DARK_OLIVE);
+        m.box({-3.2, -12, 1.4}, {3.2, 5, 3.2}, colour::DARK_OLIVE);
+        m.box({-0.5, -11, 3.2}, {0.5, 4, 3.8}, colour::DARK_GREY);  // the rail
+        m.tube_y(0, 5.0, -11, 1.1, 2.5, 1.1, 8, colour::WHITE);
+        m.tube_y(0, 5.0, 2.5, 1.1, 5.5, 0, 8, colour::WHITE, false, true);
+        m.wing({1, -2, 5}, {1, -6.5, 5}, {3.8, -5.5, 5}, {3.8, -7, 5}, 0.2, colour::WHITE, true);
+        m.fin(0, {0, -8.5, 6}, {0, -11, 6}, {0, -10.5, 7.4}, {0, -11.2, 7.4}, 0.2, colour::WHITE);
+        break;
+    case 74: {  // sand-coloured on tracks: an armoured cab and the two-pod box of twelve rockets, raised
+        for (double s : {-1.0, 1.0}) {
+            m.prism_y({{s * 3.8, 0.2}, {s * 4.6, 0.2}, {s * 4.6, 2.6}, {s * 3.8, 2.6}}, -11, 11, colour::BLACK);
+            m.prism_x({{-11, 0.2}, {11, 0.2}, {12, 1.4}, {11, 2.6}, {-11, 2.6}, {-12, 1.4}}, s > 0 ? 3.8 : -4.6,
+                      s > 0 ? 4.6 : -3.8, colour::BLACK);
+        }
+        m.box({-3.8, -12, 1.4}, {3.8, 6, 3.5}, colour::SAND, colour::TAN);
+        m.prism_x({{6, 1.4}, {6, 7.5}, {9, 7.5}, {12, 5.5}, {12, 1.4}}, -4, 4, colour::SAND);
+        m.plate({{-3.4, 9.3, 7.45}, {3.4, 9.3, 7.45}, {3.4, 10.8, 6.45}, {-3.4, 10.8, 6.45}}, colour::DARK_BLUE);
+        m.box({-4, -12, 3.5}, {4, 4.5, 7.5}, colour::TAN, colour::SAND);  // the pods
+        break;
+    }
+    default:  // a lorry with a long bonnet and the forty-tube rack across its bed
+        wheels(m, 3.8, {-9, -4, 8}, 1.6);
+        m.box({-3.4, 8.5, 1.4}, {3.4, 12, 4.6}, colour::DARK_OLIVE);  // the bonnet
+        m.box({-4, 4, 1.4}, {4, 8.5, 6.8}, colour::DARK_OLIVE, colour::OLIVE);
+        m.box({-3.4, 8.5, 5.2}, {3.4, 8.6, 6.4}, colour::DARK_BLUE);
+        m.box({-4, -12, 1.4}, {4, 2, 3.2}, colour::BROWN);
+        m.box({-4, -12, 3.6}, {4, 2, 7.5}, colour::DARK_OLIVE, colour::OLIVE);
+        for (double z : {4.6, 5.5, 6.4})  // the rows of tubes
+            for (double s : {-1.0, 1.0})
+                m.plate({{s * 4.05, -12, z}, {s * 4.05, 2, z}, {s * 4.05, 2, z + 0.2}, {s * 4.05, -12, z + 0.2}}, colour::BLACK);
+        break;
     }
     return model;
 }
@@ -409,6 +448,50 @@ void hull(Mesh& m, double length, double beam, double freeboard, double draft, u
     }
 }
 
+// Both frigates' masts top out at 92 ft, and their hulls are one beam and freeboard.
+constexpr double FRIGATE_MAST_TOP = 92;
+
+// The long slab-sided one in light grey: one deckhouse from the hangar to the bridge, a tall
+// pyramid mast amidships with the gun behind it, the single-arm missile launcher on the foredeck.
+void perry_frigate(Mesh& m) {
+    hull(m, 445, 46, 20, 15, colour::LIGHT_GREY);
+    m.skinned_box({-19, -150, 20}, {19, 55, 42}, colour::LIGHT_GREY, colour::GREY, Skin::HULL, 40);
+    m.box({-14, 35, 42}, {14, 55, 51}, colour::LIGHT_GREY, colour::GREY);  // the bridge
+    m.prism_y({{-13, 47}, {13, 47}, {13, 50}, {-13, 50}}, 55, 55.2, colour::DARK_BLUE);
+    m.tube_z(0, 18, 42, 5, FRIGATE_MAST_TOP, 0.6, 4, colour::GREY);
+    m.plate({{-9, 18, 76}, {9, 18, 76}, {9, 18, 79}, {-9, 18, 79}}, colour::DARK_GREY);
+    m.box({-5, -45, 42}, {5, -28, 55}, colour::LIGHT_GREY, colour::BLACK);  // the low square funnel
+    m.tube_z(0, -8, 42, 3.5, 47, 3, 8, colour::GREY);  // the gun on the deckhouse's roof
+    m.tube_y(0, 45.5, -5, 0.5, 10, 0.4, 6, colour::DARK_GREY);
+    m.tube_z(0, -140, 42, 2.2, 46, 2, 8, colour::WHITE);  // the close-in gun's dome on the hangar
+    m.tube_z(0, 120, 20, 5, 26, 4.5, 8, colour::DARK_GREY);  // the launcher: a drum, one arm, one missile
+    m.box({-0.8, 118, 26}, {0.8, 124, 28}, colour::GREY);
+    m.tube_y(0, 29, 114, 0.9, 134, 0, 6, colour::WHITE);
+    m.glowing({{-1, -215, 20.1}, {1, -215, 20.1}, {1, -155, 20.1}, {-1, -155, 20.1}}, colour::WHITE);  // the flight deck's line
+}
+
+// The compact, stepped one in blue-grey: a bridge block and a hangar block apart, the twin
+// funnels abreast between them with the ship-killer canisters, a lattice mast over the bridge and
+// the big gun forward.
+void meko_frigate(Mesh& m) {
+    hull(m, 380, 46, 20, 15, colour::BLUE_GREY);
+    m.prism_x({{10, 20}, {10, 40}, {48, 40}, {62, 30}, {62, 20}}, -16, 16, colour::BLUE_GREY);  // the bridge block
+    m.box({-12, 30, 40}, {12, 50, 47}, colour::BLUE_GREY, colour::GREY);
+    m.prism_y({{-11, 44}, {11, 44}, {11, 46}, {-11, 46}}, 50, 50.2, colour::DARK_BLUE);
+    m.skinned_box({-17, -110, 20}, {17, -30, 37}, colour::BLUE_GREY, colour::GREY, Skin::HULL, 40);  // the hangar
+    for (double s : {-1.0, 1.0}) {
+        m.prism_y({{s * 3, 37}, {s * 11, 37}, {s * 10, 54}, {s * 4, 54}}, -55, -40, colour::BLUE_GREY);
+        m.box({s > 0 ? 4.5 : -9.5, -54, 54}, {s > 0 ? 9.5 : -4.5, -41, 54.5}, colour::BLACK);
+    }
+    for (double y : {-22.0, -18.5})  // the canisters, two rows of two a side crossing the deck
+        for (double z : {20.0, 22.6}) m.box({-15, y, z}, {15, y + 3, z + 2.4}, colour::LIGHT_GREY, colour::GREY);
+    m.tube_z(0, 30, 47, 4, FRIGATE_MAST_TOP, 0.6, 4, colour::GREY);
+    m.plate({{-8, 30, 70}, {8, 30, 70}, {8, 30, 73}, {-8, 30, 73}}, colour::DARK_GREY);
+    m.box({-4, -100, 37}, {4, -88, 43}, colour::LIGHT_GREY);  // the short-range missiles' box launcher
+    m.prism_x({{92, 20}, {92, 27}, {100, 28}, {108, 24}, {108, 20}}, -5, 5, colour::GREY);  // the gun's angular house
+    m.tube_y(0, 25, 107, 0.7, 140, 0.6, 6, colour::DARK_GREY);
+}
+
 Model ship(Shape shape, int32_t number) {
     Model model;
     model.flags = CASTS_SHADOW | SOLID | SHADOW_DECK;
@@ -438,18 +521,10 @@ Model ship(Shape shape, int32_t number) {
         m.plate({{-2, -10, 84}, {2, -10, 84}, {2, -10, 94}, {-2, -10, 94}}, colour::DARK_GREY);
         break;
     case Shape::FRIGATE:
-    case Shape::SHIP_PART: {
-        const bool meko = number >= 489 && number <= 499;
-        hull(m, meko ? 380 : 445, 46, 20, 15, colour::BLUE_GREY);
-        m.skinned_box({-16, -60, 20}, {16, 60, 44}, colour::BLUE_GREY, colour::GREY, Skin::HULL, 40);
-        m.box({-8, -20, 44}, {8, 10, 56}, colour::BLUE_GREY);
-        m.tube_z(0, -5, 56, 2, 92, 0.8, 6, colour::GREY);  // mast
-        m.plate({{-6, -5, 86}, {6, -5, 86}, {6, -5, 90}, {-6, -5, 90}}, colour::DARK_GREY);
-        m.tube_z(0, -35, 44, 6, 62, 5, 8, colour::DARK_GREY);  // funnel
-        m.tube_z(0, 100, 20, 6, 26, 5, 8, colour::GREY);       // gun
-        m.tube_y(0, 24, 104, 0.8, 130, 0.6, 6, colour::DARK_GREY);
+    case Shape::SHIP_PART:
+        if (number >= 489 && number <= 499) meko_frigate(m);
+        else perry_frigate(m);
         break;
-    }
     case Shape::SUBMARINE: {
         // The Romeo's long sail with a step for its bridge and its planes; the Type 209's short
         // one far forward, in a lighter grey.

@@ -235,6 +235,23 @@ void receive_player_left(const NetMessage& message) {
     }
 }
 
+// The sender left the network game: its slot is gone for good, its aircraft taken out of the
+// world once.
+void receive_player_quit(const NetMessage& message) {
+    if (!in_flight_from_another(message)) return;
+    post(4, LONG_TICKS, "%s LEFT", message.name);
+    quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
+    post_player_count();
+    NetPlayer& slot = net_players[message.sender];
+    const bool was_gone = slot.slot_state == NET_SLOT_EMPTY;
+    slot.slot_state = NET_SLOT_EMPTY;
+    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    if (slot.drone && !slot.drone->destroyed && !was_gone) {
+        unlink_mobile_object(&slot.drone->object);
+        slot.slot_state = NET_SLOT_REMOVED;
+    }
+}
+
 void receive_restored(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
@@ -425,6 +442,7 @@ void receive_flight_message(const NetMessage& message) {
     case NET_MSG_SCORE: receive_score(message); break;
     case NET_MSG_KILLED: receive_killed(message); break;
     case NET_MSG_PLAYER_LEFT: receive_player_left(message); break;
+    case NET_MSG_PLAYER_QUIT: receive_player_quit(message); break;
     case NET_MSG_RESTORED: receive_restored(message); break;
     case NET_MSG_CRASHED: receive_crashed(message); break;
     case NET_MSG_COLLIDED: receive_collided(message); break;

@@ -7,8 +7,6 @@
 
 #include "library/system/thread.h"
 #include "library/system/timer.h"
-#include "source/avionics/messages.h"
-#include "source/drone/drone.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/sknet/chat.h"
@@ -21,14 +19,12 @@
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/two_player_messages.h"
-#include "library/3dvisual/mobile.h"
 
 namespace vyr {
 
 namespace {
 
 constexpr uint32_t CHECK_NETWORK_PRIORITY = 10'000;
-constexpr int LEFT_MESSAGE_TICKS = 400;
 
 uint32_t check_network_thread = 0;
 
@@ -115,31 +111,6 @@ void receive_ready(const NetMessage& message) {
 void receive_start_flight(const NetMessage&) {
     if (flight_running || in_flight || network_take_off_started) return;
     check_network_take_off();
-}
-
-void post_player_count() {
-    char text[32];
-    if (other_player_count <= 0)
-        std::snprintf(text, sizeof text, "No players!");
-    else
-        std::snprintf(text, sizeof text, "%d players", other_player_count);
-    post_message(text, 4, LEFT_MESSAGE_TICKS);
-}
-
-void receive_player_quit(const NetMessage& message) {
-    if (!flight_running || !from_another(message)) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s LEFT", message.name);
-    post_message(text, 4, LEFT_MESSAGE_TICKS);
-    post_player_count();
-    NetPlayer& slot = net_players[message.sender];
-    bool was_gone = slot.slot_state == NET_SLOT_EMPTY;
-    slot.slot_state = NET_SLOT_EMPTY;
-    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
-    if (slot.drone && !slot.drone->destroyed && !was_gone) {
-        unlink_mobile_object(&slot.drone->object);
-        slot.slot_state = NET_SLOT_REMOVED;
-    }
 }
 
 void send_to_others(const NetMessage& message) {
@@ -260,7 +231,6 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_WIND: receive_wind(message); break;
     case NET_MSG_READY: receive_ready(message); break;
     case NET_MSG_START_FLIGHT: receive_start_flight(message); break;
-    case NET_MSG_PLAYER_QUIT: receive_player_quit(message); break;
     case NET_MSG_TWO_PLAYER_STATE: receive_two_player_state(message); break;
     case NET_MSG_TWO_PLAYER_SETTINGS: receive_two_player_settings(message); break;
     case NET_MSG_CHAT: receive_chat_line(message); break;

@@ -1,3 +1,4 @@
+#include "source/sknet/chat.h"
 #include "source/sknet/net_flight.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,21 @@ TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
     EXPECT_EQ(flight_running, 0);
     EXPECT_TRUE(bravo->destroyed);
     EXPECT_EQ(first_line(), "BRAVO left");
+}
+
+// A player who quits the game: its slot goes, its aircraft leaves the world, and with the quack
+// lines on the chat says so, with the count the others keep.
+TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
+    quack_messages = 1;
+    peer_sends(from_bravo(NET_MSG_PLAYER_QUIT));
+    settle();
+    quack_messages = 0;
+    EXPECT_EQ(first_line(), "BRAVO LEFT");
+    const std::string quacked = get_chat_line(22);
+    EXPECT_TRUE(quacked == "BRAVO was sick of being fwacked." || quacked == "BRAVO pops out of existance.") << quacked;
+    EXPECT_STREQ(get_chat_line(23), "There are 1 players left in the game.");
+    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_REMOVED);
+    EXPECT_EQ(flight_running, 1) << "a combat flies on";
 }
 
 TEST_F(NetFlight, NetworkPlayerTwoMeasuresItsOwnFrameTime) {

@@ -217,6 +217,26 @@ TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
     EXPECT_EQ(flight_running, 1) << "a combat flies on";
 }
 
+// A captured flag names the capturing team to every machine, blue as -1 and red as 0, and ends
+// the flight wherever it arrives.
+TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
+    for (const bool blue : {true, false}) {
+        SCOPED_TRACE(blue ? "blue" : "red");
+        if (blue)
+            net_players[own_player_number].status_bits |= NET_STATUS_BLUE_TEAM;
+        else
+            net_players[own_player_number].status_bits &= ~NET_STATUS_BLUE_TEAM;
+        send_flag_captured();
+        const std::vector<NetMessage> sent = heard(NET_MSG_FLAG_CAPTURED);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].index, blue ? -1 : 0);
+    }
+    ASSERT_EQ(flight_running, 1);
+    peer_sends(from_bravo(NET_MSG_FLAG_CAPTURED));
+    settle();
+    EXPECT_EQ(flight_running, 0);
+}
+
 TEST_F(NetFlight, NetworkPlayerTwoMeasuresItsOwnFrameTime) {
     two_player_position = 2;
     received_frame_ticks = 0;

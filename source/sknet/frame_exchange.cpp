@@ -45,6 +45,13 @@ int32_t other_player_dead_shown = 0;
 
 namespace {
 
+// The other machine runs out this frame and the next: so does this one, unless it already counts
+// down. A count of 1 would stop this machine a frame early, and the other's last receive would
+// wait out the time-out for a record that never comes.
+void follow_other_ending(uint8_t flags) {
+    if ((flags & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;
+}
+
 constexpr const char* SOURCE_PATH = "source/sknet/frame_exchange";
 constexpr int32_t GUN_VIEWPOINT_WEAPON = 21;
 constexpr int32_t DEAD_MESSAGE_TICKS = 6000;
@@ -386,10 +393,7 @@ void apply_combat_frame(const uint8_t* r) {
         if (user_drone) user_drone->destroyed = 1;
         end_flight(END_PEER_DESTROYED);
     }
-    // The other machine runs out this frame and the next: so does this one, unless it already
-    // counts down. A count of 1 would stop this machine a frame early, and the other's last
-    // receive would wait out the time-out for a record that never comes.
-    if ((flags & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;
+    follow_other_ending(flags);
 }
 
 void pack_two_player_state(uint8_t* r) {
@@ -439,7 +443,7 @@ void apply_two_player_state(const uint8_t* r) {
     else
         apply_pilot_state(r);
     show_comms_phrase(r[47]);
-    if ((r[50] & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;  // as the combat frame's
+    follow_other_ending(r[50]);
     if (r[43] && r[43] <= LAST_END_REASON) end_flight(r[43]);
     const int keys = std::min<int>(r[44], REMOTE_KEY_LIMIT);
     const int32_t kept_mode = control_mode;

@@ -41,6 +41,8 @@ void send_menu_choice_serial(int item, const Event& event) {
     if (item == MENU_MISSION_LINE) byte = listed ? MENU_FIRST_MISSION + line : MENU_NO_MISSION;
     set_pending_menu_choice(byte);
     wait_for_exchange([] { return pending_menu_choice() != MENU_NOTHING; });
+    // Left untaken by a link that went down, it would be the next link's first byte.
+    if (pending_menu_choice() == byte) set_pending_menu_choice(MENU_NOTHING);
     if (item == MENU_TAKE_OFF) wait_for_exchange([] { return !exchange_at_link_test(); });
 }
 
@@ -58,7 +60,8 @@ int send_menu_choice(int item, const Event& event) {
     last_item = item;
     if (item == MENU_MISSION_LINE) last_line = mission_line(event);
     if (connection_mode == CONNECTION_DIRECT || connection_mode == CONNECTION_MODEM) {
-        if (two_player_position == 1) send_menu_choice_serial(item, event);
+        // The idle exchange carries a "Start Game" press from either machine.
+        if (two_player_position == 1 || item == MENU_START_GAME) send_menu_choice_serial(item, event);
         // Only this machine's own failed carrier test refuses the choice: the answer of an
         // earlier lost link must not stop every later choice.
         if (connection_mode == CONNECTION_MODEM && checks_carrier(item) && !check_carrier()) {

@@ -105,10 +105,13 @@ int take_pending_choice() {
     return choice;
 }
 
+// The link test on a link already carrying frames: the frames sent stay kept, since the other
+// machine may yet ask again for the last of them (the press it has not read whole).
 void restart_link_test() {
     add_modem_message("Testing Link");
     exchange_state = EXCHANGE_LINK_TEST;
-    reset_secure();
+    pending_choice = MENU_NOTHING;  // a press waiting here is answered by this restart
+    set_normal_secure_timeout();
 }
 
 // After the step in which a "Start Game" press crossed, both machines start again at the link
@@ -171,6 +174,7 @@ void close_exchange_screens() { press(presses.close_screens); }
 void set_pending_menu_choice(int choice) { pending_choice = choice; }
 int pending_menu_choice() { return pending_choice; }
 bool exchange_at_link_test() { return exchange_state == EXCHANGE_LINK_TEST; }
+bool exchange_is_idle() { return modem_state == MODEM_EXCHANGE && exchange_state == EXCHANGE_IDLE; }
 
 void make_menu_data(uint8_t data[MENU_DATA_SIZE]) {
     data[0] = MENU_DATA_MARK;
@@ -206,6 +210,7 @@ void start_link_test() {
         report_fatal_error("Connection type not allowed - %d", SOURCE_PATH, __LINE__, two_player_connect_type);
     }
     modem_state = MODEM_EXCHANGE;
+    reset_secure();
     restart_link_test();
 }
 

@@ -66,6 +66,8 @@ int report_link_failure(int result);
 void set_pending_menu_choice(int choice);
 int pending_menu_choice();
 bool exchange_at_link_test();
+// Single bytes go both ways: the only state in which a "Start Game" press can cross.
+bool exchange_is_idle();
 
 // This machine's menu data record, and the check of the other's (1 agreement).
 void make_menu_data(uint8_t data[MENU_DATA_SIZE]);

@@ -205,8 +205,12 @@ void start_network_game(Event& event, bool from_other) {
 void start_game_pressed(Event& event, bool from_other) {
     if (two_player_connect_type == CONNECT_NETWORK) return start_network_game(event, from_other);
     if (linked_game) {
-        // Both machines go back to the link test once the press has crossed.
-        if (!from_other) send_menu_choice(MENU_START_GAME, event);
+        // Both machines go back to the link test once the press has crossed. Only the idle
+        // exchange can carry it: in any other step it would wait and reach a step that refuses it.
+        if (!from_other) {
+            if (!exchange_is_idle()) return;
+            send_menu_choice(MENU_START_GAME, event);
+        }
     } else {
         start_link_test();
     }

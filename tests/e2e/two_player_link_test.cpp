@@ -11,44 +11,77 @@ namespace vyr::e2e {
 namespace {
 
 const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
+const char* const RUN_NAMES[2] = {"a", "b"};
 
-// Combat, Two Player, "Start Game" on "Player 1"; the messages shown once the link had time to
-// answer or not.
-const std::string PRESS_START_GAME = "60 click 500 215\n200 click 500 360\n350 click 580 410\n"
-                                     "1100 capture link.ppm\n";
+// Combat, Two Player; once both are on the screen, "Start Game" on "Player 1"; the messages
+// shown once the link had time to answer or not. The runs' marks lie beside their directories.
+std::string press_start_game(int run) {
+    return std::string("60 click 500 215\n200 click 500 360\n300 touch ../on-screen-") + RUN_NAMES[run] +
+           "\n300 wait ../on-screen-" + RUN_NAMES[1 - run] + "\n350 click 580 410\n1100 capture link.ppm\n";
+}
 std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
 }
 
-TEST(TwoPlayerLink, BothOnPlayer1LinkAndThenShowTheMismatchAndACutCableTimesOut) {
-    struct Case {
-        const char* name;
-        bool tcp, cut;
-        int lines;  // "Testing Link" .. "Error, both players set to Red Leader!", or .. the reset
-    };
-    const Case cases[] = {
-        {"linked", false, false, 5},
-        {"cut", false, true, 3},
-        {"tcp-cut", true, true, 3},
-    };
-    for (const Case& c : cases) {
+// The mission select screen: titles in the list, an empty description box.
+bool shows_mission_list(const Capture& c) {
+    int titles = 0;
+    for (int y = 78; y < 110; ++y)
+        for (int x = 18; x < 292; ++x) titles += c.at(x, y) == std::array<int, 3>{255, 255, 255};
+    for (int y = 150; y < 360; ++y)
+        for (int x = 340; x < 620; ++x)
+            if (c.at(x, y) != std::array<int, 3>{0, 0, 0}) return false;
+    return titles > 100;
+}
+
+TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
+    for (const bool tcp : {false, true}) {
         ScratchDirectory dir;
-        const auto ends = c.tcp ? tcp_ends() : pty_ends(dir);
-        CableRelay relay(ends, c.cut);
-        ASSERT_TRUE(relay.open()) << c.name;
+        const auto ends = tcp ? tcp_ends() : pty_ends(dir);
+        CableRelay relay(ends, true);
+        ASSERT_TRUE(relay.open()) << tcp;
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
-            runs[size_t(i)] = PairedRun{PRESS_START_GAME + quit_at(1150), {"VYR_COM2=" + ends[size_t(i)].com2},
+            runs[size_t(i)] = PairedRun{press_start_game(i) + quit_at(1150), {"VYR_COM2=" + ends[size_t(i)].com2},
                                         {RETURNING_PLAYER}};
-        VyrPair pair(dir, c.name, runs);
+        VyrPair pair(dir, "cut", runs);
         const auto results = pair.wait();
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
-            EXPECT_EQ(run.exit_code, 16) << c.name << run.output;
-            ASSERT_EQ(run.captures.size(), 1u) << c.name;
+            EXPECT_EQ(run.exit_code, 16) << tcp << run.output;
+            ASSERT_EQ(run.captures.size(), 1u) << tcp;
             const auto capture = pair.home(i) / run.captures[0];
-            EXPECT_EQ(modem_message_lines(read_capture(capture)), c.lines) << c.name << " " << capture;
+            // "Testing Link", "No response - Timed out", "Data link lost - Resetting modem"
+            EXPECT_EQ(modem_message_lines(read_capture(capture)), 3) << tcp << " " << capture;
         }
+    }
+}
+
+// Both on "Player 1": linked, then the mismatch on both screens. BRAVO takes "Player 2", both
+// take "Single Missions", and ALPHA's "Start Game" in the idle exchange restarts the link test:
+// they agree and both go on to the mission choice.
+TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseTogether) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    const std::string alpha = "1200 click 616 75\n1210 wait ../b-ready\n1300 click 580 410\n1310 touch ../a-pressed\n"
+                              "2100 capture agreed.ppm\n" + quit_at(2150);
+    const std::string bravo = "1150 click 616 109\n1200 click 616 75\n1210 touch ../b-ready\n1220 wait ../a-pressed\n"
+                              "2020 capture agreed.ppm\n" + quit_at(2070);
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{press_start_game(i) + (i ? bravo : alpha), {"VYR_COM2=" + ends[size_t(i)].com2},
+                                    {RETURNING_PLAYER}};
+    VyrPair pair(dir, "agree", runs);
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        const PairedResult& run = results[size_t(i)];
+        EXPECT_EQ(run.exit_code, 16) << run.output;
+        ASSERT_EQ(run.captures.size(), 2u);
+        // "Testing Link" .. "Error, both players set to Red Leader!"
+        EXPECT_EQ(modem_message_lines(read_capture(pair.home(i) / "link.ppm")), 5) << RUN_NAMES[i];
+        EXPECT_TRUE(shows_mission_list(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
     }
 }
 

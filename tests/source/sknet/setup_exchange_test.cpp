@@ -18,6 +18,7 @@
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/two_player_screen.h"
 #include "tests/library/network/serial_pair.h"
 
 namespace vyr {
@@ -227,11 +228,56 @@ TEST_F(SetUpExchange, AStartGamePressCrossingInTheIdleExchangeRestartsBothAtTheL
     step_with({0});
     EXPECT_EQ(other_receives(1), Bytes({MENU_START_GAME}));
     EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
-    other().reset();  // the other machine's own restart
-    two_player_choices.position = 1;
+    two_player_choices.position = 1;  // the other machine restarts too, its frames numbered on
     link_test();
     step_with({21});  // not yet: the map's exit only counts in the idle exchange
     EXPECT_EQ(messages().back(), "Data link lost - Resetting modem");
+}
+
+TEST_F(SetUpExchange, APressTheOtherMachineMustAskForAgainIsStillThereAfterTheRestart) {
+    link_test();
+    menu_data(1, 0);
+    ASSERT_EQ(exchange_state, EXCHANGE_IDLE);
+    pair_->ends[0]->add_fault(platform::WireFault::DROP, 0);  // the press's frame arrives broken
+    set_pending_menu_choice(MENU_START_GAME);
+    step_with({0});
+    ASSERT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+    // The other machine asks for the press again, then answers the link test it leads to.
+    other().request_resend();
+    step_with({1});
+    EXPECT_EQ(exchange_state, EXCHANGE_MENU_DATA);
+    EXPECT_EQ(messages().back(), "Machines Linked");
+    EXPECT_EQ(other_receives(1), Bytes({MENU_START_GAME}));
+    EXPECT_EQ(other_receives(1), Bytes({1}));
+}
+
+TEST_F(SetUpExchange, AStartGamePressTheExchangeCannotCarryLeavesNothingBehind) {
+    struct Case {
+        int modem, exchange, position;
+    };
+    const Case cases[] = {
+        {MODEM_IDLE, EXCHANGE_LINK_TEST, 1},      // the link tested, the dialogue idle
+        {MODEM_EXCHANGE, EXCHANGE_MENU_DATA, 1},  // the link test under way
+        {MODEM_EXCHANGE, EXCHANGE_SEND, 1},       // leading the mission choice
+        {MODEM_EXCHANGE, EXCHANGE_WAR_ZONE, 2},   // following it
+    };
+    Event click = {EV_SELECT, 0, 0, 410, 0};
+    for (const Case& c : cases) {
+        modem_state = c.modem;
+        exchange_state = c.exchange;
+        two_player_position = c.position;
+        two_player_choices.position = c.position - 1;
+        start_game_button(nullptr, click);
+        EXPECT_EQ(pending_menu_choice(), MENU_NOTHING) << c.exchange;
+        EXPECT_EQ(exchange_state, c.exchange);
+        EXPECT_EQ(modem_state, c.modem);
+    }
+    // A choice made while no exchange runs is not sent by the next one either.
+    modem_state = MODEM_IDLE;
+    two_player_position = 1;
+    game_mode = GAME_TWO_PLAYER_MISSION;
+    EXPECT_EQ(send_menu_choice(16, click), 1);
+    EXPECT_EQ(pending_menu_choice(), MENU_NOTHING);
 }
 
 TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRunsOn) {

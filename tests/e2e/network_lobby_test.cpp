@@ -291,7 +291,7 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     alpha += chat(1400, TYPED_HELLO) + "1500 touch said\n1510 wait ../b/answered\n1520 capture chat.ppm\n" +
              quit_flight(1550) + "2150 capture back.ppm\n" + quit_at(2250);
     std::string bravo = INTO_LOBBY + "400 touch lobby\n700 capture lobby.ppm\n710 wait ../a/off\n";
-    for (int t = 1000; t <= 1400; t += 10) bravo += std::to_string(t) + " digest digest.txt\n";
+    for (int t = 900; t <= 1490; t += 10) bravo += std::to_string(t) + " digest digest.txt\n";
     constexpr int FIRST = 1100, STEP = 25, LAST = 2100;
     for (int t = FIRST; t <= LAST; t += STEP) bravo += std::to_string(t) + " capture f" + std::to_string(t) + ".ppm\n";
     bravo += "1500 wait ../a/said\n1510 capture said.ppm\n" + chat(1520, TYPED_LINES_3) + "1640 capture chat.ppm\n" +

@@ -37,7 +37,6 @@ bool project(const Vector3& point, int32_t& x, int32_t& y) {
 }
 
 std::string format_aircraft_trace() {
-    if (!player_position) return {};
     char text[96];
     const Vector3& own = player_position->position;
     std::snprintf(text, sizeof text, "clock %" PRId32 " own %" PRId32 " %" PRId32 " %" PRId32, game_clock, own.x, own.y,
@@ -65,7 +64,6 @@ bool append_aircraft_trace() {
     const char* path = std::getenv("VYR_AIRCRAFT_TRACE");
     if (!path || !*path) return true;
     const std::string line = format_aircraft_trace();
-    if (line.empty()) return true;
     std::FILE* file = std::fopen(path, "a");
     if (!file) return false;
     const bool written = std::fprintf(file, "%s\n", line.c_str()) > 0;

@@ -6,8 +6,8 @@
 
 namespace vyr {
 
-// Appends "clock 1200 own 1 2 3 player 1 4 5 6 at 320 240" when the variable is set and a flight
-// is on; true unless the line could not be written.
+// Appends "clock 1200 own 1 2 3 player 1 4 5 6 at 320 240" when the variable is set; true unless
+// the line could not be written.
 bool append_aircraft_trace();
 
 }  // namespace vyr

@@ -48,13 +48,17 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         AircraftSighting s;
-        std::string word;
-        int player = 0;
-        words >> word >> s.clock >> word >> s.own.x >> s.own.y >> s.own.z;
-        if (words >> word >> player >> s.other.x >> s.other.y >> s.other.z) {
-            s.other_seen = true;
-            words >> word;
-            s.on_screen = word == "at" && bool(words >> s.screen_x >> s.screen_y);
+        for (std::string word; words >> word;) {
+            if (word == "clock") {
+                words >> s.clock;
+            } else if (word == "own") {
+                words >> s.own.x >> s.own.y >> s.own.z;
+            } else if (word == "player") {
+                int player;
+                s.other_seen = bool(words >> player >> s.other.x >> s.other.y >> s.other.z);
+            } else if (word == "at") {
+                s.on_screen = bool(words >> s.screen_x >> s.screen_y);
+            }
         }
         sightings.push_back(s);
     }

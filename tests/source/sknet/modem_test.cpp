@@ -2,6 +2,7 @@
 // test holds the other on the same exchange; time is the virtual clock, which the modems share.
 #include "source/sknet/modem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
+#include "tests/library/system/system_scenario.h"
 
 namespace vyr {
 namespace {
@@ -450,6 +452,22 @@ TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLink) {
     EXPECT_EQ(lines.back(), "Data link lost - Resetting modem");
     EXPECT_EQ(linked_game, 0);
     EXPECT_EQ(modem_state, MODEM_IDLE);
+}
+
+// Idle in modem mode, the dialogue's thread still lets the virtual clock move, which the rest of
+// the program (scripted input included) runs on.
+class ModemThread : public SystemScenarios {};
+
+TEST_F(ModemThread, IdleInModemModeLetsTheVirtualClockMove) {
+    const std::string output = run_as_system([] {
+        two_player_connect_type = CONNECT_MODEM;
+        modem_state = MODEM_IDLE;
+        start_modem_thread();
+        const int start = read_clock();
+        for (int turns = 0; turns < 100000 && read_clock() - start < 100; ++turns) yield_thread();
+        return std::string(read_clock() - start >= 100 ? "moved" : "stood still");
+    });
+    EXPECT_EQ(output, "moved");
 }
 
 }  // namespace

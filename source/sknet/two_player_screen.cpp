@@ -388,8 +388,8 @@ void create_two_player_screen() {
                      22, ATTR_PICTURE, "menuscrn\\dummy.bbm", ATTR_TRANSPARENT, 1, ATTR_NOTIFY,
                      edit_phone_number, ATTR_NOTIFY_EVENT, EV_SELECT);
     phone_text = create_ui_object(UI_TEXT, modem_area, "Phone number", ATTR_POS, 105, 7, ATTR_SIZE, 148,
-                                  16, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_NOTIFY,
-                                  type_phone_number, ATTR_NOTIFY_EVENT, EV_KEY);
+                                  16, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_INPUT, 0,
+                                  ATTR_NOTIFY, type_phone_number, ATTR_NOTIFY_EVENT, EV_KEY);
     create_modem_controls(screen, modem_area);
 
     channel_area = area("Network channels area", 0, 160, 319, 191, "menuscrn\\2p_chana.bbm", 0);

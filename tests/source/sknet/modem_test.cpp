@@ -159,6 +159,19 @@ TEST_F(PhoneBook, NamingAnEntryWithNothingTypedLeavesItShownAsADash) {
     EXPECT_STREQ(two_player_phone_number(), "2000");
 }
 
+// A click on a field's text opens it: the pointer finds the button beneath, not the text.
+TEST_F(PhoneBook, ClicksOnTheFieldsReachTheirButtons) {
+    UiObject* root = set_button_->parent->parent;
+    show_modem_controls(1);
+    for (const char* name : {"Modem command", "Phone book name"}) {
+        const UiObject* text = find(root, name);
+        ASSERT_NE(text, nullptr) << name;
+        const UiObject* found = find_ui_object_at((text->x0 + text->x1) / 2, (text->y0 + text->y1) / 2);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_NE(found->type, UI_TEXT) << name << " took the click as " << found->name;
+    }
+}
+
 TEST_F(PhoneBook, AnEntryStoredAmissIsShownAsADashAndDialsNothingElse) {
     const std::string longest(49, '7'), too_long = longest + "7";
     struct Case {

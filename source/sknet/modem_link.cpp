@@ -49,10 +49,12 @@ struct HangUp {
 };
 HangUp hang_up;
 
+// Each state starts unchecked; the initialisation and "ATS0=1" check their own replies.
 void begin(int state, int step) {
     modem_state = state;
     modem_step = step;
     waiting = false;
+    checking = false;
 }
 
 void start_wait(int timeout) {

@@ -416,11 +416,13 @@ TEST_F(ModemDialogue, DiallingAndAutoAnswerReachTheLinkTest) {
         } else {
             modem_answer_button(nullptr, press);
             EXPECT_EQ(answer_mode, ANSWER_AUTO);
-            ASSERT_TRUE(run_until([] { return shown("OK"); }));
+            // The call comes once the modem said OK to "ATS0=1".
+            ASSERT_TRUE(run_until([this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
             other_types("ATE0DT1000\r");
         }
         ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; })) << dialling;
         EXPECT_TRUE(shown("CONNECT 28800")) << dialling;
+        EXPECT_FALSE(shown("Checksum Error!")) << dialling << ": only the initialisation's replies are checked";
         EXPECT_EQ(linked_game, 1);
         EXPECT_TRUE(is_link_up());
         EXPECT_NE(other_says().find("CONNECT 28800"), std::string::npos);

@@ -123,7 +123,7 @@ std::string alpha_script(const std::filesystem::path& answering, const std::file
                          const std::filesystem::path& dropped) {
     std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
     for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
-    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1300 click 375 410\n1350 click 90 383\n" +
+    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n1300 click 375 410\n1350 click 90 383\n" +
            typed(1400, name) + "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n1800 wait " +
            answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
            fly_and_quit(dialled, dropped);
@@ -178,17 +178,21 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
     EXPECT_TRUE(relay.put_through());
     EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
     EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
-    const std::vector<std::string> answered[2] = {{"Dialing phone number", "CONNECT 28800"}, {"RING", "CONNECT 28800"}};
+    // Enter closed the number's field and let its button up: no pressed bar behind the number.
+    const auto field = read_capture(pair.home(0) / "number.ppm").at(565, 245);
+    EXPECT_FALSE(field[0] > 150 && field[2] < 100) << "amber at the field's end";
+    const std::vector<std::string> connected[2] = {
+        {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},
+        {"RING", "CONNECT 28800", "Testing Link", "Machines Linked"}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
         const std::filesystem::path home = pair.home(i);
         EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
-        ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 4u : 3u) << home;  // ALPHA's phone book too
+        ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
         EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
         EXPECT_TRUE(shows_flight(home / "flying.ppm")) << home;
         EXPECT_FALSE(shows_flight(home / "after.ppm")) << home;
-        EXPECT_TRUE(shows_messages(home / "after.ppm", answered[i]));
-        EXPECT_TRUE(shows_messages(home / "after.ppm", {"Testing Link", "Machines Linked"}));
+        EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
         EXPECT_TRUE(shows_messages(home / "after.ppm", {"NO CARRIER", "Data link lost - Resetting modem"}));
     }
 }

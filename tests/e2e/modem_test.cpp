@@ -123,9 +123,10 @@ std::string alpha_script(const std::filesystem::path& answering, const std::file
                          const std::filesystem::path& dropped) {
     std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
     for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
-    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n1300 click 375 410\n1350 click 90 383\n" +
-           typed(1400, name) + "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n1800 wait " +
-           answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
+    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n" +
+           "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
+           "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n" +
+           "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
            fly_and_quit(dialled, dropped);
 }
 
@@ -148,14 +149,19 @@ std::string setting(const std::filesystem::path& prefs, const std::string& name)
 const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 
 TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
-    const int alpha_port = free_loopback_port(), bravo_port = free_loopback_port(), relay_port = free_loopback_port();
+    std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
+    while (ports.size() < 3)
+        if (const int port = free_loopback_port(); std::find(ports.begin(), ports.end(), port) == ports.end())
+            ports.push_back(port);
+    const int alpha_port = ports[0], bravo_port = ports[1], relay_port = ports[2];
     PhoneRelay relay(relay_port, bravo_port);
     ASSERT_TRUE(relay.open());
     ScratchDirectory dir;
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     const auto answering = dir / "answering", dialled = dir / "dialled", dropped = dir / "dropped";
     std::array<PairedRun, 2> runs = {
-        PairedRun{alpha_script(answering, dialled, dropped), {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+        PairedRun{alpha_script(answering, dialled, dropped),
+                  {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
                   {RETURNING_PLAYER}},
         PairedRun{bravo_script(answering, dialled, dropped), {modem(bravo_port)}, {RETURNING_PLAYER}}};
     VyrPair pair(dir, "modems", runs);

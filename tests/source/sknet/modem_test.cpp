@@ -417,7 +417,8 @@ TEST_F(ModemDialogue, DiallingAndAutoAnswerReachTheLinkTest) {
             modem_answer_button(nullptr, press);
             EXPECT_EQ(answer_mode, ANSWER_AUTO);
             // The call comes once the modem said OK to "ATS0=1".
-            ASSERT_TRUE(run_until([this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
+            ASSERT_TRUE(run_until(
+                [this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
             other_types("ATE0DT1000\r");
         }
         ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; })) << dialling;

@@ -47,12 +47,6 @@ test: build
 # builds only the test binaries that hold threading tests. Their binaries run whole and shuffled,
 # not a process a test: a sanitized process is slow to start.
 SAN_FLAGS = $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_DATA_FROM=$(CURDIR)/$(BUILD)/data
-# Two linked flights whose scripts time each process's steps against the other's: a sanitized
-# process on a loaded machine lags too far behind real time for them. Their code runs sanitized
-# in the unit tests of the hub. The round-impact tests: in one sanitized shard order of three a
-# drone they place went unhit, a state some other test leaves that is not yet found; they run
-# shuffled in the plain build.
-SAN_SKIP = -NetworkLobby.TheServersOptionsReach*:NetworkLobby.WhenTheServerLeaves*:RoundImpact.*
 
 test-sanitize: test-address test-thread
 
@@ -62,7 +56,7 @@ generated-data: configure
 test-address: generated-data
 	cmake -S . -B $(SAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=address,undefined
 	ninja -C $(SAN_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 SHARDS=4 JOBS=$(JOBS) tests/run-binaries $(SAN_BUILD) '$(SAN_SKIP)'
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 SHARDS=4 JOBS=$(JOBS) tests/run-binaries $(SAN_BUILD)
 
 test-thread: generated-data
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=thread

@@ -2,7 +2,8 @@
 // run by the game's own frame loop (controls, drones, flight model, weapons, war model, effects,
 // the 3D view, the cockpit and the presentation), at each terrain detail the game offers (0 to
 // 3), and of Korea's (the heaviest quick start: the most movers, soldiers and shadows) at the
-// default detail: milliseconds per frame, and the program's peak resident memory in that flight.
+// default detail: milliseconds per frame, the hand-overs between threads a frame, and the
+// program's peak resident memory in that flight.
 // Each detail flies the mission from its start, headless under the virtual clock with the null
 // sound device, so every run reaches the same point of the route before its frames are timed:
 // on the runway, the parked tanks, the airfield's buildings and the hovering helicopter ahead
@@ -16,6 +17,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "library/3dvisual/view.h"
 #include "library/3dvisual/world.h"
@@ -55,13 +59,26 @@ constexpr int TIMED_FRAMES = 100;
 // the program's peak so far).
 void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// VmHWM of /proc/self/status in MiB; 0 when it cannot be read.
-double peak_resident_mib() {
-    std::ifstream status("/proc/self/status");
+// The first number of a field of a /proc status file; 0 when it cannot be read.
+double status_field(const std::filesystem::path& status_file, std::string_view field) {
+    std::ifstream status(status_file);
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.starts_with(field)) return std::strtod(line.c_str() + field.size(), nullptr);
     return 0.0;
+}
+
+// VmHWM in MiB.
+double peak_resident_mib() { return status_field("/proc/self/status", "VmHWM:") / 1024.0; }
+
+// The times the program's threads gave up the processor to wait (for the baton, the window
+// thread or the clock), summed over its threads: the hand-overs between the game's threads.
+long voluntary_switches() {
+    double sum = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        sum += status_field(task.path() / "status", "voluntary_ctxt_switches:");
+    return long(sum);
 }
 
 // The largest of the flights' peaks.
@@ -75,7 +92,9 @@ void fly_timed_flight() {
     view_settings.terrain_detail = int32_t(timed->range(1));
     start_flight_loop();
     for (int i = 0; i < FRAMES_TO_FIXED_POINT; ++i) run_flight_frame();
+    const long switches = voluntary_switches();
     for (auto _ : *timed) run_flight_frame();
+    timed->counters["hand-overs/frame"] = double(voluntary_switches() - switches) / TIMED_FRAMES;
     const bool flew = flight_running == 1;
     end_flight_loop();
     finish_flight();
@@ -110,6 +129,19 @@ BENCHMARK(flight_frame)
     ->Iterations(TIMED_FRAMES)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The present's conversion on its own: the 3D front buffer as a swap hands it over, into a
+// window's buffer of 32-bit pixels (headless, the window's copy and its present are left out).
+void present_conversion(benchmark::State& state) {
+    constexpr int WIDTH = platform::accel::SCREEN_WIDTH, HEIGHT = platform::accel::SCREEN_HEIGHT;
+    std::vector<uint32_t> pixels(WIDTH * HEIGHT);
+    for (auto _ : state) {
+        platform::accel::draw_front(pixels.data(), WIDTH);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+BENCHMARK(present_conversion)->Iterations(10 * TIMED_FRAMES)->Unit(benchmark::kMillisecond);
 
 // One flight frame's present into a real SDL window, from the 3D front buffer as a swap hands it
 // over: the conversion into the window's buffer, the renderer's copy and its present. Process CPU

@@ -27,23 +27,26 @@ struct Prepared {
     double values[ATTRIBUTES];
 };
 
+// llround of a float's value times 16 below COORDINATE_LIMIT: adding the half is exact there.
+int64_t to_subpixels(float v) {
+    double scaled = double(v) * SUBPIXELS;
+    return int64_t(scaled + std::copysign(0.5, scaled));
+}
+
 bool prepare(const Vertex& v, float bias, Prepared& out) {
-    const float all[] = {v.x, v.y, v.oow, v.r, v.g, v.b, v.a, v.sow, v.tow};
-    for (float f : all) {
-        if (!std::isfinite(f))
-            return false;
-    }
+    // Each test fails for infinities and NaNs too.
+    const float attributes[] = {v.oow, v.r, v.g, v.b, v.a, v.sow, v.tow};
+    bool in_range = true;
+    for (float f : attributes)
+        in_range &= std::fabs(f) <= ATTRIBUTE_LIMIT;
     float x = v.x - bias, y = v.y - bias;
-    if (std::fabs(x) > COORDINATE_LIMIT || std::fabs(y) > COORDINATE_LIMIT || !(v.oow > 0.0f))
+    if (!in_range || !(std::fabs(x) <= COORDINATE_LIMIT) || !(std::fabs(y) <= COORDINATE_LIMIT) ||
+        !(v.oow > 0.0f))
         return false;
-    for (int i = 2; i < 9; ++i) {
-        if (std::fabs(all[i]) > ATTRIBUTE_LIMIT)
-            return false;
-    }
     out.x = x;
     out.y = y;
-    out.fx = std::llround(double(x) * SUBPIXELS);
-    out.fy = std::llround(double(y) * SUBPIXELS);
+    out.fx = to_subpixels(x);
+    out.fy = to_subpixels(y);
     double oow = v.oow;
     double values[ATTRIBUTES] = {oow, v.r * oow, v.g * oow, v.b * oow, v.a * oow, v.sow, v.tow};
     std::copy(values, values + ATTRIBUTES, out.values);

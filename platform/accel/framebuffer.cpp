@@ -16,8 +16,6 @@ namespace vyr::platform::accel {
 namespace {
 
 constexpr int PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;  // a multiple of 4
-// Callers write 0x00RRGGBB, so a set top byte marks a pixel of the 888 buffer not yet written.
-constexpr uint32_t UNWRITTEN = 0xFF000000;
 
 std::vector<uint16_t> colour_buffers[2];
 int front = 0;
@@ -61,45 +59,11 @@ void present_front() {
     w->call_on_window_thread([&] { w->present_drawn(SCREEN_WIDTH, SCREEN_HEIGHT, draw_front); });
 }
 
-bool written(uint32_t word) { return word < UNWRITTEN; }
-
-// Whether any of the `count` pixels from `marks` on was written.
-bool any_written(const uint32_t* marks, int count) {
-    uint32_t all = ~0u;
-    for (int x = 0; x < count; ++x)
-        all &= marks[x];
-    return written(all);
-}
-
-// Marks are looked at a block of pixels at once, and each run of blocks with writes in a row is
-// converted in one go (the dither depends on the position alone); only the written pixels are
-// taken, and the marks are reset.
-constexpr int BLOCK = 16;
-static_assert(SCREEN_WIDTH % BLOCK == 0);
-
+// Only the written pixels are taken, and the marks are reset.
 void commit_888() {
-    uint16_t converted[SCREEN_WIDTH];
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        uint32_t* row = writes_888.data() + y * SCREEN_WIDTH;
-        if (!any_written(row, SCREEN_WIDTH))
-            continue;
-        uint16_t* target = target_888 + y * SCREEN_WIDTH;
-        for (int x = 0; x < SCREEN_WIDTH;) {
-            if (!any_written(row + x, BLOCK)) {
-                x += BLOCK;
-                continue;
-            }
-            int end = x + BLOCK;
-            while (end < SCREEN_WIDTH && any_written(row + end, BLOCK))
-                end += BLOCK;
-            to_565(row + x, converted, x, y, end - x);
-            for (int k = x; k < end; ++k) {
-                target[k] = written(row[k]) ? converted[k - x] : target[k];
-                row[k] = UNWRITTEN;
-            }
-            x = end;
-        }
-    }
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        commit_888_row(writes_888.data() + y * SCREEN_WIDTH, target_888 + y * SCREEN_WIDTH, y,
+                       SCREEN_WIDTH);
 }
 
 // Puts the 888 writes into the locked buffer and ends the lock.
@@ -131,7 +95,7 @@ void open_display() {
     offscreen_buffer.assign(PIXELS + SPAN_SLACK, 0);
     offscreen_selected = false;
     front = 0;
-    writes_888.assign(PIXELS, UNWRITTEN);
+    writes_888.assign(PIXELS, UNWRITTEN_888);
     locks_888 = 0;
     target_888 = nullptr;
     build_gamma(1.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -98,6 +99,8 @@ struct Context {
     uint8_t fog_source[FOG_TABLE_SIZE];  // the table `fog` was made from
     int u_wrap, v_wrap;  // texel index masks: the size less 1 to wrap, all bits to clamp
     int u_last, v_last;
+    // The columns whose colour pair holds both texels bilinear filtering reads in their row.
+    int pair_low, pair_high;
     const Dither* dither;
     SpanRoutine routine;
     bool specialised;
@@ -133,6 +136,15 @@ constexpr bool has_routine(ColourOp c, AlphaOp a, Texturing t, bool test) {
     return c == ColourOp::TEXTURE || c == ColourOp::TEXTURE_X_ITERATED;
 }
 
+using RowRoutine = void (*)(uint32_t*, uint16_t*, int, int);
+
+// What each instruction set offers: a span routine for each reduced state that has one, and the
+// commit of a row of 888 writes.
+struct RoutineSet {
+    std::array<SpanRoutine, ROUTINE_COUNT> spans;
+    RowRoutine commit_888_row;
+};
+
 // The routines for any CPU: four pixels to a group, on the baseline vector unit.
 namespace portable {
 #define VYR_LANES 4
@@ -161,10 +173,8 @@ namespace avx512 {
 #pragma GCC pop_options
 #endif
 
-using RoutineTable = std::array<SpanRoutine, ROUTINE_COUNT>;
-
 // The specialised routines of a set; null when this CPU cannot run them.
-const RoutineTable* routines_of(SpanPath set) {
+const RoutineSet* routines_of(SpanPath set) {
     switch (set) {
     case SpanPath::REFERENCE: return nullptr;
     case SpanPath::PORTABLE: return &portable::ROUTINES;
@@ -184,7 +194,7 @@ const RoutineTable* routines_of(SpanPath set) {
 }
 
 // The routines primitives run on, resolved when the set is chosen; null for the generic routine.
-const RoutineTable* chosen_routines = routines_of(fastest_span_path());
+const RoutineSet* chosen_routines = routines_of(fastest_span_path());
 
 void build_fog(Context& c, const uint8_t table[FOG_TABLE_SIZE]) {
     std::memcpy(c.fog_source, table, FOG_TABLE_SIZE);
@@ -372,6 +382,8 @@ bool begin_primitive() {
     c.v_last = (1 << c.texture.height_shift) - 1;
     c.u_wrap = clamp ? -1 : c.u_last;
     c.v_wrap = clamp ? -1 : c.v_last;
+    c.pair_low = clamp ? 0 : INT_MIN;
+    c.pair_high = clamp ? c.u_last - 1 : INT_MAX;
     c.dither = &dither_of(p.dither_mode);
 
     bool test = p.alpha_test == AlphaTest::GREATER;
@@ -386,7 +398,7 @@ bool begin_primitive() {
     ColourOp colour;
     AlphaOp alpha_op;
     Blend blend;
-    const RoutineTable* routines = chosen_routines;
+    const RoutineSet* routines = chosen_routines;
     if (routines == nullptr || !reduce_colour(p.colour_combine, colour) ||
         !reduce_alpha(p.alpha_combine, alpha_op) || !reduce_blend(p, blend))
         return true;
@@ -396,7 +408,7 @@ bool begin_primitive() {
                                                                  : Texturing::POINT;
         c.colours = texel_colours(c.texture);
     }
-    SpanRoutine routine = (*routines)[routine_index(colour, alpha_op, texturing, blend, test)];
+    SpanRoutine routine = routines->spans[routine_index(colour, alpha_op, texturing, blend, test)];
     if (routine != nullptr) {
         c.routine = routine;
         c.specialised = true;
@@ -424,6 +436,11 @@ void to_565(const uint32_t* rgb, uint16_t* out, int x, int y, int count) {
     }
     for (; i < count; ++i)
         out[i] = uint16_t(pack_565(split(int(rgb[i])), thresholds[i & 3], d));
+}
+
+void commit_888_row(uint32_t* writes, uint16_t* out, int y, int count) {
+    const RoutineSet* routines = chosen_routines ? chosen_routines : &portable::ROUTINES;
+    routines->commit_888_row(writes, out, y, count);
 }
 
 bool primitive_is_specialised() { return context.specialised; }

@@ -36,6 +36,15 @@ void draw_span(uint16_t* buffer, int x, int y, int count, const SpanAttributes& 
 // position (x, y) on along its row.
 void to_565(const uint32_t* rgb, uint16_t* out, int x, int y, int count);
 
+// What a word of the 888 write buffer holds until a write reaches it (callers write 0x00RRGGBB).
+constexpr uint32_t UNWRITTEN_888 = 0xFF000000;
+
+// Puts one row's 888 writes into its RGB565 words, row y of the screen from its left edge on:
+// each word of `writes` below UNWRITTEN_888 becomes the pixel of `out` that to_565 makes of it,
+// the other pixels stay, and every word is marked UNWRITTEN_888 again. `count` is a multiple of
+// 16.
+void commit_888_row(uint32_t* writes, uint16_t* out, int y, int count);
+
 // Whether the primitive begun last runs on a specialised routine.
 bool primitive_is_specialised();
 

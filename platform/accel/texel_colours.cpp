@@ -20,14 +20,20 @@ uint64_t key_of(const TextureSource& s) {
            uint64_t(s.height_shift) << 48;
 }
 
+uint32_t colour_of(const TextureSource& s, std::size_t i) {
+    if (s.format == TextureFormat::PALETTE_8)
+        return s.palette_opaque[s.texels[i]];
+    return s.palette_transparent[s.texels[2 * i]] | uint32_t(s.texels[2 * i + 1]) << 24;
+}
+
 void make_colours(const TextureSource& s, std::vector<uint32_t>& words) {
-    words.resize(std::size_t(1) << (s.width_shift + s.height_shift));
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (s.format == TextureFormat::PALETTE_8)
-            words[i] = s.palette_opaque[s.texels[i]];
-        else
-            words[i] = s.palette_transparent[s.texels[2 * i]] | uint32_t(s.texels[2 * i + 1]) << 24;
-    }
+    const std::size_t texels = std::size_t(1) << (s.width_shift + s.height_shift);
+    const std::size_t last_column = (std::size_t(1) << s.width_shift) - 1;
+    words.resize(2 * texels);
+    for (std::size_t i = 0; i < texels; ++i)
+        words[2 * i] = colour_of(s, i);
+    for (std::size_t i = 0; i < texels; ++i)
+        words[2 * i + 1] = words[2 * ((i & ~last_column) | ((i + 1) & last_column))];
 }
 
 }  // namespace

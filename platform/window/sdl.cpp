@@ -201,11 +201,17 @@ private:
         bool* done;
     };
 
-    // SDL's own choice, unless it is a GL drawn by the CPU and SDL_RENDER_DRIVER names none: then
-    // the software renderer onto the display's framebuffer (not onto a GL texture, SDL's default).
+    // SDL's own choice, unless it is a GL drawn by the CPU (or there is no graphics device, so GL
+    // could only be that) and SDL_RENDER_DRIVER names none: then the software renderer onto the
+    // display's framebuffer (not onto a GL texture, SDL's default).
     SDL_Renderer* make_renderer() {
+        const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        if (!chosen && !gpu_device_present()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_on_cpu(renderer)) {
+        if (renderer && !chosen && gl_on_cpu(renderer)) {
             SDL_DestroyRenderer(renderer);
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = nullptr;

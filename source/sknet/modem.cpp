@@ -147,9 +147,11 @@ void toggle_phone_type(UiObject*, Event&) {
     show_phone_type();
 }
 
+// Keys reach a field as the key focus; the pointer passes through it to the button beneath.
 UiObject* field_text(UiObject* parent, const char* name, int x, int y, int width, UiNotify typed) {
     return create_ui_object(UI_TEXT, parent, name, ATTR_POS, x, y, ATTR_SIZE, width, 16, ATTR_FONT, &menu_font,
-                            ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_NOTIFY, typed, ATTR_NOTIFY_EVENT, EV_KEY);
+                            ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_INPUT, 0, ATTR_NOTIFY, typed, ATTR_NOTIFY_EVENT,
+                            EV_KEY);
 }
 
 UiObject* row_text(UiObject* parent, const char* name, int x, int y) {
@@ -288,7 +290,6 @@ void create_modem_controls(UiObject* screen, UiObject* modem_area) {
                                            y + 15, ATTR_PICTURE, "menuscrn\\dummy.bbm", ATTR_TRANSPARENT, 1,
                                            ATTR_NOTIFY, choose_phone_book_entry, ATTR_NOTIFY_EVENT, EV_SELECT);
         entry_texts[i] = field_text(phone_book_area, "Phone book name", x + 2, y, 94, type_phone_book_name);
-        set_ui_attrs(entry_texts[i], ATTR_INPUT, 0);
     }
     set_button_area = create_ui_object(UI_PICTURE, screen, "Phone book set button area", ATTR_RECT, 320, 395, 431,
                                        426, ATTR_PICTURE, "menuscrn\\2p_setof.bbm", ATTR_TRANSPARENT, 1, ATTR_SHOWN, 0);

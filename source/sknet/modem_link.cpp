@@ -49,10 +49,12 @@ struct HangUp {
 };
 HangUp hang_up;
 
+// Each state starts unchecked; the initialisation and "ATS0=1" check their own replies.
 void begin(int state, int step) {
     modem_state = state;
     modem_step = step;
     waiting = false;
+    checking = false;
 }
 
 void start_wait(int timeout) {
@@ -362,11 +364,12 @@ void run_modem_state() {
             step_modem_dialogue();
         else if (modem_state != MODEM_IDLE)
             report_fatal_error("Invalid Modem Message Type", SOURCE_PATH, __LINE__);
-        // The dialogue polls the port: time must pass between its polls under either clock.
-        if (modem_state >= MODEM_INITIALISE && modem_state < MODEM_EXCHANGE)
-            yield_on_link();
-        else
+        // The dialogue polls the port, and an idle one in modem mode polls for nothing: time must
+        // pass between its turns under either clock, or a virtual one would stand still.
+        if (modem_state == MODEM_EXCHANGE)
             yield_thread();
+        else
+            yield_on_link();
     }
 }
 

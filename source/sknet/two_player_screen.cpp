@@ -49,6 +49,7 @@ UiObject* connect_radios[3] = {};
 UiObject* message_texts[MODEM_MESSAGE_LINES] = {};
 UiObject *game_mode_text, *position_text, *weather_text, *start_time_text, *difficulty_text;
 UiObject *com_port_text, *irq_text, *baud_rate_text, *modem_type_text, *phone_text, *channel_text;
+UiObject* phone_button = nullptr;
 char phone_number[PHONE_NUMBER_SIZE] = {};
 int32_t network_channel = 1;
 
@@ -336,7 +337,9 @@ void type_phone_number(UiObject*, Event& event) {
     } else if (c == KEY_ESCAPE) {
         phone_number[0] = '\0';
     } else if (c == KEY_ENTER) {
+        // The field's button goes up with it, so the next click opens the field again.
         ui_key_focus = nullptr;
+        if (phone_button) set_ui_state(phone_button, 0);
     } else if (phone_number_takes(c)) {
         phone_number[length] = static_cast<char>(c);
         phone_number[length + 1] = '\0';
@@ -389,12 +392,12 @@ void create_two_player_screen() {
     row_buttons(direct_area, "r9", 260, 284, 106, modem_type_minus, modem_type_plus);
 
     modem_area = area("Modem buttons area", 320, 227, 639, 391, "menuscrn\\2p_modea.bbm", 0);
-    create_ui_object(UI_TOGGLE, modem_area, "Phone number button", ATTR_RECT, 103, 7, 252,
+    phone_button = create_ui_object(UI_TOGGLE, modem_area, "Phone number button", ATTR_RECT, 103, 7, 252,
                      22, ATTR_PICTURE, "menuscrn\\dummy.bbm", ATTR_TRANSPARENT, 1, ATTR_NOTIFY,
                      edit_phone_number, ATTR_NOTIFY_EVENT, EV_SELECT);
     phone_text = create_ui_object(UI_TEXT, modem_area, "Phone number", ATTR_POS, 105, 7, ATTR_SIZE, 148,
-                                  16, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_NOTIFY,
-                                  type_phone_number, ATTR_NOTIFY_EVENT, EV_KEY);
+                                  16, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_ON_TOP, 1, ATTR_INPUT, 0,
+                                  ATTR_NOTIFY, type_phone_number, ATTR_NOTIFY_EVENT, EV_KEY);
     create_modem_controls(screen, modem_area);
 
     channel_area = area("Network channels area", 0, 160, 319, 191, "menuscrn\\2p_chana.bbm", 0);

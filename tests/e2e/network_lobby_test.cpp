@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "capture.h"
+#include "other_aircraft.h"
+#include "screen_text.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -189,16 +194,21 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     const int base = free_port_block();
     ASSERT_GT(base, 0);
     const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
-    // Each process keeps its own clock, which a loaded machine holds back behind real time: the
-    // steps of the two scripts lie ten seconds apart so that either may lag the other that much.
-    // ALPHA, the server: unlimited weapons and infinite fuel, then take-off.
-    const std::string alpha = INTO_LOBBY + "500 capture lobby.ppm\n1500 click 578 111\n1550 click 457 155\n" +
-                              "3500 click 583 410\n4200 capture flight.ppm\n" + quit_flight(4300) +
-                              "5000 capture back.ppm\n" + quit_at(5100);
+    // Each process keeps its own clock, which a loaded machine holds back behind real time: each
+    // step that needs the other's waits until the other says it is there.
+    // ALPHA, the server: unlimited weapons and infinite fuel once BRAVO is in the lobby, then
+    // take-off once BRAVO has seen them and pressed its own take-off.
+    const std::string alpha = INTO_LOBBY + "400 wait ../b/lobby\n500 capture lobby.ppm\n600 click 578 111\n" +
+                              "650 click 457 155\n700 touch options\n710 wait ../b/pressed\n900 click 583 410\n" +
+                              "910 touch off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../b/flown\n" +
+                              quit_flight(1700) + "2400 touch back\n2410 wait ../b/back\n2600 capture back.ppm\n" +
+                              quit_at(2700);
     // BRAVO, a client: sees them, presses take-off to no effect, and is flown off by ALPHA's.
-    const std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n2400 capture options.ppm\n2450 click 583 410\n" +
-                              "2600 capture still.ppm\n4200 capture flight.ppm\n" + quit_flight(4350) +
-                              "5000 capture back.ppm\n" + quit_at(5100);
+    const std::string bravo = INTO_LOBBY + "400 touch lobby\n500 capture lobby.ppm\n700 wait ../a/options\n" +
+                              "800 capture options.ppm\n850 click 583 410\n1000 capture still.ppm\n1010 touch pressed\n" +
+                              "1020 wait ../a/off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../a/flown\n" +
+                              quit_flight(1750) + "2400 touch back\n2410 wait ../a/back\n2600 capture back.ppm\n" +
+                              quit_at(2700);
     ScratchDirectory dir;
     VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
     ASSERT_TRUE(both_quit(pair, 300));
@@ -238,21 +248,87 @@ int lit_message_pixels(const Capture& capture) {
     return lit;
 }
 
-// In the deathmatch ALPHA serves and BRAVO joins; when ALPHA ends its flight BRAVO is told so and
-// flies on, serving itself, until it too ends back in the lobby.
+// A script's lines in time order, whatever order they were written in.
+std::string in_time_order(const std::string& script) {
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) lines.emplace_back(std::atoi(line.c_str()), line);
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string sorted;
+    for (const auto& line : lines) sorted += line.second + "\n";
+    return sorted;
+}
+
+// Shift+M opens the chat line; the keys type into it and Enter closes it.
+std::string chat(int t, const std::vector<int>& keys) {
+    std::string lines = std::to_string(t) + " key 0x2a down\n" + key(t + 2, 0x32) + std::to_string(t + 6) + " key 0x2a up\n";
+    t += 20;
+    for (int code : keys) {
+        lines += key(t, code);
+        t += 10;
+    }
+    return lines + key(t, 0x1c);
+}
+const std::vector<int> TYPED_HELLO = {0x23, 0x12, 0x26, 0x26, 0x18};
+const std::vector<int> TYPED_LINES_3 = {0x35, 0x26, 0x17, 0x31, 0x12, 0x1f, 0x39, 0x04};
+
+// In the deathmatch ALPHA serves and BRAVO joins. ALPHA sees BRAVO's aircraft, ahead to its right,
+// where BRAVO flies; a line ALPHA types reaches BRAVO's chat, while BRAVO's "/lines 3" is answered
+// on BRAVO alone; when ALPHA ends its flight BRAVO is told so and flies on, serving itself, until
+// it too ends back in the lobby. The scripts wait for each other's lobby, take-off and chat, so
+// their steps keep in step however either lags.
 TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
-    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
-    const std::string alpha = INTO_LOBBY + "1400 click 583 410\n1900 capture flight.ppm\n" + quit_flight(2000) +
-                              "2600 capture back.ppm\n" + quit_at(2700);
-    std::string bravo = INTO_LOBBY + "500 capture lobby.ppm\n";
-    constexpr int FIRST = 1700, STEP = 25, LAST = 2700;
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
+                                                  OTHER_AIRCRAFT_TRACE};
+    constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 1200, SIGHTING_STEP = 25;
+    std::string alpha = INTO_LOBBY + "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n";
+    for (int i = 0; i < SIGHTINGS; ++i) {
+        const std::string t = std::to_string(FIRST_SIGHTING + SIGHTING_STEP * i);
+        alpha += t + " capture s" + std::to_string(i) + ".ppm\n" + t + " digest digest.txt\n";
+    }
+    alpha += chat(1400, TYPED_HELLO) + "1500 touch said\n1510 wait ../b/answered\n1520 capture chat.ppm\n" +
+             quit_flight(1550) + "2150 capture back.ppm\n" + quit_at(2250);
+    std::string bravo = INTO_LOBBY + "400 touch lobby\n700 capture lobby.ppm\n710 wait ../a/off\n";
+    for (int t = 900; t <= 1490; t += 10) bravo += std::to_string(t) + " digest digest.txt\n";
+    constexpr int FIRST = 1100, STEP = 25, LAST = 2100;
     for (int t = FIRST; t <= LAST; t += STEP) bravo += std::to_string(t) + " capture f" + std::to_string(t) + ".ppm\n";
-    bravo += quit_flight(2900) + "3500 capture back.ppm\n" + quit_at(3600);
+    bravo += "1500 wait ../a/said\n1510 capture said.ppm\n" + chat(1520, TYPED_LINES_3) + "1640 capture chat.ppm\n" +
+             "1650 touch answered\n" + quit_flight(2300) + "2900 capture back.ppm\n" + quit_at(3000);
     ScratchDirectory dir;
-    VyrPair pair(dir, "server_leaves", alpha_then_bravo(alpha, bravo, environment, base));
+    VyrPair pair(dir, "server_leaves",
+                 alpha_then_bravo(in_time_order(alpha), in_time_order(bravo), environment, base));
     ASSERT_TRUE(both_quit(pair, 300));
+
+    // Quantised to 16 units and a frame or two behind: well inside the 500 ft between the two.
+    constexpr double TRACK_TOLERANCE = 100 * 256;
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(pair.home(0));
+    const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
+    ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
+    ASSERT_FALSE(track.empty());
+    int shown = 0;
+    for (int i = 0; i < SIGHTINGS; ++i) {
+        const Capture capture = read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm"));
+        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE);
+        if (seen)
+            ++shown;
+        else
+            std::printf("sighting %d: %s\n", i, seen.message());
+    }
+    EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
+    EXPECT_GT(distance(sightings.front().other, sightings.back().other), 50 * 256) << "and follows it";
+
+    const std::string answer = "Number of message lines set to: 3";
+    const Capture alpha_chat = read_capture(pair.home(0) / "chat.ppm");
+    const Capture bravo_said = read_capture(pair.home(1) / "said.ppm");
+    const Capture bravo_chat = read_capture(pair.home(1) / "chat.ppm");
+    EXPECT_GE(chat_line_showing(alpha_chat, "> ALPHA: hello"), 0) << "ALPHA's own line";
+    EXPECT_LT(chat_line_showing(alpha_chat, answer), 0) << "BRAVO's command is not answered on ALPHA";
+    EXPECT_GE(chat_line_showing(bravo_said, "> ALPHA : hello"), 0) << "ALPHA's line on BRAVO";
+    const int hello_line = chat_line_showing(bravo_chat, "> ALPHA : hello");
+    EXPECT_GE(hello_line, 0);
+    EXPECT_EQ(chat_line_showing(bravo_chat, answer), hello_line + 1) << "the answer below ALPHA's line";
 
     const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
     int told = 0, flying = 0, steady = 0;

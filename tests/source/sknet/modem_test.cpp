@@ -2,6 +2,7 @@
 // test holds the other on the same exchange; time is the virtual clock, which the modems share.
 #include "source/sknet/modem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
+#include "tests/library/system/system_scenario.h"
 
 namespace vyr {
 namespace {
@@ -155,6 +157,19 @@ TEST_F(PhoneBook, NamingAnEntryWithNothingTypedLeavesItShownAsADash) {
     set_two_player_phone_number("");
     pick(0);
     EXPECT_STREQ(two_player_phone_number(), "2000");
+}
+
+// A click on a field's text opens it: the pointer finds the button beneath, not the text.
+TEST_F(PhoneBook, ClicksOnTheFieldsReachTheirButtons) {
+    UiObject* root = set_button_->parent->parent;
+    show_modem_controls(1);
+    for (const char* name : {"Modem command", "Phone book name"}) {
+        const UiObject* text = find(root, name);
+        ASSERT_NE(text, nullptr) << name;
+        const UiObject* found = find_ui_object_at((text->x0 + text->x1) / 2, (text->y0 + text->y1) / 2);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_NE(found->type, UI_TEXT) << name << " took the click as " << found->name;
+    }
 }
 
 TEST_F(PhoneBook, AnEntryStoredAmissIsShownAsADashAndDialsNothingElse) {
@@ -401,11 +416,14 @@ TEST_F(ModemDialogue, DiallingAndAutoAnswerReachTheLinkTest) {
         } else {
             modem_answer_button(nullptr, press);
             EXPECT_EQ(answer_mode, ANSWER_AUTO);
-            ASSERT_TRUE(run_until([] { return shown("OK"); }));
+            // The call comes once the modem said OK to "ATS0=1".
+            ASSERT_TRUE(run_until(
+                [this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
             other_types("ATE0DT1000\r");
         }
         ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; })) << dialling;
         EXPECT_TRUE(shown("CONNECT 28800")) << dialling;
+        EXPECT_FALSE(shown("Checksum Error!")) << dialling << ": only the initialisation's replies are checked";
         EXPECT_EQ(linked_game, 1);
         EXPECT_TRUE(is_link_up());
         EXPECT_NE(other_says().find("CONNECT 28800"), std::string::npos);
@@ -450,6 +468,22 @@ TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLink) {
     EXPECT_EQ(lines.back(), "Data link lost - Resetting modem");
     EXPECT_EQ(linked_game, 0);
     EXPECT_EQ(modem_state, MODEM_IDLE);
+}
+
+// Idle in modem mode, the dialogue's thread still lets the virtual clock move, which the rest of
+// the program (scripted input included) runs on.
+class ModemThread : public SystemScenarios {};
+
+TEST_F(ModemThread, IdleInModemModeLetsTheVirtualClockMove) {
+    const std::string output = run_as_system([] {
+        two_player_connect_type = CONNECT_MODEM;
+        modem_state = MODEM_IDLE;
+        start_modem_thread();
+        const int start = read_clock();
+        for (int turns = 0; turns < 100000 && read_clock() - start < 100; ++turns) yield_thread();
+        return std::string(read_clock() - start >= 100 ? "moved" : "stood still");
+    });
+    EXPECT_EQ(output, "moved");
 }
 
 }  // namespace

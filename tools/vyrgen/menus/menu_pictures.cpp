@@ -104,9 +104,19 @@ void add_two_player_pictures(std::vector<PictureFile>& files, const Palette& pal
                                                   {73, "DIFFICULTY", 260, 284}}, 133));
     add("2p_direa.bbm", two_player_area(320, 130, {{5, "PORT", 260, 284}, {39, "IRQ", 260, 284},
                                                   {73, "BAUD", 260, 284}, {106, "MODEM", 260, 284}}, 103));
-    add("2p_modea.bbm", two_player_area(320, 165, {{39, "PHONE", 260, 284}, {73, "ANSWER", 260, 284}}, 133));
+    // The modem area also has its two typed fields and, unpressed, the dial and hang-up buttons.
+    Image modem = two_player_area(320, 165, {{39, "PHONE", 260, 284}, {73, "ANSWER", 260, 284}}, 133);
+    for (const auto& [y, label] : {std::pair{7, "NUMBER"}, std::pair{143, "COMMAND"}}) {
+        letter_box(modem, {6, y - 2, 93, 20}, label, 10, 1.1, AMBER_LAST - 6, AMBER_LAST - 6, false);
+        panel(modem, 101, y - 1, 254, y + 16, nullptr);
+    }
+    draw_plate(modem, {112, 108, 199, 125, "DIAL"}, false);
+    draw_plate(modem, {213, 108, 278, 125, "HANG UP"}, false);
+    add("2p_modea.bbm", modem);
     add("2p_chana.bbm", two_player_area(320, 32, {{6, "CHANNEL", 260, 285}}, 103));
-    add("2p_booka.bbm", two_player_area(320, 80, {}, 0));
+    Image book = two_player_area(320, 80, {}, 0);
+    letter_box(book, {43, 0, 230, 15}, "PHONE BOOK", 10, 1.1, AMBER_LAST - 6, AMBER_LAST - 6, false);
+    add("2p_booka.bbm", book);
     for (const char* row : {"r3", "r4", "r5", "r6", "r7", "r8", "r9"}) {
         add(std::string("2p_") + row + "mi.bbm", pressed_plate({0, 0, 23, 19, "-"}));
         add(std::string("2p_") + row + "pl.bbm", pressed_plate({0, 0, 23, 19, "+"}));

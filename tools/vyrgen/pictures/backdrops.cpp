@@ -133,10 +133,13 @@ void draw_plate(Image& image, const Plate& plate, bool pressed, int label_right)
     // The label fits the face inside the bevel; pressed, it moves a pixel right and down.
     const int shift = pressed ? 1 : 0;
     const int face_left = plate.x0 + bevel + shift, face_right = std::min(label_right, plate.x1) - bevel;
-    const double height = std::min(16.0, h * 0.42);
+    // On a low plate the letters take more of the face and go without an outline, which would
+    // close them up.
+    const bool low = h < 20;
+    const double height = std::min(16.0, h * (low ? 0.6 : 0.42));
+    const uint8_t ink = pressed ? WHITE : HUD_LAST;
     letter_box(image, {face_left, plate.y0 + bevel + shift, face_right - face_left + 1, h - 2 * bevel - shift},
-               plate.label, height, height > 12 ? 1.6 : 1.2, pressed ? WHITE : HUD_LAST,
-               pressed ? AMBER_LAST - 8 : BLACK, true);
+               plate.label, height, height > 12 ? 1.6 : 1.2, ink, low ? ink : pressed ? AMBER_LAST - 8 : BLACK, true);
 }
 
 Image pressed_plate(const Plate& plate) {

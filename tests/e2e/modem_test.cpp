@@ -1,0 +1,207 @@
+// Two machines call each other over modems: each run's COM2 is a modem stand-in on 127.0.0.1,
+// and the telephone line between them is a relay in the test. BRAVO answers automatically as
+// player 2; ALPHA keeps BRAVO's number in its phone book, picks it and dials; the connection
+// starts a combat flight on both, and the relay dropping the call ends both flights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "library/graphics/font.h"
+#include "library/graphics/screen.h"
+#include "tests/e2e/capture.h"
+#include "tests/e2e/phone_relay.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+namespace vyr::e2e {
+namespace {
+
+// Where the two-player screen's message lines lie, and how many it shows.
+constexpr int MESSAGE_X0 = 12, MESSAGE_X1 = 303, MESSAGE_Y0 = 203, MESSAGE_STEP = 11, MESSAGE_LINES = 12;
+
+using Ink = std::vector<std::vector<bool>>;
+
+// The lit pixels of an ink picture, cut to the box around them.
+Ink trimmed(const Ink& ink) {
+    size_t top = ink.size(), bottom = 0, left = SIZE_MAX, right = 0;
+    for (size_t y = 0; y < ink.size(); ++y)
+        for (size_t x = 0; x < ink[y].size(); ++x)
+            if (ink[y][x]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    Ink box;
+    for (size_t y = top; y <= bottom && y < ink.size(); ++y)
+        box.emplace_back(ink[y].begin() + long(left), ink[y].begin() + long(right) + 1);
+    return box;
+}
+
+// `text` as the program's message font draws it.
+Ink drawn(const std::string& text) {
+    constexpr int WIDTH = MESSAGE_X1 - MESSAGE_X0 + 1, HEIGHT = MESSAGE_STEP;
+    std::vector<uint8_t> pixels(size_t(WIDTH) * HEIGHT);
+    Screen* screen = wrap_screen(WIDTH, HEIGHT, 0, pixels.data());
+    select_screen(screen);
+    select_font(&font_large);
+    text_x = text_y = 0;
+    text_colour = 15;
+    draw_text(text.c_str());
+    destroy_screen(screen);
+    Ink ink(HEIGHT, std::vector<bool>(WIDTH));
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) ink[size_t(y)][size_t(x)] = pixels[size_t(y) * WIDTH + x] != 0;
+    return trimmed(ink);
+}
+
+Ink message_line(const Capture& c, int line) {
+    Ink ink(MESSAGE_STEP, std::vector<bool>(MESSAGE_X1 - MESSAGE_X0 + 1));
+    for (int y = 0; y < MESSAGE_STEP; ++y)
+        for (int x = MESSAGE_X0; x <= MESSAGE_X1; ++x) {
+            const auto pixel = c.at(x, MESSAGE_Y0 + MESSAGE_STEP * line + y);
+            ink[size_t(y)][size_t(x - MESSAGE_X0)] = pixel[0] + pixel[1] + pixel[2] > 300;
+        }
+    return trimmed(ink);
+}
+
+// The message lines that read `texts`, one after another from some line on.
+testing::AssertionResult shows_messages(const std::filesystem::path& path, const std::vector<std::string>& texts) {
+    const Capture c = read_capture(path);
+    for (int first = 0; first + int(texts.size()) <= MESSAGE_LINES; ++first) {
+        size_t matched = 0;
+        while (matched < texts.size() && message_line(c, first + int(matched)) == drawn(texts[matched])) ++matched;
+        if (matched == texts.size()) return testing::AssertionSuccess();
+    }
+    std::ostringstream shown;
+    for (const std::string& text : texts) shown << " \"" << text << "\"";
+    return testing::AssertionFailure() << path << " does not show" << shown.str();
+}
+
+// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
+bool shows_flight(const std::filesystem::path& path) {
+    const auto pixel = read_capture(path).at(60, 80);
+    return pixel[2] > 120 && pixel[2] > pixel[0];
+}
+
+// Each key pressed and released, 10 periods apart, from `t` on.
+std::string typed(int t, const std::vector<int>& codes) {
+    std::string lines;
+    for (int code : codes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d key 0x%02x down\n%d key 0x%02x up\n", t, code, t + 2, code);
+        lines += line;
+        t += 10;
+    }
+    return lines;
+}
+
+constexpr int ENTER = 0x1c, BACKSPACE = 0x0e;
+const std::vector<int> NUMBER_KEYS = {0x06, 0x06, 0x06, 0x0c, 0x0b, 0x02, 0x03, 0x04};  // 555-0123
+const std::vector<int> NAME_KEYS = {0x30, 0x13, 0x1e, 0x2f, 0x18};                      // bravo
+
+// Combat, Two Player, then Modem; what the modem said once it had time to initialise.
+std::string onto_modem(const std::string& on_two_player_screen = "") {
+    return "60 click 500 215\n200 click 500 360\n" + on_two_player_screen + "300 click 160 108\n1000 capture ready.ppm\n";
+}
+
+// Once ALPHA dialled: a frame of the flight; once the test dropped the call, the two-player
+// screen; and Ctrl+Q.
+std::string fly_and_quit(const std::filesystem::path& dialled, const std::filesystem::path& dropped) {
+    return "2000 wait " + dialled.string() + "\n3000 capture flying.ppm\n3100 wait " + dropped.string() +
+           "\n3500 capture after.ppm\n3600 key 0x1d down\n3602 key 0x10 down\n";
+}
+
+// ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
+// number out, picks the entry and, once BRAVO answers calls, dials.
+std::string alpha_script(const std::filesystem::path& answering, const std::filesystem::path& dialled,
+                         const std::filesystem::path& dropped) {
+    std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
+    for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
+    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n" +
+           "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
+           "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n" +
+           "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
+           fly_and_quit(dialled, dropped);
+}
+
+// BRAVO takes "Player 2" and, its modem ready, chooses "Auto Answer".
+std::string bravo_script(const std::filesystem::path& answering, const std::filesystem::path& dialled,
+                         const std::filesystem::path& dropped) {
+    return onto_modem("260 click 590 107\n") + "1100 click 615 310\n1150 touch " + answering.string() + "\n" +
+           fly_and_quit(dialled, dropped);
+}
+
+std::string setting(const std::filesystem::path& prefs, const std::string& name) {
+    std::ifstream in(prefs);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+    }
+    return "";
+}
+
+const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
+
+TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
+    std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
+    while (ports.size() < 3)
+        if (const int port = free_loopback_port(); std::find(ports.begin(), ports.end(), port) == ports.end())
+            ports.push_back(port);
+    const int alpha_port = ports[0], bravo_port = ports[1], relay_port = ports[2];
+    PhoneRelay relay(relay_port, bravo_port);
+    ASSERT_TRUE(relay.open());
+    ScratchDirectory dir;
+    const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
+    const auto answering = dir / "answering", dialled = dir / "dialled", dropped = dir / "dropped";
+    std::array<PairedRun, 2> runs = {
+        PairedRun{alpha_script(answering, dialled, dropped),
+                  {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+                  {RETURNING_PLAYER}},
+        PairedRun{bravo_script(answering, dialled, dropped), {modem(bravo_port)}, {RETURNING_PLAYER}}};
+    VyrPair pair(dir, "modems", runs);
+    // Once both fly, the line drops, and then both scripts go on.
+    std::atomic<bool> done{false};
+    std::thread dropper([&] {
+        bool both_fly = false;
+        while (!done) {
+            both_fly = both_fly || (std::filesystem::exists(pair.home(0) / "flying.ppm") &&
+                                    std::filesystem::exists(pair.home(1) / "flying.ppm"));
+            if (both_fly) relay.drop();
+            if (relay.dropped()) return void(std::ofstream(dropped));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto results = pair.wait();
+    done = true;
+    dropper.join();
+
+    EXPECT_TRUE(relay.put_through());
+    EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
+    EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
+    // Enter closed the number's field and let its button up: no pressed bar behind the number.
+    const auto field = read_capture(pair.home(0) / "number.ppm").at(565, 245);
+    EXPECT_FALSE(field[0] > 150 && field[2] < 100) << "amber at the field's end";
+    const std::vector<std::string> connected[2] = {
+        {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},
+        {"RING", "CONNECT 28800", "Testing Link", "Machines Linked"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
+        const std::filesystem::path home = pair.home(i);
+        EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
+        ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
+        EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
+        EXPECT_TRUE(shows_flight(home / "flying.ppm")) << home;
+        EXPECT_FALSE(shows_flight(home / "after.ppm")) << home;
+        EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
+        EXPECT_TRUE(shows_messages(home / "after.ppm", {"NO CARRIER", "Data link lost - Resetting modem"}));
+    }
+}
+
+}  // namespace
+}  // namespace vyr::e2e

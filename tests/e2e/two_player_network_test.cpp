@@ -10,6 +10,7 @@
 
 #include "tests/e2e/cable_relay.h"  // modem_message_lines
 #include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
 
@@ -19,6 +20,8 @@ namespace {
 // A flight may start seconds late on either machine: BRAVO leaves well after that.
 constexpr int BRAVO_QUITS = 3530, ALPHA_QUITS = 4330;
 constexpr int FIRST_FRAME = 3400, FRAME_STEP = 100, LAST_FRAME = 4300;
+// ALPHA's looks at BRAVO's aircraft, each with its digest; BRAVO's own track around them.
+constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 3100, SIGHTING_STEP = 25;
 
 // A script's lines by time, so that lines of different steps interleave in order.
 using Script = std::multimap<int, std::string>;
@@ -60,6 +63,11 @@ std::string network_script(int run) {
     }
     for (int t = FIRST_FRAME; t <= LAST_FRAME; t += FRAME_STEP)
         script.emplace(t, "capture f" + std::to_string(t) + ".ppm");
+    for (int i = 0; i < SIGHTINGS && run == 0; ++i) {
+        script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "capture s" + std::to_string(i) + ".ppm");
+        script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "digest digest.txt");
+    }
+    for (int t = FIRST_SIGHTING - 200; t < BRAVO_QUITS && run == 1; t += 10) script.emplace(t, "digest digest.txt");
     end_flight(script, run ? BRAVO_QUITS : ALPHA_QUITS);
     // ALPHA looks as soon as BRAVO has left, while it is being told.
     if (run == 1) script.emplace(BRAVO_QUITS + 70, "touch ../bravo-left");
@@ -115,7 +123,7 @@ TEST(TwoPlayerNetwork, DISABLED_BravoLeavesTheCombatAlphaFliesOnAndBothReadTheSc
     const char* const names[2] = {"ALPHA", "BRAVO"};
     for (int i = 0; i < 2; ++i)
         runs[size_t(i)] = PairedRun{network_script(i),
-                                    {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)},
+                                    {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE},
                                     {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
     VyrPair pair(dir, "combat", runs);
     const auto results = pair.wait();
@@ -128,6 +136,16 @@ TEST(TwoPlayerNetwork, DISABLED_BravoLeavesTheCombatAlphaFliesOnAndBothReadTheSc
     ASSERT_TRUE(shows_flight(before));
     EXPECT_TRUE(shows_flight(frame(1, FIRST_FRAME)));
     EXPECT_FALSE(shows_flight(frame(1, LAST_FRAME))) << "BRAVO is back on its screen";
+    // Quantised to 16 units and a frame or two behind: well inside the 500 ft between the two.
+    constexpr double TRACK_TOLERANCE = 100 * 256;
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(pair.home(0));
+    const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
+    ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
+    int shown = 0;
+    for (int i = 0; i < SIGHTINGS; ++i)
+        shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm")),
+                                           track, TRACK_TOLERANCE));
+    EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     const Capture told = read_capture(pair.home(0) / "told.ppm");
     EXPECT_TRUE(shows_flight(told));
     EXPECT_LT(lit_first_message_line(told), lit_first_message_line(before) * 3 / 4) << "ALPHA is told BRAVO left";

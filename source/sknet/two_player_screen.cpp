@@ -19,6 +19,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/modem.h"
+#include "source/sknet/net_lobby.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_players.h"
@@ -451,5 +452,20 @@ void start_two_player_screen(UiObject*, Event&) {
 }
 
 void push_two_player_screen() { push_screen(two_player_screen); }
+
+void join_network_channel() {
+    if (network_socket_open()) leave_network_game();
+    set_network_channel(network_channel);
+    start_network();
+    if (network_transport != 1) return add_modem_message("No Network");
+    network_active = 1;
+    reset_player_table();
+    init_network_players();
+    set_game_rules();
+    send_announce();
+    char line[MODEM_MESSAGE_SIZE];
+    std::snprintf(line, sizeof line, "Network installed on channel %d", network_channel);
+    add_modem_message(line);
+}
 
 }  // namespace vyr

@@ -1,4 +1,4 @@
-// A TCP port of 127.0.0.1 that no one holds at the moment of asking.
+// Ports of 127.0.0.1 that no one holds at the moment of asking.
 #pragma once
 
 #include <arpa/inet.h>
@@ -18,6 +18,18 @@ inline int free_loopback_port() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     close(fd);
     return ntohs(address.sin_port);
+}
+
+// Whether a UDP port can be bound now.
+inline bool udp_port_free(int port) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
 }
 
 }  // namespace vyr

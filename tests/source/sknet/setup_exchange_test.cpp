@@ -280,6 +280,17 @@ TEST_F(SetUpExchange, AStartGamePressTheExchangeCannotCarryLeavesNothingBehind) 
     EXPECT_EQ(pending_menu_choice(), MENU_NOTHING);
 }
 
+TEST_F(SetUpExchange, AfterALinkedFlightTheIdleExchangeResumesAndAfterANetworkOneNothing) {
+    for (const int linked : {1, 0}) {
+        linked_game = linked;
+        modem_state = MODEM_IDLE;
+        exchange_state = EXCHANGE_LINK_TEST;
+        reset_modem_link_states();
+        EXPECT_EQ(modem_state, linked ? MODEM_EXCHANGE : MODEM_IDLE);
+        EXPECT_EQ(exchange_state, linked ? EXCHANGE_IDLE : EXCHANGE_LINK_TEST);
+    }
+}
+
 TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRunsOn) {
     struct Case {
         Bytes menu_data;  // empty: agree as player 2 of single missions

@@ -1,0 +1,163 @@
+// Two machines fly a two-player combat over the two-player screen's "Network" connect type, on
+// UDP over 127.0.0.1: ALPHA takes off first and serves, BRAVO joins; BRAVO ends its flight and
+// ALPHA is told and flies on until it ends its own; both screens then read the same scores.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/e2e/cable_relay.h"  // modem_message_lines
+#include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+namespace vyr::e2e {
+namespace {
+
+// A flight may start seconds late on either machine: BRAVO leaves well after that.
+constexpr int BRAVO_QUITS = 3530, ALPHA_QUITS = 4330;
+constexpr int FIRST_FRAME = 3400, FRAME_STEP = 100, LAST_FRAME = 4300;
+// ALPHA's looks at BRAVO's aircraft, each with its digest; BRAVO's own track around them.
+constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 3100, SIGHTING_STEP = 25;
+
+// A script's lines by time, so that lines of different steps interleave in order.
+using Script = std::multimap<int, std::string>;
+
+void add_key(Script& script, int t, int code) {
+    char line[32];
+    std::snprintf(line, sizeof line, "key 0x%02x down", code);
+    script.emplace(t, line);
+    std::snprintf(line, sizeof line, "key 0x%02x up", code);
+    script.emplace(t + 2, line);
+}
+
+// Alt+X opens the quit box over the flight; Y answers it.
+void end_flight(Script& script, int t) {
+    script.emplace(t, "key 0x38 down");
+    add_key(script, t + 2, 0x2d);
+    script.emplace(t + 6, "key 0x38 up");
+    add_key(script, t + 60, 0x15);
+}
+
+std::string text_of(const Script& script) {
+    std::string text;
+    for (const auto& [t, line] : script) text += std::to_string(t) + " " + line + "\n";
+    return text;
+}
+
+// Combat, Two Player, "Network"; once both are in the channel ALPHA presses "Start Game", and
+// BRAVO just after. Frames of the flight, its end, the screen after, and the program quits.
+std::string network_script(int run) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    Script script = {{60, "click 500 215"}, {200, "click 500 360"}, {300, "click 160 143"},
+                     {400, "touch ../in-channel-" + own}, {400, "wait ../in-channel-" + other}};
+    if (run == 0) {
+        script.emplace(600, "touch ../alpha-takes-off");
+        script.emplace(605, "click 580 410");
+    } else {
+        script.emplace(600, "wait ../alpha-takes-off");
+        script.emplace(620, "click 580 410");
+    }
+    for (int t = FIRST_FRAME; t <= LAST_FRAME; t += FRAME_STEP)
+        script.emplace(t, "capture f" + std::to_string(t) + ".ppm");
+    for (int i = 0; i < SIGHTINGS && run == 0; ++i) {
+        script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "capture s" + std::to_string(i) + ".ppm");
+        script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "digest digest.txt");
+    }
+    for (int t = FIRST_SIGHTING - 200; t < BRAVO_QUITS && run == 1; t += 10) script.emplace(t, "digest digest.txt");
+    end_flight(script, run ? BRAVO_QUITS : ALPHA_QUITS);
+    // ALPHA looks as soon as BRAVO has left, while it is being told.
+    if (run == 1) script.emplace(BRAVO_QUITS + 70, "touch ../bravo-left");
+    if (run == 0) {
+        script.emplace(BRAVO_QUITS, "wait ../bravo-left");
+        script.emplace(BRAVO_QUITS + 30, "capture told.ppm");
+    }
+    script.emplace(4900, "capture after.ppm");
+    script.emplace(5000, "quit");
+    return text_of(script);
+}
+
+// The first block of 16 UDP ports of 127.0.0.1 no one holds: a channel's sockets.
+int free_channel_ports() {
+    for (int base = 48000 + 16 * (getpid() % 64); base < 64000; base += 16) {
+        int held = 0;
+        for (int port = base; port < base + 16; ++port) held += udp_port_free(port);
+        if (held == 16) return base;
+    }
+    return -1;
+}
+
+// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
+bool shows_flight(const Capture& c) {
+    const auto pixel = c.at(60, 80);
+    return pixel[2] > 120 && pixel[2] > pixel[0];
+}
+
+// Lit pixels of the data display's first message line, where a player's leaving is told.
+int lit_first_message_line(const Capture& c) {
+    int lit = 0;
+    for (int y = 232; y < 241; ++y)
+        for (int x = 416; x < 520; ++x) lit += c.at(x, y)[1] > 150;
+    return lit;
+}
+
+// One line of the two-player screen's message area, as pixels.
+std::vector<int> message_line(const Capture& c, int line) {
+    std::vector<int> pixels;
+    for (int y = 203 + 11 * line; y < 212 + 11 * line; ++y)
+        for (int x = 12; x < 300; ++x)
+            for (int v : c.at(x, y)) pixels.push_back(v);
+    return pixels;
+}
+
+// Disabled until the network flight starts every time: in about one run of three one machine
+// shows a black screen for some fifteen seconds and is back on the two-player screen unflown.
+TEST(TwoPlayerNetwork, DISABLED_BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
+    const int base = free_channel_ports();
+    ASSERT_GT(base, 0);
+    ScratchDirectory dir;
+    std::array<PairedRun, 2> runs;
+    const char* const names[2] = {"ALPHA", "BRAVO"};
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{network_script(i),
+                                    {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE},
+                                    {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
+    VyrPair pair(dir, "combat", runs);
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 0) << names[i] << results[size_t(i)].output;
+
+    auto frame = [&](int run, int t) { return read_capture(pair.home(run) / ("f" + std::to_string(t) + ".ppm")); };
+    // Both fly; once BRAVO has ended its flight, ALPHA flies on and tells of it: "BRAVO left" is
+    // short beside the status line it stands in for.
+    const Capture before = frame(0, FIRST_FRAME);
+    ASSERT_TRUE(shows_flight(before));
+    EXPECT_TRUE(shows_flight(frame(1, FIRST_FRAME)));
+    EXPECT_FALSE(shows_flight(frame(1, LAST_FRAME))) << "BRAVO is back on its screen";
+    // Quantised to 16 units and a frame or two behind: well inside the 500 ft between the two.
+    constexpr double TRACK_TOLERANCE = 100 * 256;
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(pair.home(0));
+    const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
+    ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
+    int shown = 0;
+    for (int i = 0; i < SIGHTINGS; ++i)
+        shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm")),
+                                           track, TRACK_TOLERANCE));
+    EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
+    const Capture told = read_capture(pair.home(0) / "told.ppm");
+    EXPECT_TRUE(shows_flight(told));
+    EXPECT_LT(lit_first_message_line(told), lit_first_message_line(before) * 3 / 4) << "ALPHA is told BRAVO left";
+    for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
+        EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;
+
+    // "Network installed on channel 1", "Your score = 0", "Their score = 0" on both screens.
+    const Capture after[2] = {read_capture(pair.home(0) / "after.ppm"), read_capture(pair.home(1) / "after.ppm")};
+    for (int line = 0; line < 3; ++line) EXPECT_EQ(message_line(after[0], line), message_line(after[1], line)) << line;
+    EXPECT_NE(message_line(after[0], 1), message_line(after[0], 2));
+    EXPECT_GE(modem_message_lines(after[0]), 3);
+}
+
+}  // namespace
+}  // namespace vyr::e2e

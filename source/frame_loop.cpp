@@ -28,6 +28,7 @@
 #include "source/drone/drone_update.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
+#include "source/frame_trace.h"
 #include "source/hotkeys.h"
 #include "source/mission/goals.h"
 #include "source/models/flight_model.h"
@@ -293,6 +294,7 @@ void measure_frame_time() {
     }
     set_frame_values(ticks);
     average_frame_rate = game_clock ? frame_count * 200.0 / game_clock : 0.0;
+    trace_frame_time(frame_count, frame_ticks);
     ++frame_count;
 }
 
@@ -308,6 +310,7 @@ void zero_frame_time() {
     frame_fraction = 0;
     game_clock = 0;
     average_frame_rate = 0.0;
+    trace_frame_time(frame_count, 0);
     ++frame_count;
 }
 

@@ -177,6 +177,7 @@ bool HeadlessWindow::write_capture(const std::string& path) const {
 void HeadlessWindow::set_script(std::vector<ScriptEvent> events) {
     script_ = std::move(events);
     script_next_ = 0;
+    script_delay_ = 0;
     period_target = this;
     set_period_listener(on_period);
 }
@@ -193,7 +194,7 @@ void HeadlessWindow::on_period(uint64_t period) {
 }
 
 void HeadlessWindow::deliver_script_events(uint64_t now) {
-    for (; script_next_ < script_.size() && script_[script_next_].time <= now; ++script_next_) {
+    for (; script_next_ < script_.size() && script_[script_next_].time + script_delay_ <= now; ++script_next_) {
         const ScriptEvent& e = script_[script_next_];
         switch (e.kind) {
         case ScriptEvent::KEY:
@@ -234,6 +235,15 @@ void HeadlessWindow::deliver_script_events(uint64_t now) {
             else if (!digest_writer || !digest_writer(e.path))
                 std::fprintf(stderr, "vyr: cannot write digest %s\n", e.path.c_str());
             break;
+        case ScriptEvent::TOUCH:
+            if (!std::ofstream(e.path, std::ios::app)) std::fprintf(stderr, "vyr: cannot touch %s\n", e.path.c_str());
+            break;
+        case ScriptEvent::WAIT: {
+            std::error_code error;
+            if (!std::filesystem::exists(e.path, error)) return;  // asked again next period
+            script_delay_ = now - e.time;
+            break;
+        }
         case ScriptEvent::FOCUS: procedure_({MessageKind::ACTIVATE_APP, uint32_t(e.code), 0}); break;
         case ScriptEvent::QUIT: procedure_({MessageKind::QUIT, 0, 0}); break;
         case ScriptEvent::JOY_AXIS: set_virtual_axis(e.code, e.x); break;

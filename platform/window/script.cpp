@@ -84,10 +84,18 @@ bool parse_event(std::istringstream& in, ScriptEvent& event) {
             event.kind = pointer.kind;
             return read_position(in, event);
         }
-    if (verb == "capture" || verb == "digest") {
-        event.kind = verb == "capture" ? ScriptEvent::CAPTURE : ScriptEvent::DIGEST;
-        return bool(in >> event.path);
-    }
+    const struct {
+        const char* verb;
+        ScriptEvent::Kind kind;
+    } file_verbs[] = {{"capture", ScriptEvent::CAPTURE},
+                      {"digest", ScriptEvent::DIGEST},
+                      {"touch", ScriptEvent::TOUCH},
+                      {"wait", ScriptEvent::WAIT}};
+    for (const auto& file : file_verbs)
+        if (verb == file.verb) {
+            event.kind = file.kind;
+            return bool(in >> event.path);
+        }
     if (verb == "record") {
         long long periods;
         event.kind = ScriptEvent::RECORD;

@@ -11,6 +11,9 @@
 //                            periods, one PPM picture after another in one file; a frame that
 //                            shows the same as the one before it is left out
 //   300 digest run.txt       the game's state digest, one line appended (virtual clock only)
+//   350 touch ready          creates the file ready (empty): tells another program "here now"
+//   360 wait other-ready     holds the script here until the file other-ready exists; the times
+//                            of the later lines count on from when it did (shifted by the wait)
 //   400 focus lost           the program loses (or "gained": regains) the focus
 //   420 joy axis 0 -32768    a scripted joystick: axis 0..3 (x, y, throttle, rudder) to -32768..32767,
 //   430 joy button 1 down    button 0..3 down or up, or the hat centre, up, right, down or left
@@ -27,7 +30,7 @@
 namespace vyr::platform {
 
 struct ScriptEvent {
-    enum Kind { KEY, MOVE, CLICK, RIGHT_CLICK, PRESS, RELEASE, DOUBLE_CLICK, CAPTURE, RECORD, DIGEST, FOCUS, QUIT, JOY_AXIS, JOY_BUTTON, JOY_HAT };
+    enum Kind { KEY, MOVE, CLICK, RIGHT_CLICK, PRESS, RELEASE, DOUBLE_CLICK, CAPTURE, RECORD, DIGEST, TOUCH, WAIT, FOCUS, QUIT, JOY_AXIS, JOY_BUTTON, JOY_HAT };
     uint64_t time;
     Kind kind;
     int code = 0;       // KEY: scan code; FOCUS: 1 gained, 0 lost; JOY_AXIS, JOY_BUTTON: the index
@@ -35,7 +38,7 @@ struct ScriptEvent {
     bool down = false;  // KEY, JOY_BUTTON
     int x = 0, y = 0;   // pointer events; x: JOY_AXIS the value, JOY_HAT 0 centre .. 4 left,
                         // RECORD the periods
-    std::string path;   // CAPTURE, RECORD, DIGEST
+    std::string path;   // CAPTURE, RECORD, DIGEST, TOUCH, WAIT
 };
 
 // Parses a whole script; on a bad line returns false with "line N: what is wrong" in `error`.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/timer/timer.h"
 #include "platform/window/headless.h"
+#include "platform/window/script.h"
 #include "tests/platform/window/stub_window.h"
 #include "tests/support/headless_world.h"
 
@@ -134,6 +137,47 @@ TEST_F(WindowThread, HeldKeysAgeByTicks) {
     deliver({platform::MessageKind::KEY_UP, 0x1e, 0});
     platform::advance_virtual_clock(10);
     EXPECT_EQ(key_held_time[0x1e].load(), 50);
+}
+
+// Two programs pace each other's scripts by files: a wait holds every later line, which then
+// counts on from when the file came.
+TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
+    const std::string ready = "script-wait-ready", touched = "script-touched";
+    std::filesystem::remove(ready);
+    std::filesystem::remove(touched);
+    const uint64_t now = platform::timer_periods();
+    std::vector<platform::ScriptEvent> script;
+    std::string error;
+    ASSERT_TRUE(platform::parse_script(std::to_string(now + 10) + " key 0x1e down\n" + std::to_string(now + 20) +
+                                           " wait " + ready + "\n" + std::to_string(now + 30) + " touch " + touched +
+                                           "\n" + std::to_string(now + 30) + " key 0x1f down\n",
+                                       script, error))
+        << error;
+    headless->set_script(script);
+    const auto keys = [this] {
+        std::vector<Event> events = drain();
+        std::erase_if(events, [](const Event& e) { return e.type != EV_KEY; });
+        return events;
+    };
+    platform::advance_virtual_clock(25);
+    ASSERT_EQ(keys().size(), 1u);
+    platform::advance_virtual_clock(100);
+    EXPECT_TRUE(keys().empty());
+    EXPECT_FALSE(std::filesystem::exists(touched));
+
+    std::ofstream{ready};
+    platform::advance_virtual_clock(1);  // the wait is met here, 106 periods late
+    platform::advance_virtual_clock(9);
+    EXPECT_TRUE(keys().empty());
+    platform::advance_virtual_clock(1);
+    const std::vector<Event> events = keys();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].value, 0x1f);
+    EXPECT_TRUE(std::filesystem::exists(touched));
+    headless->set_script({});
+    deliver({platform::MessageKind::KEY_UP, 0x1e, 0});
+    deliver({platform::MessageKind::KEY_UP, 0x1f, 0});
+    drain();
 }
 
 TEST_F(WindowThread, FrameTimeIsBetweenOneAndTwoHundredUnits) {

@@ -20,10 +20,12 @@ TEST(Script, ReadsEveryKindOfLine) {
                              "305 digest run.txt\n"
                              "310 focus lost\n"
                              "320 focus gained\n"
+                             "330 touch here\n"
+                             "340 wait there\n"
                              "900 quit\n",
                              events, error))
         << error;
-    ASSERT_EQ(events.size(), 11u);
+    ASSERT_EQ(events.size(), 13u);
     EXPECT_EQ(events[0].time, 100u);
     EXPECT_EQ(events[0].kind, ScriptEvent::KEY);
     EXPECT_EQ(events[0].code, 0x1c);
@@ -48,7 +50,11 @@ TEST(Script, ReadsEveryKindOfLine) {
     EXPECT_EQ(events[7].path, "run.txt");
     EXPECT_EQ(events[8].code, 0);
     EXPECT_EQ(events[9].code, 1);
-    EXPECT_EQ(events[10].kind, ScriptEvent::QUIT);
+    EXPECT_EQ(events[10].kind, ScriptEvent::TOUCH);
+    EXPECT_EQ(events[10].path, "here");
+    EXPECT_EQ(events[11].kind, ScriptEvent::WAIT);
+    EXPECT_EQ(events[11].path, "there");
+    EXPECT_EQ(events[12].kind, ScriptEvent::QUIT);
 }
 
 TEST(Script, ReadsTheHeldPressItsReleaseAndTheDoubleClick) {
@@ -105,6 +111,7 @@ TEST(Script, NamesTheBadLine) {
         {"10 click -5 5\n", "line 1: cannot read"},
         {"10 capture\n", "line 1: cannot read"},
         {"10 digest\n", "line 1: cannot read"},
+        {"10 wait\n", "line 1: cannot read"},
         {"10 record 0 f.ppm\n", "line 1: cannot read"},
         {"10 record f.ppm\n", "line 1: cannot read"},
         {"10 focus maybe\n", "line 1: cannot read"},

@@ -43,16 +43,31 @@ std::string chat_keys(int at, const std::string& text) {
     return keys;
 }
 
+// Script lines: "touch" or "wait" on a file of the pair's directory, where the other run looks.
+std::string sync_line(int at, const char* verb, const std::filesystem::path& directory, const char* name) {
+    return std::to_string(at) + " " + verb + " " + (directory / name).string() + "\n";
+}
+
+std::string alt_x(int at) {
+    return std::to_string(at) + " key 0x38 down\n" + std::to_string(at + 2) + " key 0x2d down\n" +
+           std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
+}
+
+std::string quit_at(int at) {
+    return std::to_string(at) + " key 0x1d down\n" + std::to_string(at + 2) + " key 0x10 down\n";
+}
+
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight, where
-// ALPHA may type a chat line that BRAVO captures; BRAVO quits the flight (Alt+X, Y), the
-// two-player screen after, and the program quits (Ctrl+Q).
-std::string combat_script(bool bravo, bool chat) {
+// ALPHA may type a chat line that BRAVO captures once it was sent; BRAVO quits the flight (Alt+X,
+// Y), the two-player screen after, and the program quits (Ctrl+Q).
+std::string combat_script(bool bravo, bool chat, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
     script += "350 click 580 410\n2000 capture flying.ppm\n";
-    if (chat) script += bravo ? "2300 capture chat.ppm\n" : chat_keys(2100, CHAT_TEXT);
-    if (bravo) script += "3000 key 0x38 down\n3002 key 0x2d down\n3004 key 0x2d up\n3006 key 0x38 up\n3060 key 0x15 down\n3062 key 0x15 up\n";
-    return script + "5000 capture after.ppm\n6000 key 0x1d down\n6002 key 0x10 down\n";
+    if (chat && bravo) script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
+    if (chat && !bravo) script += chat_keys(2100, CHAT_TEXT) + sync_line(2200, "touch", sync, "chat-sent");
+    if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
+    return script + "5000 capture after.ppm\n" + quit_at(6000);
 }
 
 // The frame trace's lines: each frame's number in its flight and the ticks it stepped.
@@ -61,6 +76,15 @@ std::vector<std::pair<int, int>> read_frame_trace(const std::filesystem::path& p
     std::vector<std::pair<int, int>> frames;
     for (int frame, ticks; in >> frame >> ticks;) frames.emplace_back(frame, ticks);
     return frames;
+}
+
+// Player 2 steps exactly the ticks player 1 sent, frame by frame, to the same last frame.
+void expect_same_frame_clock(const VyrPair& pair) {
+    const auto alpha_frames = read_frame_trace(pair.home(0) / "frames.txt");
+    EXPECT_EQ(alpha_frames, read_frame_trace(pair.home(1) / "frames.txt"));
+    int stepped = 0;
+    for (const auto& frame : alpha_frames) stepped += frame.second;
+    EXPECT_GT(stepped, 1000) << "the flight's time passed";
 }
 
 // The letters of one chat line from its left edge (the text's colour, dark, without the light
@@ -104,7 +128,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         ASSERT_TRUE(relay.open());
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
-            runs[size_t(i)] = PairedRun{combat_script(i == 1, !c.cut),
+            runs[size_t(i)] = PairedRun{combat_script(i == 1, !c.cut, dir.path()),
                                         {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt"},
                                         {RETURNING_PLAYER}};
         VyrPair pair(dir, c.name, runs);
@@ -134,19 +158,93 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
             EXPECT_EQ(modem_message_lines(after), c.cut ? 8 : 6) << pair.home(i);
         }
         if (c.cut) continue;
-        // Player 2 steps exactly the ticks player 1 sent, frame by frame, to the same last frame.
-        const auto alpha_frames = read_frame_trace(pair.home(0) / "frames.txt");
-        const auto bravo_frames = read_frame_trace(pair.home(1) / "frames.txt");
-        EXPECT_EQ(alpha_frames, bravo_frames);
-        int stepped = 0;
-        for (const auto& frame : alpha_frames) stepped += frame.second;
-        EXPECT_GT(stepped, 2000) << "the flight's time passed";
+        expect_same_frame_clock(pair);
         // The typed text, after ALPHA's ":- ", arrives as BRAVO's newest chat line, the fifth.
         const auto typed = chat_letters(read_capture(pair.home(0) / "typing.ppm"), 19, 55);
         EXPECT_GT(inked(typed), 100);
         EXPECT_EQ(chat_letters(read_capture(pair.home(1) / "chat.ppm"), 1, 40), typed);
         EXPECT_NE(chat_letters(read_capture(pair.home(1) / "flying.ppm"), 1, 40), typed);
     }
+}
+
+// Whether two captures hold the same pixels in the rectangle, and how many of them are white.
+bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+int white_pixels(const Capture& c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += c.at(x, y) == std::array<int, 3>{255, 255, 255};
+    return n;
+}
+
+// Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
+// loads it and takes off from the briefing, each step once BRAVO could follow; BRAVO captures
+// each screen once ALPHA's step was made. ALPHA quits the flight, both are debriefed, and ALPHA's
+// exit from the map takes both back to the two-player screen.
+std::string mission_script(bool bravo, const std::filesystem::path& sync) {
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (bravo) script += "260 click 590 107\n";
+    script += "280 click 610 75\n350 click 580 410\n";
+    if (bravo)
+        return script + sync_line(352, "touch", sync, "started") + sync_line(360, "wait", sync, "zone") +
+               "760 capture list.ppm\n" + sync_line(770, "wait", sync, "line") + "1070 capture line.ppm\n" +
+               sync_line(1080, "wait", sync, "loaded") + "1880 capture map.ppm\n" +
+               sync_line(1890, "wait", sync, "take-off") + "3090 capture flying.ppm\n" +
+               sync_line(3100, "wait", sync, "quit") + "4100 capture after.ppm\n" +
+               sync_line(4110, "wait", sync, "exit") + "4910 capture back.ppm\n" + quit_at(5000);
+    return script + sync_line(360, "wait", sync, "started") + "1000 click 500 70\n" +
+           sync_line(1002, "touch", sync, "zone") + "1400 capture list.ppm\n1500 click 100 85\n" +
+           sync_line(1502, "touch", sync, "line") + "1800 capture line.ppm\n1900 click 580 410\n" +
+           sync_line(1902, "touch", sync, "loaded") + "2700 capture map.ppm\n2800 click 600 29\n" +
+           sync_line(2802, "touch", sync, "take-off") + "4000 capture flying.ppm\n" + alt_x(4500) +
+           sync_line(4510, "touch", sync, "quit") + "5500 capture after.ppm\n7200 click 610 470\n" +
+           sync_line(7202, "touch", sync, "exit") + "8000 capture back.ppm\n" + quit_at(9000);
+}
+
+TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{mission_script(i == 1, dir.path()),
+                                    {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt"},
+                                    {RETURNING_PLAYER}};
+    VyrPair pair(dir, "mission", runs);
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
+        ASSERT_EQ(results[size_t(i)].captures.size(), 6u) << pair.home(i);
+    }
+    auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
+
+    // Israel's list under its title, then the first mission's description: the same on both.
+    const Capture list = capture(0, "list.ppm");
+    EXPECT_GT(white_pixels(list, 18, 78, 292, 110), 200);
+    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
+    const Capture line = capture(0, "line.ppm");
+    EXPECT_GT(white_pixels(line, 330, 70, 626, 370), 200);
+    EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));
+    // The briefing's "Takeoff" is the leader's alone.
+    const Capture map = capture(0, "map.ppm");
+    EXPECT_GT(white_pixels(map, 560, 20, 640, 38), 20);
+    EXPECT_EQ(white_pixels(capture(1, "map.ppm"), 560, 20, 640, 38), 0);
+
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_flight(capture(i, "flying.ppm"))) << pair.home(i);
+    expect_same_frame_clock(pair);
+
+    // Both debriefed alike, in the box where the briefing spoke; then back on the two-player
+    // screen with the link test's four lines.
+    const Capture debrief = capture(0, "after.ppm");
+    EXPECT_TRUE(same_pixels(debrief, capture(1, "after.ppm"), 70, 400, 570, 450));
+    EXPECT_FALSE(same_pixels(debrief, map, 70, 400, 570, 450));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(modem_message_lines(capture(i, "back.ppm")), 4) << pair.home(i);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Two machines fly a two-player combat over a serial cable: ALPHA leads as player 1, BRAVO follows
-// as player 2, and a relay in the test carries the bytes between them, or cuts the cable once
-// both fly. Over the whole cable both step the same ticks frame by frame, and ALPHA's chat line
-// shows on BRAVO.
+// Two machines fly together over a serial cable: ALPHA leads as player 1, BRAVO follows as player
+// 2, and a relay in the test carries the bytes between them, or cuts the cable once both fly. In
+// combat ALPHA's chat line shows on BRAVO; in a mission BRAVO's screens follow ALPHA's choices;
+// over a whole cable both step the same ticks frame by frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -49,10 +49,8 @@ test: build
 SAN_FLAGS = $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_DATA_FROM=$(CURDIR)/$(BUILD)/data
 # Two linked flights whose scripts time each process's steps against the other's: a sanitized
 # process on a loaded machine lags too far behind real time for them. Their code runs sanitized
-# in the unit tests of the hub. The round-impact tests: in one sanitized shard order of three a
-# drone they place went unhit, a state some other test leaves that is not yet found; they run
-# shuffled in the plain build.
-SAN_SKIP = -NetworkLobby.TheServersOptionsReach*:NetworkLobby.WhenTheServerLeaves*:RoundImpact.*
+# in the unit tests of the hub.
+SAN_SKIP = -NetworkLobby.TheServersOptionsReach*:NetworkLobby.WhenTheServerLeaves*
 
 test-sanitize: test-address test-thread
 

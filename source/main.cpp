@@ -10,6 +10,7 @@
 #include "library/system/winmain.h"
 #include "platform/joystick/joystick.h"
 #include "platform/window/headless.h"
+#include "source/aircraft_trace.h"
 #include "source/game_main.h"
 #include "source/state_digest.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
     vyr::install_display_requests();
     vyr::install_sound_requests();
-    vyr::platform::digest_writer = vyr::append_state_digest;
+    vyr::platform::digest_writer = [](const std::string& path) {
+        return vyr::append_state_digest(path) && vyr::append_aircraft_trace();
+    };
     return vyr::win_main(vyr::game_main, command_line.c_str());
 }

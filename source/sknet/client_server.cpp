@@ -129,7 +129,16 @@ void receive_join(const NetMessage& message) {
     slot.aircraft_object = message.aircraft_object;
 }
 
+// Only the server a client follows may move the players or hand over the serving; anyone else's
+// would put a stranger's word in place of the flight's.
+bool from_server(const NetMessage& message) {
+    if (message.node == server_player && server_player != own_player_number) return true;
+    ++net_drop_counts[NET_DROP_NOT_SERVER];
+    return false;
+}
+
 void receive_snapshot(const NetMessage& message) {
+    if (!from_server(message)) return;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const SnapshotEntry& entry = message.snapshot[p];
         NetPlayer& slot = net_players[p];
@@ -175,7 +184,7 @@ void receive_client_leaving(const NetMessage& message) {
 }
 
 void receive_handover(const NetMessage& message) {
-    if (!flight_running) return;
+    if (!flight_running || !from_server(message)) return;
     change_server(own_player_number);
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
     snapshot_received = 1;

@@ -157,6 +157,7 @@ enum NetDropReason : int32_t {
     NET_DROP_BAD_VALUE,     // a field outside the values its receiver indexes or replays
     NET_DROP_NOT_HERE,      // well formed, but not for this machine: a state for a slot without a
                             // drone, a join reaching a client
+    NET_DROP_NOT_SERVER,    // a snapshot or hand-over from a machine that is not this one's server
     NET_DROP_REASONS,
 };
 extern int32_t net_drop_counts[NET_DROP_REASONS];

@@ -145,6 +145,40 @@ TEST_F(ClientServer, ASilentServerIsReplacedAfterTwoThousandTicksByTheNextPlayer
     EXPECT_EQ(network_role, NET_ROLE_SERVER);
 }
 
+TEST_F(ClientServer, OnlyItsServerMovesAClientsPlayersOrHandsItTheServing) {
+    bravo_serves();
+    all_joined = 1;
+    snapshot_received = 0;
+    SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+    entries[1].position = {1600, 3200, 4800};
+    uint8_t snapshot[NET_SNAPSHOT_SIZE];
+    encode_server_snapshot(entries, snapshot);
+    uint8_t handover[NET_MESSAGE_SIZE];
+    const size_t handover_length = size_t(encode_net_message(from_bravo(NET_MSG_SERVER_HANDOVER), handover));
+
+    // A third machine speaking in BRAVO's name changes nothing.
+    const auto stranger = hub->open_at({platform::LOOPBACK_IP, 4671});
+    const int32_t drops = net_drop_counts[NET_DROP_NOT_SERVER];
+    const int32_t x = net_players[1].pose.position.x;
+    stranger->broadcast(snapshot, sizeof snapshot);
+    stranger->broadcast(handover, handover_length);
+    settle();
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 2);
+    EXPECT_EQ(snapshot_received, 0);
+    EXPECT_EQ(net_players[1].pose.position.x, x);
+    EXPECT_EQ(server_player, 1);
+
+    peer->broadcast(snapshot, sizeof snapshot);
+    settle();
+    EXPECT_EQ(snapshot_received, 1);
+    EXPECT_EQ(net_players[1].pose.position.x, 1600);
+    peer->broadcast(handover, handover_length);
+    settle();
+    EXPECT_EQ(server_player, 0);
+    EXPECT_EQ(network_role, NET_ROLE_SERVER);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 2);
+}
+
 TEST_F(ClientServer, ALeavingServerIsTakenOutAndTheNextServes) {
     bravo_serves();
     all_joined = 1;

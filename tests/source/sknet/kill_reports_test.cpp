@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "library/3dvisual/ground_objects.h"
+#include "library/3dvisual/tiles.h"
+#include "library/maths/units.h"
 #include "source/drone/task.h"
 #include "tests/source/sknet/net_flight_world.h"
 
@@ -58,6 +61,26 @@ TEST_F(KillReports, ReceivedKillsDieWithoutCreditAndTheOwnAircraftIsShotDown) {
     EXPECT_EQ(die_flag, END_SHOT_DOWN);
     EXPECT_FALSE(user_drone->destroyed) << "the end of the flight does the rest";
     EXPECT_FALSE(bravo->destroyed) << "nothing else dies";
+}
+
+TEST_F(KillReports, AGroundKillDestroysOnlyTheObjectStandingExactlyWhereItWasSent) {
+    constexpr int TILE_X = 32, TILE_Y = 32, BRIDGE = 215;
+    const int tile = TILE_X * 64 + TILE_Y;
+    std::vector<int16_t> list(1 + 2 * sizeof(ground_object) / 2);
+    list[0] = 2;
+    ground_object* records = ground_object_records(list.data());
+    records[0] = {BRIDGE, 1000, 2000, 0, 0, 0};
+    records[1] = {BRIDGE, 1001, 2000, 0, 0, 0};  // a foot east
+    dynamic[tile] = list.data();
+
+    NetMessage kills = from_bravo(NET_MSG_GROUND_KILL_LIST);
+    kills.kill_count = 1;
+    kills.ground_kills[0] = {(TILE_X << TILE_SHIFT) + 1000 * FOOT, (TILE_Y << TILE_SHIFT) + 2000 * FOOT, 1, {}};
+    peer_sends(kills);
+    settle();
+    EXPECT_TRUE(records[0].flags & GROUND_DESTROYED);
+    EXPECT_FALSE(records[1].flags & GROUND_DESTROYED);
+    dynamic[tile] = nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "library/3dvisual/ground_objects.h"
+#include "library/3dvisual/tiles.h"
 #include "library/maths/random.h"
+#include "library/maths/units.h"
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/views.h"
@@ -15,6 +18,7 @@
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
+#include "source/gameplay/gameplay_grid.h"
 #include "source/sknet/client_server.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
@@ -235,6 +239,54 @@ TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
     peer_sends(from_bravo(NET_MSG_FLAG_CAPTURED));
     settle();
     EXPECT_EQ(flight_running, 0);
+}
+
+// Five enemy tiles of four mission targets each, every target on a ground object of its own.
+class CaptureTheFlag : public NetFlight {
+protected:
+    static constexpr int TILES = 5, PER_TILE = 4, ENEMY = 2, BRIDGE = 215;
+    void SetUp() override {
+        NetFlight::SetUp();
+        if (IsSkipped()) return;
+        game_mode = GAME_CAPTURE_FLAG;
+        reset_gameplay_grid();
+        for (int t = 0; t < TILES; ++t) {
+            const int tile_x = 20 + t, tile_y = 30;
+            const int tile = tile_x * 64 + tile_y;
+            saved[t] = ground_object_tiles[tile];
+            lists[t].assign(1 + PER_TILE * sizeof(ground_object) / 2, 0);
+            lists[t][0] = PER_TILE;
+            ground_object* records = ground_object_records(lists[t].data());
+            for (int i = 0; i < PER_TILE; ++i) {
+                records[i] = {BRIDGE, uint16_t(1000 + 2000 * i), 1000, 0, 0, 0};
+                add_gameplay_object(GAMEPLAY_TARGET, (tile_x << TILE_SHIFT) + records[i].x * FOOT,
+                                    (tile_y << TILE_SHIFT) + records[i].y * FOOT);
+                targets.push_back(&records[i]);
+            }
+            ground_object_tiles[tile] = lists[t].data();
+            set_cell_side(ENEMY, tile_x << TILE_SHIFT, tile_y << TILE_SHIFT);
+        }
+    }
+    void TearDown() override {
+        for (int t = 0; t < TILES; ++t) ground_object_tiles[(20 + t) * 64 + 30] = saved[t];
+        reset_gameplay_grid();
+        NetFlight::TearDown();
+    }
+    std::vector<int16_t> lists[TILES];
+    int16_t* saved[TILES] = {};
+    std::vector<ground_object*> targets;
+};
+
+TEST_F(CaptureTheFlag, IsWonWithExactlySixteenEnemyTargetsDown) {
+    ASSERT_EQ(targets.size(), size_t(TILES * PER_TILE));
+    for (const int down : {15, 16, 17}) {
+        SCOPED_TRACE(down);
+        for (int i = 0; i < TILES * PER_TILE; ++i) targets[i]->flags = i < down ? GROUND_DESTROYED : 0;
+        flight_running = 1;
+        check_flag_captured();
+        EXPECT_EQ(flight_running, down == 16 ? 0 : 1);
+        EXPECT_EQ(heard(NET_MSG_FLAG_CAPTURED).size(), down == 16 ? 1u : 0u);
+    }
 }
 
 TEST_F(NetFlight, NetworkPlayerTwoMeasuresItsOwnFrameTime) {

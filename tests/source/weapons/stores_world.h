@@ -65,6 +65,7 @@ protected:
         weapon_selected = 0;
         reset_weapon_modes();
         reset_designation();
+        game_mode = GAME_SINGLE;  // else a deathmatch a test plays rules the damage and draws of those after it
         RoundWorld::TearDown();
     }
 

@@ -1,0 +1,75 @@
+#include "source/aircraft_trace.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "library/3dvisual/eye.h"
+#include "library/3dvisual/viewport.h"
+#include "source/drone/drone.h"
+#include "source/drone/user_drone.h"
+#include "source/frame_loop.h"
+#include "source/sknet/net_players.h"
+
+namespace vyr {
+
+namespace {
+
+int32_t eye_axis(int row, const Vector3& offset) {
+    const int32_t* axis = view_matrix[row];
+    const int64_t sum = int64_t(axis[0]) * offset.x + int64_t(axis[1]) * offset.y + int64_t(axis[2]) * offset.z;
+    return int32_t((sum + (int64_t(1) << 30)) >> 31);
+}
+
+// The screen point of a world point in the last view, as the renderer projects a vertex.
+bool project(const Vector3& point, int32_t& x, int32_t& y) {
+    const Vector3 offset = {point.x - eye_pose.position.x, point.y - eye_pose.position.y, point.z - eye_pose.position.z};
+    PolyVertex v = {};
+    v.x = eye_axis(0, offset);
+    v.y = eye_axis(1, offset);
+    v.z = stretch_up(eye_axis(2, offset));
+    if (v.y <= 0 || get_outcode(v.x, v.y, v.z) != 0) return false;
+    project_vertex(v);
+    x = v.screen_x;
+    y = v.screen_y;
+    return true;
+}
+
+std::string format_aircraft_trace() {
+    if (!player_position) return {};
+    char text[96];
+    const Vector3& own = player_position->position;
+    std::snprintf(text, sizeof text, "clock %" PRId32 " own %" PRId32 " %" PRId32 " %" PRId32, game_clock, own.x, own.y,
+                  own.z);
+    std::string line = text;
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const Drone* drone = net_players[p].drone;
+        if (!drone || drone == user_drone) continue;
+        const Vector3& at = drone->pose.position;
+        std::snprintf(text, sizeof text, " player %d %" PRId32 " %" PRId32 " %" PRId32, p, at.x, at.y, at.z);
+        line += text;
+        int32_t x, y;
+        if (project(at, x, y))
+            std::snprintf(text, sizeof text, " at %" PRId32 " %" PRId32, x, y);
+        else
+            std::snprintf(text, sizeof text, " off");
+        line += text;
+    }
+    return line;
+}
+
+}  // namespace
+
+bool append_aircraft_trace() {
+    const char* path = std::getenv("VYR_AIRCRAFT_TRACE");
+    if (!path || !*path) return true;
+    const std::string line = format_aircraft_trace();
+    if (line.empty()) return true;
+    std::FILE* file = std::fopen(path, "a");
+    if (!file) return false;
+    const bool written = std::fprintf(file, "%s\n", line.c_str()) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace vyr

@@ -1,0 +1,13 @@
+// For the two-machine tests: where this machine sees the players' aircraft. With VYR_AIRCRAFT_TRACE
+// naming a file, every digest also appends a line there: the game clock, the own aircraft's
+// position, and for each other player's drone its position and the screen point its centre falls
+// on in the last view rendered ("off" behind the eye or outside the screen).
+#pragma once
+
+namespace vyr {
+
+// Appends "clock 1200 own 1 2 3 player 1 4 5 6 at 320 240" when the variable is set and a flight
+// is on; true unless the line could not be written.
+bool append_aircraft_trace();
+
+}  // namespace vyr

@@ -92,6 +92,7 @@ int start_speech_played = 0;
 // The pacing machine's frame times: over a modem the three stages of the delay line, otherwise
 // the previous frame's measurement in stage 0.
 int32_t frame_delay_line[MODEM_DELAY_STAGES] = {};
+int link_received = 0;  // this frame's receive has run
 
 void set_frame_values(int32_t ticks) {
     frame_ticks = ticks;
@@ -407,10 +408,12 @@ void run_flight_frame() {
     adjust_detail_level();
     const ModelSubsteps substeps = split_model_step(frame_seconds, frame_fraction);
     read_joystick_if_used();
+    link_received = 0;
     send_link_frame();
     for (int step = 0; step < time_acceleration; ++step) run_simulation_step(substeps);
 
     draw_flight_frame();
+    receive_frame_link();
     take_pending_view();
     count_frame_statistics();
     draw_chat_area();
@@ -441,6 +444,12 @@ void end_flight_loop() {
     view_settings = kept_view_settings;
     accelerator_flag = 0;
     flight_loop_active = 0;
+}
+
+void receive_frame_link() {
+    if (link_received) return;
+    link_received = 1;
+    receive_link_frame();
 }
 
 void flight_loop() {

@@ -1,7 +1,8 @@
 // Two machines fly together over a serial cable: ALPHA leads as player 1, BRAVO follows as player
 // 2, and a relay in the test carries the bytes between them, or cuts the cable once both fly. In
-// combat ALPHA's chat line shows on BRAVO; in a mission BRAVO's screens follow ALPHA's choices;
-// over a whole cable both step the same ticks frame by frame.
+// combat ALPHA's chat line shows on BRAVO and BRAVO's aircraft on ALPHA where it flies; in a
+// mission BRAVO's screens follow ALPHA's choices; over a whole cable both step the same ticks
+// frame by frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/vyr_pair.h"
 
 namespace vyr::e2e {
@@ -57,15 +59,21 @@ std::string quit_at(int at) {
     return std::to_string(at) + " key 0x1d down\n" + std::to_string(at + 2) + " key 0x10 down\n";
 }
 
-// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight, where
-// ALPHA may type a chat line that BRAVO captures once it was sent; BRAVO quits the flight (Alt+X,
-// Y), the two-player screen after, and the program quits (Ctrl+Q).
-std::string combat_script(bool bravo, bool chat, const std::filesystem::path& sync) {
+// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
+// whole cable ALPHA types a chat line that BRAVO captures once it was sent, then looks back
+// (9 held) at BRAVO, while BRAVO's digests lay down its track. BRAVO quits the flight (Alt+X, Y),
+// the two-player screen after, and the program quits (Ctrl+Q).
+std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
     script += "350 click 580 410\n2000 capture flying.ppm\n";
-    if (chat && bravo) script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
-    if (chat && !bravo) script += chat_keys(2100, CHAT_TEXT) + sync_line(2200, "touch", sync, "chat-sent");
+    if (whole && bravo) {
+        script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
+        for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";
+    }
+    if (whole && !bravo)
+        script += chat_keys(2100, CHAT_TEXT) + sync_line(2200, "touch", sync, "chat-sent") +
+                  "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
     if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
     return script + "5000 capture after.ppm\n" + quit_at(6000);
 }
@@ -129,7 +137,8 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
             runs[size_t(i)] = PairedRun{combat_script(i == 1, !c.cut, dir.path()),
-                                        {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt"},
+                                        {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt",
+                                         OTHER_AIRCRAFT_TRACE},
                                         {RETURNING_PLAYER}};
         VyrPair pair(dir, c.name, runs);
         std::atomic<bool> done{false};
@@ -149,7 +158,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
             EXPECT_EQ(run.exit_code, 16) << run.output;
-            ASSERT_EQ(run.captures.size(), c.cut ? 2u : 3u);
+            ASSERT_EQ(run.captures.size(), c.cut ? 2u : 3u + (i == 0));
             EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << pair.home(i);
             const Capture after = read_capture(pair.home(i) / "after.ppm");
             EXPECT_FALSE(shows_flight(after)) << pair.home(i);
@@ -164,6 +173,11 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         EXPECT_GT(inked(typed), 100);
         EXPECT_EQ(chat_letters(read_capture(pair.home(1) / "chat.ppm"), 1, 40), typed);
         EXPECT_NE(chat_letters(read_capture(pair.home(1) / "flying.ppm"), 1, 40), typed);
+        // Looking back, ALPHA sees BRAVO's aircraft where BRAVO flies, to within the track's step.
+        const auto sightings = read_aircraft_trace(pair.home(0));
+        ASSERT_EQ(sightings.size(), 1u);
+        EXPECT_TRUE(shows_other_aircraft(sightings[0], read_capture(pair.home(0) / "seen.ppm"),
+                                         read_aircraft_trace(pair.home(1)), 10000));
     }
 }
 

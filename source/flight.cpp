@@ -288,7 +288,7 @@ void init_game() {
     build_world_palette();
     load_cockpit_art();
     init_cockpit_overlay();
-    set_render_poll_hook(receive_link_frame);
+    set_render_poll_hook(receive_frame_link);
     set_animation_hook(pose_human_figure);
     set_mission_announcement(announce_mission_accomplished);
     init_mission_goals();

@@ -28,6 +28,7 @@
 #include "source/drone/drone_update.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
+#include "source/frame_trace.h"
 #include "source/hotkeys.h"
 #include "source/mission/goals.h"
 #include "source/models/flight_model.h"
@@ -91,6 +92,7 @@ int start_speech_played = 0;
 // The pacing machine's frame times: over a modem the three stages of the delay line, otherwise
 // the previous frame's measurement in stage 0.
 int32_t frame_delay_line[MODEM_DELAY_STAGES] = {};
+int link_received = 0;  // this frame's receive has run
 
 void set_frame_values(int32_t ticks) {
     frame_ticks = ticks;
@@ -293,6 +295,7 @@ void measure_frame_time() {
     }
     set_frame_values(ticks);
     average_frame_rate = game_clock ? frame_count * 200.0 / game_clock : 0.0;
+    trace_frame_time(frame_count, frame_ticks);
     ++frame_count;
 }
 
@@ -308,6 +311,7 @@ void zero_frame_time() {
     frame_fraction = 0;
     game_clock = 0;
     average_frame_rate = 0.0;
+    trace_frame_time(frame_count, 0);
     ++frame_count;
 }
 
@@ -404,10 +408,12 @@ void run_flight_frame() {
     adjust_detail_level();
     const ModelSubsteps substeps = split_model_step(frame_seconds, frame_fraction);
     read_joystick_if_used();
+    link_received = 0;
     send_link_frame();
     for (int step = 0; step < time_acceleration; ++step) run_simulation_step(substeps);
 
     draw_flight_frame();
+    receive_frame_link();
     take_pending_view();
     count_frame_statistics();
     draw_chat_area();
@@ -438,6 +444,12 @@ void end_flight_loop() {
     view_settings = kept_view_settings;
     accelerator_flag = 0;
     flight_loop_active = 0;
+}
+
+void receive_frame_link() {
+    if (link_received) return;
+    link_received = 1;
+    receive_link_frame();
 }
 
 void flight_loop() {

@@ -64,6 +64,11 @@ void start_flight_loop();
 void run_flight_frame();
 void end_flight_loop();
 
+// The frame's receive from the linked machines, once: the world's render runs it, overlapping the
+// drawing; a frame that draws no world (a rear view let go) runs it after drawing. A record left
+// for the next frame would keep this machine a record behind, and its last receive would time out.
+void receive_frame_link();
+
 void measure_frame_time();
 void zero_frame_time();
 

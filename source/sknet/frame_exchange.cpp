@@ -446,6 +446,8 @@ void apply_two_player_state(const uint8_t* r) {
     follow_other_ending(r[50]);
     if (r[43] && r[43] <= LAST_END_REASON) end_flight(r[43]);
     const int keys = std::min<int>(r[44], REMOTE_KEY_LIMIT);
+    // Every reader of control_mode is a cooperative game thread and no replayed key's handler
+    // yields, so no other thread runs while the keys act as this machine's own.
     const int32_t kept_mode = control_mode;
     control_mode = CONTROL_BOTH;
     for (int i = 0; i < keys; ++i) dispatch_hot_key(get16(r + 84 + 2 * i) & 0xFFFF);

@@ -433,7 +433,13 @@ void check_network_take_off() {
     case GAME_MULTI_PLAYER: start_network_flight(FLOW_DEATHMATCH); return;
     case GAME_CAPTURE_FLAG: start_network_flight(FLOW_CAPTURE_FLAG); return;
     case GAME_TWO_PLAYER_MISSION:
-    case GAME_PILOT_GUNNER: show_single_missions(); return;
+    case GAME_PILOT_GUNNER:
+        // Over a cable or modems player 2's exchange waits for player 1's war zone, chosen on the
+        // Game Screen; the list of this machine's own zone would send a mission line first.
+        if (connection_mode == CONNECTION_NETWORK) return show_single_missions();
+        set_game_flow(FLOW_SINGLE_MISSION);
+        push_screen(game_screen);
+        return;
     default: report_fatal_error("Unknown game mode %d", SOURCE, __LINE__, game_mode); return;
     }
 }

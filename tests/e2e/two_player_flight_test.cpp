@@ -1,13 +1,21 @@
-// Two machines fly a two-player combat over a serial cable: ALPHA leads as player 1, BRAVO follows
-// as player 2, and a relay in the test carries the bytes between them, or cuts the cable once
-// both fly.
+// Two machines fly together over a serial cable: ALPHA leads as player 1, BRAVO follows as player
+// 2, and a relay in the test carries the bytes between them, or cuts the cable once both fly. In
+// combat ALPHA's chat line shows on BRAVO and BRAVO's aircraft on ALPHA where it flies; in a
+// mission BRAVO's screens follow ALPHA's choices; over a whole cable both step the same ticks
+// frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/vyr_pair.h"
 
 namespace vyr::e2e {
@@ -15,14 +23,98 @@ namespace {
 
 const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 
-// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight, BRAVO
-// quits it (Alt+X, Y), the two-player screen after, and the program quits (Ctrl+Q).
-std::string combat_script(bool bravo) {
+const char* const CHAT_TEXT = "HELLO BRAVO";
+
+// From tick `at`: Shift+M opens the chat line, the text is typed with Shift held, the open line is
+// captured as typing.ppm, and Enter sends it.
+std::string chat_keys(int at, const std::string& text) {
+    static const std::map<char, int> scan_codes = {{'A', 0x1e}, {'B', 0x30}, {'E', 0x12}, {'H', 0x23}, {'L', 0x26},
+                                                   {'O', 0x18}, {'R', 0x13}, {'V', 0x2f}, {' ', 0x39}};
+    std::string keys = std::to_string(at) + " key 0x2a down\n";
+    auto press = [&](int code) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d key 0x%02x down\n%d key 0x%02x up\n", at + 2, code, at + 4, code);
+        keys += line;
+        at += 4;
+    };
+    press(0x32);
+    for (char c : text) press(scan_codes.at(c));
+    keys += std::to_string(at + 2) + " key 0x2a up\n" + std::to_string(at + 10) + " capture typing.ppm\n";
+    at += 10;
+    press(0x1c);
+    return keys;
+}
+
+// Script lines: "touch" or "wait" on a file of the pair's directory, where the other run looks.
+std::string sync_line(int at, const char* verb, const std::filesystem::path& directory, const char* name) {
+    return std::to_string(at) + " " + verb + " " + (directory / name).string() + "\n";
+}
+
+std::string alt_x(int at) {
+    return std::to_string(at) + " key 0x38 down\n" + std::to_string(at + 2) + " key 0x2d down\n" +
+           std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
+}
+
+std::string quit_at(int at) {
+    return std::to_string(at) + " key 0x1d down\n" + std::to_string(at + 2) + " key 0x10 down\n";
+}
+
+// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
+// whole cable ALPHA types a chat line that BRAVO captures once it was sent, then looks back
+// (9 held) at BRAVO, while BRAVO's digests lay down its track. BRAVO quits the flight (Alt+X, Y),
+// the two-player screen after, and the program quits (Ctrl+Q).
+std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
     script += "350 click 580 410\n2000 capture flying.ppm\n";
-    if (bravo) script += "3000 key 0x38 down\n3002 key 0x2d down\n3004 key 0x2d up\n3006 key 0x38 up\n3060 key 0x15 down\n3062 key 0x15 up\n";
-    return script + "5000 capture after.ppm\n6000 key 0x1d down\n6002 key 0x10 down\n";
+    if (whole && bravo) {
+        script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
+        for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";
+    }
+    if (whole && !bravo)
+        script += chat_keys(2100, CHAT_TEXT) + sync_line(2200, "touch", sync, "chat-sent") +
+                  "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
+    if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
+    return script + "5000 capture after.ppm\n" + quit_at(6000);
+}
+
+// The frame trace's lines: each frame's number in its flight and the ticks it stepped.
+std::vector<std::pair<int, int>> read_frame_trace(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::pair<int, int>> frames;
+    for (int frame, ticks; in >> frame >> ticks;) frames.emplace_back(frame, ticks);
+    return frames;
+}
+
+// Player 2 steps exactly the ticks player 1 sent, frame by frame, to the same last frame.
+void expect_same_frame_clock(const VyrPair& pair) {
+    const auto alpha_frames = read_frame_trace(pair.home(0) / "frames.txt");
+    EXPECT_EQ(alpha_frames, read_frame_trace(pair.home(1) / "frames.txt"));
+    int stepped = 0;
+    for (const auto& frame : alpha_frames) stepped += frame.second;
+    EXPECT_GT(stepped, 1000) << "the flight's time passed";
+}
+
+// The letters of one chat line from its left edge (the text's colour, dark, without the light
+// outline): rows of '#' and '.', to compare one machine's line with the other's.
+std::vector<std::string> chat_letters(const Capture& c, int x, int y) {
+    constexpr int LETTER_ROWS = 7, LINE_WIDTH = 150;  // clear of the head-up display
+    std::vector<std::string> rows;
+    for (int row = 0; row < LETTER_ROWS; ++row) {
+        std::string text;
+        for (int column = 0; column < LINE_WIDTH; ++column) {
+            const auto pixel = c.at(x + column, y + row);
+            text += pixel[0] + pixel[1] + pixel[2] < 60 ? '#' : '.';
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+int inked(const std::vector<std::string>& rows) {
+    int n = 0;
+    for (const std::string& row : rows) n += int(std::count(row.begin(), row.end(), '#'));
+    return n;
 }
 
 // The 3D view fills the top of the screen with sky; the menus have their dark grid there.
@@ -44,7 +136,10 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         ASSERT_TRUE(relay.open());
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
-            runs[size_t(i)] = PairedRun{combat_script(i == 1), {"VYR_COM2=" + ends[size_t(i)].com2}, {RETURNING_PLAYER}};
+            runs[size_t(i)] = PairedRun{combat_script(i == 1, !c.cut, dir.path()),
+                                        {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt",
+                                         OTHER_AIRCRAFT_TRACE},
+                                        {RETURNING_PLAYER}};
         VyrPair pair(dir, c.name, runs);
         std::atomic<bool> done{false};
         // Once both have captured a frame of the flight, the cable is cut.
@@ -63,7 +158,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
             EXPECT_EQ(run.exit_code, 16) << run.output;
-            ASSERT_EQ(run.captures.size(), 2u);
+            ASSERT_EQ(run.captures.size(), c.cut ? 2u : 3u + (i == 0));
             EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << pair.home(i);
             const Capture after = read_capture(pair.home(i) / "after.ppm");
             EXPECT_FALSE(shows_flight(after)) << pair.home(i);
@@ -71,7 +166,99 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
             // the cut cable "No response - Timed out" and "Data link lost - Resetting modem".
             EXPECT_EQ(modem_message_lines(after), c.cut ? 8 : 6) << pair.home(i);
         }
+        if (c.cut) continue;
+        expect_same_frame_clock(pair);
+        // The typed text, after ALPHA's ":- ", arrives as BRAVO's newest chat line, the fifth.
+        const auto typed = chat_letters(read_capture(pair.home(0) / "typing.ppm"), 19, 55);
+        EXPECT_GT(inked(typed), 100);
+        EXPECT_EQ(chat_letters(read_capture(pair.home(1) / "chat.ppm"), 1, 40), typed);
+        EXPECT_NE(chat_letters(read_capture(pair.home(1) / "flying.ppm"), 1, 40), typed);
+        // Looking back, ALPHA sees BRAVO's aircraft where BRAVO flies, to within the track's step.
+        const auto sightings = read_aircraft_trace(pair.home(0));
+        ASSERT_EQ(sightings.size(), 1u);
+        EXPECT_TRUE(shows_other_aircraft(sightings[0], read_capture(pair.home(0) / "seen.ppm"),
+                                         read_aircraft_trace(pair.home(1)), 10000));
     }
+}
+
+// Whether two captures hold the same pixels in the rectangle, and how many of them are white.
+bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+int white_pixels(const Capture& c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += c.at(x, y) == std::array<int, 3>{255, 255, 255};
+    return n;
+}
+
+// Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
+// loads it and takes off from the briefing, each step once BRAVO could follow; BRAVO captures
+// each screen once ALPHA's step was made. ALPHA quits the flight, both are debriefed, and ALPHA's
+// exit from the map takes both back to the two-player screen.
+std::string mission_script(bool bravo, const std::filesystem::path& sync) {
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (bravo) script += "260 click 590 107\n";
+    script += "280 click 610 75\n350 click 580 410\n";
+    if (bravo)
+        return script + sync_line(352, "touch", sync, "started") + sync_line(360, "wait", sync, "zone") +
+               "760 capture list.ppm\n" + sync_line(770, "wait", sync, "line") + "1070 capture line.ppm\n" +
+               sync_line(1080, "wait", sync, "loaded") + "1880 capture map.ppm\n" +
+               sync_line(1890, "wait", sync, "take-off") + "3090 capture flying.ppm\n" +
+               sync_line(3100, "wait", sync, "quit") + "4100 capture after.ppm\n" +
+               sync_line(4110, "wait", sync, "exit") + "4910 capture back.ppm\n" + quit_at(5000);
+    return script + sync_line(360, "wait", sync, "started") + "1000 click 500 70\n" +
+           sync_line(1002, "touch", sync, "zone") + "1400 capture list.ppm\n1500 click 100 85\n" +
+           sync_line(1502, "touch", sync, "line") + "1800 capture line.ppm\n1900 click 580 410\n" +
+           sync_line(1902, "touch", sync, "loaded") + "2700 capture map.ppm\n2800 click 600 29\n" +
+           sync_line(2802, "touch", sync, "take-off") + "4000 capture flying.ppm\n" + alt_x(4500) +
+           sync_line(4510, "touch", sync, "quit") + "5500 capture after.ppm\n7200 click 610 470\n" +
+           sync_line(7202, "touch", sync, "exit") + "8000 capture back.ppm\n" + quit_at(9000);
+}
+
+TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{mission_script(i == 1, dir.path()),
+                                    {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt"},
+                                    {RETURNING_PLAYER}};
+    VyrPair pair(dir, "mission", runs);
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
+        ASSERT_EQ(results[size_t(i)].captures.size(), 6u) << pair.home(i);
+    }
+    auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
+
+    // Israel's list under its title, then the first mission's description: the same on both.
+    const Capture list = capture(0, "list.ppm");
+    EXPECT_GT(white_pixels(list, 18, 78, 292, 110), 200);
+    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
+    const Capture line = capture(0, "line.ppm");
+    EXPECT_GT(white_pixels(line, 330, 70, 626, 370), 200);
+    EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));
+    // The briefing's "Takeoff" is the leader's alone.
+    const Capture map = capture(0, "map.ppm");
+    EXPECT_GT(white_pixels(map, 560, 20, 640, 38), 20);
+    EXPECT_EQ(white_pixels(capture(1, "map.ppm"), 560, 20, 640, 38), 0);
+
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_flight(capture(i, "flying.ppm"))) << pair.home(i);
+    expect_same_frame_clock(pair);
+
+    // Both debriefed alike, in the box where the briefing spoke; then back on the two-player
+    // screen with the link test's four lines.
+    const Capture debrief = capture(0, "after.ppm");
+    EXPECT_TRUE(same_pixels(debrief, capture(1, "after.ppm"), 70, 400, 570, 450));
+    EXPECT_FALSE(same_pixels(debrief, map, 70, 400, 570, 450));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(modem_message_lines(capture(i, "back.ppm")), 4) << pair.home(i);
 }
 
 }  // namespace

@@ -126,23 +126,25 @@ double backdrop_ms() {
     return ms_since(start) / TIMED_FRAMES;
 }
 
-// What remaking the texture colours costs a frame in which the palette changed: frames after a
-// palette word was altered (the frame's own download puts it back) against plain frames, in turn.
+// What remaking the texture colours costs a frame in which the palette changed: a frame after a
+// palette word was altered (the frame's own download puts it back) against the plain frame before
+// it, the median of the pairs, so that a frame another process delayed does not count.
 double texture_colours_ms() {
     namespace accel = platform::accel;
     uint32_t table[accel::PALETTE_SIZE] = {};
-    double plain = 0.0, changed = 0.0;
-    for (int i = 0; i < TIMED_FRAMES; ++i) {
+    std::vector<double> extra(TIMED_FRAMES);
+    for (double& pair : extra) {
         Clock::time_point start = Clock::now();
         run_flight_frame();
-        plain += ms_since(start);
+        const double plain = ms_since(start);
         table[0] = (accel::texture_source().palette_opaque[0] ^ 1) & 0x00FFFFFF;
         accel::download_palette_part(table, 0, 0);
         start = Clock::now();
         run_flight_frame();
-        changed += ms_since(start);
+        pair = ms_since(start) - plain;
     }
-    return (changed - plain) / TIMED_FRAMES;
+    std::nth_element(extra.begin(), extra.begin() + TIMED_FRAMES / 2, extra.end());
+    return extra[TIMED_FRAMES / 2];
 }
 
 // The largest of the flights' peaks.

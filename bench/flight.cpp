@@ -2,8 +2,9 @@
 // run by the game's own frame loop (controls, drones, flight model, weapons, war model, effects,
 // the 3D view, the cockpit and the presentation), at each terrain detail the game offers (0 to
 // 3), and of Korea's (the heaviest quick start: the most movers, soldiers and shadows) at the
-// default detail: milliseconds per frame, the hand-overs between threads a frame, and the
-// program's peak resident memory in that flight.
+// default detail: milliseconds per frame, the hand-overs between threads a frame, the program's
+// peak resident memory in that flight, and blocks of the frame on their own: the terrain fill, the
+// backdrop and the texture colours a palette change remakes.
 // Each detail flies the mission from its start, headless under the virtual clock with the null
 // sound device, so every run reaches the same point of the route before its frames are timed:
 // on the runway, the parked tanks, the airfield's buildings and the hovering helicopter ahead
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +21,16 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "library/3dvisual/object_buffer.h"
+#include "library/3dvisual/sky.h"
 #include "library/3dvisual/view.h"
 #include "library/3dvisual/world.h"
 #include "library/graphics/ddraw.h"
 #include "library/graphics/palette.h"
+#include "library/graphics/plot.h"
 #include "library/sound/dsound.h"
 #include "library/sound/samples.h"
 #include "library/system/exit.h"
@@ -32,6 +38,7 @@
 #include "library/system/thread.h"
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
+#include "platform/accel/textures.h"
 #include "platform/joystick/joystick.h"
 #include "platform/window/window.h"
 #include "source/flight.h"
@@ -81,6 +88,65 @@ long voluntary_switches() {
     return long(sum);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The terrain fill in the flight's own frames: the queued terrain triangles as the object
+// buffer's flush draws them, timed one by one (triangles drawn while queued are left out).
+BufferDrawer terrain_drawer = nullptr;
+double terrain_fill_ms = 0.0;
+
+void timed_terrain_drawer(BufferNode* node) {
+    const Clock::time_point start = Clock::now();
+    terrain_drawer(node);
+    terrain_fill_ms += ms_since(start);
+}
+
+double terrain_fill_ms_per_frame() {
+    terrain_drawer = std::exchange(buffer_drawers[NODE_TERRAIN], timed_terrain_drawer);
+    terrain_fill_ms = 0.0;
+    for (int i = 0; i < TIMED_FRAMES; ++i) run_flight_frame();
+    buffer_drawers[NODE_TERRAIN] = terrain_drawer;
+    return terrain_fill_ms / TIMED_FRAMES;
+}
+
+// The backdrop on its own, from the last frame's eye; its plot window is put back each time, as
+// the sky pass after the ground does.
+double backdrop_ms() {
+    PlotWindow plot;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < TIMED_FRAMES; ++i) {
+        save_plot(plot);
+        draw_backdrop();
+        restore_plot(plot);
+    }
+    return ms_since(start) / TIMED_FRAMES;
+}
+
+// What remaking the texture colours costs a frame in which the palette changed: a frame after a
+// palette word was altered (the frame's own download puts it back) against the plain frame before
+// it, the median of the pairs, so that a frame another process delayed does not count.
+double texture_colours_ms() {
+    namespace accel = platform::accel;
+    uint32_t table[accel::PALETTE_SIZE] = {};
+    std::vector<double> extra(TIMED_FRAMES);
+    for (double& pair : extra) {
+        Clock::time_point start = Clock::now();
+        run_flight_frame();
+        const double plain = ms_since(start);
+        table[0] = (accel::texture_source().palette_opaque[0] ^ 1) & 0x00FFFFFF;
+        accel::download_palette_part(table, 0, 0);
+        start = Clock::now();
+        run_flight_frame();
+        pair = ms_since(start) - plain;
+    }
+    std::nth_element(extra.begin(), extra.begin() + TIMED_FRAMES / 2, extra.end());
+    return extra[TIMED_FRAMES / 2];
+}
+
 // The largest of the flights' peaks.
 double peak_mib = 0.0;
 benchmark::State* timed = nullptr;
@@ -95,6 +161,9 @@ void fly_timed_flight() {
     const long switches = voluntary_switches();
     for (auto _ : *timed) run_flight_frame();
     timed->counters["hand-overs/frame"] = double(voluntary_switches() - switches) / TIMED_FRAMES;
+    timed->counters["terrain-fill-ms"] = terrain_fill_ms_per_frame();
+    timed->counters["texture-colours-ms"] = texture_colours_ms();
+    timed->counters["backdrop-ms"] = backdrop_ms();  // last: it draws outside a frame
     const bool flew = flight_running == 1;
     end_flight_loop();
     finish_flight();

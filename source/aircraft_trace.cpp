@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "library/3dvisual/eye.h"
 #include "library/3dvisual/viewport.h"
+#include "library/3dvisual/world.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
@@ -17,20 +17,21 @@ namespace vyr {
 namespace {
 
 int32_t eye_axis(int row, const Vector3& offset) {
-    const int32_t* axis = view_matrix[row];
+    const int32_t* axis = last_world_view.matrix[row];
     const int64_t sum = int64_t(axis[0]) * offset.x + int64_t(axis[1]) * offset.y + int64_t(axis[2]) * offset.z;
     return int32_t((sum + (int64_t(1) << 30)) >> 31);
 }
 
-// The screen point of a world point in the last view, as the renderer projects a vertex.
+// The screen point of a world point in the player's last view, as the renderer projects a vertex.
 bool project(const Vector3& point, int32_t& x, int32_t& y) {
-    const Vector3 offset = {point.x - eye_pose.position.x, point.y - eye_pose.position.y, point.z - eye_pose.position.z};
+    const Vector3& eye = last_world_view.eye.position;
+    const Vector3 offset = {point.x - eye.x, point.y - eye.y, point.z - eye.z};
     PolyVertex v = {};
     v.x = eye_axis(0, offset);
     v.y = eye_axis(1, offset);
-    v.z = stretch_up(eye_axis(2, offset));
+    v.z = stretch_up(eye_axis(2, offset), last_world_view.scale);
     if (v.y <= 0 || get_outcode(v.x, v.y, v.z) != 0) return false;
-    project_vertex(v);
+    project_vertex(v, last_world_view.viewport);
     x = v.screen_x;
     y = v.screen_y;
     return true;

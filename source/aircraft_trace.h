@@ -1,7 +1,8 @@
 // For the two-machine tests: where this machine sees the players' aircraft. With VYR_AIRCRAFT_TRACE
 // naming a file, every digest also appends a line there: the game clock, the own aircraft's
 // position, and for each other player's drone its position and the screen point its centre falls
-// on in the last view rendered ("off" behind the eye or outside the screen).
+// on in the player's last view rendered, never a sensor page's ("off" behind the eye or outside
+// the screen).
 #pragma once
 
 namespace vyr {

@@ -55,8 +55,8 @@ void clear_viewport(uint32_t pattern) {
     fill_rect(pattern, viewport_rect.left, viewport_rect.top, viewport_rect.width, viewport_rect.height);
 }
 
-int32_t stretch_up(int32_t up) {
-    return int32_t((int64_t(up) * projection_scale.aspect + (int64_t(1) << 26)) >> 27);
+int32_t stretch_up(int32_t up, const ProjectionScale& scale) {
+    return int32_t((int64_t(up) * scale.aspect + (int64_t(1) << 26)) >> 27);
 }
 
 int32_t get_outcode(int32_t x, int32_t depth, int32_t up) {
@@ -79,8 +79,7 @@ int classify_points(const int32_t* x, const int32_t* depth, const int32_t* up, i
     return any == 0 ? 2 : 1;
 }
 
-void project_vertex(PolyVertex& v) {
-    const ViewportRect& r = viewport_rect;
+void project_vertex(PolyVertex& v, const ViewportRect& r) {
     const int64_t sx = r.left + ((int64_t(v.x) + v.y) * r.width >> 1) / v.y;
     const int64_t sy = r.bottom - ((int64_t(v.z) + v.y) * r.height >> 1) / v.y;
     v.screen_x = int32_t(std::min<int64_t>(sx, r.right));

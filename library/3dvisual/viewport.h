@@ -37,14 +37,14 @@ void set_viewport(int left, int top, int width, int height);
 void clear_viewport(uint32_t pattern);
 
 // An up coordinate times the aspect factor, rounded: the z that outcodes and clippers compare.
-int32_t stretch_up(int32_t up);
+int32_t stretch_up(int32_t up, const ProjectionScale& scale = projection_scale);
 // `up` already stretched. A point behind the eye is classed against the planes through the eye.
 int32_t get_outcode(int32_t x, int32_t depth, int32_t up);
 // 0 when every point lies outside one plane, 2 when all lie inside, else 1; `up` unstretched.
 int classify_points(const int32_t* x, const int32_t* depth, const int32_t* up, int count);
 
 // Screen position of a clipped vertex (depth at least 1).
-void project_vertex(PolyVertex& v);
+void project_vertex(PolyVertex& v, const ViewportRect& rect = viewport_rect);
 
 // The winding of a projected polygon: negative when it faces away, 0 with fewer than three
 // vertices.

@@ -31,6 +31,7 @@ namespace vyr {
 
 WorldSettings world_settings = {WORLD_LOAD_DATA, "3DDATA\\", "KOREA.WZ\\", nullptr};
 WorldSettings* current_world_settings = &world_settings;
+WorldView last_world_view = {};
 int32_t effect_frame_fraction = 0;
 int32_t effect_ticks = 0;
 AnimationHook animation_hook = nullptr;
@@ -155,6 +156,7 @@ void queue_nearby_mobile_objects() {
 
 void render(const Pose* eye, Render kind) {
     set_eye(eye);
+    if (kind == Render::FULL) last_world_view = {eye_pose, view_matrix, viewport_rect, projection_scale};
     reset_object_buffer();
     select_colour_remap();
     if (kind == Render::FULL) {

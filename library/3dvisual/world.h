@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/3dvisual/view.h"
+#include "library/3dvisual/viewport.h"
 #include "library/maths/matrix.h"
 
 namespace vyr {
@@ -54,6 +55,15 @@ void update_world_effects(int32_t frame_fraction);
 
 // The scene from `eye` with the installed view settings, into the viewport.
 void render_world(const Pose* eye);
+// The eye and viewport of the last scene render_world drew (the player's view, never a sensor
+// page's, which may be drawn after it): where a point of the world showed on the screen.
+struct WorldView {
+    Pose eye;
+    Matrix3 matrix;
+    ViewportRect viewport;
+    ProjectionScale scale;
+};
+extern WorldView last_world_view;
 // A sensor page's picture: `settings` reduced to no clouds, shadows or textures and installed.
 void render_sensor_view(const Pose* eye, const ViewSettings* settings);
 // The render of the sensor pages: no sky palette, no effects but explosions, no poll hook.

@@ -23,15 +23,14 @@ std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
 }
 
-// The mission select screen: titles in the list, an empty description box.
-bool shows_mission_list(const Capture& c) {
-    int titles = 0;
-    for (int y = 78; y < 110; ++y)
-        for (int x = 18; x < 292; ++x) titles += c.at(x, y) == std::array<int, 3>{255, 255, 255};
-    for (int y = 150; y < 360; ++y)
-        for (int x = 340; x < 620; ++x)
-            if (c.at(x, y) != std::array<int, 3>{0, 0, 0}) return false;
-    return titles > 100;
+// The War Zone screen, where the mission choice starts: its four zone plates one above another,
+// the grid between them.
+bool shows_war_zone(const Capture& c) {
+    for (int y : {50, 150, 245, 340})
+        if (!is_plate_colour(c.at(420, y))) return false;
+    for (int y : {118, 215, 310})
+        if (is_plate_colour(c.at(420, y))) return false;
+    return true;
 }
 
 TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
@@ -59,7 +58,7 @@ TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
 
 // Both on "Player 1": linked, then the mismatch on both screens. BRAVO takes "Player 2", both
 // take "Single Missions", and ALPHA's "Start Game" in the idle exchange restarts the link test:
-// they agree and both go on to the mission choice.
+// they agree and both go on to the mission choice, which starts with the war zone.
 TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseTogether) {
     ScratchDirectory dir;
     const auto ends = pty_ends(dir);
@@ -81,7 +80,7 @@ TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseToget
         ASSERT_EQ(run.captures.size(), 2u);
         // "Testing Link" .. "Error, both players set to Red Leader!"
         EXPECT_EQ(modem_message_lines(read_capture(pair.home(i) / "link.ppm")), 5) << RUN_NAMES[i];
-        EXPECT_TRUE(shows_mission_list(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
+        EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
     }
 }
 

@@ -52,8 +52,12 @@ std::string text_of(const Script& script) {
 // BRAVO just after. Frames of the flight, its end, the screen after, and the program quits.
 std::string network_script(int run) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
-    Script script = {{60, "click 500 215"}, {200, "click 500 360"}, {300, "click 160 143"},
-                     {400, "touch ../in-channel-" + own}, {400, "wait ../in-channel-" + other}};
+    Script script = {{60, "click 500 215"}, {200, "click 500 360"}};
+    // The channel's first port is ALPHA's, so ALPHA is player 0 and serves: BRAVO joins after it.
+    if (run == 1) script.emplace(300, "wait ../in-channel-a");
+    script.emplace(305, "click 160 143");
+    script.emplace(400, "touch ../in-channel-" + own);
+    script.emplace(400, "wait ../in-channel-" + other);
     if (run == 0) {
         script.emplace(600, "touch ../alpha-takes-off");
         script.emplace(605, "click 580 410");

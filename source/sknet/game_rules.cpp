@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "library/config/prefs.h"
+#include "library/network/transport.h"
 #include "library/system/key.h"
 #include "source/avionics/autoland.h"
 #include "source/drone/remote_drones.h"
@@ -160,7 +161,9 @@ void set_two_player_names() {
         net_players[player].slot_state = uint8_t(player);
         std::snprintf(net_players[player].name, sizeof net_players[player].name, "Player %d", player + 1);
     }
-    own_player_number = two_player_position == 2 ? 1 : 0;
+    // Over a network every machine numbers the players by the shared node table, and the others
+    // send to the number they know this machine by: the screen's position does not decide it.
+    own_player_number = connection_mode == CONNECTION_NETWORK ? find_own_node() : two_player_position == 2 ? 1 : 0;
 }
 
 int own_team_bit() {

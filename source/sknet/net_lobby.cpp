@@ -18,6 +18,7 @@
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
+#include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 
 namespace vyr {
@@ -27,6 +28,8 @@ namespace {
 constexpr uint32_t CHECK_NETWORK_PRIORITY = 10'000;
 
 uint32_t check_network_thread = 0;
+
+constexpr const char* FOUND_ONE = "Found one other player";
 
 bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
 
@@ -75,8 +78,9 @@ void receive_player_name(const NetMessage& message) {
     set_node_name(message.node, net_players[message.sender].name);
     if (game_mode != GAME_SINGLE && game_mode != GAME_MULTI_PLAYER) {
         int others = count_other_nodes();
-        if (others == 1)
-            add_modem_message("Found one other player");
+        // Names arrive with every announce, once a second: the line is told once, not every time.
+        if (others == 1 && std::strcmp(last_modem_message(), FOUND_ONE) != 0)
+            add_modem_message(FOUND_ONE);
         else if (others > 1)
             add_modem_message("Found more than one other player. Select another channel");
     }

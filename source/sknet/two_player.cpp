@@ -49,6 +49,8 @@ const char* modem_message_line(int line) {
     return line >= 0 && line < MODEM_MESSAGE_LINES ? lines[line] : "";
 }
 
+const char* last_modem_message() { return lines_used ? lines[lines_used - 1] : ""; }
+
 void set_modem_messages_shown(ModemMessagesShown shown) { messages_shown = shown; }
 
 }  // namespace vyr

@@ -40,6 +40,8 @@ void scroll_modem_messages();
 void clear_modem_messages();
 // Line 0..11 as shown; empty when unused.
 const char* modem_message_line(int line);
+// The line added last; empty when there is none.
+const char* last_modem_message();
 // The screen redraws its lines when told; null for none.
 using ModemMessagesShown = void (*)();
 void set_modem_messages_shown(ModemMessagesShown shown);

@@ -49,11 +49,15 @@ std::string text_of(const Script& script) {
 }
 
 // Combat, Two Player, "Network"; once both are in the channel ALPHA presses "Start Game", and
-// BRAVO just after. Frames of the flight, its end, the screen after, and the program quits.
+// BRAVO just after. Frames of the flight, its end, the screen after, and Ctrl+Q.
 std::string network_script(int run) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
-    Script script = {{60, "click 500 215"}, {200, "click 500 360"}, {300, "click 160 143"},
-                     {400, "touch ../in-channel-" + own}, {400, "wait ../in-channel-" + other}};
+    Script script = {{60, "click 500 215"}, {200, "click 500 360"}};
+    // The channel's first port is ALPHA's, so ALPHA is player 0 and serves: BRAVO joins after it.
+    if (run == 1) script.emplace(300, "wait ../in-channel-a");
+    script.emplace(305, "click 160 143");
+    script.emplace(400, "touch ../in-channel-" + own);
+    script.emplace(400, "wait ../in-channel-" + other);
     if (run == 0) {
         script.emplace(600, "touch ../alpha-takes-off");
         script.emplace(605, "click 580 410");
@@ -76,7 +80,9 @@ std::string network_script(int run) {
         script.emplace(BRAVO_QUITS + 30, "capture told.ppm");
     }
     script.emplace(4900, "capture after.ppm");
-    script.emplace(5000, "quit");
+    // Ctrl+Q, as a player leaves the program: it ends with the key's code.
+    script.emplace(5000, "key 0x1d down");
+    script.emplace(5002, "key 0x10 down");
     return text_of(script);
 }
 
@@ -113,9 +119,7 @@ std::vector<int> message_line(const Capture& c, int line) {
     return pixels;
 }
 
-// Disabled until the network flight starts every time: in about one run of three one machine
-// shows a black screen for some fifteen seconds and is back on the two-player screen unflown.
-TEST(TwoPlayerNetwork, DISABLED_BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
+TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     const int base = free_channel_ports();
     ASSERT_GT(base, 0);
     ScratchDirectory dir;
@@ -127,7 +131,7 @@ TEST(TwoPlayerNetwork, DISABLED_BravoLeavesTheCombatAlphaFliesOnAndBothReadTheSc
                                     {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
     VyrPair pair(dir, "combat", runs);
     const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 0) << names[i] << results[size_t(i)].output;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << names[i] << results[size_t(i)].output;
 
     auto frame = [&](int run, int t) { return read_capture(pair.home(run) / ("f" + std::to_string(t) + ".ppm")); };
     // Both fly; once BRAVO has ended its flight, ALPHA flies on and tells of it: "BRAVO left" is

@@ -10,6 +10,7 @@
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
@@ -110,6 +111,38 @@ TEST_F(NetLobbyTest, ANameFromAnotherNamesItsSlotAndOneFromANumberOutsideTheTabl
     settle();
     EXPECT_EQ(net_drop_counts[NET_DROP_BAD_SENDER], dropped + 1);
     EXPECT_STREQ(net_players[1].name, "CHARLIE");
+}
+
+// The other machine announces every second and names itself each time: the two-player screen
+// tells of it once, not once a second.
+TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
+    game_mode = GAME_COMBAT;
+    meet_bravo();
+    for (int second = 0; second < 3; ++second) {
+        peer_sends(NET_MSG_PLAYER_NAME, 1, "BRAVO");
+        settle();
+    }
+    EXPECT_STREQ(modem_message_line(0), "Found one other player");
+    EXPECT_STREQ(modem_message_line(1), "");
+    add_modem_message("Taking off");
+    peer_sends(NET_MSG_PLAYER_NAME, 1, "BRAVO");
+    settle();
+    EXPECT_STREQ(modem_message_line(2), "Found one other player") << "told again below another line";
+}
+
+// This machine is node 0 whatever the screen's position; BRAVO sends to the number it knows it by.
+TEST_F(NetLobbyTest, ANetworkCombatNumbersThePlayersByNodeNotByPosition) {
+    meet_bravo();
+    connection_mode = CONNECTION_NETWORK;
+    two_player_position = 2;
+    set_two_player_names();
+    EXPECT_EQ(own_player_number, 0);
+    EXPECT_EQ(other_player_count, 1);
+    connection_mode = CONNECTION_DIRECT;
+    set_two_player_names();
+    EXPECT_EQ(own_player_number, 1) << "a cable's ends are numbered by position";
+    connection_mode = CONNECTION_NONE;
+    two_player_position = 1;
 }
 
 TEST_F(NetLobbyTest, InFlightAQuitEmptiesTheSlotAndTheLobbyIgnoresIt) {

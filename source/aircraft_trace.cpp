@@ -37,16 +37,6 @@ bool project(const Vector3& point, int32_t& x, int32_t& y) {
     return true;
 }
 
-// The world is drawn into the whole screen, but the cockpit panel leaves its own smaller viewport
-// behind: the point is projected as the view drew it, and the panel's viewport put back.
-bool project_in_view(const Vector3& point, int32_t& x, int32_t& y) {
-    const ViewportRect kept = viewport_rect;
-    set_viewport(0, 0, 640, 480);
-    const bool seen = project(point, x, y);
-    set_viewport(kept.left, kept.top, kept.width, kept.height);
-    return seen;
-}
-
 std::string format_aircraft_trace() {
     char text[96];
     const Vector3& own = player_position->position;
@@ -60,7 +50,7 @@ std::string format_aircraft_trace() {
         std::snprintf(text, sizeof text, " player %d %" PRId32 " %" PRId32 " %" PRId32, p, at.x, at.y, at.z);
         line += text;
         int32_t x, y;
-        if (project_in_view(at, x, y))
+        if (project(at, x, y))
             std::snprintf(text, sizeof text, " at %" PRId32 " %" PRId32, x, y);
         else
             std::snprintf(text, sizeof text, " off");

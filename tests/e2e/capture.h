@@ -21,6 +21,16 @@ struct Capture {
     }
 };
 
+inline constexpr std::array<int, 3> WHITE = {255, 255, 255};
+
+// How many pixels of the rectangle from (x0, y0) up to (x1, y1) are exactly `colour`.
+inline int pixels_of_colour(const Capture& c, const std::array<int, 3>& colour, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) count += c.at(x, y) == colour;
+    return count;
+}
+
 // The next PPM picture of `in`; none (width 0) at the end.
 inline Capture read_picture(std::istream& in) {
     Capture c;

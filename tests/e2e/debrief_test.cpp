@@ -98,19 +98,9 @@ double best_likeness(const std::vector<int>& mix, const std::vector<int>& sound,
 }
 
 // The flown path is drawn in pure red, which nothing else on the map is.
-int red_pixels(const Capture& c) {
-    int count = 0;
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) count += c.at(x, y) == std::array<int, 3>{255, 0, 0};
-    return count;
-}
+int red_pixels(const Capture& c) { return pixels_of_colour(c, {255, 0, 0}, 0, 0, c.width, c.height); }
 
-int ink(const Capture& c, int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) count += c.at(x, y) == std::array<int, 3>{255, 255, 255};
-    return count;
-}
+int ink(const Capture& c, int x0, int y0, int x1, int y1) { return pixels_of_colour(c, WHITE, x0, y0, x1, y1); }
 
 struct LogEntry {
     int32_t zone, mission, result, campaign;

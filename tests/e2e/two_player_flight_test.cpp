@@ -181,19 +181,12 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
     }
 }
 
-// Whether two captures hold the same pixels in the rectangle, and how many of them are white.
+// Whether two captures hold the same pixels in the rectangle.
 bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (a.at(x, y) != b.at(x, y)) return false;
     return true;
-}
-
-int white_pixels(const Capture& c, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += c.at(x, y) == std::array<int, 3>{255, 255, 255};
-    return n;
 }
 
 // Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
@@ -240,15 +233,15 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
 
     // Israel's list under its title, then the first mission's description: the same on both.
     const Capture list = capture(0, "list.ppm");
-    EXPECT_GT(white_pixels(list, 18, 78, 292, 110), 200);
+    EXPECT_GT(pixels_of_colour(list, WHITE, 18, 78, 292, 110), 200);
     EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
     const Capture line = capture(0, "line.ppm");
-    EXPECT_GT(white_pixels(line, 330, 70, 626, 370), 200);
+    EXPECT_GT(pixels_of_colour(line, WHITE, 330, 70, 626, 370), 200);
     EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));
     // The briefing's "Takeoff" is the leader's alone.
     const Capture map = capture(0, "map.ppm");
-    EXPECT_GT(white_pixels(map, 560, 20, 640, 38), 20);
-    EXPECT_EQ(white_pixels(capture(1, "map.ppm"), 560, 20, 640, 38), 0);
+    EXPECT_GT(pixels_of_colour(map, WHITE, 560, 20, 640, 38), 20);
+    EXPECT_EQ(pixels_of_colour(capture(1, "map.ppm"), WHITE, 560, 20, 640, 38), 0);
 
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_flight(capture(i, "flying.ppm"))) << pair.home(i);
     expect_same_frame_clock(pair);

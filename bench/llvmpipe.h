@@ -7,9 +7,11 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #if __has_include(<EGL/egl.h>) && __has_include(<GLES2/gl2.h>)
@@ -31,6 +33,17 @@ struct GlVertex {
 enum class GlPipeline { GOURAUD, TEXTURED_BILINEAR_FOGGED, TRANSLUCENT };
 
 #ifdef VYR_BENCH_LLVMPIPE
+
+// The OpenGL ES 2 entry points the bench calls.
+#define VYR_GL_ENTRY_POINTS(X) \
+    X(GetString) X(CreateShader) X(ShaderSource) X(CompileShader) X(CreateProgram) \
+    X(AttachShader) X(BindAttribLocation) X(LinkProgram) X(GetProgramiv) X(UseProgram) \
+    X(GetUniformLocation) X(Uniform1f) X(Uniform3f) X(GenBuffers) X(BindBuffer) X(BufferData) \
+    X(VertexAttribPointer) X(EnableVertexAttribArray) X(GenTextures) X(BindTexture) \
+    X(TexImage2D) X(TexParameteri) X(GenFramebuffers) X(BindFramebuffer) X(GenRenderbuffers) \
+    X(BindRenderbuffer) X(RenderbufferStorage) X(FramebufferRenderbuffer) \
+    X(CheckFramebufferStatus) X(Viewport) X(ClearColor) X(Clear) X(Enable) X(Disable) \
+    X(BlendFunc) X(DrawArrays) X(Finish)
 
 class Llvmpipe {
 public:
@@ -73,8 +86,7 @@ public:
 
     // Seconds per frame of clearing and drawing every triangle in `pipeline`, over `frames`.
     double seconds_per_frame(GlPipeline pipeline, int frames) {
-        const Program& p = programs_[int(pipeline)];
-        gl_.UseProgram(p.id);
+        gl_.UseProgram(programs_[int(pipeline)]);
         if (pipeline == GlPipeline::TRANSLUCENT) {
             gl_.Enable(GL_BLEND);
             gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -95,47 +107,10 @@ public:
     }
 
 private:
-    struct Program {
-        GLuint id = 0;
-    };
     struct Gl {
-        decltype(&glGetString) GetString;
-        decltype(&glCreateShader) CreateShader;
-        decltype(&glShaderSource) ShaderSource;
-        decltype(&glCompileShader) CompileShader;
-        decltype(&glCreateProgram) CreateProgram;
-        decltype(&glAttachShader) AttachShader;
-        decltype(&glBindAttribLocation) BindAttribLocation;
-        decltype(&glLinkProgram) LinkProgram;
-        decltype(&glGetProgramiv) GetProgramiv;
-        decltype(&glUseProgram) UseProgram;
-        decltype(&glGetUniformLocation) GetUniformLocation;
-        decltype(&glUniform1f) Uniform1f;
-        decltype(&glUniform3f) Uniform3f;
-        decltype(&glGenBuffers) GenBuffers;
-        decltype(&glBindBuffer) BindBuffer;
-        decltype(&glBufferData) BufferData;
-        decltype(&glVertexAttribPointer) VertexAttribPointer;
-        decltype(&glEnableVertexAttribArray) EnableVertexAttribArray;
-        decltype(&glGenTextures) GenTextures;
-        decltype(&glBindTexture) BindTexture;
-        decltype(&glTexImage2D) TexImage2D;
-        decltype(&glTexParameteri) TexParameteri;
-        decltype(&glGenFramebuffers) GenFramebuffers;
-        decltype(&glBindFramebuffer) BindFramebuffer;
-        decltype(&glGenRenderbuffers) GenRenderbuffers;
-        decltype(&glBindRenderbuffer) BindRenderbuffer;
-        decltype(&glRenderbufferStorage) RenderbufferStorage;
-        decltype(&glFramebufferRenderbuffer) FramebufferRenderbuffer;
-        decltype(&glCheckFramebufferStatus) CheckFramebufferStatus;
-        decltype(&glViewport) Viewport;
-        decltype(&glClearColor) ClearColor;
-        decltype(&glClear) Clear;
-        decltype(&glEnable) Enable;
-        decltype(&glDisable) Disable;
-        decltype(&glBlendFunc) BlendFunc;
-        decltype(&glDrawArrays) DrawArrays;
-        decltype(&glFinish) Finish;
+#define VYR_GL_MEMBER(name) decltype(&gl##name) name;
+        VYR_GL_ENTRY_POINTS(VYR_GL_MEMBER)
+#undef VYR_GL_MEMBER
     };
 
     template <typename Fn>
@@ -176,50 +151,16 @@ private:
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(get_proc(name));
             all &= fn != nullptr;
         };
-        load(gl_.GetString, "glGetString");
-        load(gl_.CreateShader, "glCreateShader");
-        load(gl_.ShaderSource, "glShaderSource");
-        load(gl_.CompileShader, "glCompileShader");
-        load(gl_.CreateProgram, "glCreateProgram");
-        load(gl_.AttachShader, "glAttachShader");
-        load(gl_.BindAttribLocation, "glBindAttribLocation");
-        load(gl_.LinkProgram, "glLinkProgram");
-        load(gl_.GetProgramiv, "glGetProgramiv");
-        load(gl_.UseProgram, "glUseProgram");
-        load(gl_.GetUniformLocation, "glGetUniformLocation");
-        load(gl_.Uniform1f, "glUniform1f");
-        load(gl_.Uniform3f, "glUniform3f");
-        load(gl_.GenBuffers, "glGenBuffers");
-        load(gl_.BindBuffer, "glBindBuffer");
-        load(gl_.BufferData, "glBufferData");
-        load(gl_.VertexAttribPointer, "glVertexAttribPointer");
-        load(gl_.EnableVertexAttribArray, "glEnableVertexAttribArray");
-        load(gl_.GenTextures, "glGenTextures");
-        load(gl_.BindTexture, "glBindTexture");
-        load(gl_.TexImage2D, "glTexImage2D");
-        load(gl_.TexParameteri, "glTexParameteri");
-        load(gl_.GenFramebuffers, "glGenFramebuffers");
-        load(gl_.BindFramebuffer, "glBindFramebuffer");
-        load(gl_.GenRenderbuffers, "glGenRenderbuffers");
-        load(gl_.BindRenderbuffer, "glBindRenderbuffer");
-        load(gl_.RenderbufferStorage, "glRenderbufferStorage");
-        load(gl_.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
-        load(gl_.CheckFramebufferStatus, "glCheckFramebufferStatus");
-        load(gl_.Viewport, "glViewport");
-        load(gl_.ClearColor, "glClearColor");
-        load(gl_.Clear, "glClear");
-        load(gl_.Enable, "glEnable");
-        load(gl_.Disable, "glDisable");
-        load(gl_.BlendFunc, "glBlendFunc");
-        load(gl_.DrawArrays, "glDrawArrays");
-        load(gl_.Finish, "glFinish");
+#define VYR_GL_LOAD(name) load(gl_.name, "gl" #name);
+        VYR_GL_ENTRY_POINTS(VYR_GL_LOAD)
+#undef VYR_GL_LOAD
         if (!all) why_not_ = "the OpenGL ES 2 entry points are missing";
         return all;
     }
 
     // Clip positions carry w = 1 / oow, so the rasteriser interpolates perspective-correct as
     // the accelerator does; fog is the exponential-squared fog the accelerator's table holds.
-    Program build(const char* fragment_body) {
+    GLuint build(const char* fragment_body) {
         static const char* vertex_source =
             "attribute vec4 position; attribute vec4 colour; attribute vec2 coordinates;\n"
             "varying vec4 v_colour; varying vec2 v_coordinates;\n"
@@ -236,18 +177,17 @@ private:
             gl_.CompileShader(shader);
             return shader;
         };
-        Program p;
-        p.id = gl_.CreateProgram();
-        gl_.AttachShader(p.id, compile(GL_VERTEX_SHADER, vertex_source));
-        gl_.AttachShader(p.id, compile(GL_FRAGMENT_SHADER, fragment.c_str()));
-        gl_.BindAttribLocation(p.id, 0, "position");
-        gl_.BindAttribLocation(p.id, 1, "colour");
-        gl_.BindAttribLocation(p.id, 2, "coordinates");
-        gl_.LinkProgram(p.id);
+        GLuint program = gl_.CreateProgram();
+        gl_.AttachShader(program, compile(GL_VERTEX_SHADER, vertex_source));
+        gl_.AttachShader(program, compile(GL_FRAGMENT_SHADER, fragment.c_str()));
+        gl_.BindAttribLocation(program, 0, "position");
+        gl_.BindAttribLocation(program, 1, "colour");
+        gl_.BindAttribLocation(program, 2, "coordinates");
+        gl_.LinkProgram(program);
         GLint linked = 0;
-        gl_.GetProgramiv(p.id, GL_LINK_STATUS, &linked);
-        if (!linked) why_not_ = "a shader did not link";
-        return p;
+        gl_.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) why_not_ = "a shader did not compile or link";
+        return program;
     }
 
     void set_up(const std::vector<GlVertex>& vertices, const uint32_t* texture, int size,
@@ -309,10 +249,10 @@ private:
             "gl_FragColor = vec4(mix(c, fog_colour, 1.0 - exp(-d * d)), 1.0);\n");
         programs_[int(GlPipeline::TRANSLUCENT)] =
             build("gl_FragColor = vec4(v_colour.rgb, 0.5);\n");
-        for (const Program& p : programs_) {
-            gl_.UseProgram(p.id);
-            gl_.Uniform1f(gl_.GetUniformLocation(p.id, "density"), fog_density);
-            gl_.Uniform3f(gl_.GetUniformLocation(p.id, "fog_colour"),
+        for (GLuint program : programs_) {
+            gl_.UseProgram(program);
+            gl_.Uniform1f(gl_.GetUniformLocation(program, "density"), fog_density);
+            gl_.Uniform3f(gl_.GetUniformLocation(program, "fog_colour"),
                           float(fog_rgb >> 16 & 255) / 255, float(fog_rgb >> 8 & 255) / 255,
                           float(fog_rgb & 255) / 255);
         }
@@ -323,10 +263,12 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     Gl gl_{};
-    Program programs_[3];
+    GLuint programs_[3] = {};
     GLsizei vertex_count_ = 0;
     std::string why_not_;
 };
+
+#undef VYR_GL_ENTRY_POINTS
 
 #else
 

@@ -189,9 +189,9 @@ bool open_pipeline(benchmark::State& state, void (*set_state)()) {
     return false;
 }
 
-// Seconds per frame of llvmpipe drawing the scene in `pipeline` with `threads` rasteriser
-// threads (0: on the calling thread alone); 0 when llvmpipe cannot be started.
-double llvmpipe_seconds(vyr::bench::GlPipeline pipeline, int threads) {
+// Llvmpipe's frame of the scene in `pipeline` with `threads` rasteriser threads (0: on the
+// calling thread alone); all 0 when llvmpipe cannot be started.
+vyr::bench::FrameTime llvmpipe_frame(vyr::bench::GlPipeline pipeline, int threads) {
     std::vector<vyr::bench::GlVertex> vertices;
     for (const Vertex& v : scene().vertices)
         vertices.push_back({v.x - SNAP_BIAS, v.y - SNAP_BIAS, v.oow, v.r, v.g, v.b, v.a, v.sow,
@@ -209,16 +209,18 @@ double llvmpipe_seconds(vyr::bench::GlPipeline pipeline, int threads) {
         if (!told)
             std::printf("No comparison with llvmpipe: %s\n", gl.why_not().c_str());
         told = true;
-        return 0;
+        return {};
     }
-    return gl.seconds_per_frame(pipeline, 10);
+    return gl.frame_time(pipeline, 10);
 }
 
 // `yardstick`: the counterpart llvmpipe draws, when there is one.
 void pipeline(benchmark::State& state, const char* name, void (*set_state)(),
               const vyr::bench::GlPipeline* yardstick = nullptr) {
     if (!open_pipeline(state, set_state)) return;
+    double cpu_start = vyr::bench::thread_cpu_seconds();
     double fast = measure(state, draw_scene);
+    double fast_cpu = (vyr::bench::thread_cpu_seconds() - cpu_start) / double(state.iterations());
     use_span_path(SpanPath::REFERENCE);
     double slow = seconds_per_frame(draw_scene, 5);
     use_span_path(fastest_span_path());
@@ -230,13 +232,15 @@ void pipeline(benchmark::State& state, const char* name, void (*set_state)(),
     state.counters["speed-up"] = slow / fast;
     game_pipelines[name] = mpixels;
     if (yardstick == nullptr) return;
-    // Ours over llvmpipe's: above 1, ours is quicker.
+    // Ours over llvmpipe's: above 1, ours is quicker. On one thread each, the processor time
+    // the thread spent, so that other programs running meanwhile do not count; against its
+    // threads, the time on the wall.
+    vyr::bench::FrameTime one = llvmpipe_frame(*yardstick, 0);
+    if (one.cpu <= 0) return;
+    state.counters["vs-llvmpipe-1"] = one.cpu / fast_cpu;
     int all_threads = int(std::thread::hardware_concurrency());
-    for (int threads : {0, all_threads}) {
-        double theirs = llvmpipe_seconds(*yardstick, threads);
-        if (theirs > 0)
-            state.counters["vs-llvmpipe-" + std::to_string(std::max(threads, 1))] = theirs / fast;
-    }
+    state.counters["vs-llvmpipe-" + std::to_string(all_threads)] =
+        llvmpipe_frame(*yardstick, all_threads).wall / fast;
 }
 
 // The same pipeline writing 565 by truncation: what the ordered dither costs is the ratio of the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,6 +28,19 @@ namespace vyr::bench {
 // 256 units across the texture.
 struct GlVertex {
     float x, y, oow, r, g, b, a, sow, tow;
+};
+
+// Seconds of processor time the calling thread has had: unlike the clock on the wall, not
+// lengthened by other programs running beside it.
+inline double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Seconds a frame: on the clock on the wall, and of the calling thread's processor time.
+struct FrameTime {
+    double wall, cpu;
 };
 
 // What the fragments do, each the counterpart of one of the accelerator's pipelines.
@@ -84,8 +98,9 @@ public:
 
     const std::string& why_not() const { return why_not_; }
 
-    // Seconds per frame of clearing and drawing every triangle in `pipeline`, over `frames`.
-    double seconds_per_frame(GlPipeline pipeline, int frames) {
+    // The time a frame of clearing and drawing every triangle in `pipeline` takes, over
+    // `frames`.
+    FrameTime frame_time(GlPipeline pipeline, int frames) {
         gl_.UseProgram(programs_[int(pipeline)]);
         if (pipeline == GlPipeline::TRANSLUCENT) {
             gl_.Enable(GL_BLEND);
@@ -100,10 +115,13 @@ public:
         };
         frame();  // compiles the shaders' variants
         auto start = std::chrono::steady_clock::now();
+        double cpu_start = thread_cpu_seconds();
         for (int i = 0; i < frames; ++i)
             frame();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-               frames;
+        double cpu = thread_cpu_seconds() - cpu_start;
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return {wall / frames, cpu / frames};
     }
 
 private:
@@ -276,7 +294,7 @@ class Llvmpipe {
 public:
     Llvmpipe(int, const std::vector<GlVertex>&, const uint32_t*, int, float, uint32_t) {}
     const std::string& why_not() const { return why_not_; }
-    double seconds_per_frame(GlPipeline, int) { return 0; }
+    FrameTime frame_time(GlPipeline, int) { return {}; }
 
 private:
     std::string why_not_ = "the bench was built without the EGL and OpenGL ES 2 headers";

@@ -1,8 +1,9 @@
 // The software accelerator's pipelines, each as the game's drawing sets it, on a fixed 640 x 480
 // scene of a few thousand triangles of mixed sizes (about 3x overdraw): megapixels and triangles
 // per second and the speed-up of the specialised span routines over the generic reference
-// routine, and beside the plain ones what their 565 ordered dither costs. The slowest of the
-// game's pipelines is named last.
+// routine, and beside the plain ones what their 565 ordered dither costs. The Gouraud, textured
+// and translucent ones also against Mesa's llvmpipe drawing the same triangles, with one thread
+// and with as many as the machine has. The slowest of the game's pipelines is named last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/llvmpipe.h"
 #include "platform/accel/draw.h"
 #include "platform/accel/framebuffer.h"
 #include "platform/accel/pipeline.h"
@@ -60,23 +63,40 @@ const Scene& scene() {
     return built;
 }
 
+constexpr int TEXTURE_SIZE = 64;
+constexpr float FOG_DENSITY = 3.5e-4f;
+constexpr uint32_t FOG_RGB = 0xDAE3E4;
+
+struct Texture {
+    std::vector<uint8_t> texels;  // 8-bit indices, or index and alpha pairs
+    uint32_t palette[PALETTE_SIZE];
+};
+
+const Texture& texture() {
+    static const Texture built = [] {
+        Texture t;
+        std::mt19937 random(7);
+        t.texels.resize(TEXTURE_SIZE * TEXTURE_SIZE * 2);
+        for (uint8_t& texel : t.texels)
+            texel = uint8_t(random());
+        for (uint32_t& p : t.palette)
+            p = random() | 0xFF000000;
+        return t;
+    }();
+    return built;
+}
+
 void set_up_display() {
     open_display();
-    std::mt19937 random(7);
-    std::vector<uint8_t> texels(64 * 64 * 2);
-    for (uint8_t& t : texels)
-        t = uint8_t(random());
-    download_texture(0, {LOD_64, LOD_64, ASPECT_1X1, TextureFormat::PALETTE_8}, texels.data());
+    const Texture& t = texture();
+    download_texture(0, {LOD_64, LOD_64, ASPECT_1X1, TextureFormat::PALETTE_8}, t.texels.data());
     download_texture(8192, {LOD_64, LOD_64, ASPECT_1X1, TextureFormat::ALPHA_PALETTE_88},
-                     texels.data());
-    uint32_t palette[PALETTE_SIZE];
-    for (uint32_t& p : palette)
-        p = random() | 0xFF000000;
-    download_palette(palette);
+                     t.texels.data());
+    download_palette(t.palette);
     uint8_t fog[FOG_TABLE_SIZE];
-    generate_exp2_fog_table(fog, 3.5e-4f);
+    generate_exp2_fog_table(fog, FOG_DENSITY);
     set_fog_table(fog);
-    set_fog_colour(0xDAE3E400);
+    set_fog_colour(FOG_RGB << 8);
     set_fog_mode(FogMode::TABLE);
     set_alpha_test(AlphaTest::GREATER);
     set_alpha_reference(0);
@@ -169,9 +189,38 @@ bool open_pipeline(benchmark::State& state, void (*set_state)()) {
     return false;
 }
 
-void pipeline(benchmark::State& state, const char* name, void (*set_state)()) {
+// Llvmpipe's frame of the scene in `pipeline` with `threads` rasteriser threads (0: on the
+// calling thread alone); all 0 when llvmpipe cannot be started.
+vyr::bench::FrameTime llvmpipe_frame(vyr::bench::GlPipeline pipeline, int threads) {
+    std::vector<vyr::bench::GlVertex> vertices;
+    for (const Vertex& v : scene().vertices)
+        vertices.push_back({v.x - SNAP_BIAS, v.y - SNAP_BIAS, v.oow, v.r, v.g, v.b, v.a, v.sow,
+                            v.tow});
+    // The palette's colours 0xAARRGGBB as the bytes R, G, B, A.
+    const Texture& t = texture();
+    std::vector<uint32_t> rgba;
+    for (int i = 0; i < TEXTURE_SIZE * TEXTURE_SIZE; ++i) {
+        uint32_t c = t.palette[t.texels[i]];
+        rgba.push_back((c & 0xFF00FF00) | (c >> 16 & 255) | (c & 255) << 16);
+    }
+    vyr::bench::Llvmpipe gl(threads, vertices, rgba.data(), TEXTURE_SIZE, FOG_DENSITY, FOG_RGB);
+    static bool told = false;
+    if (!gl.why_not().empty()) {
+        if (!told)
+            std::printf("No comparison with llvmpipe: %s\n", gl.why_not().c_str());
+        told = true;
+        return {};
+    }
+    return gl.frame_time(pipeline, 10);
+}
+
+// `yardstick`: the counterpart llvmpipe draws, when there is one.
+void pipeline(benchmark::State& state, const char* name, void (*set_state)(),
+              const vyr::bench::GlPipeline* yardstick = nullptr) {
     if (!open_pipeline(state, set_state)) return;
+    double cpu_start = vyr::bench::thread_cpu_seconds();
     double fast = measure(state, draw_scene);
+    double fast_cpu = (vyr::bench::thread_cpu_seconds() - cpu_start) / double(state.iterations());
     use_span_path(SpanPath::REFERENCE);
     double slow = seconds_per_frame(draw_scene, 5);
     use_span_path(fastest_span_path());
@@ -182,6 +231,16 @@ void pipeline(benchmark::State& state, const char* name, void (*set_state)()) {
     state.counters["triangles/s"] = scene().triangles / fast;
     state.counters["speed-up"] = slow / fast;
     game_pipelines[name] = mpixels;
+    if (yardstick == nullptr) return;
+    // Ours over llvmpipe's: above 1, ours is quicker. On one thread each, the processor time
+    // the thread spent, so that other programs running meanwhile do not count; against its
+    // threads, the time on the wall.
+    vyr::bench::FrameTime one = llvmpipe_frame(*yardstick, 0);
+    if (one.cpu <= 0) return;
+    state.counters["vs-llvmpipe-1"] = one.cpu / fast_cpu;
+    int all_threads = int(std::thread::hardware_concurrency());
+    state.counters["vs-llvmpipe-" + std::to_string(all_threads)] =
+        llvmpipe_frame(*yardstick, all_threads).wall / fast;
 }
 
 // The same pipeline writing 565 by truncation: what the ordered dither costs is the ratio of the
@@ -227,10 +286,12 @@ void write_overlay() {
 }
 
 void BM_flat_gouraud(benchmark::State& state) {
-    pipeline(state, "flat and Gouraud", flat_gouraud);
+    static const auto yardstick = vyr::bench::GlPipeline::GOURAUD;
+    pipeline(state, "flat and Gouraud", flat_gouraud, &yardstick);
 }
 void BM_textured_bilinear_fogged(benchmark::State& state) {
-    pipeline(state, "textured, bilinear, fogged", textured_bilinear_fogged);
+    static const auto yardstick = vyr::bench::GlPipeline::TEXTURED_BILINEAR_FOGGED;
+    pipeline(state, "textured, bilinear, fogged", textured_bilinear_fogged, &yardstick);
 }
 void BM_flat_gouraud_undithered(benchmark::State& state) { undithered(state, flat_gouraud); }
 void BM_textured_bilinear_fogged_undithered(benchmark::State& state) {
@@ -240,7 +301,8 @@ void BM_effects_alpha_tested_blended(benchmark::State& state) {
     pipeline(state, "keyed effects, alpha-tested and blended", effects);
 }
 void BM_translucent_constant_alpha(benchmark::State& state) {
-    pipeline(state, "translucent, constant alpha", translucent);
+    static const auto yardstick = vyr::bench::GlPipeline::TRANSLUCENT;
+    pipeline(state, "translucent, constant alpha", translucent, &yardstick);
 }
 void BM_glow_iterated_alpha(benchmark::State& state) {
     pipeline(state, "glow and cloud fade, iterated alpha", glow);

@@ -17,7 +17,8 @@ all: build
 # The quit keys end the game with their key code's low byte: Ctrl+Q 16, Ctrl+Alt+Del 83.
 QUIT_STATUSES = 0 16 83
 
-# What tools/install-deps installs: "test" for everything, "run" for the game alone.
+# What tools/install-deps installs: "test" for everything, "run" for the game alone,
+# "bench" for everything and the software rasteriser the accelerator's bench compares against.
 DEPS ?= test
 
 deps:
@@ -63,6 +64,7 @@ test-thread: generated-data
 	ninja -C $(TSAN_BUILD) -j $(JOBS) threaded_tests
 	JOBS=$(JOBS) tests/run-binaries $(TSAN_BUILD) '*Threaded*'
 
+bench: DEPS = bench
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
 

@@ -102,10 +102,10 @@ bool shows_flight(const Capture& c) {
     return pixel[2] > 120 && pixel[2] > pixel[0];
 }
 
-// Lit pixels of the data display's first message line, where a player's leaving is told.
-int lit_first_message_line(const Capture& c) {
+// Lit pixels of one of the data display's three message lines, where a player's leaving is told.
+int lit_message_line(const Capture& c, int line) {
     int lit = 0;
-    for (int y = 232; y < 241; ++y)
+    for (int y = 232 + 10 * line; y < 241 + 10 * line; ++y)
         for (int x = 416; x < 520; ++x) lit += c.at(x, y)[1] > 150;
     return lit;
 }
@@ -152,7 +152,9 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     const Capture told = read_capture(pair.home(0) / "told.ppm");
     EXPECT_TRUE(shows_flight(told));
-    EXPECT_LT(lit_first_message_line(told), lit_first_message_line(before) * 3 / 4) << "ALPHA is told BRAVO left";
+    EXPECT_LT(lit_message_line(told, 0), lit_message_line(before, 0) * 3 / 4) << "ALPHA is told BRAVO left";
+    // Once: BRAVO's leaving the channel on its way back to its screen tells ALPHA nothing more.
+    for (int line : {1, 2}) EXPECT_EQ(lit_message_line(told, line), 0) << "message line " << line;
     for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;
 

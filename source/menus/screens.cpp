@@ -317,18 +317,29 @@ void create_small_bar(UiObject* screen, const char* prefix, const std::array<Sma
     create_bar(screen, prefix, bar, suffixes);
 }
 
-void restore_single_player_dress(bool with_afghan_map) {
+namespace {
+
+// The war-zone, mission and map screens, driven by this machine's player or by the other machine.
+void dress_linked_screens(bool local, bool with_afghan_map) {
     for (size_t i = 0; i < map_buttons.size(); ++i)
-        show_ui_object(map_buttons[i], i < 3 || with_afghan_map);
-    show_ui_object(remote_message, 0);
-    for (UiObject* button : game_bar) show_ui_object(button, 1);
-    return_mission_screen_to_local_control();
-    return_map_screen_to_local_control();
+        show_ui_object(map_buttons[i], local && (i < 3 || with_afghan_map));
+    show_ui_object(remote_message, !local);
+    for (UiObject* button : game_bar) show_ui_object(button, local);
+    set_mission_screen_local(local);
+    set_map_screen_local(local);
 }
+
+}  // namespace
+
+void restore_single_player_dress(bool with_afghan_map) { dress_linked_screens(true, with_afghan_map); }
 
 // A flight flown without the menus (a test's) has no screens to give back.
 void return_screens_to_local_control() {
-    if (game_screen) restore_single_player_dress(true);
+    if (game_screen) dress_linked_screens(true, true);
+}
+
+void hand_screens_to_remote_control() {
+    if (game_screen) dress_linked_screens(false, true);
 }
 
 void dress_situation_screen(int zone) {

@@ -332,11 +332,11 @@ void show_map_screen() {
     set_pointer_shape(pointer_arrow);
 }
 
-void return_map_screen_to_local_control() {
-    show_ui_object(map_tool_box, mission_planner != 0);
-    show_ui_object(briefing_takeoff_button, 1);
-    show_ui_object(map_exit_button, 1);
-    show_ui_object(map_remote_message, 0);
+void set_map_screen_local(bool local) {
+    show_ui_object(map_tool_box, local && mission_planner != 0);
+    show_ui_object(briefing_takeoff_button, local);
+    show_ui_object(map_exit_button, local);
+    show_ui_object(map_remote_message, !local);
 }
 
 }  // namespace vyr

@@ -276,11 +276,11 @@ void delete_current_mission() {
     free_mission_record(mission);
 }
 
-void return_mission_screen_to_local_control() {
-    for (UiObject* button : small_buttons) show_ui_object(button, 1);
-    show_ui_object(load_button, 1);
-    set_ui_attrs(mission_list, ATTR_INPUT, 1);
-    show_ui_object(remote_message, 0);
+void set_mission_screen_local(bool local) {
+    for (UiObject* button : small_buttons) show_ui_object(button, local);
+    show_ui_object(load_button, local);
+    set_ui_attrs(mission_list, ATTR_INPUT, local ? 1 : 0);
+    show_ui_object(remote_message, !local);
 }
 
 }  // namespace vyr

@@ -1,5 +1,6 @@
 #include "source/menus/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <string>
@@ -195,7 +196,8 @@ void create_game_screen() {
         set_ui_attrs(map_buttons[i], ATTR_NOTIFY_ADD, EV_ENTER, ATTR_NOTIFY_ADD, EV_LEAVE);
     }
     remote_message = create_ui_object(UI_TOGGLE, game_screen, "Remote Controlled message", ATTR_RECT,
-                                      display_width() - 120, 0, display_width(), 20, ATTR_TEXT, "Remote Controlled",
+                                      display_width() - remote_message_width(), 0, display_width(), 20, ATTR_TEXT,
+                                      REMOTE_CONTROLLED_TEXT,
                                       ATTR_FONT, &menu_font, ATTR_INPUT, 0, ATTR_SHOWN, 0);
     game_bar = create_bar(game_screen, "wz_", {HELP, PREFS, LOG, RECOG, BACK, QUIT},
                           {"help", "prefs", "logs", "recog", "back", "quit"});
@@ -330,6 +332,11 @@ void dress_linked_screens(bool local, bool with_afghan_map) {
 }
 
 }  // namespace
+
+int remote_message_width() {
+    select_font(&menu_font);
+    return std::max(120, get_text_width(REMOTE_CONTROLLED_TEXT) + 2);
+}
 
 void restore_single_player_dress(bool with_afghan_map) { dress_linked_screens(true, with_afghan_map); }
 

@@ -60,5 +60,9 @@ void refresh_map_screen();
 // After a flight the menus' screens are the player's again: buttons shown, remote-control
 // messages hidden.
 void return_screens_to_local_control();
+// The second player of a linked mission follows the first from the war zone to the take-off: its
+// war-zone, mission and map screens say "Remote Controlled" and take no choice of its own, which
+// would take the two machines apart.
+void hand_screens_to_remote_control();
 
 }  // namespace vyr

@@ -1,5 +1,6 @@
 #include "source/menus/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <string>
@@ -195,7 +196,8 @@ void create_game_screen() {
         set_ui_attrs(map_buttons[i], ATTR_NOTIFY_ADD, EV_ENTER, ATTR_NOTIFY_ADD, EV_LEAVE);
     }
     remote_message = create_ui_object(UI_TOGGLE, game_screen, "Remote Controlled message", ATTR_RECT,
-                                      display_width() - 120, 0, display_width(), 20, ATTR_TEXT, "Remote Controlled",
+                                      display_width() - remote_message_width(), 0, display_width(), 20, ATTR_TEXT,
+                                      REMOTE_CONTROLLED_TEXT,
                                       ATTR_FONT, &menu_font, ATTR_INPUT, 0, ATTR_SHOWN, 0);
     game_bar = create_bar(game_screen, "wz_", {HELP, PREFS, LOG, RECOG, BACK, QUIT},
                           {"help", "prefs", "logs", "recog", "back", "quit"});
@@ -317,18 +319,34 @@ void create_small_bar(UiObject* screen, const char* prefix, const std::array<Sma
     create_bar(screen, prefix, bar, suffixes);
 }
 
-void restore_single_player_dress(bool with_afghan_map) {
+namespace {
+
+// The war-zone, mission and map screens, driven by this machine's player or by the other machine.
+void dress_linked_screens(bool local, bool with_afghan_map) {
     for (size_t i = 0; i < map_buttons.size(); ++i)
-        show_ui_object(map_buttons[i], i < 3 || with_afghan_map);
-    show_ui_object(remote_message, 0);
-    for (UiObject* button : game_bar) show_ui_object(button, 1);
-    return_mission_screen_to_local_control();
-    return_map_screen_to_local_control();
+        show_ui_object(map_buttons[i], local && (i < 3 || with_afghan_map));
+    show_ui_object(remote_message, !local);
+    for (UiObject* button : game_bar) show_ui_object(button, local);
+    set_mission_screen_local(local);
+    set_map_screen_local(local);
 }
+
+}  // namespace
+
+int remote_message_width() {
+    select_font(&menu_font);
+    return std::max(120, get_text_width(REMOTE_CONTROLLED_TEXT) + 2);
+}
+
+void restore_single_player_dress(bool with_afghan_map) { dress_linked_screens(true, with_afghan_map); }
 
 // A flight flown without the menus (a test's) has no screens to give back.
 void return_screens_to_local_control() {
-    if (game_screen) restore_single_player_dress(true);
+    if (game_screen) dress_linked_screens(true, true);
+}
+
+void hand_screens_to_remote_control() {
+    if (game_screen) dress_linked_screens(false, true);
 }
 
 void dress_situation_screen(int zone) {

@@ -39,6 +39,12 @@ void push_preferences_screen();
 // mission select screen and the map.
 void restore_single_player_dress(bool with_afghan_map);
 
+// "Remote Controlled", the message of a linked mission's second player on its war-zone, mission
+// and map screens, and the width its box takes: the 120 pixels of its corner, or more where the
+// menu font's text is wider, so that it never shows cut.
+inline constexpr const char* REMOTE_CONTROLLED_TEXT = "Remote Controlled";
+int remote_message_width();
+
 // The Situation Screen in the war zone's dress (zones 1 to 4): its map and its buttons.
 void dress_situation_screen(int zone);
 

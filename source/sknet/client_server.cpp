@@ -18,6 +18,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_flight.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
@@ -103,7 +104,10 @@ void take_out(NetPlayer& slot) {
     slot.slot_state = NET_SLOT_REMOVED;
 }
 
-void post_left(const char* format, const char* name, int priority) {
+// Told once a flight for each player, whichever leaving code comes first.
+void post_left(const NetMessage& message, const char* format, int priority) {
+    if (!note_flight_leaver(message.sender)) return;
+    const char* name = message.name;
     char text[48];
     std::snprintf(text, sizeof text, format, name);
     post_message(text, priority, NOTICE_TICKS);
@@ -172,7 +176,7 @@ void receive_server_leaving(const NetMessage& message) {
         server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
         take_out(net_players[old]);
         change_server(next_server_candidate(old));
-        post_left("%s LEFT", message.name, 4);
+        post_left(message, "%s LEFT", 4);
     }
     reset_server_state();
 }
@@ -180,7 +184,7 @@ void receive_server_leaving(const NetMessage& message) {
 void receive_client_leaving(const NetMessage& message) {
     if (!flight_running) return;
     take_out(net_players[message.sender]);
-    post_left("%s left", message.name, 3);
+    post_left(message, "%s left", 3);
 }
 
 void receive_handover(const NetMessage& message) {

@@ -389,9 +389,12 @@ void yield_on_link() {
 
 void reset_link() {
     enable_connect_buttons(1);
-    hang_up_modem(0, 0);
+    // A modem left in its call, or still answering calls by itself, would hold the line or take the
+    // next call with no one listening: the reset is the hang-up, "ATS0=0" and all.
+    const bool modem = two_player_connect_type == CONNECT_MODEM;
+    hang_up_modem(0, modem);
     linked_game = 0;
-    modem_state = MODEM_IDLE;
+    if (!modem) modem_state = MODEM_IDLE;
     // A cable has no CONNECT to show "Start Game" again: without it the player could not retry.
     if (two_player_connect_type == CONNECT_DIRECT) show_start_game_button();
 }

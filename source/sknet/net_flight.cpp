@@ -47,6 +47,7 @@ constexpr int SHORT_TICKS = 200, LONG_TICKS = 400;
 
 bool start_arrived[MAX_NET_PLAYERS] = {};
 bool state_arrived[MAX_NET_PLAYERS] = {};
+bool left_flight[MAX_NET_PLAYERS] = {};
 
 bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
 bool in_flight_from_another(const NetMessage& message) { return flight_running && from_another(message); }
@@ -217,7 +218,7 @@ void post_player_count() {
 }
 
 void receive_player_left(const NetMessage& message) {
-    if (client_server_game || !in_flight_from_another(message)) return;
+    if (client_server_game || !in_flight_from_another(message) || !note_flight_leaver(message.sender)) return;
     --other_player_count;
     NetPlayer& slot = net_players[message.sender];
     post(4, LONG_TICKS, "%s left", message.name);
@@ -236,12 +237,14 @@ void receive_player_left(const NetMessage& message) {
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
-// world once.
+// world once. A player already told as leaving this flight is not told again.
 void receive_player_quit(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
-    post(4, LONG_TICKS, "%s LEFT", message.name);
-    quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
-    post_player_count();
+    if (note_flight_leaver(message.sender)) {
+        post(4, LONG_TICKS, "%s LEFT", message.name);
+        quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
+        post_player_count();
+    }
     NetPlayer& slot = net_players[message.sender];
     const bool was_gone = slot.slot_state == NET_SLOT_EMPTY;
     slot.slot_state = NET_SLOT_EMPTY;
@@ -322,6 +325,14 @@ void clear_state_arrivals() {
     std::memset(state_arrived, 0, sizeof state_arrived);
     states_arrived = 0;
 }
+
+bool note_flight_leaver(int player) {
+    if (player < 0 || player >= MAX_NET_PLAYERS || left_flight[player]) return false;
+    left_flight[player] = true;
+    return true;
+}
+
+void clear_flight_leavers() { std::memset(left_flight, 0, sizeof left_flight); }
 
 bool note_state_arrival(int player) {
     if (player < 0 || player >= MAX_NET_PLAYERS || state_arrived[player]) return false;

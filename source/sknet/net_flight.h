@@ -16,6 +16,10 @@ void clear_start_arrivals();
 void clear_state_arrivals();
 // True, counting it, for the player's first per-frame state of the frame.
 bool note_state_arrival(int player);
+// A player leaves a flight once, however many of the leaving codes (its own end of flight, then
+// its leaving the channel on the way back to its screen) come: true the first time in this flight.
+bool note_flight_leaver(int player);
+void clear_flight_leavers();
 
 // Each does nothing while no network game is active.
 void send_start_position();

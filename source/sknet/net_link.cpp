@@ -139,6 +139,7 @@ void start_linked_flight() {
         return;
     case CONNECTION_NETWORK:
         clear_kill_lists();
+        clear_flight_leavers();
         if (own_player_number >= 0 && own_player_number < MAX_NET_PLAYERS) net_players[own_player_number].drone = user_drone;
         if (!client_server_game)
             wait_for_peer_start();

@@ -20,6 +20,7 @@
 #include "source/flight.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/front_end.h"
+#include "source/menus/maps/map_tools.h"
 #include "source/menus/missions/catalogue.h"
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
@@ -434,9 +435,15 @@ void check_network_take_off() {
     case GAME_CAPTURE_FLAG: start_network_flight(FLOW_CAPTURE_FLAG); return;
     case GAME_TWO_PLAYER_MISSION:
     case GAME_PILOT_GUNNER:
-        // Over a cable or modems player 2's exchange waits for player 1's war zone, chosen on the
-        // Game Screen; the list of this machine's own zone would send a mission line first.
-        if (connection_mode == CONNECTION_NETWORK) return show_single_missions();
+        // Player 2 follows player 1 from the war zone to the take-off. Both start on the Game
+        // Screen, over the network too: each machine's own zone could list other missions under
+        // the lines player 1 chooses, and over a cable player 2's exchange waits for the zone.
+        if (two_player_position == 2) {
+            hand_screens_to_remote_control();
+            reset_map_tool();
+        } else {
+            return_screens_to_local_control();
+        }
         set_game_flow(FLOW_SINGLE_MISSION);
         push_screen(game_screen);
         return;

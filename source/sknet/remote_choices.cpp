@@ -5,6 +5,7 @@
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/menus/brief/briefing.h"
+#include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/notify.h"
@@ -64,10 +65,12 @@ void press_map_exit() {
     close_debrief_map(debrief_exit_button, event);
 }
 
+// A lost link ends the set-up: the screens left behind are the player's own again.
 void close_linked_screens() {
     if (on_show(map_screen)) pop_screen();
     if (on_show(missions_select_screen)) pop_screen_now();
     if (on_show(game_screen)) pop_screen_now();
+    return_screens_to_local_control();
 }
 
 void install_remote_presses() {

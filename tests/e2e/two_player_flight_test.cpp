@@ -191,7 +191,8 @@ bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int
 
 // Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
 // loads it and takes off from the briefing, each step once BRAVO could follow; BRAVO captures
-// each screen once ALPHA's step was made. ALPHA quits the flight, both are debriefed, and ALPHA's
+// each screen once ALPHA's step was made, and clicks "Back" and a line of its own list between,
+// which its screens, remote controlled, do not take (its pointer then goes where ALPHA's is). ALPHA quits the flight, both are debriefed, and ALPHA's
 // exit from the map takes both back to the two-player screen.
 std::string mission_script(bool bravo, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
@@ -199,7 +200,7 @@ std::string mission_script(bool bravo, const std::filesystem::path& sync) {
     script += "280 click 610 75\n350 click 580 410\n";
     if (bravo)
         return script + sync_line(352, "touch", sync, "started") + sync_line(360, "wait", sync, "zone") +
-               "760 capture list.ppm\n" + sync_line(770, "wait", sync, "line") + "1070 capture line.ppm\n" +
+               "740 click 480 460\n745 click 100 85\n750 move 500 70\n760 capture list.ppm\n" + sync_line(770, "wait", sync, "line") + "1070 capture line.ppm\n" +
                sync_line(1080, "wait", sync, "loaded") + "1880 capture map.ppm\n" +
                sync_line(1890, "wait", sync, "take-off") + "3090 capture flying.ppm\n" +
                sync_line(3100, "wait", sync, "quit") + "4100 capture after.ppm\n" +
@@ -235,6 +236,8 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
     const Capture list = capture(0, "list.ppm");
     EXPECT_GT(pixels_of_colour(list, WHITE, 18, 78, 292, 110), 200);
     EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
+    // BRAVO's says "Remote Controlled", all of it: wider than the corner's 120 pixels in this font.
+    for (const int x0 : {470, 520}) EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), x0, 0, x0 + 50, 20)) << x0;
     const Capture line = capture(0, "line.ppm");
     EXPECT_GT(pixels_of_colour(line, WHITE, 330, 70, 626, 370), 200);
     EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));

@@ -22,6 +22,9 @@ constexpr int BRAVO_QUITS = 3530, ALPHA_QUITS = 4330;
 constexpr int FIRST_FRAME = 3400, FRAME_STEP = 100, LAST_FRAME = 4300;
 // ALPHA's looks at BRAVO's aircraft, each with its digest; BRAVO's own track around them.
 constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 3100, SIGHTING_STEP = 25;
+// From BRAVO's quit on, both held together first, ALPHA records every frame: a notice lives 200
+// ticks of flight, which a loaded machine's long frames may pass in one frame.
+constexpr int TOLD_TICKS = 300;
 
 // A script's lines by time, so that lines of different steps interleave in order.
 using Script = std::multimap<int, std::string>;
@@ -72,13 +75,11 @@ std::string network_script(int run) {
         script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "digest digest.txt");
     }
     for (int t = FIRST_SIGHTING - 200; t < BRAVO_QUITS && run == 1; t += 10) script.emplace(t, "digest digest.txt");
+    // Either flight may have started late: BRAVO quits only once ALPHA is there to look.
+    script.emplace(BRAVO_QUITS - 1, "touch ../at-bravo-quits-" + own);
+    script.emplace(BRAVO_QUITS - 1, "wait ../at-bravo-quits-" + other);
     end_flight(script, run ? BRAVO_QUITS : ALPHA_QUITS);
-    // ALPHA looks as soon as BRAVO has left, while it is being told.
-    if (run == 1) script.emplace(BRAVO_QUITS + 70, "touch ../bravo-left");
-    if (run == 0) {
-        script.emplace(BRAVO_QUITS, "wait ../bravo-left");
-        script.emplace(BRAVO_QUITS + 30, "capture told.ppm");
-    }
+    if (run == 0) script.emplace(BRAVO_QUITS, "record " + std::to_string(TOLD_TICKS) + " told.ppm");
     script.emplace(4900, "capture after.ppm");
     // Ctrl+Q, as a player leaves the program: it ends with the key's code.
     script.emplace(5000, "key 0x1d down");
@@ -102,10 +103,10 @@ bool shows_flight(const Capture& c) {
     return pixel[2] > 120 && pixel[2] > pixel[0];
 }
 
-// Lit pixels of the data display's first message line, where a player's leaving is told.
-int lit_first_message_line(const Capture& c) {
+// Lit pixels of one of the data display's three message lines, where a player's leaving is told.
+int lit_message_line(const Capture& c, int line) {
     int lit = 0;
-    for (int y = 232; y < 241; ++y)
+    for (int y = 232 + 10 * line; y < 241 + 10 * line; ++y)
         for (int x = 416; x < 520; ++x) lit += c.at(x, y)[1] > 150;
     return lit;
 }
@@ -150,9 +151,17 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
         shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm")),
                                            track, TRACK_TOLERANCE));
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
-    const Capture told = read_capture(pair.home(0) / "told.ppm");
-    EXPECT_TRUE(shows_flight(told));
-    EXPECT_LT(lit_first_message_line(told), lit_first_message_line(before) * 3 / 4) << "ALPHA is told BRAVO left";
+    // Told once: BRAVO's leaving the channel on its way back to its screen adds nothing to it.
+    int told = 0, frame_number = 0;
+    for (const Capture& look : read_recording(pair.home(0) / "told.ppm")) {
+        ++frame_number;
+        EXPECT_TRUE(shows_flight(look)) << frame_number;
+        if (lit_message_line(look, 0) >= lit_message_line(before, 0) * 3 / 4) continue;
+        ++told;
+        for (int line : {1, 2})
+            EXPECT_EQ(lit_message_line(look, line), 0) << "frame " << frame_number << ", message line " << line;
+    }
+    EXPECT_GT(told, 0) << "ALPHA is told BRAVO left";
     for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;
 

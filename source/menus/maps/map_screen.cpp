@@ -25,6 +25,7 @@
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/menus/missions/payload.h"
 #include "source/menus/prefs_screens.h"
+#include "source/menus/screens.h"
 #include "source/menus/speech.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
@@ -243,8 +244,8 @@ void build_map_boxes(UiObject* map) {
     create_map_layers();
     set_ui_attrs(map, ATTR_SCREEN, composite_b);
     create_tool_box(map);
-    map_remote_message = create_ui_object(UI_TOGGLE, map, "Remote Controlled message", ATTR_RECT, 0, 0, 120, 20,
-                                          ATTR_TEXT, "Remote Controlled", ATTR_FONT, &menu_font, ATTR_INPUT, 0,
+    map_remote_message = create_ui_object(UI_TOGGLE, map, "Remote Controlled message", ATTR_RECT, 0, 0,
+                                          remote_message_width(), 20, ATTR_TEXT, REMOTE_CONTROLLED_TEXT, ATTR_FONT, &menu_font, ATTR_INPUT, 0,
                                           ATTR_SHOWN, 0, ATTR_RAISE);
     create_map_key_box(map);
     create_waypoint_tool_box(map);
@@ -332,11 +333,11 @@ void show_map_screen() {
     set_pointer_shape(pointer_arrow);
 }
 
-void return_map_screen_to_local_control() {
-    show_ui_object(map_tool_box, mission_planner != 0);
-    show_ui_object(briefing_takeoff_button, 1);
-    show_ui_object(map_exit_button, 1);
-    show_ui_object(map_remote_message, 0);
+void set_map_screen_local(bool local) {
+    show_ui_object(map_tool_box, local && mission_planner != 0);
+    show_ui_object(briefing_takeoff_button, local);
+    show_ui_object(map_exit_button, local);
+    show_ui_object(map_remote_message, !local);
 }
 
 }  // namespace vyr

@@ -54,8 +54,8 @@ void set_waypoint_button_state(int i, int state);
 void set_waypoint_button_label(int i, char letter);
 void show_waypoint_insert_delete(int insert, int remove);
 
-// Back to the player after a linked set-up: the tool box (with the planner on), "Takeoff" and
-// "Exit" shown, the remote message hidden.
-void return_map_screen_to_local_control();
+// Local: the tool box (with the planner on), "Takeoff" and "Exit" shown, the remote message
+// hidden. Not local (the second player of a linked mission): the three hidden, the message shown.
+void set_map_screen_local(bool local);
 
 }  // namespace vyr

@@ -106,8 +106,9 @@ void create_mission_screen() {
     missions_select_screen = screen;
     description_box = create_ui_object(UI_BOX, screen, "Mission Select Screen Background", ATTR_RECT, 330, 70, 625,
                                        370, ATTR_TRANSPARENT, 1, ATTR_SHOWN, 0);
-    remote_message = create_ui_object(UI_TEXT, screen, "Remote Controlled message", ATTR_RECT, display_width() - 120,
-                                      0, display_width() - 1, 19, ATTR_TEXT, "Remote Controlled", ATTR_FONT,
+    remote_message = create_ui_object(UI_TEXT, screen, "Remote Controlled message", ATTR_RECT,
+                                      display_width() - remote_message_width(), 0, display_width() - 1, 19, ATTR_TEXT,
+                                      REMOTE_CONTROLLED_TEXT, ATTR_FONT,
                                       &menu_font, ATTR_INPUT, 0, ATTR_SHOWN, 0);
     for (int k = 0; k < LEVEL_BUTTONS; ++k) {
         const std::string label = std::to_string(k + 1);
@@ -276,11 +277,11 @@ void delete_current_mission() {
     free_mission_record(mission);
 }
 
-void return_mission_screen_to_local_control() {
-    for (UiObject* button : small_buttons) show_ui_object(button, 1);
-    show_ui_object(load_button, 1);
-    set_ui_attrs(mission_list, ATTR_INPUT, 1);
-    show_ui_object(remote_message, 0);
+void set_mission_screen_local(bool local) {
+    for (UiObject* button : small_buttons) show_ui_object(button, local);
+    show_ui_object(load_button, local);
+    set_ui_attrs(mission_list, ATTR_INPUT, local ? 1 : 0);
+    show_ui_object(remote_message, !local);
 }
 
 }  // namespace vyr

@@ -44,8 +44,9 @@ void select_mission_from_list(UiObject* object, Event& event);
 void load_chosen_mission(UiObject* object, Event& event);
 void choose_mission_level(UiObject* object, Event& event);
 
-// Back to the player after a linked set-up: the buttons and the list take input, the remote
-// message hidden.
-void return_mission_screen_to_local_control();
+// Local: the buttons and the list take this player's input, the remote message hidden. Not local
+// (the second player of a linked mission): the buttons hidden, the list deaf to clicks, the remote
+// message shown; the other machine's choices still arrive.
+void set_mission_screen_local(bool local);
 
 }  // namespace vyr

@@ -453,21 +453,41 @@ TEST_F(ModemDialogue, NoCallInTheWholeWaitIsReportedOnceAndTheModemReset) {
     EXPECT_EQ(messages(), lines);  // and nothing more
 }
 
-TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLink) {
-    ASSERT_TRUE(idle());
-    other_types("ATE0S0=1\r");
-    set_two_player_phone_number("2000");
-    Event press = {EV_SELECT, 0, 0, 0, 0};
-    dial_button(nullptr, press);
-    ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; }));
-    other_->drop_call();
-    exchange_menu_data();
-    const std::vector<std::string> lines = messages();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "NO CARRIER");
-    EXPECT_EQ(lines.back(), "Data link lost - Resetting modem");
-    EXPECT_EQ(linked_game, 0);
-    EXPECT_EQ(modem_state, MODEM_IDLE);
+// A call dropped in the link test resets the link, and the modem with it: hung up, and no longer
+// answering calls by itself when it had answered this one.
+TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLinkAndTheModem) {
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "answered" : "dialled");
+        if (answered) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(idle());
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        if (answered) {
+            modem_answer_button(nullptr, press);
+            ASSERT_TRUE(run_until(
+                [this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
+            other_types("ATE0DT1000\r");
+        } else {
+            other_types("ATE0S0=1\r");
+            set_two_player_phone_number("2000");
+            dial_button(nullptr, press);
+        }
+        ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; }));
+        other_->drop_call();
+        exchange_menu_data();
+        own_->written.clear();  // the link test's frame, sent before the loss was seen
+        const std::vector<std::string> lines = messages();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "NO CARRIER");
+        EXPECT_EQ(lines.back(), "Data link lost - Resetting modem");
+        EXPECT_EQ(linked_game, 0);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(own_->written, answered ? "+++ATH0\rATS0=0\r" : "+++ATH0\r");
+        EXPECT_EQ(messages(), lines) << "the reset says no more";
+        EXPECT_EQ(answer_mode, ANSWER_NONE);
+    }
 }
 
 // Idle in modem mode, the dialogue's thread still lets the virtual clock move, which the rest of

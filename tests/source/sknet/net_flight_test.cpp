@@ -206,6 +206,46 @@ TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
     EXPECT_EQ(first_line(), "BRAVO left");
 }
 
+// A player's end of flight and its leaving the channel on the way back to its screen both reach
+// the others, a peer's end of flight even twice: each player is told once a flight, and the count
+// of the others falls once.
+TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
+    const struct {
+        const char* what;
+        bool client_server;
+        int server;
+        std::vector<int32_t> codes;
+        std::vector<std::string> lines;
+        int others_left;
+        uint8_t slot;  // taken out of the world while still flying, else simply gone
+    } cases[] = {
+        {"a client", true, 0, {NET_MSG_CLIENT_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO left"}, 1, NET_SLOT_REMOVED},
+        {"a peer", false, 0, {NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_QUIT},
+         {"BRAVO left", "No players!"}, 0, NET_SLOT_EMPTY},
+        {"the server", true, 1, {NET_MSG_SERVER_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO LEFT"}, 1, NET_SLOT_REMOVED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        client_server_game = c.client_server;
+        game_mode = c.client_server ? GAME_COMBAT : GAME_TWO_PLAYER_MISSION;
+        server_player = c.server;
+        update_network_role();
+        for (int32_t code : c.codes) {
+            peer_sends(from_bravo(code));
+            settle();
+        }
+        EXPECT_EQ(shown_lines(), c.lines);
+        EXPECT_EQ(other_player_count, c.others_left);
+        EXPECT_EQ(net_players[1].slot_state, c.slot);
+        EXPECT_EQ(flight_running, 1);
+    }
+    server_player = 0;
+}
+
 // A player who quits the game: its slot goes, its aircraft leaves the world, and with the quack
 // lines on the chat says so, with the count the others keep.
 TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {

@@ -61,6 +61,7 @@ protected:
         bravo->player = 1;
         net_players[1].aircraft_id = task->id << 16 | 1;
         clear_state_arrivals();
+        clear_flight_leavers();
         clear_kill_lists();
         reset_end_of_flight();
         init_message_area();
@@ -98,6 +99,14 @@ protected:
     static std::string first_line() {
         fill_message_lines();
         return message_lines[0];
+    }
+    // The data display's lines that say something.
+    static std::vector<std::string> shown_lines() {
+        fill_message_lines();
+        std::vector<std::string> lines;
+        for (const char* line : message_lines)
+            if (std::string(line).find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+        return lines;
     }
 
     Task* task = nullptr;

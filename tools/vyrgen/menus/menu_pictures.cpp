@@ -75,7 +75,10 @@ void two_player_dress(Image& image) {
         letter_box(image, {330, y, 118, 20}, label, 10, 1.1, AMBER_LAST - 6, AMBER_LAST - 6, false);
         panel(image, 451, y, 574, y + 19, nullptr);
     }
-    panel(image, 8, 200, 306, 344, "MESSAGES");
+    // The network's channel row lies over the room above the message panel, and the modem's phone
+    // book starts just below it: the heading takes the strip between the panel and the book.
+    panel(image, 8, 200, 306, 344, nullptr);
+    letter_box(image, {2, 345, 306, 15}, "MESSAGES", 12, 1.3, AMBER_LAST - 6, AMBER_LAST - 6, false);
 }
 
 // A two-player area's look: a slate field with each row's label, value box and unpressed

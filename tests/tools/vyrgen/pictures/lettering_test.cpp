@@ -50,5 +50,27 @@ TEST(Lettering, EveryGlyphOfTheMenuPicturesKeepsClearOfItsBoxsEdges) {
     EXPECT_GT(boxes, 100);
 }
 
+// The two-player screen lays its areas and message lines over its background as the connect type
+// asks: no text of the background may lie under any of them, where it would show half covered.
+TEST(Lettering, TheTwoPlayerBackgroundKeepsItsTextClearOfTheAreasLaidOverIt) {
+    const struct {
+        const char* area;
+        int x0, y0, x1, y1;
+    } areas[] = {{"network channel", 0, 160, 319, 191},  {"phone book", 0, 360, 319, 439},
+                 {"message lines", 10, 202, 304, 342},   {"combat", 320, 127, 639, 226},
+                 {"direct", 320, 227, 639, 356},          {"modem", 320, 227, 639, 391},
+                 {"phone book set", 320, 395, 431, 426}};
+    const std::vector<PictureFile> files = menu_pictures();
+    const auto background = std::find_if(files.begin(), files.end(),
+                                         [](const PictureFile& f) { return f.name == "menuscrn/2ply_off.lbm"; });
+    ASSERT_NE(background, files.end());
+    const std::vector<LetteredBox>& lettered = background->picture.image.lettered;
+    ASSERT_FALSE(lettered.empty());
+    for (const LetteredBox& box : lettered)
+        for (const auto& a : areas)
+            EXPECT_FALSE(box.x0 <= a.x1 && a.x0 <= box.x1 && box.y0 <= a.y1 && a.y0 <= box.y1)
+                << "text at " << box.x0 << "," << box.y0 << " under the " << a.area << " area";
+}
+
 }  // namespace
 }  // namespace vyr::vyrgen

@@ -2,11 +2,12 @@
 // run by the game's own frame loop (controls, drones, flight model, weapons, war model, effects,
 // the 3D view, the cockpit and the presentation), at each terrain detail the game offers (0 to
 // 3), and of Korea's (the heaviest quick start: the most movers, soldiers and shadows) at the
-// default detail: milliseconds per frame, the hand-overs between threads a frame, the program's
-// peak resident memory in that flight, and blocks of the frame on their own: the terrain fill, the
-// backdrop and the texture colours a palette change remakes.
-// Each detail flies the mission from its start, headless under the virtual clock with the null
-// sound device, so every run reaches the same point of the route before its frames are timed:
+// default detail: milliseconds per frame, the whole process's CPU a frame, the hand-overs between
+// threads a frame, the program's peak resident memory in that flight, and blocks of the frame on
+// their own: the terrain fill, the backdrop and the texture colours a palette change remakes.
+// Each detail flies the mission from its start, headless (or in the SDL window, with VYR_VIDEO=sdl)
+// under the virtual clock with the null sound device, so every run reaches the same point of the
+// route before its frames are timed:
 // on the runway, the parked tanks, the airfield's buildings and the hovering helicopter ahead
 // under the clouds. The game's threads pass one baton, so the time is that of one core.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -88,6 +90,14 @@ long voluntary_switches() {
     return long(sum);
 }
 
+// CPU time of the whole process so far (every thread, the window's and the display library's
+// included), in milliseconds.
+double process_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
@@ -159,7 +169,9 @@ void fly_timed_flight() {
     start_flight_loop();
     for (int i = 0; i < FRAMES_TO_FIXED_POINT; ++i) run_flight_frame();
     const long switches = voluntary_switches();
+    const double cpu = process_cpu_ms();
     for (auto _ : *timed) run_flight_frame();
+    timed->counters["process-cpu-ms"] = (process_cpu_ms() - cpu) / TIMED_FRAMES;
     timed->counters["hand-overs/frame"] = double(voluntary_switches() - switches) / TIMED_FRAMES;
     timed->counters["terrain-fill-ms"] = terrain_fill_ms_per_frame();
     timed->counters["texture-colours-ms"] = texture_colours_ms();
@@ -199,6 +211,10 @@ BENCHMARK(flight_frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// VYR_VIDEO=sdl flies in the game's own SDL window, each frame presented there as in play: the
+// process's CPU a frame is then what a displayed frame costs.
+bool flights_in_sdl_window() { return std::string_view(std::getenv("VYR_VIDEO")) == "sdl"; }
+
 // The present's conversion on its own: the 3D front buffer as a swap hands it over, into a
 // window's buffer of 32-bit pixels (headless, the window's copy and its present are left out).
 void present_conversion(benchmark::State& state) {
@@ -222,6 +238,10 @@ void sdl_present(benchmark::State& state, platform::Window* sdl) {
 
 // Where a display is at hand, a window is opened on this thread, which is its window thread.
 void register_sdl_present(std::unique_ptr<platform::Window>& sdl) {
+    if (flights_in_sdl_window()) {
+        std::printf("sdl_present skipped: the flights present into the game's SDL window\n");
+        return;
+    }
     std::string error;
     sdl = platform::make_sdl_window(error);
     if (!sdl || !sdl->create(nullptr, "bench_flight", 0, 0, 640, 480)) {
@@ -266,7 +286,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(home);
     setenv("VYR_DATA", (build + "/data").c_str(), 0);
     setenv("VYR_HOME", home.c_str(), 1);
-    setenv("VYR_VIDEO", "headless", 1);
+    setenv("VYR_VIDEO", "headless", 0);
     setenv("VYR_CLOCK", "virtual", 1);
     setenv("VYR_AUDIO", "null", 1);
     std::string error;

@@ -216,6 +216,8 @@ void count_down_flight_end() {
 // The frame's last row and column stay black in every frame shown.
 void black_frame_edges() {
     if (!accel_lock_frame_buffer()) return;
+    note_frame_write(0, accel::SCREEN_HEIGHT - 1, accel::SCREEN_WIDTH, 1);
+    note_frame_write(accel::SCREEN_WIDTH - 1, 0, 1, accel::SCREEN_HEIGHT);
     auto* bottom = reinterpret_cast<uint32_t*>(frame_buffer + (accel::SCREEN_HEIGHT - 1) * frame_buffer_stride);
     for (int x = 0; x < accel::SCREEN_WIDTH; ++x) bottom[x] = 0;
     for (int y = 0; y < accel::SCREEN_HEIGHT; ++y)

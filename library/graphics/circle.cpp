@@ -78,6 +78,12 @@ void draw_circle(int centre_x, int centre_y, int radius, int colour) {
     if (radius <= 0) return;
     if (accelerator_flag) {
         const uint32_t word = display_colours[colour & 0xFF];
+        const int64_t left = std::max<int64_t>(int64_t(centre_x) - radius, clip_x0);
+        const int64_t top = std::max<int64_t>(int64_t(centre_y) - radius, clip_y0);
+        const int64_t right = std::min<int64_t>(int64_t(centre_x) + radius, clip_x1);
+        const int64_t bottom = std::min<int64_t>(int64_t(centre_y) + radius, clip_y1);
+        if (left <= right && top <= bottom)
+            note_frame_write(int(left), int(top), int(right - left + 1), int(bottom - top + 1));
         draw_outline(centre_x, centre_y, radius, clip_x0, clip_y0, clip_x1, clip_y1, [&](int64_t x, int64_t y) {
             std::memcpy(frame_buffer + y * frame_buffer_stride + x * 4, &word, 4);
         });

@@ -248,10 +248,12 @@ template <int WIDTH, int HEIGHT, size_t COUNT>
 void draw_glyph(const uint8_t (&glyphs)[COUNT][HEIGHT], int code, int x, int y, int colour) {
     if (code < FIRST_GLYPH || code >= FIRST_GLYPH + int(COUNT)) return;
     const uint8_t* rows = glyphs[code - FIRST_GLYPH];
-    if (accelerator_flag)
+    if (accelerator_flag) {
+        note_frame_write(x, y, WIDTH, HEIGHT);
         draw_glyph_rows<WIDTH, HEIGHT>(rows, x, y, FrameTarget{display_colours[uint8_t(colour)]});
-    else if (current_screen)
+    } else if (current_screen) {
         draw_glyph_rows<WIDTH, HEIGHT>(rows, x, y, ScreenTarget{uint8_t(colour)});
+    }
 }
 
 }  // namespace

@@ -128,6 +128,13 @@ auto remap_by(const uint8_t* table) {
 
 constexpr auto invert = [](uint8_t& pixel) { pixel ^= 0xFF; };
 
+// The line's bounding box.
+void note_line(int x1, int y1, int x2, int y2) {
+    auto [left, right] = std::minmax(x1, x2);
+    auto [top, bottom] = std::minmax(y1, y2);
+    note_frame_write(left, top, right - left + 1, bottom - top + 1);
+}
+
 }  // namespace
 
 void draw_line(int colour, int x1, int y1, int x2, int y2) { screen_line(set_to(colour), x1, y1, x2, y2); }
@@ -154,11 +161,13 @@ void draw_vline(int colour, int x, int y1, int y2) {
 }
 
 void draw_line32(int colour, int x1, int y1, int x2, int y2) {
+    note_line(x1, y1, x2, y2);
     uint8_t* start = frame_buffer + ptrdiff_t(y1) * frame_buffer_stride + 4 * ptrdiff_t(x1);
     step_line(FrameWriter{start, frame_buffer_stride, display_colours[uint8_t(colour)]}, x1, y1, x2, y2);
 }
 
 void draw_line32_dashed(int colour, int x1, int y1, int x2, int y2) {
+    note_line(x1, y1, x2, y2);
     uint8_t* start = frame_buffer + ptrdiff_t(y1) * frame_buffer_stride + 4 * ptrdiff_t(x1);
     dash_mask = step_line(Dashed<FrameWriter>{{start, frame_buffer_stride, display_colours[uint8_t(colour)]}, dash_mask}, x1, y1, x2, y2).mask;
 }

@@ -190,6 +190,7 @@ bool accel_lock_frame_buffer() {
         return false;
     frame_buffer = static_cast<uint8_t*>(locked.pixels);
     frame_buffer_stride = locked.stride;
+    frame_written = locked.written;
     return true;
 }
 

@@ -43,9 +43,10 @@ void for_screen_rows(int x, int y, int height, Memory* memory, ptrdiff_t step, R
     for (int row = y; row < y + height; ++row, memory += step) row_op(row_table[row] + x, memory);
 }
 
-// The same over the frame buffer.
+// The same over the frame buffer, for a rectangle `width` pixels wide.
 template <class RowOp>
-void for_frame_rows(int x, int y, int height, const uint8_t* source, ptrdiff_t step, RowOp row_op) {
+void for_frame_rows(int x, int y, int width, int height, const uint8_t* source, ptrdiff_t step, RowOp row_op) {
+    note_frame_write(x, y, width, height);
     uint8_t* target = frame_buffer + ptrdiff_t(y) * frame_buffer_stride + 4 * ptrdiff_t(x);
     for (int row = 0; row < height; ++row, target += frame_buffer_stride, source += step) row_op(target, source);
 }
@@ -119,14 +120,26 @@ void blit_transparent(int x, int y, int width, int height, const uint8_t* source
 }
 
 void blit_opaque32(int x, int y, int width, int height, const uint8_t* source, int gap) {
-    for_frame_rows(x, y, height, source, ptrdiff_t(width) + gap, [width](uint8_t* row, const uint8_t* in) {
+    for_frame_rows(x, y, width, height, source, ptrdiff_t(width) + gap, [width](uint8_t* row, const uint8_t* in) {
         for (int k = 0; k < width; ++k) put_frame_pixel(row + 4 * k, display_colours[in[k]]);
     });
 }
 
 void blit_transparent32(int x, int y, int width, int height, const uint8_t* source, int gap) {
-    for_frame_rows(x, y, height, source, ptrdiff_t(width) + gap, [width](uint8_t* row, const uint8_t* in) {
-        for (int k = 0; k < width; ++k)
+    for_frame_rows(x, y, width, height, source, ptrdiff_t(width) + gap, [width](uint8_t* row, const uint8_t* in) {
+        // The cockpit's art is long runs of clear glass and of solid panel: eight source bytes are
+        // looked at together, and only a group holding both is tested pixel by pixel.
+        constexpr uint64_t ONES = 0x0101010101010101, HIGHS = 0x8080808080808080;
+        int k = 0;
+        for (; k + 8 <= width; k += 8) {
+            uint64_t group;
+            std::memcpy(&group, in + k, sizeof group);
+            if (group == 0) continue;
+            const bool holds_zero = ((group - ONES) & ~group & HIGHS) != 0;
+            for (int j = k; j < k + 8; ++j)
+                if (!holds_zero || in[j]) put_frame_pixel(row + 4 * j, display_colours[in[j]]);
+        }
+        for (; k < width; ++k)
             if (in[k]) put_frame_pixel(row + 4 * k, display_colours[in[k]]);
     });
 }

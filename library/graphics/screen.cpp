@@ -5,6 +5,7 @@
 #include "library/graphics/display.h"
 #include "library/graphics/rect.h"
 #include "library/system/memory.h"
+#include "platform/accel/framebuffer.h"
 
 namespace vyr {
 
@@ -21,6 +22,7 @@ int update_depth = 0;
 int accelerator_flag = 0;
 uint8_t* frame_buffer = nullptr;
 int32_t frame_buffer_stride = 0;
+uint64_t* frame_written = nullptr;
 uint32_t display_colours[256];
 
 namespace {
@@ -159,6 +161,10 @@ RowSpan* build_mask_spans(int width, int height, uint8_t* pixels, RowSpan* table
         table[y] = left > right ? RowSpan{nullptr, 0, 0} : RowSpan{left, int32_t(left - start), int32_t(right - left + 1)};
     }
     return table;
+}
+
+void note_frame_write(int x, int y, int width, int height) {
+    if (frame_written) platform::accel::mark_written(frame_written, x, y, width, height);
 }
 
 }  // namespace vyr

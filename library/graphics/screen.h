@@ -49,6 +49,11 @@ extern int update_depth;
 extern int accelerator_flag;
 extern uint8_t* frame_buffer;  // pixel (0, 0), 32-bit 0x00RRGGBB words
 extern int32_t frame_buffer_stride;  // bytes per row
+// The locked frame buffer's marks of what was written (null until one is locked); only what is
+// marked reaches the picture.
+extern uint64_t* frame_written;
+// Every write into frame_buffer is noted: the rectangle, or one holding it, in pixels.
+void note_frame_write(int x, int y, int width, int height);
 // The colour shown now for each palette index, as 0x00RRGGBB.
 extern uint32_t display_colours[256];
 

@@ -1,7 +1,9 @@
 #include "platform/accel/framebuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/accel/pipeline.h"
@@ -25,6 +27,8 @@ bool offscreen_selected = false;
 bool shown_3d = false;
 
 std::vector<uint32_t> writes_888;
+// Never freed, so that a writer's stale pointer into it cannot reach freed memory.
+uint64_t written_888[SCREEN_HEIGHT];
 int locks_888 = 0;
 uint16_t* target_888 = nullptr;
 
@@ -59,11 +63,21 @@ void present_front() {
     w->call_on_window_thread([&] { w->present_drawn(SCREEN_WIDTH, SCREEN_HEIGHT, draw_front); });
 }
 
-// Only the written pixels are taken, and the marks are reset.
+// Only the marked blocks are looked at, each run of them in one go; there the written pixels are
+// taken, and every mark is reset.
 void commit_888() {
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        commit_888_row(writes_888.data() + y * SCREEN_WIDTH, target_888 + y * SCREEN_WIDTH, y,
-                       SCREEN_WIDTH);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        uint64_t blocks = std::exchange(written_888[y], 0);
+        uint32_t* writes = writes_888.data() + y * SCREEN_WIDTH;
+        uint16_t* target = target_888 + y * SCREEN_WIDTH;
+        while (blocks != 0) {
+            const int first = std::countr_zero(blocks);
+            const int run = std::countr_one(blocks >> first);
+            const int x = first * WRITE_BLOCK;
+            commit_888_row(writes + x, target + x, y, run * WRITE_BLOCK);
+            blocks &= blocks + (uint64_t(1) << first);  // the run's bits off
+        }
+    }
 }
 
 // Puts the 888 writes into the locked buffer and ends the lock.
@@ -96,6 +110,7 @@ void open_display() {
     offscreen_selected = false;
     front = 0;
     writes_888.assign(PIXELS, UNWRITTEN_888);
+    std::fill_n(written_888, SCREEN_HEIGHT, 0);
     locks_888 = 0;
     target_888 = nullptr;
     build_gamma(1.0f);
@@ -173,13 +188,24 @@ bool lock_frame_buffer(LockAccess access, LockBuffer which, LockFormat format,
     if (locks_888 > 0 && target_888 == colours && access == LockAccess::WRITE && !writes_in_888)
         return false;
     if (!writes_in_888) {
-        out = {colours, SCREEN_WIDTH * int(sizeof(uint16_t))};
+        out = {colours, SCREEN_WIDTH * int(sizeof(uint16_t)), nullptr};
         return true;
     }
     ++locks_888;
     target_888 = colours;
-    out = {writes_888.data(), SCREEN_WIDTH * int(sizeof(uint32_t))};
+    out = {writes_888.data(), SCREEN_WIDTH * int(sizeof(uint32_t)), written_888};
     return true;
+}
+
+void mark_written(uint64_t* written, int x, int y, int width, int height) {
+    const int left = std::max(x, 0), right = std::min(int64_t(x) + width, int64_t(SCREEN_WIDTH));
+    const int top = std::max(y, 0), bottom = std::min(int64_t(y) + height, int64_t(SCREEN_HEIGHT));
+    if (left >= right || top >= bottom)
+        return;
+    const int first = left / WRITE_BLOCK, last = (right - 1) / WRITE_BLOCK;
+    const uint64_t blocks = (~uint64_t(0) >> (63 - last)) & (~uint64_t(0) << first);
+    for (int row = top; row < bottom; ++row)
+        written[row] |= blocks;
 }
 
 void unlock_frame_buffer(LockAccess access, LockBuffer which) {

@@ -50,6 +50,10 @@ void draw_front(uint32_t* pixels, int pitch);
 // whatever was drawn while the lock was held). Locks of the 888 kind nest when they name the same
 // buffer; one on the other buffer is refused. A swap ends an 888 lock still held, its writes going
 // in first.
+//
+// An 888 writer marks what it wrote with mark_written, in blocks of WRITE_BLOCK pixels of a row:
+// the release looks at the marked blocks only, so that it costs what was written rather than the
+// whole screen. A word written in a block left unmarked may be lost.
 enum class LockAccess : uint8_t { READ, WRITE };
 enum class LockBuffer : uint8_t { FRONT, BACK };
 enum class LockFormat : uint8_t { RGB565, RGB888 };  // for writes; reads are always RGB565
@@ -57,7 +61,16 @@ enum class LockFormat : uint8_t { RGB565, RGB888 };  // for writes; reads are al
 struct LockedBuffer {
     void* pixels;  // pixel (0, 0)
     int stride;    // bytes from one row to the next
+    // 888 locks: a word a row, bit b standing for pixels WRITE_BLOCK * b on; null for the others.
+    uint64_t* written;
 };
+
+constexpr int WRITE_BLOCK = 16;
+static_assert(SCREEN_WIDTH <= 64 * WRITE_BLOCK);
+
+// Marks pixels x to x + width - 1 of rows y to y + height - 1 written, in an 888 lock's `written`;
+// the part off the screen is left out.
+void mark_written(uint64_t* written, int x, int y, int width, int height);
 
 // False, with `out` cleared, when the display is not open or the lock is refused.
 bool lock_frame_buffer(LockAccess access, LockBuffer buffer, LockFormat format,

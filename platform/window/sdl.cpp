@@ -273,11 +273,17 @@ private:
         }
     }
 
-    // The last frame presented, scaled to the window as it is now.
+    // The last frame presented, scaled to the window as it is now. The bars beside a picture whose
+    // aspect is not the window's are cleared black; a picture that fills the window needs no clear
+    // (on the software renderer it would write every pixel of the window once more).
     void show_last_frame() {
         if (!texture_) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        int width = 0, height = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 ||
+            int64_t(width) * texture_height_ != int64_t(height) * texture_width_) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }

@@ -235,6 +235,40 @@ TEST_F(FrameBufferTest, BlitsWriteTheDisplayColourOfEachIndex) {
     EXPECT_EQ(changed(), 2 * Image::W * Image::H - zeros);
 }
 
+// Rows long enough to hold whole groups of eight besides a tail, each group clear, solid or mixed,
+// at every place in the row: only the clear pixels keep the target.
+TEST_F(FrameBufferTest, TransparentBlitKeepsTheTargetUnderEveryClearPixelOfLongRows) {
+    constexpr int W = 37, GAP = 3;
+    const std::vector<std::vector<int>> clear_runs = {
+        {},                 // solid
+        {0, W},             // clear
+        {0, 8},             // a clear group first
+        {8, 16},            // a clear group between solid ones
+        {3, 11},            // a clear run across two groups
+        {7, 8, 20, 21},     // one clear pixel ending a group, one inside another
+        {32, W},            // a clear tail
+        {0, 31, 33, 34},    // one solid pixel in a clear row's last group, one in its tail
+    };
+    const int rows = int(clear_runs.size());
+    std::vector<uint8_t> image(size_t(W + GAP) * rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 0; k < W; ++k) image[size_t(r) * (W + GAP) + k] = uint8_t(1 + (r * W + k) % 250);
+        for (size_t i = 0; i < clear_runs[r].size(); i += 2)
+            for (int k = clear_runs[r][i]; k < clear_runs[r][i + 1]; ++k) image[size_t(r) * (W + GAP) + k] = 0;
+    }
+    constexpr int STRIDE = W + 5;
+    std::vector<uint32_t> frame(size_t(STRIDE) * (rows + 2), 0xDEADBEEF);
+    frame_buffer = reinterpret_cast<uint8_t*>(frame.data());
+    frame_buffer_stride = STRIDE * 4;
+    blit_transparent32(2, 1, W, rows, image.data(), GAP);
+    for (int y = 0; y < rows + 2; ++y)
+        for (int x = 0; x < STRIDE; ++x) {
+            const bool inside = y >= 1 && y <= rows && x >= 2 && x < 2 + W;
+            const uint8_t c = inside ? image[size_t(y - 1) * (W + GAP) + (x - 2)] : 0;
+            EXPECT_EQ(frame[size_t(y) * STRIDE + x], c ? display_colours[c] : 0xDEADBEEF) << x << ", " << y;
+        }
+}
+
 // Sprites: a 4 x 3 picture with one transparent pixel, its hot spot at (1, 2), drawn against
 // the clip rectangle (8, 4) - (19, 10) of the 32 x 16 screen.
 class SpriteTest : public RectTest {

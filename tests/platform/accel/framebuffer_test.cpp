@@ -46,6 +46,7 @@ protected:
     }
     static void write_888(const LockedBuffer& lock, int x, int y, uint32_t rgb) {
         std::memcpy(static_cast<uint8_t*>(lock.pixels) + y * lock.stride + 4 * x, &rgb, 4);
+        mark_written(lock.written, x, y, 1, 1);
     }
 };
 
@@ -125,6 +126,41 @@ TEST_F(FramebufferTest, Scattered888WritesLandAndNothingElseChanges) {
             lock_frame_buffer(LockAccess::WRITE, LockBuffer::BACK, LockFormat::RGB888, lock));
         unlock_frame_buffer(LockAccess::WRITE, LockBuffer::BACK);
         EXPECT_EQ(back_buffer(), std::vector<uint16_t>(SCREEN_WIDTH * SCREEN_HEIGHT, blue));
+    }
+}
+
+// A rectangle marked as written lands whole however it meets the blocks of the marks: inside one,
+// across their edges, at the screen's edges and partly off the screen; nothing outside it changes.
+TEST_F(FramebufferTest, WritesMarkedAsARectangleLandWhole) {
+    struct Rect {
+        int x, y, width, height;
+    };
+    const Rect rects[] = {
+        {17, 3, 5, 2},            // inside one block
+        {15, 10, 2, 1},           // across one edge
+        {1, 20, 638, 3},          // nearly the whole row
+        {630, 470, 20, 20},       // past the right and bottom edges
+        {-7, -2, 40, 5},          // before the left and top edges
+        {WRITE_BLOCK * 39, 0, WRITE_BLOCK, SCREEN_HEIGHT},  // the last block of every row
+    };
+    const uint16_t blue = rgb565(0, 0, 255), red = rgb565(255, 0, 0);
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << " " << r.width << " x " << r.height);
+        clear_buffer(0x0000FF00);
+        std::vector<uint16_t> expected(SCREEN_WIDTH * SCREEN_HEIGHT, blue);
+        LockedBuffer lock;
+        ASSERT_TRUE(
+            lock_frame_buffer(LockAccess::WRITE, LockBuffer::BACK, LockFormat::RGB888, lock));
+        mark_written(lock.written, r.x, r.y, r.width, r.height);
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, SCREEN_HEIGHT); ++y) {
+            for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, SCREEN_WIDTH); ++x) {
+                const uint32_t word = 0x00FF0000;
+                std::memcpy(static_cast<uint8_t*>(lock.pixels) + y * lock.stride + 4 * x, &word, 4);
+                expected[y * SCREEN_WIDTH + x] = red;
+            }
+        }
+        unlock_frame_buffer(LockAccess::WRITE, LockBuffer::BACK);
+        EXPECT_EQ(back_buffer(), expected);
     }
 }
 

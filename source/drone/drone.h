@@ -232,6 +232,8 @@ void update_drone_gear_models(Drone* drone);
 // drone.
 int view_next_drone();
 int view_previous_drone();
+// Mission set-up: the next F12 or Shift+F12 starts again from the user drone.
+void reset_drone_view_cycle();
 
 // 1 while the drone's autopilot flies it.
 int get_drone_autopilot(const Drone* drone);

@@ -234,9 +234,6 @@ int view_next_drone();
 int view_previous_drone();
 // Mission set-up: the next F12 or Shift+F12 starts again from the user drone.
 void reset_drone_view_cycle();
-
-// 1 while the drone's autopilot flies it.
-int get_drone_autopilot(const Drone* drone);
 // The user drone's and its wingmen's bombing runs start afresh.
 void reset_drone_bomb_run();
 // Once a simulation step of a linked game: the remote drones from what the link received.

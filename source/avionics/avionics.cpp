@@ -1,6 +1,7 @@
 #include "source/avionics/avionics.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/mobile.h"
@@ -321,18 +322,14 @@ void register_detail_keys() {
 }
 
 void compute_world_extents() {
-    bool any = false;
-    WorldExtents e = {};
+    WorldExtents e = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
     for (auto& column : mobile_object_tiles)
         for (const ObjectInstance* at : column)
             for (; at; at = at->next) {
                 const Vector3& p = at->pose->position;
-                e = any ? WorldExtents{std::min(e.min_x, p.x), std::max(e.max_x, p.x), std::min(e.min_z, p.z),
-                                       std::max(e.max_z, p.z)}
-                        : WorldExtents{p.x, p.x, p.z, p.z};
-                any = true;
+                e = {std::min(e.min_x, p.x), std::max(e.max_x, p.x), std::min(e.min_z, p.z), std::max(e.max_z, p.z)};
             }
-    world_extents = e;
+    world_extents = e.min_x > e.max_x ? WorldExtents{} : e;
 }
 
 }  // namespace vyr

@@ -112,10 +112,6 @@ void debrief_single(int quick_start_flow) {
         enter_top_ten_score();
         show_top_ten_screen();
     }
-    if (first_run_flight) {
-        first_run_flight = 0;
-        pop_screen_now();
-    }
 }
 
 void debrief_multiplayer() {
@@ -282,7 +278,6 @@ void init_game() {
 
     init_time_of_day();
     init_hud();
-    create_view_remaps();
     init_g_effects();
     init_night_vision();
     build_world_palette();
@@ -296,7 +291,6 @@ void init_game() {
     init_mine_targets();
     reset_recon();
     reset_drone_bomb_run();
-    reset_war_model_flag();
     scan_threat_emitters();
     set_loop_sample(-1);
 }
@@ -311,7 +305,6 @@ void end_game() {
     flight_screen = nullptr;
     shutdown_world();
     free_cockpit();
-    free_view_remaps();
     free_g_effects();
     shutdown_night_vision();
     shutdown_views();

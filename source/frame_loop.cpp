@@ -160,7 +160,7 @@ void fly_model_substeps(const ModelSubsteps& substeps) {
     for (int i = 0; i < substeps.count; ++i) {
         if (autoland_engaged)
             update_autoland();
-        else if (!player_out_of_play && !(user_drone && get_drone_autopilot(user_drone)))
+        else if (!player_out_of_play)
             update_flight_model();
     }
     frame_seconds = seconds;

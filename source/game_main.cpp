@@ -9,7 +9,6 @@
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/repaint.h"
-#include "library/ui/setattr.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/soldier_moves.h"
 #include "source/intro.h"
@@ -56,7 +55,6 @@ void load_flight_data() {
 // Brings every subsystem up under the loading screen, puts the first menu screen up and leaves
 // the front end to the UI's threads; it never returns.
 int game_main(int argc, char** argv) {
-    report_seams();
     pointer_colours_locked = 1;
     init_library("vyr.rop");
     parse_environment_options("VORNGS");
@@ -69,7 +67,6 @@ int game_main(int argc, char** argv) {
     init_sound();
     show_loading_screen(2);
     load_mission_catalogue();
-    set_ui_colours(get_menu_colour_table());
     show_loading_screen(3);
     int war_zone = DEFAULT_WAR_ZONE;
     get_pref_int("Set Map", &war_zone);

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -196,11 +195,6 @@ void start_accelerator() {
     texture_table = object_textures;
     texture_count = object_texture_count;
     release_accelerator_display();
-}
-
-// The build lists the stub files left in source/seams/, so the line names no subsystem built since.
-void report_seams() {
-    if (*VYR_SEAMS) std::fprintf(stderr, "vyr: stand-ins still in place: %s\n", VYR_SEAMS);
 }
 
 }  // namespace vyr

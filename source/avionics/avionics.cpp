@@ -1,5 +1,10 @@
 #include "source/avionics/avionics.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "library/3dvisual/instance.h"
+#include "library/3dvisual/mobile.h"
 #include "library/3dvisual/view.h"
 #include "library/graphics/poly.h"
 #include "library/graphics/screen.h"
@@ -44,6 +49,7 @@ int32_t radar_scan_due = 0;
 int32_t ground_scan_ran = 0, air_scan_ran = 0;
 int32_t master_caution_state = 0;
 int32_t hsi_scale = 0x1000000;
+WorldExtents world_extents = {};
 
 namespace {
 
@@ -313,6 +319,17 @@ int handle_detail_key(int key_code) {
 void register_detail_keys() {
     for (int scan = SCAN_1; scan <= SCAN_7; ++scan) add_hot_key(KEY_ALT | scan, handle_detail_key);
     for (int scan = SCAN_F1; scan <= SCAN_F7; ++scan) add_hot_key(KEY_ALT | scan, handle_detail_key);
+}
+
+void compute_world_extents() {
+    WorldExtents e = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (auto& column : mobile_object_tiles)
+        for (const ObjectInstance* at : column)
+            for (; at; at = at->next) {
+                const Vector3& p = at->pose->position;
+                e = {std::min(e.min_x, p.x), std::max(e.max_x, p.x), std::min(e.min_z, p.z), std::max(e.max_z, p.z)};
+            }
+    world_extents = e.min_x > e.max_x ? WorldExtents{} : e;
 }
 
 }  // namespace vyr

@@ -39,8 +39,14 @@ int zoom_in_key(int key_code);
 int zoom_out_key(int key_code);
 int reset_master_caution_key(int key_code);
 int handle_detail_key(int key_code);
+
+// The smallest and largest x and z of the movers filed in the world's object lists; all 0 when
+// there is none.
+struct WorldExtents {
+    int32_t min_x, max_x, min_z, max_z;
+};
+extern WorldExtents world_extents;
+// Mission set-up, once the drones are placed and the player's aircraft is made.
 void compute_world_extents();
-// The drone view's next and previous keys start again from the player.
-void reset_drone_view_cycle();
 
 }  // namespace vyr

@@ -86,8 +86,6 @@ void set_weapon_view_object(WeaponRound* round);
 void forget_view_object(WeaponRound* round);
 // The frame's 3D scene from the current view's camera, then the listener and the loop sounds.
 void render_view();
-void create_view_remaps();
-void free_view_remaps();
 // Key handlers.
 int view_key(int key_code);
 int eject_key(int key_code);

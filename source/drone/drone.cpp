@@ -560,5 +560,6 @@ void update_drone_gear_models(Drone* drone) {
 
 int view_next_drone() { return view_step(step_view_forward); }
 int view_previous_drone() { return view_step(step_view_backward); }
+void reset_drone_view_cycle() { view_cycle_leader = view_cycle_drone = nullptr; }
 
 }  // namespace vyr

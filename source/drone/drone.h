@@ -232,9 +232,8 @@ void update_drone_gear_models(Drone* drone);
 // drone.
 int view_next_drone();
 int view_previous_drone();
-
-// 1 while the drone's autopilot flies it.
-int get_drone_autopilot(const Drone* drone);
+// Mission set-up: the next F12 or Shift+F12 starts again from the user drone.
+void reset_drone_view_cycle();
 // The user drone's and its wingmen's bombing runs start afresh.
 void reset_drone_bomb_run();
 // Once a simulation step of a linked game: the remote drones from what the link received.

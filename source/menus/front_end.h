@@ -11,9 +11,6 @@ namespace vyr {
 // Every menu screen, the fonts first; once, before the first screen is pushed.
 void init_front_end();
 
-// The UI colours of the menus; null is the toolkit's own.
-const uint8_t* get_menu_colour_table();
-
 // The mission list of training, or of the war zone's single missions; the Log Screen instead
 // while no pilot log is active.
 void show_training_missions();
@@ -53,8 +50,6 @@ void draw_narrow_glyph(int c, int x, int y, int colour);
 
 // The front end's game type (1: the quick start that enters the top ten).
 int get_game_type();
-// Set while the flight was started from the first-run screen.
-extern int32_t first_run_flight;
 // The mission map's routes redrawn: the old ones vanish at once, the route layer is asked for.
 void refresh_map_screen();
 // After a flight the menus' screens are the player's again: buttons shown, remote-control

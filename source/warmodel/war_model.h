@@ -45,7 +45,6 @@ void init_war_model();
 void update_war_model();
 // Mission end: every record freed, the radar sites' targets given back, the hooks removed.
 void release_war_model();
-void reset_war_model_flag();
 // The war model's own generator: 0..0x7fffffff, drawn alike on linked machines.
 int32_t war_random();
 

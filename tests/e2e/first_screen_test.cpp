@@ -55,7 +55,6 @@ TEST(FirstScreen, FirstRunShowsTheLoadingPhasesThenThePreferencesAndCtrlQSavesTh
     ScratchDirectory dir;
     RunResult run = run_script(dir, capture_every_tick() + QUIT_KEYS);
     ASSERT_EQ(run.exit_code, 16) << "Ctrl+Q ends with its key code's low byte\n" << run.output;
-    EXPECT_NE(run.output.find("stand-ins still in place"), std::string::npos) << run.output;
     std::vector<Capture> captures = read_captures(dir);
     // Each phase lights one more lamp, in order, before the first screen comes up.
     std::vector<int> phases;

@@ -139,7 +139,6 @@ const std::map<std::string, int> FLOORS = {
     {"source/avionics", 3},  {"source/sound", 3},
     {"source", 4},           // the flight thread, the frame loop, start-up and controls
     {"source/menus", 5},     {"source/sknet", 5},
-    {"source/seams", 6},     // stub bodies behind the headers of every floor
 };
 
 // The network game's headers the flight sends and receives through, open to every floor.
@@ -238,7 +237,7 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
         {"source/sound/triggers.cpp", "source/menus/logs/pilot_log.h", Reach::NEVER},
         {"source/avionics/mfd.cpp", "source/sknet/net_messages.h", Reach::FLOOR},
         {"source/avionics/mfd.cpp", "source/sknet/net_screens.h", Reach::BACK_EDGE},
-        {"source/seams/front_end.cpp", "source/menus/screens.h", Reach::FLOOR},
+        {"source/sknet/modem.cpp", "source/menus/screens.h", Reach::FLOOR},  // one floor
         {"library/graphics/spans.cpp", "library/3dvisual/view.h", Reach::BACK_EDGE},
         {"library/3dvisual/sky.cpp", "library/graphics/poly.h", Reach::FLOOR},
         {"library/ui/object.cpp", "library/3dvisual/view.h", Reach::FLOOR},  // no floor

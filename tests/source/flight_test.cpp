@@ -1,4 +1,4 @@
-// A whole flight on the seams, as the program flies it: a game entry of the test's own starts
+// A whole flight, as the program flies it: a game entry of the test's own starts
 // "Game Thread" over the generated data, headless under the virtual clock, and a script takes the
 // player into the quit box and out of it.
 #include "source/flight.h"

@@ -31,7 +31,7 @@ namespace {
 
 namespace accel = platform::accel;
 
-// A flight's frames on the seams over an empty world, the display the software accelerator's.
+// A flight's frames over an empty world, the display the software accelerator's.
 class FrameLoop : public EmptyFlightWorld {
 protected:
     void SetUp() override {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -203,29 +202,6 @@ TEST_F(PictureColours, APictureWithoutAColourMapLeavesThePaletteAsItWas) {
         c.show();
         EXPECT_EQ(std::memcmp(base_palette, colours, PALETTE_BYTES), 0) << c.name;
     }
-}
-
-}  // namespace
-}  // namespace vyr
-
-namespace vyr {
-namespace {
-
-// The start-up line names every stub file left in source/seams/ and no other.
-TEST(Seams, TheStartUpLineNamesTheStubFilesLeft) {
-    const std::filesystem::path folder = std::filesystem::path(VYR_SOURCE_DIR) / "source/seams";
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.path().extension() == ".cpp")
-            files.push_back(entry.path().lexically_relative(folder).replace_extension().string());
-    std::sort(files.begin(), files.end());
-    std::string expected;
-    for (const std::string& file : files) expected += (expected.empty() ? "" : ", ") + file;
-
-    testing::internal::CaptureStderr();
-    report_seams();
-    const std::string line = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(line, files.empty() ? "" : "vyr: stand-ins still in place: " + expected + "\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "library/3dvisual/view.h"
 #include "library/os/file.h"
 #include "source/avionics/failures.h"
@@ -199,6 +201,22 @@ TEST_F(AvionicsTick, AQuickStartWithoutItsWeaponStillSetsUp) {
     EXPECT_EQ(active_mfd, 1);
     free_mfd_pictures();
     quick_start_kind = kind;
+}
+
+// Every mover counts, not only the newest of each tile's list; z is the height, not y.
+TEST_F(AvionicsTick, TheWorldExtentsSpanEveryMoverInTheWorld) {
+    const auto extents = [] {
+        compute_world_extents();
+        const WorldExtents e = world_extents;
+        return std::vector<int32_t>{e.min_x, e.max_x, e.min_z, e.max_z};
+    };
+    world_extents = {1, 2, 3, 4};
+    EXPECT_EQ(extents(), (std::vector<int32_t>{0, 0, 0, 0})) << "an empty world";
+    tank(ENEMY, {10 * TILE + 5, 10 * TILE, 50});
+    tank(ENEMY, {10 * TILE + 900, 10 * TILE + 1, 70});  // the same tile, listed first
+    fighter(ALLIED, {50 * TILE, 2 * TILE, 20000 * FOOT});
+    tank(ALLIED, {30 * TILE, 63 * TILE + 7, 10});
+    EXPECT_EQ(extents(), (std::vector<int32_t>{10 * TILE + 5, 50 * TILE, 10, 20000 * FOOT}));
 }
 
 class CallOuts : public AvionicsTick {};

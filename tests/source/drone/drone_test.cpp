@@ -249,5 +249,20 @@ TEST_F(Drones, TheDroneViewForgetsADestroyedDrone) {
     EXPECT_EQ(view_cycle_drone, user_drone);
 }
 
+// A new flight's first F12 shows the drone after the player's, wherever the last flight left off.
+TEST_F(Drones, AResetDroneViewStartsAgainAfterTheUserDrone) {
+    Task* own = task(SIDE_ALLIED, TASK_STRIKE);
+    user_drone = drone(own, 606);
+    Task* other = task(SIDE_ENEMY, TASK_STRIKE);
+    Drone* first = drone(other, 225);
+    Drone* second = drone(other, 225);
+    view_next_drone();
+    view_next_drone();
+    ASSERT_EQ(view_cycle_drone, second);
+    reset_drone_view_cycle();
+    EXPECT_EQ(view_next_drone(), 1);
+    EXPECT_EQ(view_cycle_drone, first);
+}
+
 }  // namespace
 }  // namespace vyr

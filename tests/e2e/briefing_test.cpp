@@ -14,7 +14,6 @@
 namespace vyr::e2e {
 namespace {
 
-constexpr int QUIT_STATUS = 0;
 constexpr int LINE_CLICK = 700, SECOND_BRIEFING_CLICK = 3200;
 
 // The section times follow the sample briefing: its title 4 s, Ingress 7 s, The Target 3.5 s,
@@ -55,7 +54,7 @@ std::vector<std::array<int, 3>> title(const Capture& c) {
     return pixels;
 }
 
-int ink(const std::vector<std::array<int, 3>>& pixels) {
+int white_pixels(const std::vector<std::array<int, 3>>& pixels) {
     int n = 0;
     for (const auto& pixel : pixels) n += pixel == std::array<int, 3>{255, 255, 255};
     return n;
@@ -67,7 +66,7 @@ TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     const auto script = write_bytes(dir / "run.txt", TO_THE_BRIEFING);
     const RunResult result =
         run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_AUDIO_CAPTURE=mix.wav VYR_SCRIPT=" + script.string());
-    ASSERT_EQ(result.exit_code, QUIT_STATUS) << result.output;
+    ASSERT_EQ(result.exit_code, 0) << result.output;
 
     const Capture ingress = read_capture(dir.path() / "ingress.ppm");
     const Capture target = read_capture(dir.path() / "target.ppm");
@@ -75,14 +74,14 @@ TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     EXPECT_GT(close_box_pixels(ingress, 376, 216), 20);
     EXPECT_LT(close_box_pixels(ingress, 8, 216), 5);
     EXPECT_GT(close_box_pixels(target, 8, 216), 20);
-    EXPECT_GT(ink(title(ingress)), 50);
+    EXPECT_GT(white_pixels(title(ingress)), 50);
     EXPECT_NE(title(ingress), title(target)) << "a new section's title";
 
     const Capture forward = read_capture(dir.path() / "forward.ppm");
     const Capture back = read_capture(dir.path() / "back.ppm");
     EXPECT_NE(title(forward), title(target)) << "\">\" goes on to the next section";
     EXPECT_EQ(title(back), title(target)) << "\"<\" replays the section before the one in progress";
-    EXPECT_GT(ink(title(read_capture(dir.path() / "shown.ppm"))), 50) << "the subtitles shown again";
+    EXPECT_GT(white_pixels(title(read_capture(dir.path() / "shown.ppm"))), 50) << "the subtitles shown again";
 
     // israls01 from the line on, played whole through the "Briefing" presses while it lasts, and
     // again from the press after it.

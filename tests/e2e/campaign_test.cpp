@@ -15,6 +15,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "speech.h"
 
 namespace vyr::e2e {
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int CTRL_Q_STATUS = 16;
 constexpr int ISRAEL_CLICK = 350;
 
 const std::string SOUND_ON = "Quick Start Game Runs=1\r\nSound Music=1\r\nSound Speech=1\r\n";
@@ -30,12 +30,9 @@ const std::string ISRAEL_CAMPAIGN = "60 click 500 215\n"  // Combat
                                     "200 click 500 167\n"  // Campaign
                                     "340 capture game.ppm\n"
                                     "350 click 500 70\n";  // Israel
-std::string quit_at(int tick) {
-    return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
-}
 
 // A pilot log's campaign fields, read as the file lays them out.
-struct LogFile {
+struct CampaignLog {
     std::string name;
     int32_t current_campaign = -1;
     struct Block {
@@ -44,9 +41,9 @@ struct LogFile {
     std::vector<int32_t> won;
 };
 
-LogFile read_log(const fs::path& path) {
+CampaignLog read_campaign_log(const fs::path& path) {
     const std::string bytes = read_bytes(path);
-    LogFile log;
+    CampaignLog log;
     size_t at = bytes.find('\0');
     if (at == std::string::npos) return log;
     log.name = bytes.substr(0, at++);
@@ -117,7 +114,7 @@ TEST(Campaign, IsraelOpensWithItsSituationAndItsSpeechAndTheLogKeepsTheCampaign)
 
     // The default log, now in the Israel campaign at its start; a restart finds it and adds none.
     for (int run_number = 1; run_number <= 2; ++run_number) {
-        const LogFile file = read_log(log / "log0.1");
+        const CampaignLog file = read_campaign_log(log / "log0.1");
         EXPECT_EQ(file.name, "de Fault") << run_number;
         EXPECT_EQ(file.current_campaign, 1) << run_number;
         EXPECT_EQ(file.blocks[0].level, 3) << run_number;
@@ -180,7 +177,7 @@ TEST(Campaign, ALostCampaignEndsAndOneBackAtItsStartingLevelGoesOn) {
         for (int x = 20; x < 300; ++x) heading_apart += israel.at(x, y) != korea_shown.at(x, y);
     EXPECT_GT(heading_apart, 500);
 
-    const LogFile file = read_log(dir.path() / "log" / "log0.1");
+    const CampaignLog file = read_campaign_log(dir.path() / "log" / "log0.1");
     EXPECT_EQ(file.current_campaign, 2);
     EXPECT_EQ(file.blocks[0].level, 3) << "Israel ended";
     EXPECT_EQ(file.blocks[0].lives, 0);
@@ -205,7 +202,7 @@ TEST(Campaign, AWonCampaignIsRecordedAndEnds) {
     const int won = mix.first(Heard::MONO, ISRAEL_CLICK);
     ASSERT_GT(won, ISRAEL_CLICK);
     EXPECT_GT(likeness(mix, won, read_speech("israle11.raw")), 0.95) << "the speech of a campaign won at level 11";
-    const LogFile file = read_log(dir.path() / "log" / "log0.1");
+    const CampaignLog file = read_campaign_log(dir.path() / "log" / "log0.1");
     EXPECT_EQ(file.current_campaign, 0);
     EXPECT_EQ(file.blocks[0].level, 3);
     EXPECT_EQ(file.blocks[0].lives, 0);
@@ -287,7 +284,7 @@ TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
     EXPECT_GT(ink_in(debrief, 90, 402, 560, 420), 50) << "a title";
     EXPECT_GT(ink_in(capture("next.ppm"), 334, 68, 624, 370), 3000) << "the next level's situation";
 
-    const LogFile file = read_log(dir.path() / "log" / "log0.1");
+    const CampaignLog file = read_campaign_log(dir.path() / "log" / "log0.1");
     EXPECT_EQ(file.current_campaign, 2);
     EXPECT_EQ(file.blocks[1].level, 2) << "an aborted mission is a failure";
     EXPECT_EQ(file.blocks[1].lives, 3);

@@ -80,6 +80,12 @@ inline Shown first_screen(const Capture& c) {
     return first_screen_of([&](int x, int y) { return c.at(x, y); });
 }
 
+// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
+inline bool shows_flight(const Capture& c) {
+    const auto pixel = c.at(60, 80);
+    return pixel[2] > 120 && pixel[2] > pixel[0];
+}
+
 // The menus' steel plates: light grey, nearly as red as blue, unlike the sky of a flight.
 inline bool is_plate_colour(const std::array<int, 3>& pixel) {
     return pixel[0] > 60 && pixel[1] > 60 && pixel[2] > 60 && pixel[2] - pixel[0] < 30;

@@ -13,13 +13,13 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int CTRL_Q_STATUS = 16;
 constexpr int TICK_FRAMES = 441;  // a clock tick of the 44.1 kHz mix
 constexpr int SOUND_TICK_BYTES = 440;  // a clock tick of an 8-bit stereo file at 22,000 Hz
 constexpr int LANDED_QUIT = 9100, AIR_QUIT = 12600;
@@ -30,7 +30,7 @@ std::string alt_x_and_yes(int at) {
            std::to_string(at + 60) + " key 0x15 down\n" + std::to_string(at + 62) + " key 0x15 up\n";
 }
 
-const std::string SCRIPT = "60 click 500 215\n"    // Combat
+const std::string CAMPAIGN_FLIGHT = "60 click 500 215\n"    // Combat
                            "200 click 500 167\n"   // Campaign
                            "350 click 500 70\n"    // Israel
                            "1300 click 580 410\n"  // Load Mission: the level's situation
@@ -105,15 +105,15 @@ int ink(const Capture& c, int x0, int y0, int x1, int y1) { return pixels_of_col
 struct LogEntry {
     int32_t zone, mission, result, campaign;
 };
-struct LogFile {
+struct MissionLog {
     std::vector<LogEntry> missions;
     int32_t israel_level = -1, israel_missions = 0;
 };
 
 // The missions and the Israel campaign block of a pilot log, as the file lays them out.
-LogFile read_log(const fs::path& path) {
+MissionLog read_mission_log(const fs::path& path) {
     const std::string bytes = read_bytes(path);
-    LogFile log;
+    MissionLog log;
     size_t at = bytes.find('\0');
     if (at == std::string::npos) return log;
     ++at;
@@ -138,7 +138,7 @@ LogFile read_log(const fs::path& path) {
 TEST(Debrief, ALandedCampaignFlightAndASingleMissionLeftInTheAirAreJudgedLoggedAndRewarded) {
     ScratchDirectory dir;
     write_bytes(dir / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=1\r\nSound Speech=1\r\n");
-    auto script = write_bytes(dir / "run.txt", SCRIPT);
+    auto script = write_bytes(dir / "run.txt", CAMPAIGN_FLIGHT);
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_AUDIO_CAPTURE=mix.wav VYR_SCRIPT=" +
                                      script.string());
     const Capture map = read_capture(dir.path() / "map.ppm");
@@ -177,7 +177,7 @@ TEST(Debrief, ALandedCampaignFlightAndASingleMissionLeftInTheAirAreJudgedLoggedA
     EXPECT_GT(ink(read_capture(dir.path() / "list.ppm"), 285, 76, 305, 92), 10) << "the failure sign";
 
     // Both flights in the log; the campaign one level up.
-    const LogFile log = read_log(dir.path() / "log" / "log0.1");
+    const MissionLog log = read_mission_log(dir.path() / "log" / "log0.1");
     bool campaign_success = false, single_failure = false;
     for (const LogEntry& e : log.missions) {
         campaign_success |= e.zone == 1 && e.campaign == 1 && e.result == 3;

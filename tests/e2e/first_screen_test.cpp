@@ -9,12 +9,12 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
 
 constexpr int LAST_CAPTURE = 40;
-const std::string QUIT_KEYS = "60 key 0x1d down\n62 key 0x10 down\n";
 
 // How many of the loading panel's four lamps are lit.
 int lit_lamps(const Capture& c) {
@@ -53,7 +53,7 @@ RunResult run_script(const ScratchDirectory& dir, const std::string& script, con
 
 TEST(FirstScreen, FirstRunShowsTheLoadingPhasesThenThePreferencesAndCtrlQSavesTheSettings) {
     ScratchDirectory dir;
-    RunResult run = run_script(dir, capture_every_tick() + QUIT_KEYS);
+    RunResult run = run_script(dir, capture_every_tick() + quit_at(60));
     ASSERT_EQ(run.exit_code, 16) << "Ctrl+Q ends with its key code's low byte\n" << run.output;
     std::vector<Capture> captures = read_captures(dir);
     // Each phase lights one more lamp, in order, before the first screen comes up.
@@ -64,7 +64,7 @@ TEST(FirstScreen, FirstRunShowsTheLoadingPhasesThenThePreferencesAndCtrlQSavesTh
     EXPECT_EQ(first_screen(captures.back()), Shown::PREFERENCES_SCREEN);
     EXPECT_NE(read_bytes(dir.path() / "prefs.cfg").find("Quick Start Game Runs=1"), std::string::npos);
 
-    RunResult second = run_script(dir, "55 capture second.ppm\n" + QUIT_KEYS);
+    RunResult second = run_script(dir, "55 capture second.ppm\n" + quit_at(60));
     ASSERT_EQ(second.exit_code, 16) << second.output;
     EXPECT_EQ(first_screen(read_capture(dir.path() / "second.ppm")), Shown::MAIN_SCREEN);
     EXPECT_NE(read_bytes(dir.path() / "prefs.cfg").find("Quick Start Game Runs=2"), std::string::npos);
@@ -72,7 +72,7 @@ TEST(FirstScreen, FirstRunShowsTheLoadingPhasesThenThePreferencesAndCtrlQSavesTh
 
 TEST(FirstScreen, LeftShiftSkipsThePreferencesOnTheFirstRun) {
     ScratchDirectory dir;
-    RunResult run = run_script(dir, "1 key 0x2a down\n55 capture first.ppm\n56 key 0x2a up\n" + QUIT_KEYS);
+    RunResult run = run_script(dir, "1 key 0x2a down\n55 capture first.ppm\n56 key 0x2a up\n" + quit_at(60));
     ASSERT_EQ(run.exit_code, 16) << run.output;
     EXPECT_EQ(first_screen(read_capture(dir.path() / "first.ppm")), Shown::MAIN_SCREEN);
     EXPECT_NE(read_bytes(dir.path() / "prefs.cfg").find("Quick Start Game Runs=1"), std::string::npos);
@@ -80,7 +80,7 @@ TEST(FirstScreen, LeftShiftSkipsThePreferencesOnTheFirstRun) {
 
 TEST(FirstScreen, TheUsLanguageShowsItsOwnLoadingScreenWithoutPanels) {
     ScratchDirectory dir;
-    RunResult run = run_script(dir, capture_every_tick() + QUIT_KEYS, "VORNGS='-c0 -la'");
+    RunResult run = run_script(dir, capture_every_tick() + quit_at(60), "VORNGS='-c0 -la'");
     ASSERT_EQ(run.exit_code, 16) << run.output;
     for (const Capture& c : read_captures(dir)) EXPECT_EQ(lit_lamps(c), 0);
     EXPECT_NE(read_bytes(dir.path() / "prefs.cfg").find("Product Language=2"), std::string::npos);
@@ -107,7 +107,7 @@ TEST(FirstScreen, WithoutTheLoadingPictureTheFirstScreenStillShows) {
     ScratchDirectory dir;
     std::filesystem::path data = copy_data(dir);
     std::filesystem::remove(data / "menuscrn" / "newintro.lbm");
-    RunResult run = run_script(dir, "40 capture first.ppm\n" + QUIT_KEYS, "VYR_DATA=" + data.string());
+    RunResult run = run_script(dir, "40 capture first.ppm\n" + quit_at(60), "VYR_DATA=" + data.string());
     ASSERT_EQ(run.exit_code, 16) << run.output;
     EXPECT_EQ(first_screen(read_capture(dir.path() / "first.ppm")), Shown::PREFERENCES_SCREEN);
 }
@@ -117,7 +117,7 @@ TEST(FirstScreen, AnOverlayOfAnotherSizeIsDrawnWithItsOwnSize) {
     std::filesystem::path data = copy_data(dir);
     std::filesystem::copy_file(data / "menuscrn" / "newintro.lbm", data / "menuscrn" / "ni_sys.bbm",
                                std::filesystem::copy_options::overwrite_existing);
-    RunResult run = run_script(dir, capture_every_tick() + QUIT_KEYS, "VYR_DATA=" + data.string());
+    RunResult run = run_script(dir, capture_every_tick() + quit_at(60), "VYR_DATA=" + data.string());
     ASSERT_EQ(run.exit_code, 16) << run.output;
     // The first phase's panel is the whole background picture again, its top-left corner at the
     // panel's place: night sky where the field would be.

@@ -12,13 +12,13 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int CTRL_Q_STATUS = 16;
 
 const std::string TO_THE_MAP = "60 click 500 215\n"    // Combat
                                "200 click 500 70\n"    // Single Missions

@@ -9,6 +9,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "wav.h"
 
 namespace vyr::e2e {
@@ -16,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int CTRL_Q_STATUS = 16;
 constexpr double LINE_CLICK_SECONDS = 7.0;
 
 const std::string TO_THE_MAP_AND_BACK = "60 click 500 215\n"   // Combat

@@ -15,6 +15,7 @@
 #include "library/graphics/screen.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/phone_relay.h"
+#include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
 
@@ -60,7 +61,7 @@ Ink drawn(const std::string& text) {
     return trimmed(ink);
 }
 
-Ink message_line(const Capture& c, int line) {
+Ink message_ink(const Capture& c, int line) {
     Ink ink(MESSAGE_STEP, std::vector<bool>(MESSAGE_X1 - MESSAGE_X0 + 1));
     for (int y = 0; y < MESSAGE_STEP; ++y)
         for (int x = MESSAGE_X0; x <= MESSAGE_X1; ++x) {
@@ -75,18 +76,12 @@ testing::AssertionResult shows_messages(const std::filesystem::path& path, const
     const Capture c = read_capture(path);
     for (int first = 0; first + int(texts.size()) <= MESSAGE_LINES; ++first) {
         size_t matched = 0;
-        while (matched < texts.size() && message_line(c, first + int(matched)) == drawn(texts[matched])) ++matched;
+        while (matched < texts.size() && message_ink(c, first + int(matched)) == drawn(texts[matched])) ++matched;
         if (matched == texts.size()) return testing::AssertionSuccess();
     }
     std::ostringstream shown;
     for (const std::string& text : texts) shown << " \"" << text << "\"";
     return testing::AssertionFailure() << path << " does not show" << shown.str();
-}
-
-// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
-bool shows_flight(const std::filesystem::path& path) {
-    const auto pixel = read_capture(path).at(60, 80);
-    return pixel[2] > 120 && pixel[2] > pixel[0];
 }
 
 // Each key pressed and released, 10 periods apart, from `t` on.
@@ -146,7 +141,6 @@ std::string setting(const std::filesystem::path& prefs, const std::string& name)
     return "";
 }
 
-const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 
 TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
     std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
@@ -196,8 +190,8 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
         EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
         ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
         EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
-        EXPECT_TRUE(shows_flight(home / "flying.ppm")) << home;
-        EXPECT_FALSE(shows_flight(home / "after.ppm")) << home;
+        EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
+        EXPECT_FALSE(shows_flight(read_capture(home / "after.ppm"))) << home;
         EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
         EXPECT_TRUE(shows_messages(home / "after.ppm", {"NO CARRIER", "Data link lost - Resetting modem"}));
     }

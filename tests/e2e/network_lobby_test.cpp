@@ -20,6 +20,7 @@
 #include "capture.h"
 #include "other_aircraft.h"
 #include "screen_text.h"
+#include "script_lines.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -68,7 +69,6 @@ bool is_blank(const std::vector<uint8_t>& line) {
 }
 
 const std::string INTO_LOBBY = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
-std::string quit_at(int t) { return std::to_string(t) + " key 0x1d down\n" + std::to_string(t + 2) + " key 0x10 down\n"; }
 std::string settings(const char* name) {
     return std::string("Quick Start Game Runs=1\r\nNetwork Name=") + name + "\r\n";
 }
@@ -183,13 +183,6 @@ std::vector<uint8_t> status_cell(const Capture& capture, int line) {
     return pixels;
 }
 
-// Alt+X opens the quit box over the flight; Y answers it.
-std::string quit_flight(int t) {
-    return std::to_string(t) + " key 0x38 down\n" + std::to_string(t + 2) + " key 0x2d down\n" + std::to_string(t + 4) +
-           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n" + std::to_string(t + 60) + " key 0x15 down\n" +
-           std::to_string(t + 62) + " key 0x15 up\n";
-}
-
 TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBringsThemBack) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
@@ -246,17 +239,6 @@ int lit_message_pixels(const Capture& capture) {
     for (int y = 228; y < 252; ++y)
         for (int x = 410; x < 530; ++x) lit += capture.at(x, y)[1] > 150;
     return lit;
-}
-
-// A script's lines in time order, whatever order they were written in.
-std::string in_time_order(const std::string& script) {
-    std::vector<std::pair<int, std::string>> lines;
-    std::istringstream in(script);
-    for (std::string line; std::getline(in, line);) lines.emplace_back(std::atoi(line.c_str()), line);
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string sorted;
-    for (const auto& line : lines) sorted += line.second + "\n";
-    return sorted;
 }
 
 // Shift+M opens the chat line; the keys type into it and Enter closes it.

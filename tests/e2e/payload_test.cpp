@@ -12,7 +12,6 @@
 namespace vyr::e2e {
 namespace {
 
-constexpr int QUIT_STATUS = 0;
 
 const char* const SCRIPT = "60 click 500 215\n"    // Combat
                            "200 click 500 70\n"    // Single Missions
@@ -69,7 +68,7 @@ TEST(Payload, TwoGbu12sWithTheirPodsAndASalvoReachTheFlight) {
     write_bytes(dir / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=0\r\nSound Speech=0\r\nMission Planner=1\r\n");
     const auto script = write_bytes(dir / "run.txt", SCRIPT);
     const RunResult result = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string());
-    ASSERT_EQ(result.exit_code, QUIT_STATUS) << result.output;
+    ASSERT_EQ(result.exit_code, 0) << result.output;
     auto capture = [&](const char* name) { return read_capture(dir.path() / name); };
     const Capture before = capture("before.ppm"), pay = capture("pay.ppm"), cleared = capture("cleared.ppm"),
                   loaded = capture("loaded.ppm"), salvo = capture("salvo.ppm"), plus = capture("plus.ppm"),

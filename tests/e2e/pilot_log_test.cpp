@@ -6,18 +6,17 @@
 #include <string>
 
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string QUIT_KEYS = "60 key 0x1d down\n62 key 0x10 down\n";
-constexpr int CTRL_Q_STATUS = 16;
 
 TEST(PilotLogs, AFreshDirectoryGetsItsDefaultLogOnceAndKeepsIt) {
     ScratchDirectory dir;
-    auto script = write_bytes(dir / "run.txt", QUIT_KEYS);
+    auto script = write_bytes(dir / "run.txt", quit_at(60));
     const fs::path log = dir.path() / "log";
     for (int run_number = 1; run_number <= 2; ++run_number) {
         RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string());
@@ -34,7 +33,7 @@ TEST(PilotLogs, AFreshDirectoryGetsItsDefaultLogOnceAndKeepsIt) {
 
 TEST(PilotLogs, ADamagedLogIsSetAsideOnceAndTheGameStarts) {
     ScratchDirectory dir;
-    auto script = write_bytes(dir / "run.txt", QUIT_KEYS);
+    auto script = write_bytes(dir / "run.txt", quit_at(60));
     const fs::path log = dir.path() / "log";
     const std::string damaged = std::string("de Fault\0\x13\0\0", 12);  // cut short in its header
     write_bytes(log / "log0.1", damaged);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/script_lines.h"
 #include "virtual_display.h"
 
 namespace vyr::e2e {
@@ -17,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string QUIT_KEYS = "60 key 0x1d down\n62 key 0x10 down\n";
-constexpr int CTRL_Q_STATUS = 16;
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -29,7 +28,7 @@ size_t count_of(const std::string& text, const std::string& part) {
 TEST(PlayersDirectory, TheLastRunsSettingsAreFoundFromAnyStartDirectory) {
     ScratchDirectory dir;
     fs::path home = dir.path() / "home";
-    auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + QUIT_KEYS);
+    auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + quit_at(60));
     const char* starts[] = {"a", "b"};
     for (int run_number = 1; const char* start : starts) {
         fs::create_directories(dir.path() / start);
@@ -48,7 +47,7 @@ TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
     ScratchDirectory dir;
     write_bytes(dir / "file", "");
     fs::path home = dir.path() / "file" / "vyr";  // under a file: it cannot be made
-    auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + QUIT_KEYS);
+    auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + quit_at(60));
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=" + home.string());
     EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
     EXPECT_EQ(count_of(run.output, "cannot use the player's directory " + home.string()), 1u) << run.output;
@@ -57,7 +56,7 @@ TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
 
 TEST(PlayersDirectory, BadDataDirectoryOrBankEndsOrIsMadeAgain) {
     ScratchDirectory dir;
-    auto script = write_bytes(dir / "run.txt", QUIT_KEYS);
+    auto script = write_bytes(dir / "run.txt", quit_at(60));
     const fs::path bank = dir.path() / "sound" / "maximal.blk";
     const struct {
         const char* what;
@@ -94,7 +93,7 @@ TEST(PlayersDirectory, ASecondCopyIsSentAwayAndAKilledOneNeverBlocks) {
     const fs::path home = dir.path() / "home";
     // The child starts where the test runs: its capture goes by the full name.
     auto stay = write_bytes(dir / "stay.txt", "30 capture " + (dir.path() / "first.ppm").string() + "\n");
-    auto quit = write_bytes(dir / "quit.txt", "30 capture third.ppm\n" + QUIT_KEYS);
+    auto quit = write_bytes(dir / "quit.txt", "30 capture third.ppm\n" + quit_at(60));
     // The first copy stays on its menu, on the real clock, until it is killed.
     auto first = std::make_unique<Child>(
         std::vector<std::string>{std::string(VYR_BUILD_DIR) + "/vyr"},

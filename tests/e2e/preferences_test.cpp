@@ -7,11 +7,11 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
 
-constexpr int CTRL_Q_STATUS = 16;
 
 // Scan codes of "jester" and Enter, each pressed and released.
 std::string type_name(int from) {

@@ -11,6 +11,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "tests/support/paths.h"
 
 namespace vyr::e2e {
@@ -37,12 +38,9 @@ bool is_dark(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) 
 // The fill of a shadow on the lit ground; the ground and the distant hills are never so dark.
 bool is_shadow(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) < 0x0C; }
 
-// Alt+X opens the quit box over the flight; Y answers it.
-std::string quit_flight(int at) {
-    auto line = [](int t, const char* what) { return std::to_string(t) + " " + what + "\n"; };
-    return line(at, "key 0x38 down") + line(at + 2, "key 0x2d down") + line(at + 4, "key 0x2d up") +
-           line(at + 6, "key 0x38 up") + line(at + 40, "capture quit_box.ppm") + line(at + 60, "key 0x15 down") +
-           line(at + 62, "key 0x15 up");
+// The flight quit through the quit box, captured while it is open.
+std::string quit_flight_capturing_box(int at) {
+    return in_time_order(quit_flight(at) + std::to_string(at + 40) + " capture quit_box.ppm\n");
 }
 
 TEST(QuickStart, FromTheMainScreenIntoAFlightOverTheChosenTheatreAndBack) {
@@ -57,7 +55,7 @@ TEST(QuickStart, FromTheMainScreenIntoAFlightOverTheChosenTheatreAndBack) {
                                "410 key 0x17 down\n412 key 0x17 up\n"
                                "500 capture rolling.ppm\n"
                                "960 capture flight.ppm\n" +
-                               quit_flight(1000) +
+                               quit_flight_capturing_box(1000) +
                                "1400 capture back.ppm\n"
                                "1420 click 480 460\n"
                                "1600 capture main_again.ppm\n"
@@ -99,20 +97,6 @@ TEST(QuickStart, FromTheMainScreenIntoAFlightOverTheChosenTheatreAndBack) {
                                                                                  << prefs;
 }
 
-// The lines of a script sorted by their times, those of one time kept in their order.
-std::string in_time_order(const std::string& script) {
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; at < script.size(); at = end + 1) {
-        end = std::min(script.find('\n', at), script.size() - 1);
-        lines.push_back(script.substr(at, end - at + 1));
-    }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
-    std::string sorted;
-    for (const std::string& line : lines) sorted += line;
-    return sorted;
-}
-
 // Share of the pixels two pictures have alike.
 double alike(const Capture& a, const Capture& b) {
     size_t same = 0;
@@ -121,7 +105,7 @@ double alike(const Capture& a, const Capture& b) {
     return a.rgb.size() == b.rgb.size() ? double(same) * 3 / double(a.rgb.size()) : 0.0;
 }
 bool is_lit(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) > 8; }
-bool is_white(const std::array<int, 3>& p) { return std::min({p[0], p[1], p[2]}) > 240; }
+bool is_near_white(const std::array<int, 3>& p) { return std::min({p[0], p[1], p[2]}) > 240; }
 bool is_black(const Capture& c) { return count_pixels(c, 0, 0, c.width, c.height, is_lit) == 0; }
 
 // However a Korea ground flight ends, by itself (with no input the aircraft leaves the runway and
@@ -133,7 +117,7 @@ TEST(QuickStart, TheWayBackFromAFlightIsBlackUntilTheMenuComesInItsOwnColours) {
         const char* end;
         std::string script;
         int recorded_from;
-    } cases[] = {{"crash", "", 2850}, {"quit box", quit_flight(1000), 1050}};
+    } cases[] = {{"crash", "", 2850}, {"quit box", quit_flight_capturing_box(1000), 1050}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
         ScratchDirectory dir;
@@ -154,7 +138,7 @@ TEST(QuickStart, TheWayBackFromAFlightIsBlackUntilTheMenuComesInItsOwnColours) {
         ASSERT_NE(first_black, frames.end()) << "the flight goes to black";
         for (auto frame = frames.begin(); frame != frames.end(); ++frame) {
             const int at = int(frame - frames.begin());
-            EXPECT_LT(count_pixels(*frame, 0, 0, 640, 480, is_white), 640 * 480 / 4)
+            EXPECT_LT(count_pixels(*frame, 0, 0, 640, 480, is_near_white), 640 * 480 / 4)
                 << "frame " << at << " of " << frames.size() << " flashes white";
             if (frame >= first_black) {
                 EXPECT_TRUE(is_black(*frame) || alike(*frame, menu) > 0.95)

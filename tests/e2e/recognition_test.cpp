@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "tests/support/paths.h"
 
 namespace vyr::e2e {
@@ -22,12 +23,6 @@ constexpr int VIEW_X0 = 1, VIEW_Y0 = 41, VIEW_X1 = 398, VIEW_Y1 = 439;
 
 std::string line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 std::string click(int at, int x, int y) { return line(at, "click " + std::to_string(x) + " " + std::to_string(y)); }
-
-// Alt+X opens the quit box over the flight; Y answers it.
-std::string quit_flight(int at) {
-    return line(at, "key 0x38 down") + line(at + 2, "key 0x2d down") + line(at + 4, "key 0x2d up") +
-           line(at + 6, "key 0x38 up") + line(at + 60, "key 0x15 down") + line(at + 62, "key 0x15 up");
-}
 
 constexpr std::array<int, 2> RECOG = {375, 460}, NEXT = {588, 355}, PREVIOUS = {478, 355}, AIRCRAFT = {520, 70},
                              VEHICLES = {520, 167}, SHIPS = {520, 264}, BACK = {480, 460};

@@ -16,12 +16,12 @@
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 
 namespace vyr::e2e {
 namespace {
 
-const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 
 const char* const CHAT_TEXT = "HELLO BRAVO";
 
@@ -53,10 +53,6 @@ std::string sync_line(int at, const char* verb, const std::filesystem::path& dir
 std::string alt_x(int at) {
     return std::to_string(at) + " key 0x38 down\n" + std::to_string(at + 2) + " key 0x2d down\n" +
            std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
-}
-
-std::string quit_at(int at) {
-    return std::to_string(at) + " key 0x1d down\n" + std::to_string(at + 2) + " key 0x10 down\n";
 }
 
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
@@ -115,12 +111,6 @@ int inked(const std::vector<std::string>& rows) {
     int n = 0;
     for (const std::string& row : rows) n += int(std::count(row.begin(), row.end(), '#'));
     return n;
-}
-
-// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
-bool shows_flight(const Capture& c) {
-    const auto pixel = c.at(60, 80);
-    return pixel[2] > 120 && pixel[2] > pixel[0];
 }
 
 TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {

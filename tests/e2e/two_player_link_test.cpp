@@ -5,12 +5,12 @@
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 
 namespace vyr::e2e {
 namespace {
 
-const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 const char* const RUN_NAMES[2] = {"a", "b"};
 
 // Combat, Two Player; once both are on the screen, "Start Game" on "Player 1"; the messages
@@ -19,10 +19,6 @@ std::string press_start_game(int run) {
     return std::string("60 click 500 215\n200 click 500 360\n300 touch ../on-screen-") + RUN_NAMES[run] +
            "\n300 wait ../on-screen-" + RUN_NAMES[1 - run] + "\n350 click 580 410\n1100 capture link.ppm\n";
 }
-std::string quit_at(int tick) {
-    return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
-}
-
 // The War Zone screen, where the mission choice starts: its four zone plates one above another,
 // the grid between them.
 bool shows_war_zone(const Capture& c) {

@@ -97,12 +97,6 @@ int free_channel_ports() {
     return -1;
 }
 
-// The 3D view fills the top of the screen with sky; the menus have their dark grid there.
-bool shows_flight(const Capture& c) {
-    const auto pixel = c.at(60, 80);
-    return pixel[2] > 120 && pixel[2] > pixel[0];
-}
-
 // Lit pixels of one of the data display's three message lines, where a player's leaving is told.
 int lit_message_line(const Capture& c, int line) {
     int lit = 0;
@@ -112,7 +106,7 @@ int lit_message_line(const Capture& c, int line) {
 }
 
 // One line of the two-player screen's message area, as pixels.
-std::vector<int> message_line(const Capture& c, int line) {
+std::vector<int> message_pixels(const Capture& c, int line) {
     std::vector<int> pixels;
     for (int y = 203 + 11 * line; y < 212 + 11 * line; ++y)
         for (int x = 12; x < 300; ++x)
@@ -167,8 +161,8 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
 
     // "Network installed on channel 1", "Your score = 0", "Their score = 0" on both screens.
     const Capture after[2] = {read_capture(pair.home(0) / "after.ppm"), read_capture(pair.home(1) / "after.ppm")};
-    for (int line = 0; line < 3; ++line) EXPECT_EQ(message_line(after[0], line), message_line(after[1], line)) << line;
-    EXPECT_NE(message_line(after[0], 1), message_line(after[0], 2));
+    for (int line = 0; line < 3; ++line) EXPECT_EQ(message_pixels(after[0], line), message_pixels(after[1], line)) << line;
+    EXPECT_NE(message_pixels(after[0], 1), message_pixels(after[0], 2));
     EXPECT_GE(modem_message_lines(after[0]), 3);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "script_lines.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -14,7 +15,6 @@ namespace {
 // The Main Screen's "Quick Start", Korea's plate and into the flight, for a player who has been
 // there before.
 const std::string INTO_QUICK_START = "60 click 500 70\n210 click 530 385\n220 click 500 70\n";
-const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 
 // Alt+X and Y end the flight, back on the Quick Start Screen.
 std::string end_flight_at(int t) {
@@ -25,7 +25,6 @@ std::string end_flight_at(int t) {
 }
 
 // Ctrl+Q ends the program with status 16.
-std::string quit_at(int t) { return std::to_string(t) + " key 0x1d down\n" + std::to_string(t + 2) + " key 0x10 down\n"; }
 
 std::string digests(int from, int to, int step) {
     std::string lines;

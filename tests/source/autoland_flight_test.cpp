@@ -40,7 +40,7 @@ protected:
 };
 
 // Distinct colours of a frame, sampled: a black or empty frame has one or two.
-size_t colours_in(const Picture& p) {
+size_t sampled_colours(const Picture& p) {
     std::set<uint32_t> seen;
     for (int y = 0; y < p.height; y += 4)
         for (int x = 0; x < p.width; x += 4) seen.insert(p.at(x, y));
@@ -94,7 +94,7 @@ TEST_F(AutolandFlight, AltAFliesTheApproachLandsAndHandsBackOnTheRunway) {
     for (uint64_t t = EVERY; t < END; t += EVERY) {
         const Picture p = read_ppm(capture(t));
         ASSERT_EQ(p.width, 640) << t;
-        EXPECT_GT(colours_in(p), 8u) << t << ": not a black or empty frame";
+        EXPECT_GT(sampled_colours(p), 8u) << t << ": not a black or empty frame";
         fs::copy_file(capture(t), kept / ("autoland_" + std::to_string(t) + ".ppm"), fs::copy_options::overwrite_existing);
     }
 }

@@ -40,13 +40,6 @@ int count(const Picture& p, Box b, bool (*test)(uint32_t)) {
     return n;
 }
 
-// The light outside changes the cockpit's colours a little from one capture to the next.
-bool alike(uint32_t a, uint32_t b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 16) return false;
-    return true;
-}
-
 // Pixels of a box that differ from the box's most common colour: something drawn on a plain face.
 int marked(const Picture& p, Box b) {
     const uint32_t face = p.at(b.x0 + 2, b.y0 + 2);
@@ -90,11 +83,6 @@ protected:
     ScratchDirectory home;
 };
 
-void press(std::vector<platform::ScriptEvent>& script, uint64_t at, int code) {
-    script.push_back(script_event(at, platform::ScriptEvent::KEY, code, true));
-    script.push_back(script_event(at + 4, platform::ScriptEvent::KEY, code, false));
-}
-
 // Looking down (0, 100) at a display's rectangle of the panel.
 Box display_seen_down(const MfdRect& r) { return on_screen(r.x, r.y, r.width, r.height, 0, 100); }
 
@@ -116,9 +104,9 @@ int changed(const Picture& a, const Picture& b, Box box) {
 TEST_F(CockpitView, TheQuickStartCockpitAtHomeLookingDownAndLeft) {
     std::vector<platform::ScriptEvent> script;
     add_capture(script, 100, capture("home"));
-    press(script, 120, 0x04);  // 3: down to the instruments
+    hold_key(script, 120, 0x04, 4);  // 3: down to the instruments
     add_capture(script, 200, capture("down"));
-    press(script, 220, 0x02);  // 1: to the left
+    hold_key(script, 220, 0x02, 4);  // 1: to the left
     add_capture(script, 300, capture("left"));
     const std::vector<Picture> pictures = fly(QuickStartFlight{}, script, 320, {"home", "down", "left"});
     const Picture& home_look = pictures[0];
@@ -158,12 +146,12 @@ TEST_F(CockpitView, TheQuickStartCockpitAtHomeLookingDownAndLeft) {
 TEST_F(CockpitView, TheGroundSortiesDisplaysStepThroughTheirPages) {
     std::vector<platform::ScriptEvent> script;
     // Captured before the roll at full power takes the aircraft into the tanks by the runway.
-    press(script, 40, 0x04);  // 3: down to the displays
+    hold_key(script, 40, 0x04, 4);  // 3: down to the displays
     add_capture(script, 120, capture("displays"));
-    press(script, 130, 0x1b);  // ]: the right display on
+    hold_key(script, 130, 0x1b, 4);  // ]: the right display on
     add_capture(script, 180, capture("right_stepped"));
     script.push_back(script_event(190, platform::ScriptEvent::KEY, SCAN_LEFT_SHIFT, true));
-    press(script, 192, 0x1a);  // Shift+[: the left display back
+    hold_key(script, 192, 0x1a, 4);  // Shift+[: the left display back
     script.push_back(script_event(200, platform::ScriptEvent::KEY, SCAN_LEFT_SHIFT, false));
     add_capture(script, 250, capture("left_stepped"));
     QuickStartFlight ground_sortie;
@@ -209,8 +197,8 @@ bool is_black(uint32_t c) { return (c >> 16 & 0xFF) < 0x30 && (c >> 8 & 0xFF) < 
 TEST_F(CockpitView, ThePodsPictureAndTheRadarOnTheThreatDisplayOverAfghanistan) {
     const auto fly_over = [this](void (*before)(), const std::string& name) {
         std::vector<platform::ScriptEvent> script;
-        press(script, 100, 0x1b);  // ]: the pod's page on the right
-        press(script, 120, 0x04);  // 3: down to the panel
+        hold_key(script, 100, 0x1b, 4);  // ]: the pod's page on the right
+        hold_key(script, 120, 0x04, 4);  // 3: down to the panel
         add_capture(script, 300, capture(name));
         QuickStartFlight afghanistan;
         afghanistan.war_zone = 4;

@@ -17,6 +17,7 @@
 #include "library/3dvisual/view.h"
 #include "library/maths/random.h"
 #include "library/maths/units.h"
+#include "library/system/key.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
@@ -304,14 +305,13 @@ TEST_F(FlightCaptures, TheFighterAheadRollsDownTheRunwayAndClimbsAway) {
     for (int at : periods) keep("take_off", at);
 }
 
-constexpr int KEY_F6 = 0x40, KEY_J = 0x24, KEY_CTRL = 0x1D;
 
 // Run between two frames of the flight, after each period of game time; the listener it replaced
 // still hears every period.
 void (*during_flight)() = nullptr;
-platform::PeriodListener passed_on = nullptr;
+platform::PeriodListener replaced_by_each_period = nullptr;
 void each_period(uint64_t period) {
-    if (passed_on) passed_on(period);
+    if (replaced_by_each_period) replaced_by_each_period(period);
     if (flight_running && game_clock) during_flight();
 }
 
@@ -324,7 +324,7 @@ QuickStartFlight israel_from_outside(void (*during)()) {
     flight.before = [during] {
         task_list->first_drone->first_waypoint->z = 3000 * FOOT;
         during_flight = during;
-        passed_on = platform::set_period_listener(each_period);
+        replaced_by_each_period = platform::set_period_listener(each_period);
     };
     return flight;
 }
@@ -339,9 +339,9 @@ bool carries(int32_t object) {
 // the centre tank is still on the airframe at the end, 3 when the missiles went too.
 TEST_F(FlightCaptures, TheStoresHangUnderThePlayersAircraftUntilJettisoned) {
     std::vector<platform::ScriptEvent> script;
-    press(script, 20, {KEY_F6});
-    press(script, 400, {KEY_J});
-    press(script, 500, {KEY_CTRL, KEY_J});
+    press(script, 20, {SCAN_F6});
+    press(script, 400, {SCAN_J});
+    press(script, 500, {SCAN_CTRL, SCAN_J});
     QuickStartFlight flight = israel_from_outside([] { unlimited_weapons = 0; });
     flight.after = [] {
         if (carries(weapon_info[WEAPON_MK_82].round_object) || carries(sensor_types[SENSOR_TYPE_CENTRE_TANK].object_number))
@@ -368,7 +368,7 @@ int smoke_grey(const Picture& p, Box box) {
 // The trail streams back from the nozzle towards the eye behind the aircraft.
 TEST_F(FlightCaptures, AnEngineFireTrailsSmokeBehindThePlayersAircraft) {
     std::vector<platform::ScriptEvent> script;
-    press(script, 20, {KEY_F6});
+    press(script, 20, {SCAN_F6});
     const std::vector<int> periods = {600};
     const Picture clean = fly(israel_from_outside([] {}), "no_fire", periods, script)[0];
     const Picture fire = fly(israel_from_outside([] { set_failure(FAIL_FIRE); }), "fire", periods, script)[0];

@@ -29,13 +29,6 @@ namespace accel = platform::accel;
 const std::string QUIT_BOX_CAPTURE = std::string(VYR_BUILD_DIR) + "/flight_quit_box.ppm";
 const std::string FLYING_CAPTURE = std::string(VYR_BUILD_DIR) + "/flight_after_no.ppm";
 
-// Alike but for the dither of the frame buffer's 16-bit colours.
-bool alike(uint32_t a, uint32_t b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 16) return false;
-    return true;
-}
-
 char flight_report[32];
 
 // Korea's air-combat quick start with free weapons and crashes on; the report says how it ended.

@@ -99,9 +99,9 @@ TEST_F(HudFlight, EachWeaponModeDrawsItsOwnSymbols) {
 
 // From the flight's first period on, the first enemy aircraft is the designated target (the
 // quick start designates nothing by itself); the listener it replaced still hears every period.
-platform::PeriodListener passed_on = nullptr;
+platform::PeriodListener replaced_by_designator = nullptr;
 void designate_enemy_aircraft(uint64_t period) {
-    if (passed_on) passed_on(period);
+    if (replaced_by_designator) replaced_by_designator(period);
     if (!flight_running || designated_target.kind != TARGET_NONE) return;
     for (Task* t = task_list; t; t = t->next)
         if (t->side != task_list->side && t->first_drone && t->first_drone->drone_class == DRONE_CLASS_AIRCRAFT) {
@@ -122,7 +122,7 @@ int bright_pixels(const Picture& p, Box b) {
 
 TEST_F(HudFlight, ThePadlockMarksTheDesignatedFighterAndShowsItsStrip) {
     QuickStartFlight flight;
-    flight.before = [] { passed_on = platform::set_period_listener(designate_enemy_aircraft); };
+    flight.before = [] { replaced_by_designator = platform::set_period_listener(designate_enemy_aircraft); };
     std::vector<platform::ScriptEvent> script;
     press(script, 100, {0x03});
     press(script, 300, {0x07});  // 6: padlock

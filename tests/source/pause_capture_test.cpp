@@ -34,18 +34,13 @@ void keep_capture(const std::string& from, const char* name) {
     fs::copy_file(from, kept / name, fs::copy_options::overwrite_existing);
 }
 
-void press(std::vector<platform::ScriptEvent>& script, uint64_t at, int code) {
-    script.push_back(script_event(at, platform::ScriptEvent::KEY, code, true));
-    script.push_back(script_event(at + 2, platform::ScriptEvent::KEY, code, false));
-}
-
 TEST_F(PausedFlight, PShowsTheLastFrameAtHalfBrightnessUntilPressedAgain) {
     std::vector<platform::ScriptEvent> script;
     add_capture(script, 700, capture("before.ppm"));
-    press(script, 701, SCAN_P);
+    hold_key(script, 701, SCAN_P, 2);
     add_capture(script, 900, capture("paused.ppm"));
     add_capture(script, 1100, capture("still_paused.ppm"));
-    press(script, 1200, SCAN_P);
+    hold_key(script, 1200, SCAN_P, 2);
     add_capture(script, 1500, capture("after.ppm"));
     add_quit_question(script, 1600, SCAN_Y, capture("quit.ppm"));
     const std::string home_path = home.path().string();

@@ -51,6 +51,15 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
+// Two colours of 0x00RRGGBB no channel of which is more than 16 apart: the same colour but for the
+// dither of the frame buffer's 16-bit colours, or the light outside changing a little from one
+// capture to the next.
+inline bool alike(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 16) return false;
+    return true;
+}
+
 // The brightest channel of 0x00RRGGBB.
 inline int brightest(uint32_t c) { return std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}); }
 
@@ -81,6 +90,12 @@ inline platform::ScriptEvent script_event(uint64_t time, platform::ScriptEvent::
 inline void press(std::vector<platform::ScriptEvent>& script, uint64_t at, std::initializer_list<int> codes) {
     for (int code : codes) script.push_back(script_event(at++, platform::ScriptEvent::KEY, code, true));
     for (int code : codes) script.push_back(script_event(at++, platform::ScriptEvent::KEY, code, false));
+}
+
+// One key held down for `periods` periods from `at`.
+inline void hold_key(std::vector<platform::ScriptEvent>& script, uint64_t at, int code, uint64_t periods) {
+    script.push_back(script_event(at, platform::ScriptEvent::KEY, code, true));
+    script.push_back(script_event(at + periods, platform::ScriptEvent::KEY, code, false));
 }
 
 inline void add_capture(std::vector<platform::ScriptEvent>& script, uint64_t at, const std::string& path) {

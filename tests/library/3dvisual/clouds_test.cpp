@@ -20,10 +20,10 @@
 #include "library/maths/units.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t TILE = 1 << 22;
 constexpr uint8_t SENTINEL = 255;  // no cloud level reaches it
 constexpr int EYE_TILE = 32;
 

@@ -15,15 +15,14 @@
 #include "library/graphics/screen.h"
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
+#include "library/maths/vector.h"
 #include "tests/library/3dvisual/object_files.h"
 
 namespace vyr {
 namespace {
 
 using namespace testing_objects;
-constexpr int32_t ONE = 0x7FFFFFFF;
-constexpr uint8_t BACKGROUND = 1;
-constexpr int32_t NEAR_LIMIT = 25600;
+constexpr int32_t LOD_DISTANCE = 25600;
 
 // A cube whose face colours start at `first`; its front face (towards -y) is first + 3.
 TestObject painted_cube(uint8_t first) {
@@ -39,7 +38,7 @@ protected:
     void SetUp() override {
         ObjectFiles::SetUp();
         TestObject near = painted_cube(10);
-        near.lod_distance = NEAR_LIMIT;
+        near.lod_distance = LOD_DISTANCE;
         near.lod_next = 2;
         std::vector<std::optional<TestObject>> objects = {std::nullopt, near, painted_cube(40)};
         for (int32_t n = 3; n <= 9; ++n) {
@@ -81,13 +80,13 @@ protected:
     uint8_t centre() const { return screen->pixels[24 * 64 + 32]; }
 
     Screen* screen = nullptr;
-    Pose object_pose{{1 << 27, 1 << 27, 20 * FOOT}, {{{ONE, 0, 0}, {0, ONE, 0}, {0, 0, ONE}}}};
+    Pose object_pose{{1 << 27, 1 << 27, 20 * FOOT}, {{{FIXED_ONE, 0, 0}, {0, FIXED_ONE, 0}, {0, 0, FIXED_ONE}}}};
 };
 
 TEST_F(ObjectDrawing, ALevelIsDrawnUpToItsDistanceAndTheNextOneBeyond) {
-    draw(1, NEAR_LIMIT);
+    draw(1, LOD_DISTANCE);
     EXPECT_EQ(centre(), 13);
-    draw(1, NEAR_LIMIT + 1);
+    draw(1, LOD_DISTANCE + 1);
     EXPECT_EQ(centre(), 43);
 }
 
@@ -96,9 +95,9 @@ void note_level(void*, int level) { hooked_level = level; }
 
 TEST_F(ObjectDrawing, TheAnimationHookIsToldTheLevelDrawn) {
     set_animation_hook(note_level);
-    draw(1, NEAR_LIMIT);
+    draw(1, LOD_DISTANCE);
     EXPECT_EQ(hooked_level, 0);
-    draw(1, NEAR_LIMIT + 1);
+    draw(1, LOD_DISTANCE + 1);
     EXPECT_EQ(hooked_level, 1);
     set_animation_hook(nullptr);
 }
@@ -110,9 +109,9 @@ TEST_F(ObjectDrawing, AFaceIsShadedByTheLightOnItsNormal) {
         int level;  // the light's top byte on the front face, (-127 x 2^24 x y + 2^30) >> 31 >> 23
     };
     const Case cases[] = {
-        {{0, -ONE, 0}, int(((int64_t(127) << 24) * ONE + (int64_t(1) << 30)) >> 31 >> 23)},
+        {{0, -FIXED_ONE, 0}, int(((int64_t(127) << 24) * FIXED_ONE + (int64_t(1) << 30)) >> 31 >> 23)},
         {{0, -0x5A827999, 0x5A827999}, int(((int64_t(127) << 24) * 0x5A827999 + (int64_t(1) << 30)) >> 31 >> 23)},
-        {{0, ONE, 0}, 0},  // a face turned from the light is dark, not negative
+        {{0, FIXED_ONE, 0}, 0},  // a face turned from the light is dark, not negative
     };
     const Vector3 saved = light_vector;
     for (const Case& c : cases) {
@@ -170,7 +169,7 @@ TEST_F(ObjectDrawing, AnObjectViewShowsTheObjectAloneAtItsDistanceInTheLightGive
     Pose eye{{object_pose.position.x, object_pose.position.y - 6 * FOOT, object_pose.position.z}, {}};
     set_identity_matrix(eye.matrix);
     ObjectInstance* instance = create_object_instance(1, nullptr, &object_pose, nullptr);
-    instance->view_distance = NEAR_LIMIT + 1;  // stale: the view sets its own
+    instance->view_distance = LOD_DISTANCE + 1;  // stale: the view sets its own
     render_object_view(&eye, instance, &light);
     EXPECT_EQ(instance->view_distance, estimate_distance_3d(0, 6 * FOOT, 0));
     free_object_instance(instance);

@@ -14,6 +14,8 @@
 
 namespace vyr {
 
+constexpr int32_t ONE_SECOND = 0x7FFFFFFF;  // the effects take time in 1.31 fractions of a second
+constexpr int32_t TICK = ONE_SECOND / 200;
 constexpr int32_t EFFECT_FEET = 256;
 constexpr int32_t NEAR_LIMIT = 1000;
 constexpr int32_t VISUAL_RANGE = 400000;

@@ -26,16 +26,16 @@
 #include "platform/accel/framebuffer.h"
 #include "tests/library/3dvisual/accel_frame.h"
 #include "library/maths/trig.h"
+#include "tests/library/3dvisual/effect_scene.h"
 #include "tests/support/glide_start.h"
 #include "tests/support/scratch.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
 namespace accel = platform::accel;
-constexpr int32_t POST = 1 << 20;
-constexpr int32_t TICK = 0x7FFFFFFF / 200;
 constexpr int32_t STEP = 0x7FFFFFFF / 10;
 constexpr int OBJ_MAIN_BATTLE_TANK = 68;
 // The small lake of the generated island: its middle, in posts.

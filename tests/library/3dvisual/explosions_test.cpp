@@ -12,8 +12,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t ONE_SECOND = 0x7FFFFFFF;
-constexpr int32_t TICK = ONE_SECOND / 200;
 
 using Explosions = EffectScene;
 

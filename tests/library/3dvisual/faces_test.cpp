@@ -20,7 +20,7 @@ namespace {
 
 using Code = std::vector<uint8_t>;
 
-constexpr uint8_t BACKGROUND = 1;
+constexpr uint8_t BLANK = 1;
 
 // Hand-built streams drawn in software into a small screen. Vertices 0..3 are a square seen
 // from the front (clockwise on the screen), 4..7 the same square turned away, 8..11 a square
@@ -31,7 +31,7 @@ protected:
         screen = create_screen(64, 48);
         select_screen(screen);
         set_viewport(0, 0, 64, 48);
-        std::fill(screen->pixels, screen->pixels + 64 * 48, BACKGROUND);
+        std::fill(screen->pixels, screen->pixels + 64 * 48, BLANK);
         reset_shade_table();
         saved_view = current_view;
         current_view.object_textures = 0;
@@ -91,7 +91,7 @@ void put16(Code& code, size_t at, int value) {
 
 TEST_F(FaceCode, AConditionalFaceFollowsTheFacingOfTheFaceBeforeIt) {
     walk(flat(5, 4) + conditional(6, 8));
-    EXPECT_EQ(pixel(35, 20), BACKGROUND);
+    EXPECT_EQ(pixel(35, 20), BLANK);
     EXPECT_LT(facing_value, 0);
     walk(flat(5, 0) + conditional(6, 8));
     EXPECT_EQ(pixel(15, 20), 5);
@@ -120,7 +120,7 @@ TEST_F(FaceCode, StateBlocksAndSwitchesChooseByTheStateMask) {
     put16(block, 7, 0);
     current_state_mask = 1;
     walk(block + body);
-    EXPECT_EQ(pixel(20, 20), BACKGROUND);
+    EXPECT_EQ(pixel(20, 20), BLANK);
     current_state_mask = 2;
     walk(block + body);
     EXPECT_EQ(pixel(20, 20), 9);
@@ -188,12 +188,12 @@ TEST_F(FaceCode, TexturedFacesFallBackToTheirColoursBelowTheTexturedLevels) {
         int level;
         uint8_t plain, conditional;
     };
-    for (const Case& c : {Case{0, 30, BACKGROUND}, Case{1, 77, 77}, Case{2, 30, BACKGROUND}, Case{3, 77, 77}}) {
+    for (const Case& c : {Case{0, 30, BLANK}, Case{1, 77, 77}, Case{2, 30, BLANK}, Case{3, 77, 77}}) {
         current_view.object_textures = c.level;
-        std::fill(screen->pixels, screen->pixels + 64 * 48, BACKGROUND);
+        std::fill(screen->pixels, screen->pixels + 64 * 48, BLANK);
         walk(lit);
         EXPECT_EQ(pixel(12, 20), c.plain) << c.level;
-        std::fill(screen->pixels, screen->pixels + 64 * 48, BACKGROUND);
+        std::fill(screen->pixels, screen->pixels + 64 * 48, BLANK);
         walk(masked);
         EXPECT_EQ(pixel(12, 20), c.conditional) << c.level;
     }
@@ -201,15 +201,15 @@ TEST_F(FaceCode, TexturedFacesFallBackToTheirColoursBelowTheTexturedLevels) {
 }
 
 TEST_F(FaceCode, GlassAndShimmerAreLeftOutInTheAlternateNightVision) {
-    glass_remap[BACKGROUND] = 99;
+    glass_remap[BLANK] = 99;
     const Code glass = {FACE_OP_FACE, RENDER_TRANSLUCENT, 4, 0, 1, 2, 3};
     walk(glass);
     EXPECT_EQ(pixel(20, 20), 99);
-    std::fill(screen->pixels, screen->pixels + 64 * 48, BACKGROUND);
+    std::fill(screen->pixels, screen->pixels + 64 * 48, BLANK);
     current_view.night_vision = NIGHT_VISION_ALTERNATE;
     walk(glass + Code{FACE_OP_FACE, RENDER_SHIMMER, 4, 0, 1, 2, 3});
-    EXPECT_EQ(pixel(20, 20), BACKGROUND);
-    glass_remap[BACKGROUND] = BACKGROUND;
+    EXPECT_EQ(pixel(20, 20), BLANK);
+    glass_remap[BLANK] = BLANK;
 }
 
 TEST_F(FaceCode, UnknownOpsAndModesAreFatal) {

@@ -26,13 +26,13 @@
 #include "tests/library/3dvisual/accel_frame.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
 namespace accel = platform::accel;
-constexpr int32_t TILE = 1 << 22;
-constexpr uint8_t UNTOUCHED = 1;
+constexpr uint8_t UNDRAWN = 1;
 
 // The distance haze with four near tiles of 2^22 and two far ones, through a remap that is not
 // the identity, so that every colour is seen to pass through it.
@@ -124,7 +124,7 @@ protected:
         tile_corner_eye[2] = e.z;
     }
     void draw(Feature& feature) {
-        std::fill(pixels.begin(), pixels.end(), UNTOUCHED);
+        std::fill(pixels.begin(), pixels.end(), UNDRAWN);
         feature_layer[32][32] = &feature.entry;
         render_tile_x = render_tile_y = 32;
         draw_tile_features();
@@ -149,7 +149,7 @@ TEST_F(FeatureDrawing, FlatPolygonsHazeByTheirNearestVertexDitheredOnesDoNot) {
     const std::set<uint8_t> dither{20, 30};
     EXPECT_EQ(at(133, 136), 90) << "within the near tiles";
     EXPECT_EQ(colours_in(137, 141, 131, 141), dither);
-    EXPECT_EQ(at(128.5, 136), UNTOUCHED);
+    EXPECT_EQ(at(128.5, 136), UNDRAWN);
 
     terrain_near_tiles = 0;  // everything past the near range: the nearest corner is ~12,700 ft off
     draw(f);
@@ -193,7 +193,7 @@ TEST_F(FeatureDrawing, FarTilesDrawTheirFarListOrElseTheirOwn) {
     tile_far_flag = 1;
     draw(with_far);
     EXPECT_EQ(at(132, 136), 100) << "the far list's Gouraud triangle, its shade byte the level, its colour ignored";
-    EXPECT_EQ(at(140, 132), UNTOUCHED) << "outside the triangle";
+    EXPECT_EQ(at(140, 132), UNDRAWN) << "outside the triangle";
     Feature without_far(SQUARE, list(1, {FEATURE_MODE_FLAT, FEATURE_LAKE, 4, 40, 0, 1, 2, 3}));
     draw(without_far);
     EXPECT_EQ(at(140, 132), 40);
@@ -238,7 +238,7 @@ TEST_F(FeatureDrawing, DashesUnderTheEyeCoverTheirOwnRowsOfTheWedgeAndNothingEls
     EXPECT_EQ(stray, 0) << "pixels beyond the dashes";
     EXPECT_EQ(missing, 0) << "pixels of the dashes left out";
     EXPECT_EQ(pixels[size_t(H - 1) * W + 320 - 115], 70) << "the bottom row is 240 px wide";
-    EXPECT_EQ(pixels[size_t(row_at(5)) * W + 320], UNTOUCHED) << "the gap";
+    EXPECT_EQ(pixels[size_t(row_at(5)) * W + 320], UNDRAWN) << "the gap";
 }
 
 TEST_F(FeatureDrawing, RiversAndLakesAreTranslucentWithAnOpaqueOutlineTheSeaIsOpaque) {

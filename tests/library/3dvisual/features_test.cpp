@@ -11,17 +11,16 @@
 #include "library/3dvisual/world.h"
 #include "tests/support/param_names.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t TILE = 1 << 22;
-constexpr int32_t BLOCK = 1 << 26;
 constexpr int32_t HALF = TILE / 2;
 
-void put32(Bytes& b, size_t at, int32_t value) {
+void put_le32(Bytes& b, size_t at, int32_t value) {
     for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(uint32_t(value) >> (8 * k));
 }
 void append(Bytes& b, std::initializer_list<int> values) {
@@ -40,10 +39,10 @@ struct Built {
 Built build_features() {
     Built f;
     f.bytes.assign(16 + 24, 0);
-    put32(f.bytes, 0, 3);
+    put_le32(f.bytes, 0, 3);
     f.entry = 16;
-    put32(f.bytes, 4, 16);
-    put32(f.bytes, 12, 28);
+    put_le32(f.bytes, 4, 16);
+    put_le32(f.bytes, 12, 28);
     f.vertices = f.bytes.size();
     append(f.bytes, {6, 0,                          // count
                      16, 128, 128,                  // 0: south-west corner, 3 bytes
@@ -59,9 +58,9 @@ Built build_features() {
                      FEATURE_MODE_DITHER, FEATURE_RIVER, 4, 9, 10, 5, 4, 2, 3});
     f.far = f.bytes.size();
     append(f.bytes, {1, 0, FEATURE_MODE_GOURAUD, FEATURE_RIVER, 3, 0, 2, 200, 3, 100, 5, 0});
-    put32(f.bytes, f.entry, int32_t(f.vertices - f.entry));
-    put32(f.bytes, f.entry + 4, int32_t(f.polygons - f.entry));
-    put32(f.bytes, f.entry + 8, int32_t(f.far - f.entry));
+    put_le32(f.bytes, f.entry, int32_t(f.vertices - f.entry));
+    put_le32(f.bytes, f.entry + 4, int32_t(f.polygons - f.entry));
+    put_le32(f.bytes, f.entry + 8, int32_t(f.far - f.entry));
     return f;
 }
 
@@ -69,32 +68,32 @@ Built build_features() {
 Built build_super() {
     Built f;
     f.bytes.assign(8 + 12, 0);
-    put32(f.bytes, 0, 1);
+    put_le32(f.bytes, 0, 1);
     f.entry = 8;
-    put32(f.bytes, 4, 8);
+    put_le32(f.bytes, 4, 8);
     f.vertices = f.bytes.size();
     append(f.bytes, {4, 0, 0, 8, 8, 128, 128, 0, 8, 9, 128, 128, 0, 9, 9, 128, 128, 0, 9, 8, 128, 128});
     f.polygons = f.bytes.size();
     append(f.bytes, {1, 0, FEATURE_MODE_FLAT, FEATURE_OCEAN, 4, 9, 0, 1, 2, 3});
-    put32(f.bytes, f.entry, int32_t(f.vertices - f.entry));
-    put32(f.bytes, f.entry + 4, int32_t(f.polygons - f.entry));
+    put_le32(f.bytes, f.entry, int32_t(f.vertices - f.entry));
+    put_le32(f.bytes, f.entry + 4, int32_t(f.polygons - f.entry));
     return f;
 }
 
 // Feature 1 on tile (5, 7), the empty slot 2 on (0, 0), feature 3 on (1, 1).
 Bytes build_feature_layer() {
     Bytes b(16384);
-    put32(b, (5 * 64 + 7) * 4, 1);
-    put32(b, 0, 2);
-    put32(b, (1 * 64 + 1) * 4, 3);
+    put_le32(b, (5 * 64 + 7) * 4, 1);
+    put_le32(b, 0, 2);
+    put_le32(b, (1 * 64 + 1) * 4, 3);
     return b;
 }
 
 // The sea in far block (6, 6), the world's first, and in (0, 0), the grid's south-west corner.
 Bytes build_super_layer() {
     Bytes b(1024);
-    put32(b, (6 * 16 + 6) * 4, 1);
-    put32(b, 0, 1);
+    put_le32(b, (6 * 16 + 6) * 4, 1);
+    put_le32(b, 0, 1);
     return b;
 }
 
@@ -198,21 +197,21 @@ TEST_F(FeatureFiles, ASecondLoadReplacesTheFirst) {
 
 // Each case spoils one file; the load must end with a fatal naming the file, never reading
 // outside it.
-struct Corruption {
+struct FeatureCorruption {
     const char* name;
     std::function<void(Built& features, Built& super, Bytes& layer, Bytes& super_layer)> spoil;
     const char* message;
 };
 
-const Corruption CORRUPTIONS[] = {
-    {"count past the end", [](Built& f, Built&, Bytes&, Bytes&) { put32(f.bytes, 0, 1000); },
+const FeatureCorruption FEATURE_CORRUPTIONS[] = {
+    {"count past the end", [](Built& f, Built&, Bytes&, Bytes&) { put_le32(f.bytes, 0, 1000); },
      "FEATURES.BIN: its table of 1000 features runs past the end"},
     {"empty file", [](Built& f, Built&, Bytes&, Bytes&) { f.bytes.clear(); }, "FEATURES.BIN is too short"},
-    {"entry past the end", [](Built& f, Built&, Bytes&, Bytes&) { put32(f.bytes, 4, int32_t(f.bytes.size()) - 4); },
+    {"entry past the end", [](Built& f, Built&, Bytes&, Bytes&) { put_le32(f.bytes, 4, int32_t(f.bytes.size()) - 4); },
      "FEATURES.BIN: feature 1: its entry runs past the end"},
-    {"negative entry offset", [](Built& f, Built&, Bytes&, Bytes&) { put32(f.bytes, 12, -8); },
+    {"negative entry offset", [](Built& f, Built&, Bytes&, Bytes&) { put_le32(f.bytes, 12, -8); },
      "FEATURES.BIN: feature 3: its entry runs past the end"},
-    {"list outside the file", [](Built& f, Built&, Bytes&, Bytes&) { put32(f.bytes, f.entry + 4, 0x7000); },
+    {"list outside the file", [](Built& f, Built&, Bytes&, Bytes&) { put_le32(f.bytes, f.entry + 4, 0x7000); },
      "FEATURES.BIN: feature 1: its list runs past the end"},
     {"too many vertices", [](Built& f, Built&, Bytes&, Bytes&) { f.bytes[f.vertices + 1] = 1; },
      "FEATURES.BIN: feature 1 has 262 vertices"},
@@ -231,9 +230,9 @@ const Corruption CORRUPTIONS[] = {
     {"Gouraud polygon in a near list",
      [](Built& f, Built&, Bytes&, Bytes&) { f.bytes[f.polygons + 2 + 8] = FEATURE_MODE_GOURAUD; },
      "feature 1: polygon 1 of its near list is Gouraud shaded"},
-    {"layer number beyond the file", [](Built&, Built&, Bytes& l, Bytes&) { put32(l, 8, 4); },
+    {"layer number beyond the file", [](Built&, Built&, Bytes& l, Bytes&) { put_le32(l, 8, 4); },
      "FEATURE1.LYR: \\(0, 2\\) names feature 4 of 3"},
-    {"negative layer number", [](Built&, Built&, Bytes& l, Bytes&) { put32(l, 16380, -1); },
+    {"negative layer number", [](Built&, Built&, Bytes& l, Bytes&) { put_le32(l, 16380, -1); },
      "FEATURE1.LYR: \\(63, 63\\) names feature -1 of 3"},
     {"short layer", [](Built&, Built&, Bytes& l, Bytes&) { l.resize(16380); },
      "FEATURE1.LYR is 16380 bytes, expected 16384"},
@@ -241,18 +240,18 @@ const Corruption CORRUPTIONS[] = {
      "SUPER1.LYR is 1025 bytes, expected 1024"},
     {"super vertex beyond its block", [](Built&, Built& s, Bytes&, Bytes&) { s.bytes[s.vertices + 2 + 5 + 2] = 17; },
      "SUPER.BIN: feature 1: vertex 1 lies in block \\(8, 17\\)"},
-    {"super layer number", [](Built&, Built&, Bytes&, Bytes& l) { put32(l, 4, 2); },
+    {"super layer number", [](Built&, Built&, Bytes&, Bytes& l) { put_le32(l, 4, 2); },
      "SUPER1.LYR: \\(0, 1\\) names feature 2 of 1"},
 };
 
-class CorruptFeatureFiles : public FeatureFiles, public ::testing::WithParamInterface<Corruption> {};
+class CorruptFeatureFiles : public FeatureFiles, public ::testing::WithParamInterface<FeatureCorruption> {};
 
 TEST_P(CorruptFeatureFiles, EndWithAFatalNamingTheFile) {
     GetParam().spoil(features, super, feature_layer_bytes, super_layer_bytes);
     EXPECT_EXIT(write_and_load(), ::testing::ExitedWithCode(10), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CorruptFeatureFiles, ::testing::ValuesIn(CORRUPTIONS), ParamNameOf());
+INSTANTIATE_TEST_SUITE_P(Table, CorruptFeatureFiles, ::testing::ValuesIn(FEATURE_CORRUPTIONS), ParamNameOf());
 
 }  // namespace
 }  // namespace vyr

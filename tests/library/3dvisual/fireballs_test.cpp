@@ -10,8 +10,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t ONE_SECOND = 0x7FFFFFFF;
-constexpr int32_t TICK = ONE_SECOND / 200;
 
 // Nothing in the world steps fireballs; the tests do, a tick at a time.
 class Fireballs : public EffectScene {

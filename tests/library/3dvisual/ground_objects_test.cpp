@@ -19,6 +19,7 @@
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/library/3dvisual/object_files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 
@@ -26,7 +27,6 @@ bool operator==(const ground_object& a, const ground_object& b) { return std::me
 
 namespace {
 
-constexpr int32_t TILE = 1 << 22;
 constexpr int HOUSE = 1, TREE = 2, TOWER = 3, RUIN = 4, ROAD = 125, WALL = 906;
 
 using Records = std::vector<ground_object>;

@@ -42,7 +42,7 @@ namespace {
 namespace accel = platform::accel;
 
 constexpr double FEET = 256;
-constexpr double DEGREE = 4294967296.0 / 360;
+constexpr double EXACT_DEGREE = 4294967296.0 / 360;
 constexpr int HANGAR = 264;
 
 struct Place {
@@ -81,8 +81,8 @@ protected:
         view.visual_range = 8;
         view.object_near_limit = 256;
         view.object_visual_range = 40000 * 256;
-        view.sun_heading = int32_t(uint32_t(210 * DEGREE));
-        view.sun_elevation = -int32_t(40 * DEGREE);
+        view.sun_heading = int32_t(uint32_t(210 * EXACT_DEGREE));
+        view.sun_elevation = -int32_t(40 * EXACT_DEGREE);
         view.darkness = 0;
         view.terrain_detail = 3;
         view.object_textures = 3;
@@ -133,7 +133,7 @@ protected:
     // A mover standing on the ground at `at`, turned to `bearing`.
     void place(int32_t type, std::vector<int32_t> parts, Place at, double bearing) {
         Pose& pose = poses.emplace_back();
-        build_rotation_matrix(uint32_t(int64_t(std::lround(bearing * DEGREE))), 0, 0, pose.matrix);
+        build_rotation_matrix(uint32_t(int64_t(std::lround(bearing * EXACT_DEGREE))), 0, 0, pose.matrix);
         pose.position = {int32_t(at.x), int32_t(at.y), 0};
         const std::vector<int32_t>& kept = part_lists.emplace_back(std::move(parts));
         const VariableList list{kept.data(), int(kept.size())};
@@ -149,8 +149,8 @@ protected:
         const double bearing = std::atan2(dx, dy) * 180 / std::numbers::pi;
         const double pitch = -std::atan2(feet * FEET, std::hypot(dx, dy)) * 180 / std::numbers::pi;
         Pose eye{{int32_t(from.x), int32_t(from.y), int32_t(feet * FEET)}, {}};
-        build_rotation_matrix(uint32_t(int64_t(std::lround(bearing * DEGREE))),
-                              uint32_t(int64_t(std::lround(pitch * DEGREE))), 0, eye.matrix);
+        build_rotation_matrix(uint32_t(int64_t(std::lround(bearing * EXACT_DEGREE))),
+                              uint32_t(int64_t(std::lround(pitch * EXACT_DEGREE))), 0, eye.matrix);
         return eye;
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/3dvisual/objects.h"
+#include "library/maths/vector.h"
 #include "tests/library/3dvisual/object_files.h"
 
 namespace vyr {
@@ -10,7 +11,6 @@ namespace {
 
 using namespace testing_objects;
 
-constexpr int32_t ONE = 0x7FFFFFFF;
 
 // 1 a plain cube; 2 holds a variable part and 1; 3 holds 2 and then a variable part, so that
 // 2's variable part is taken first; 4 holds a variable part 4 ft ahead, turned to its left.
@@ -21,7 +21,7 @@ protected:
         TestObject inner = cube(), outer = cube(), turned = cube();
         inner.subs = {{0, IDENTITY_AT(0, 0, 0)}, {1, IDENTITY_AT(1024, 0, 0)}};
         outer.subs = {{2, IDENTITY_AT(0, 2048, 0)}, {0, IDENTITY_AT(-1024, 0, 0)}};
-        turned.subs = {{0, {0, 1024, 0, 0, ONE, 0, -ONE, 0, 0, 0, 0, ONE}}};
+        turned.subs = {{0, {0, 1024, 0, 0, FIXED_ONE, 0, -FIXED_ONE, 0, 0, 0, 0, FIXED_ONE}}};
         write_files(build_object_file({std::nullopt, cube(), inner, outer, turned}).bytes, build_texture_file(1));
         reload_objects("3DDATA\\");
     }
@@ -74,7 +74,7 @@ TEST_F(InstanceTrees, PlacementFollowsTheParentsAxesAndScaleMovesOnlyPositions) 
     const VariableList list{types, 1};
     Pose pose{{1000, 2000, 3000}, {}};
     // The root faces east: its forward axis is world +x, its right axis world -y.
-    pose.matrix = {{{0, -ONE, 0}, {ONE, 0, 0}, {0, 0, ONE}}};
+    pose.matrix = {{{0, -FIXED_ONE, 0}, {FIXED_ONE, 0, 0}, {0, 0, FIXED_ONE}}};
     ObjectInstance* root = create_object_instance(4, nullptr, &pose, &list);
     place_sub_instances(root);
     const Pose& part = *root->sub_instances[0]->pose;
@@ -82,20 +82,20 @@ TEST_F(InstanceTrees, PlacementFollowsTheParentsAxesAndScaleMovesOnlyPositions) 
     EXPECT_EQ(part.position.y, 2000);
     EXPECT_EQ(part.position.z, 3000);
     // Its part, turned a quarter to the left of it, faces north: forward is world +y.
-    EXPECT_NEAR(part.matrix[1][1], ONE, 2);
+    EXPECT_NEAR(part.matrix[1][1], FIXED_ONE, 2);
     EXPECT_EQ(root->pose->position.x, 1000);
 
     set_instance_scale(root, 0.5, 0.5, 0.5);
     EXPECT_EQ(root->sub_instances[0]->scale_y, 1 << 23);
     place_sub_instances(root);
     EXPECT_EQ(part.position.x, 1000 + 512);
-    EXPECT_NEAR(part.matrix[1][1], ONE, 2);
+    EXPECT_NEAR(part.matrix[1][1], FIXED_ONE, 2);
 
     // An offset that scales to nothing sits on its parent, still turned.
     set_instance_scale(root, 0, 0, 0);
     place_sub_instances(root);
     EXPECT_EQ(part.position.x, 1000);
-    EXPECT_NEAR(part.matrix[1][1], ONE, 2);
+    EXPECT_NEAR(part.matrix[1][1], FIXED_ONE, 2);
     free_object_instance(root);
 }
 

@@ -6,11 +6,11 @@
 
 #include "library/3dvisual/terrain.h"
 #include "library/maths/units.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t CELL = 1 << POST_SHIFT;
 constexpr int ROW = 10;  // the lines run east along the southern edge of this row of cells
 
 class LineOfSight : public testing::Test {
@@ -31,7 +31,7 @@ protected:
     }
     // From the row's first post, sixteen cells east: coarse samples every two cells from cell 2 to
     // cell 14, fine ones every quarter cell below cell 2.
-    static Vector3 at_cell(int cell, int feet) { return {cell * CELL, ROW * CELL, feet * FOOT}; }
+    static Vector3 at_cell(int cell, int feet) { return {cell * POST, ROW * POST, feet * FOOT}; }
 };
 
 TEST_F(LineOfSight, RidgesAreFoundOnlyWhereASampleFallsOnThem) {
@@ -83,7 +83,7 @@ TEST_F(LineOfSight, SwappedEndsCanAnswerDifferently) {
 // Ends far apart in a coordinate do not wrap the steps.
 TEST_F(LineOfSight, FarApartEndsDoNotWrap) {
     ground(0);
-    const Vector3 a{0, ROW * CELL, 2000000000}, b{(1 << 28) - 1, ROW * CELL, -2000000000};
+    const Vector3 a{0, ROW * POST, 2000000000}, b{(1 << 28) - 1, ROW * POST, -2000000000};
     EXPECT_EQ(check_line_of_sight(a, b, 3), 0);
 }
 

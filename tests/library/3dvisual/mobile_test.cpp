@@ -14,11 +14,11 @@
 #include "library/maths/units.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t TILE = 1 << 22;
 constexpr int SOLID = 1, GHOST = 2, SHADOWED = 3;
 
 std::vector<std::string> hook_calls;
@@ -227,7 +227,7 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 std::vector<Drawn> drawn;
-void record_node(BufferNode* node) { drawn.push_back({node->type, static_cast<ObjectInstance*>(node->object), node->key}); }
+void record_mover(BufferNode* node) { drawn.push_back({node->type, static_cast<ObjectInstance*>(node->object), node->key}); }
 
 // An eye looking north over tile (10, 10), a cloud layer from 5000 to 6000 ft, and the buffer's
 // mover drawers replaced by a record of what they were given.
@@ -245,7 +245,7 @@ protected:
         set_view_settings(&settings);
         saved[0] = buffer_drawers[NODE_MOBILE_OBJECT];
         saved[1] = buffer_drawers[NODE_SHADOW];
-        buffer_drawers[NODE_MOBILE_OBJECT] = buffer_drawers[NODE_SHADOW] = record_node;
+        buffer_drawers[NODE_MOBILE_OBJECT] = buffer_drawers[NODE_SHADOW] = record_mover;
         drawn.clear();
     }
     void TearDown() override {

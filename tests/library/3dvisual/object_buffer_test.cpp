@@ -11,11 +11,11 @@
 namespace vyr {
 namespace {
 
-std::vector<const BufferNode*> drawn;
+std::vector<const BufferNode*> recorded;
 
-void record(BufferNode* node) { drawn.push_back(node); }
+void record(BufferNode* node) { recorded.push_back(node); }
 
-// Every drawer records into `drawn`; object 1 is flat, object 2 stands up.
+// Every drawer records into `recorded`; object 1 is flat, object 2 stands up.
 class ObjectBuffer : public testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +27,7 @@ protected:
         saved_count = object_count;
         object_table = headers;
         object_count = 3;
-        drawn.clear();
+        recorded.clear();
         reset_object_buffer();
     }
 
@@ -78,7 +78,7 @@ TEST_F(ObjectBuffer, FlushDrawsFlatObjectsThenFarToNearThenBehindTheEye) {
     flush_object_buffer();
     const std::vector<const BufferNode*> want = {flat_far, flat_behind, farther, far, standing_object,
                                                  near,     behind_last, behind_first};
-    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(recorded, want);
     EXPECT_EQ(get_object_buffer_count(), 8);
     EXPECT_EQ(get_object_buffer_back_count(), 2) << "a flat object is not counted behind the eye";
 }
@@ -91,7 +91,7 @@ TEST_F(ObjectBuffer, EqualKeysKeepQueueOrderExceptTerrainByItsTieBreak) {
     BufferNode* last = queue(NODE_TERRAIN, 9000, 0, 20);
     flush_object_buffer();
     const std::vector<const BufferNode*> want = {high, last, low, a, b};
-    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(recorded, want);
 }
 
 TEST_F(ObjectBuffer, ThePoolHoldsOneFrameOfNodes) {
@@ -102,7 +102,7 @@ TEST_F(ObjectBuffer, ThePoolHoldsOneFrameOfNodes) {
     EXPECT_EQ(get_object_buffer_count(), 0);
     EXPECT_NE(alloc_buffer_node(), nullptr);
     flush_object_buffer();
-    EXPECT_TRUE(drawn.empty()) << "taken but not filed, so not drawn";
+    EXPECT_TRUE(recorded.empty()) << "taken but not filed, so not drawn";
 }
 
 }  // namespace

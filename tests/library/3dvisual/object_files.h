@@ -23,6 +23,8 @@
 
 namespace vyr::testing_objects {
 
+constexpr uint8_t BACKGROUND = 1;  // the colour the object tests clear the screen to
+
 struct Writer {
     std::vector<uint8_t> bytes;
     size_t size() const { return bytes.size(); }

@@ -19,7 +19,6 @@ namespace vyr {
 namespace {
 
 using namespace testing_objects;
-constexpr uint8_t BACKGROUND = 1;
 constexpr int TILE_X = 32, TILE_Y = 32;
 
 // Object 1: a cube of 2 ft whose faces are coloured 10 (+x), 11 (-x), 12 (+y), 13 (-y), 14, 15.

@@ -98,7 +98,7 @@ TEST_F(ObjectLoading, UnrotatedObjectsAreLitByTheLightVectorAndNeverBelowZero) {
 
 // Each case spoils the base files one way; the load must end with a fatal naming the file and
 // the object, never read outside the files.
-struct Corruption {
+struct ObjectCorruption {
     const char* name;
     std::function<void(std::vector<std::optional<TestObject>>&)> objects;
     std::function<void(BuiltFile&)> bytes;
@@ -114,7 +114,7 @@ size_t list_at(const BuiltFile& f, int n, size_t field) {
     return header + (f.bytes[header + field] | size_t(f.bytes[header + field + 1]) << 8);
 }
 
-const Corruption CORRUPTIONS[] = {
+const ObjectCorruption OBJECT_CORRUPTIONS[] = {
     {"short count", nullptr, [](BuiltFile& f) { f.bytes.resize(3); }, nullptr, "3DOBJS.BIN is too short"},
     {"table past the end", nullptr, [](BuiltFile& f) { f.bytes = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0}; }, nullptr,
      "3DOBJS.BIN: its table of 65535 objects runs past the end"},
@@ -189,10 +189,10 @@ const Corruption CORRUPTIONS[] = {
      "OBJTEXT.BIN: texture 0 has size class 9"},
 };
 
-class CorruptObjectFiles : public ObjectLoading, public ::testing::WithParamInterface<Corruption> {};
+class CorruptObjectFiles : public ObjectLoading, public ::testing::WithParamInterface<ObjectCorruption> {};
 
 TEST_P(CorruptObjectFiles, EndWithAFatalNamingTheFileAndObject) {
-    const Corruption& c = GetParam();
+    const ObjectCorruption& c = GetParam();
     auto objects = base_objects();
     if (c.objects) c.objects(objects);
     BuiltFile built = build_object_file(objects);
@@ -203,7 +203,7 @@ TEST_P(CorruptObjectFiles, EndWithAFatalNamingTheFileAndObject) {
     EXPECT_EXIT(reload_objects("3DDATA\\"), ::testing::ExitedWithCode(10), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CorruptObjectFiles, ::testing::ValuesIn(CORRUPTIONS), ParamNameOf());
+INSTANTIATE_TEST_SUITE_P(Table, CorruptObjectFiles, ::testing::ValuesIn(OBJECT_CORRUPTIONS), ParamNameOf());
 
 }  // namespace
 }  // namespace vyr

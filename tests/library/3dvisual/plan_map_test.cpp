@@ -16,16 +16,15 @@
 #include "library/graphics/line.h"
 #include "library/graphics/plot.h"
 #include "tests/library/3dvisual/world_fixtures.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t TILE = 1 << 22;
-constexpr int32_t BLOCK = 1 << 26;
-constexpr int S = 64;             // the plot window's side in pixels
+constexpr int WINDOW = 64;             // the plot window's side in pixels
 constexpr int32_t PIXEL = 1 << 17;  // half a coarse step: 32 pixels a tile
 constexpr uint32_t TURN_45 = 0x20000000u;
-constexpr int BACKGROUND = 99, FILL_BY_CLASS = 192, CONTOUR = 199, WATER = 200, RUNWAY = 202, OTHER = 2;
+constexpr int MAP_BACKGROUND = 99, FILL_BY_CLASS = 192, CONTOUR = 199, WATER = 200, RUNWAY = 202, OTHER = 2;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -48,7 +47,7 @@ struct MapFeature {
 };
 
 // A flat polygon record of four vertices from `first` on.
-Bytes square(int colour, int first = 0) {
+Bytes square_face(int colour, int first = 0) {
     return {2, 6, 4, uint8_t(colour), uint8_t(first), uint8_t(first + 1), uint8_t(first + 2), uint8_t(first + 3)};
 }
 
@@ -64,7 +63,7 @@ protected:
         saved_alt = map_alt_colouring;
         saved_base = map_background_colour;
         map_alt_colouring = 0;
-        map_background_colour = BACKGROUND;
+        map_background_colour = MAP_BACKGROUND;
         terrain_map_max_height = 0;
         clear_layers();  // a test of the loaded features may have left its blocks behind
     }
@@ -77,14 +76,14 @@ protected:
         SoftwareScreenWorld::TearDown();
     }
 
-    // The world window (x0, y0)..(x1, y1) in the S x S plot window at the screen's corner.
+    // The world window (x0, y0)..(x1, y1) in the WINDOW x WINDOW plot window at the screen's corner.
     static void show(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t turn = 0) {
-        set_plot(0, 0, S, S, x0, y0, x1, y1);
+        set_plot(0, 0, WINDOW, WINDOW, x0, y0, x1, y1);
         set_plot_rotation(turn);
         set_plot_offset(0, 0);
     }
     // Tiles 32 and 33 each way, 32 pixels a tile.
-    static void show_tiles() { show(32 * TILE, 32 * TILE, 32 * TILE + (S - 1) * PIXEL, 32 * TILE + (S - 1) * PIXEL); }
+    static void show_tiles() { show(32 * TILE, 32 * TILE, 32 * TILE + (WINDOW - 1) * PIXEL, 32 * TILE + (WINDOW - 1) * PIXEL); }
 
     void draw(int32_t value, int32_t flags) {
         std::fill(pixels.begin(), pixels.end(), uint8_t(0));
@@ -95,8 +94,8 @@ protected:
 
     int count(int colour) const {
         int n = 0;
-        for (int y = 0; y < S; ++y)
-            for (int x = 0; x < S; ++x) n += pixels[size_t(y) * W + x] == colour;
+        for (int y = 0; y < WINDOW; ++y)
+            for (int x = 0; x < WINDOW; ++x) n += pixels[size_t(y) * W + x] == colour;
         return n;
     }
     int count_between(int low, int high) const {
@@ -118,8 +117,8 @@ void slope_terrain() {
 
 TEST_F(PlanMap, WhatTheWalkDrawsByOptionsAndColouring) {
     // A water square over tile (32, 32), a runway square over (33, 33).
-    MapFeature water({{128, 128}, {128, 144}, {144, 144}, {144, 128}}, square(127), 1);
-    MapFeature runway({{128, 128}, {128, 144}, {144, 144}, {144, 128}}, square(11), 1);
+    MapFeature water({{128, 128}, {128, 144}, {144, 144}, {144, 128}}, square_face(127), 1);
+    MapFeature runway({{128, 128}, {128, 144}, {144, 144}, {144, 128}}, square_face(11), 1);
     const struct {
         const char* name;
         int32_t alt_colouring;
@@ -128,11 +127,11 @@ TEST_F(PlanMap, WhatTheWalkDrawsByOptionsAndColouring) {
         std::vector<int> present, absent;
     } cases[] = {
         {"by class, contours", 0, PLAN_MAP_TERRAIN | PLAN_MAP_TERRAIN_LINES, false, {193, 194, CONTOUR, WATER, RUNWAY}, {}},
-        {"by height: no contours", 1, PLAN_MAP_TERRAIN | PLAN_MAP_TERRAIN_LINES, false, {BACKGROUND + 2, BACKGROUND + 8, WATER, RUNWAY}, {CONTOUR, 193}},
+        {"by height: no contours", 1, PLAN_MAP_TERRAIN | PLAN_MAP_TERRAIN_LINES, false, {MAP_BACKGROUND + 2, MAP_BACKGROUND + 8, WATER, RUNWAY}, {CONTOUR, 193}},
         {"no terrain flag: bare background", 0, 0, false, {FILL_BY_CLASS, WATER, RUNWAY}, {193, 194, CONTOUR}},
-        {"no terrain flag, by height", 1, 0, false, {BACKGROUND, WATER, RUNWAY}, {BACKGROUND + 8, 193}},
+        {"no terrain flag, by height", 1, 0, false, {MAP_BACKGROUND, WATER, RUNWAY}, {MAP_BACKGROUND + 8, 193}},
         {"hidden triangles by class", 0, PLAN_MAP_TERRAIN, true, {FILL_BY_CLASS, WATER}, {193, 194}},
-        {"hidden triangles by height", 1, PLAN_MAP_TERRAIN, true, {BACKGROUND, WATER}, {BACKGROUND + 8}},
+        {"hidden triangles by height", 1, PLAN_MAP_TERRAIN, true, {MAP_BACKGROUND, WATER}, {MAP_BACKGROUND + 8}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +147,8 @@ TEST_F(PlanMap, WhatTheWalkDrawsByOptionsAndColouring) {
         for (int colour : c.present) EXPECT_GT(count(colour), 0) << colour;
         for (int colour : c.absent) EXPECT_EQ(count(colour), 0) << colour;
         // The water square is the map's south-west quarter, the runway its north-east one.
-        EXPECT_EQ(at(S / 4, S * 3 / 4), WATER);
-        EXPECT_EQ(at(S * 3 / 4, S / 4), RUNWAY);
+        EXPECT_EQ(at(WINDOW / 4, WINDOW * 3 / 4), WATER);
+        EXPECT_EQ(at(WINDOW * 3 / 4, WINDOW / 4), RUNWAY);
         EXPECT_EQ(plan_map_options.flags & PLAN_MAP_TERRAIN_LINES,
                   c.alt_colouring && (c.flags & PLAN_MAP_TERRAIN) ? 0 : c.flags & PLAN_MAP_TERRAIN_LINES)
             << "the menus' colouring drops the contour flag";
@@ -160,15 +159,15 @@ TEST_F(PlanMap, WhatTheWalkDrawsByOptionsAndColouring) {
 // over the background.
 TEST_F(PlanMap, AWindowOutsideTheTilesDrawsTheBackgroundAndTheFarBlocksItReaches) {
     // Far block 5 runs from x = -2^26 to 0 (block 6 starts at the world's west edge).
-    MapFeature sea({{8, 8, 128, 128}, {8, 9, 128, 128}, {9, 9, 128, 128}, {9, 8, 128, 128}}, square(127), 1);
+    MapFeature sea({{8, 8, 128, 128}, {8, 9, 128, 128}, {9, 9, 128, 128}, {9, 8, 128, 128}}, square_face(127), 1);
     super_layer[5][6] = &sea.entry;
     slope_terrain();
     show(-BLOCK - TILE, 0, -BLOCK + TILE, 2 * TILE);
     draw(250, PLAN_MAP_TERRAIN);
     EXPECT_EQ(find_map_tiles(), 0);
-    EXPECT_EQ(count(WATER) + count(FILL_BY_CLASS), S * S);
-    EXPECT_EQ(at(S / 4, S / 2), FILL_BY_CLASS) << "block 4 has nothing";
-    EXPECT_EQ(at(S * 3 / 4, S / 2), WATER) << "block 5's sea";
+    EXPECT_EQ(count(WATER) + count(FILL_BY_CLASS), WINDOW * WINDOW);
+    EXPECT_EQ(at(WINDOW / 4, WINDOW / 2), FILL_BY_CLASS) << "block 4 has nothing";
+    EXPECT_EQ(at(WINDOW * 3 / 4, WINDOW / 2), WATER) << "block 5's sea";
 }
 
 // Turned 45 degrees the window's corners reach a wider rectangle of tiles; the tiles of its
@@ -205,7 +204,7 @@ TEST_F(PlanMap, FeaturesTakeTheMapsColoursAndLinesAreCutSegmentBySegment) {
     draw(250, 0);
     EXPECT_EQ(count(OTHER), 17 + 17 - 1) << "along row 47 to column 16, then down it";
     for (int x = 0; x <= 16; ++x) EXPECT_EQ(at(x, 47), OTHER) << x;
-    for (int y = 47; y < S; ++y) EXPECT_EQ(at(16, y), OTHER) << y;
+    for (int y = 47; y < WINDOW; ++y) EXPECT_EQ(at(16, y), OTHER) << y;
 }
 
 // Contour lines of one triangle in a window of one unit a pixel: the points climbing its long and
@@ -246,12 +245,12 @@ TEST_F(PlanMap, TheHeightDitherOfA2750FootCell) {
         show_tiles();
         std::fill(pixels.begin(), pixels.end(), uint8_t(0));
         fill_map_cell_by_height(10, 29, 30, 9, 2750, 2750, 2750, 2750);
-        EXPECT_EQ(count(BACKGROUND + 8), 300);
-        EXPECT_EQ(count(BACKGROUND + 7), 100);
+        EXPECT_EQ(count(MAP_BACKGROUND + 8), 300);
+        EXPECT_EQ(count(MAP_BACKGROUND + 7), 100);
         for (int y = 10; y < 30; y += 2)
             for (int x = 10; x < 30; x += 2) {
-                const int low = (at(x, y) == BACKGROUND + 7) + (at(x + 1, y) == BACKGROUND + 7) +
-                                (at(x, y + 1) == BACKGROUND + 7) + (at(x + 1, y + 1) == BACKGROUND + 7);
+                const int low = (at(x, y) == MAP_BACKGROUND + 7) + (at(x + 1, y) == MAP_BACKGROUND + 7) +
+                                (at(x, y + 1) == MAP_BACKGROUND + 7) + (at(x + 1, y + 1) == MAP_BACKGROUND + 7);
                 EXPECT_EQ(low, 1) << x << ", " << y;
             }
     }
@@ -269,19 +268,19 @@ TEST_F(PlanMap, ACellIsFilledAsItsQuadrilateralHoweverTheMapTurns) {
         project_plot_point(centre - side / 2, centre - side / 2, x0, y0);
         project_plot_point(centre + side / 2, centre + side / 2, x1, y1);
         fill_map_cell_by_height(x0, y0, x1, y1, 0, 0, 0, 0);
-        const int drawn = count(BACKGROUND);
+        const int drawn = count(MAP_BACKGROUND);
         EXPECT_NEAR(drawn, 256, 20) << "the cell's area";
-        EXPECT_EQ(at(32, 32), BACKGROUND) << "its middle";
+        EXPECT_EQ(at(32, 32), MAP_BACKGROUND) << "its middle";
         if (turn == 0) {
             EXPECT_EQ(drawn, (x1 - x0) * (y0 - y1));
-            EXPECT_EQ(at(x0, y0), BACKGROUND);
-            EXPECT_EQ(at(x1 - 1, y1 + 1), BACKGROUND);
-            EXPECT_NE(at(x1, y1 + 1), BACKGROUND);
-            EXPECT_NE(at(x0, y1), BACKGROUND);
+            EXPECT_EQ(at(x0, y0), MAP_BACKGROUND);
+            EXPECT_EQ(at(x1 - 1, y1 + 1), MAP_BACKGROUND);
+            EXPECT_NE(at(x1, y1 + 1), MAP_BACKGROUND);
+            EXPECT_NE(at(x0, y1), MAP_BACKGROUND);
         }
         // A corner of the square round the cell is outside it once the cell is turned 45 degrees.
         if (turn == 0x20000000u) {
-            EXPECT_NE(at(32 - 7, 32 - 7), BACKGROUND);
+            EXPECT_NE(at(32 - 7, 32 - 7), MAP_BACKGROUND);
         }
     }
 }
@@ -291,7 +290,7 @@ TEST_F(PlanMap, ACellIsFilledAsItsQuadrilateralHoweverTheMapTurns) {
 // shows the east of the slope. Beyond both sides at once is no place, and it stays.
 TEST_F(PlanMap, AVertexClippedToTheWindowTakesTheGroundsHeightWhereItNowLies) {
     slope_terrain();  // 0 ft at the window's west edge, 3,150 ft at its east edge
-    const int32_t west = 32 * TILE, east = west + (S - 1) * PIXEL, middle = (west + east) / 2;
+    const int32_t west = 32 * TILE, east = west + (WINDOW - 1) * PIXEL, middle = (west + east) / 2;
     const struct {
         uint32_t turn;
         int32_t x, y, outcode;

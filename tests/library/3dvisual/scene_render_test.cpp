@@ -20,10 +20,10 @@
 #include "tests/library/3dvisual/accel_frame.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t TILE = 1 << 22;
 
 struct Runway {
     double x0, y0, x1, y1;  // world units, its two ends

@@ -19,6 +19,7 @@
 #include "library/graphics/screen.h"
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
+#include "library/maths/vector.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/library/3dvisual/object_files.h"
 #include "tests/library/3dvisual/screen_point.h"
@@ -27,9 +28,8 @@ namespace vyr {
 namespace {
 
 using namespace testing_objects;
-constexpr int32_t ONE = 0x7FFFFFFF;
 constexpr int32_t STEP_ONE = 1 << 28;  // a shadow step of 1.0: the sun 45 degrees up
-constexpr uint8_t BACKGROUND = 1, SHADOW = 2;
+constexpr uint8_t SHADOW = 2;
 
 // The shadow handlers skip a record's fields by these bits per mode (1 colour, 2 second colour,
 // 4 face normal, 8 vertex normals, 16 texture with u and v), plain and conditional; the face
@@ -184,7 +184,7 @@ TEST_F(ShadowPlane, AShadowOffTheWorldLooksForNoDeck) {
 }
 
 // A square in the object's ground plane, `up` facing the sky, in 1/16 ft.
-std::vector<std::array<int16_t, 3>> square(int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
+std::vector<std::array<int16_t, 3>> square_corners(int16_t x0, int16_t x1, int16_t y0, int16_t y1) {
     return {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
 }
 
@@ -212,13 +212,13 @@ TestObject plain_then_conditional(std::vector<std::array<int16_t, 3>> plain, std
 
 TestObject flat_square(int16_t half) {
     TestObject o;
-    o.vertices = square(int16_t(-half), half, int16_t(-half), half);
+    o.vertices = square_corners(int16_t(-half), half, int16_t(-half), half);
     add_face(o, FACE_OP_FACE, RENDER_FLAT, 0, true);
     o.code.push_back(FACE_OP_END);
     return o;
 }
 
-constexpr int SQUARE = 1, FACING = 2, TURNED = 3, MARKS = 4, CLIPPED = 5, CLIPPED_CONTROL = 6, BIG = 1034;
+constexpr int FLAT_SQUARE = 1, FACING = 2, TURNED = 3, MARKS = 4, CLIPPED = 5, CLIPPED_CONTROL = 6, BIG = 1034;
 
 // Shadows drawn on the 8-bit screen from an eye 10 ft above flat ground, looking down.
 class ShadowDrawing : public ObjectFiles {
@@ -226,17 +226,17 @@ protected:
     void SetUp() override {
         ObjectFiles::SetUp();
         std::vector<std::optional<TestObject>> objects(1212);
-        objects[SQUARE] = flat_square(32);
-        objects[FACING] = plain_then_conditional(square(-96, -32, -32, 32), square(32, 96, -32, 32), true);
-        objects[TURNED] = plain_then_conditional(square(-96, -32, -32, 32), square(32, 96, -32, 32), false);
+        objects[FLAT_SQUARE] = flat_square(32);
+        objects[FACING] = plain_then_conditional(square_corners(-96, -32, -32, 32), square_corners(32, 96, -32, 32), true);
+        objects[TURNED] = plain_then_conditional(square_corners(-96, -32, -32, 32), square_corners(32, 96, -32, 32), false);
         TestObject marks;
-        marks.vertices = square(-64, 64, -64, 64);
+        marks.vertices = square_corners(-64, 64, -64, 64);
         add_face(marks, FACE_OP_FACE, RENDER_POINTS, 0, true);
         add_face(marks, FACE_OP_FACE, RENDER_LINES, 0, true);
         marks.code.push_back(FACE_OP_END);
         objects[MARKS] = marks;
-        objects[CLIPPED] = plain_then_conditional(square(-160, -96, -32, 32), square(32, 96, -32, 32), true);
-        objects[CLIPPED_CONTROL] = plain_then_conditional(square(160, 224, -32, 32), square(32, 96, -32, 32), true);
+        objects[CLIPPED] = plain_then_conditional(square_corners(-160, -96, -32, 32), square_corners(32, 96, -32, 32), true);
+        objects[CLIPPED_CONTROL] = plain_then_conditional(square_corners(160, 224, -32, 32), square_corners(32, 96, -32, 32), true);
         objects[BIG] = flat_square(96);
         objects[1210] = objects[1211] = flat_square(16);
         write_files(build_object_file(objects).bytes, build_texture_file(1));
@@ -265,7 +265,7 @@ protected:
     }
 
     void shadow(int32_t type, int32_t z = 0) {
-        Pose pose{{X, Y, z}, {{{ONE, 0, 0}, {0, ONE, 0}, {0, 0, ONE}}}};
+        Pose pose{{X, Y, z}, {{{FIXED_ONE, 0, 0}, {0, FIXED_ONE, 0}, {0, 0, FIXED_ONE}}}};
         ObjectInstance* instance = create_object_instance(type, nullptr, &pose, nullptr);
         instance->view_distance = 10 * FOOT;
         draw_object_shadow(instance);
@@ -293,7 +293,7 @@ protected:
 };
 
 TEST_F(ShadowDrawing, OnTheGroundTheShadowLiesUnderTheOutlineInAStipple) {
-    shadow(SQUARE);
+    shadow(FLAT_SQUARE);
     const Spot s = shadow_pixels();
     const PolyVertex corner = screen_of({X - 2 * FOOT, Y - 2 * FOOT, 0}), opposite = screen_of({X + 2 * FOOT, Y + 2 * FOOT, 0});
     const int area = std::abs((opposite.screen_x - corner.screen_x) * (opposite.screen_y - corner.screen_y));
@@ -317,7 +317,7 @@ TEST_F(ShadowDrawing, AtAHeightTheShadowIsDisplacedAlongTheLight) {
         look_down(0);
         shadow_step_x = c.step_x;
         shadow_step_y = c.step_y;
-        shadow(SQUARE, c.feet * FOOT);
+        shadow(FLAT_SQUARE, c.feet * FOOT);
         const Spot s = shadow_pixels();
         const int32_t h = c.feet * FOOT;
         const PolyVertex expected = screen_of({X + shadow_offset(h, c.step_x), Y + shadow_offset(h, c.step_y), 0});

@@ -10,7 +10,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t ONE_SECOND = 0x7FFFFFFF;
 
 using Smoke = EffectScene;
 

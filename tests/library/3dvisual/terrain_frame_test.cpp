@@ -32,7 +32,7 @@ TEST(TerrainRange, SplitsTheVisualRangeIntoNearAndFarTiles) {
 }
 
 std::vector<BufferNode> queued;
-void record_node(BufferNode* node) { queued.push_back(*node); }
+void record_terrain_node(BufferNode* node) { queued.push_back(*node); }
 
 // Flat ground of texture 5 under an eye over the middle of tile (32, 32), looking north.
 class TerrainQueue : public ScratchDirectories {
@@ -48,7 +48,7 @@ protected:
                 post.texture[0] = post.texture[1] = 5;
             }
         std::copy(std::begin(buffer_drawers), std::end(buffer_drawers), saved);
-        buffer_drawers[NODE_TERRAIN] = record_node;
+        buffer_drawers[NODE_TERRAIN] = record_terrain_node;
         queued.clear();
         terrain_split_range = -1;  // near and far tiles split anew: other worlds set them by hand
         set_viewport(0, 0, 640, 480);

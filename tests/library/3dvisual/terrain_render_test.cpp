@@ -29,15 +29,16 @@
 #include "library/maths/units.h"
 #include "library/os/file.h"
 #include "tests/library/3dvisual/accel_frame.h"
+#include "tests/library/3dvisual/eye_points.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "platform/accel/framebuffer.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
 namespace accel = platform::accel;
-constexpr int32_t POST = 1 << 20;
 constexpr uint32_t CLEAR_COLOUR = 0xFF00FF00;  // magenta: what no triangle covered
 
 class TerrainRender : public GeneratedWorld {
@@ -84,13 +85,6 @@ protected:
         draw_terrain_around_eye(reach, queue_terrain_tile_accel);
     }
 };
-
-Pose eye_at(double post_x, double post_y, int feet, int heading_degrees, int pitch_degrees) {
-    Pose pose{{int32_t(post_x * POST), int32_t(post_y * POST), feet * FOOT}, {}};
-    build_rotation_matrix(uint32_t(int64_t(heading_degrees) * DEGREE), uint32_t(int64_t(pitch_degrees) * DEGREE), 0,
-                          pose.matrix);
-    return pose;
-}
 
 Pose korea_eye() { return eye_at(140, 128, 5000, 90, -4); }
 

@@ -34,14 +34,15 @@
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
 #include "library/os/file.h"
+#include "tests/library/3dvisual/eye_points.h"
 #include "tests/library/3dvisual/screen_point.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "tests/support/scratch.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t POST = 1 << 20;
 constexpr int HOLE = 255;  // no terrain colour: what no triangle covered
 
 BufferNode node_of(int detail, int32_t flags) {
@@ -196,7 +197,6 @@ protected:
     int32_t saved_near = 0, saved_far = 0, saved_detail = 0;
 };
 
-constexpr int64_t TILE = int64_t(1) << 22;
 
 // The last tile of the near range fades through the class's rows; nearer, its two colours dither.
 TEST_F(SoftTerrainNode, GouraudTrianglesFadeInTheLastNearTile) {
@@ -327,13 +327,6 @@ protected:
 
     Screen* screen = nullptr;
 };
-
-Pose eye_at(double post_x, double post_y, int feet, int heading_degrees, int pitch_degrees) {
-    Pose pose{{int32_t(post_x * POST), int32_t(post_y * POST), feet * FOOT}, {}};
-    build_rotation_matrix(uint32_t(int64_t(heading_degrees) * DEGREE), uint32_t(int64_t(pitch_degrees) * DEGREE), 0,
-                          pose.matrix);
-    return pose;
-}
 
 TEST_F(SoftTerrainRender, EveryTheatreAtEveryDetailCoversTheGroundWithoutCracks) {
     const struct {

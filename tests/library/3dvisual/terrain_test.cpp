@@ -12,6 +12,7 @@
 #include "library/3dvisual/world.h"
 #include "library/graphics/palette.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
@@ -19,7 +20,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t POSTS_SIZE = 1188882;
-constexpr int CELL = 1 << 20;
 
 // A theatre whose texture k of each file holds k in every texel, on flat ground.
 // The world settings the terrain loaders read their directories from.
@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(GroundHeight, FollowsTheTriangleOfThePosition) {
-    const int x = 10 * CELL, y = 20 * CELL;
+    const int x = 10 * POST, y = 20 * POST;
     const struct {
         int fx, fy;
         int split_clear, split_set;  // by the diagonal bit
@@ -174,9 +174,9 @@ TEST_F(GroundHeight, FollowsTheTriangleOfThePosition) {
         {0x80000, 0, 25600, 25600},        // middle of the south edge
         {0xC0000, 0x40000, 44800, 44799},  // the set split truncates, then floors
         {0, 0, 0, 0},                      // on the posts
-        {CELL, CELL, 76800, 76800},
-        {0, CELL, 25600, 25600},
-        {CELL, 0, 51200, 51200},
+        {POST, POST, 76800, 76800},
+        {0, POST, 25600, 25600},
+        {POST, 0, 51200, 51200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fx << ", " << c.fy);
@@ -185,7 +185,7 @@ TEST_F(GroundHeight, FollowsTheTriangleOfThePosition) {
         set_diagonal(true);
         EXPECT_EQ(get_ground_height(x + c.fx, y + c.fy), c.split_set);
     }
-    for (int fx : {0, 0x33333, CELL - 1}) EXPECT_EQ(get_cell_max_height(x + fx, y + CELL - 1 - fx), 76800);
+    for (int fx : {0, 0x33333, POST - 1}) EXPECT_EQ(get_cell_max_height(x + fx, y + POST - 1 - fx), 76800);
 }
 
 TEST_F(GroundHeight, TheWorldsEdges) {
@@ -193,9 +193,9 @@ TEST_F(GroundHeight, TheWorldsEdges) {
     terrain_posts[256][8].height = 1000;
     terrain_posts[7][256].height = 500;
     const int last = (1 << 28) - 1;
-    EXPECT_EQ(get_ground_height(last, 7 * CELL), 1000 * 256 - 1);  // one unit short of row 256
-    EXPECT_EQ(get_cell_max_height(last, 7 * CELL), 1000 * 256);
-    EXPECT_EQ(get_cell_max_height(7 * CELL, last), 500 * 256);
+    EXPECT_EQ(get_ground_height(last, 7 * POST), 1000 * 256 - 1);  // one unit short of row 256
+    EXPECT_EQ(get_cell_max_height(last, 7 * POST), 1000 * 256);
+    EXPECT_EQ(get_cell_max_height(7 * POST, last), 500 * 256);
     for (const auto& [x, y] : {std::pair{1 << 28, 0}, {-1, 0}, {0, 1 << 28}, {0, -1}, {INT32_MIN, INT32_MAX}}) {
         EXPECT_EQ(get_ground_height(x, y), 0);
         EXPECT_EQ(get_cell_max_height(x, y), 0);

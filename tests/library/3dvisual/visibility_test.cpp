@@ -10,10 +10,10 @@
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t TILE = 1 << 22;
 
 class Visibility : public ScratchDirectories {
 protected:

@@ -192,16 +192,16 @@ Pose scene_eye() {
     build_rotation_matrix(uint32_t(-10 * DEGREE), uint32_t(-12 * DEGREE), 0, pose.matrix);
     return pose;
 }
-constexpr int32_t S = 300 * FOOT, H = 400 * FOOT;
+constexpr int32_t HALF_BASE = 300 * FOOT, H = 400 * FOOT;
 
 const std::vector<Face> SCENE = {
     {{{CX - 3000 * FOOT, CY - 2500 * FOOT, 0}, {CX - 3000 * FOOT, CY + 6000 * FOOT, 0},
       {CX + 3000 * FOOT, CY + 6000 * FOOT, 0}, {CX + 3000 * FOOT, CY - 2500 * FOOT, 0}},
      {255, 60, 60, 255}, 0x20},
-    {{{CX - S, CY - S, 0}, {CX, CY, H}, {CX + S, CY - S, 0}}, {120, 255, 180}, 0x10},
-    {{{CX - S, CY + S, 0}, {CX, CY, H}, {CX - S, CY - S, 0}}, {150, 255, 150}, 0x40},
-    {{{CX + S, CY - S, 0}, {CX, CY, H}, {CX + S, CY + S, 0}}, {255, 255, 255}, 0x30},
-    {{{CX + S, CY + S, 0}, {CX, CY, H}, {CX - S, CY + S, 0}}, {255, 255, 255}, 0x30},
+    {{{CX - HALF_BASE, CY - HALF_BASE, 0}, {CX, CY, H}, {CX + HALF_BASE, CY - HALF_BASE, 0}}, {120, 255, 180}, 0x10},
+    {{{CX - HALF_BASE, CY + HALF_BASE, 0}, {CX, CY, H}, {CX - HALF_BASE, CY - HALF_BASE, 0}}, {150, 255, 150}, 0x40},
+    {{{CX + HALF_BASE, CY - HALF_BASE, 0}, {CX, CY, H}, {CX + HALF_BASE, CY + HALF_BASE, 0}}, {255, 255, 255}, 0x30},
+    {{{CX + HALF_BASE, CY + HALF_BASE, 0}, {CX, CY, H}, {CX - HALF_BASE, CY + HALF_BASE, 0}}, {255, 255, 255}, 0x30},
     {{{CX - 600 * FOOT, CY - 4000 * FOOT, 0}, {CX - 600 * FOOT, CY - 4000 * FOOT, 600 * FOOT},
       {CX - 400 * FOOT, CY - 4000 * FOOT, 600 * FOOT}},
      {255, 255, 255}, 0xF0},
@@ -303,10 +303,10 @@ TEST_F(WorldRender, ASceneQueuedThroughTheObjectBufferIsDrawnBackToFront) {
     EXPECT_GT(ground.g, ground.r) << "the ground square, cut at the eye, reaches the bottom edge";
     EXPECT_GT(ground.g, ground.b);
 
-    const PolyVertex front = screen_point({CX, CY - S + S / 3, H / 3});
+    const PolyVertex front = screen_point({CX, CY - HALF_BASE + HALF_BASE / 3, H / 3});
     const Rgb red = pixel(front.screen_x, front.screen_y);
     EXPECT_GT(red.r, 2 * red.g) << "the front face over the ground";
-    const PolyVertex west = screen_point({CX - S + S / 3, CY, H / 3});
+    const PolyVertex west = screen_point({CX - HALF_BASE + HALF_BASE / 3, CY, H / 3});
     const Rgb yellow = pixel(west.screen_x, west.screen_y);
     EXPECT_GT(yellow.g, 2 * yellow.b) << "the west face";
     EXPECT_GT(yellow.r, 2 * yellow.b);

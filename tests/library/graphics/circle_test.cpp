@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/graphics/screen.h"
+#include "tests/library/graphics/fill_case.h"
 
 namespace vyr {
 namespace {
@@ -111,12 +112,6 @@ TEST_F(CircleTest, OutlineUnderTheAcceleratorWritesDisplayColoursToTheFrameBuffe
         for (int x = 0; x < STRIDE_WORDS; ++x)
             EXPECT_EQ(words[y * STRIDE_WORDS + x], x < 12 && expected[y][x] == '#' ? 0x00C08040u : 0u) << x << "," << y;
 }
-
-struct FillCase {
-    const char* name;
-    std::function<void()> fill;
-    std::vector<std::string> picture;
-};
 
 TEST_F(CircleTest, FillsPaintTheDiscWithTheirPattern) {
     const FillCase cases[] = {

@@ -21,7 +21,7 @@ struct Point {
 
 std::ostream& operator<<(std::ostream& out, const Point& p) { return out << "(" << p.x << "," << p.y << ")"; }
 
-constexpr uint8_t BACKGROUND = 0x3C;
+constexpr uint8_t CLEAR_COLOUR = 0x3C;
 constexpr int SIZE = 16;
 
 // A 16 x 16 target of `pitch` elements a row, remembering which pixels a drawing changed.
@@ -55,7 +55,7 @@ protected:
         dash_mask = saved_mask;
     }
 
-    Surface<uint8_t> bytes{SIZE + 5, BACKGROUND};
+    Surface<uint8_t> bytes{SIZE + 5, CLEAR_COLOUR};
     Screen* screen = nullptr;
     uint32_t saved_mask = 0;
 };
@@ -111,7 +111,7 @@ TEST_F(LineTest, EveryFormDrawsThePixelsOfTheSteppingRule) {
     frame_buffer = reinterpret_cast<uint8_t*>(frame.memory.data());
     frame_buffer_stride = frame.pitch * 4;
     display_colours[9] = 0x00112233;
-    Surface<uint8_t> display{SIZE + 7, BACKGROUND};
+    Surface<uint8_t> display{SIZE + 7, CLEAR_COLOUR};
     int32_t offsets[SIZE];
     for (int y = 0; y < SIZE; ++y) offsets[y] = y * display.pitch;
     set_display_clip(0, 0, SIZE - 1, SIZE - 1);
@@ -133,7 +133,7 @@ TEST_F(LineTest, EveryFormDrawsThePixelsOfTheSteppingRule) {
         for (Point p : want) {
             EXPECT_EQ(bytes.at(p.x, p.y), 9);
             EXPECT_EQ(frame.at(p.x, p.y), 0x00112233u);
-            EXPECT_EQ(display.at(p.x, p.y), BACKGROUND ^ 0xB9);
+            EXPECT_EQ(display.at(p.x, p.y), CLEAR_COLOUR ^ 0xB9);
         }
     }
     frame_buffer = nullptr;
@@ -145,7 +145,7 @@ TEST_F(LineTest, RemapAndXorChangeEachPixelOnce) {
     for (int c = 0; c < 256; ++c) table[c] = uint8_t(c + 1);
     line_remap(table, 1, 1, 14, 6);
     line_xor(1, 9, 14, 12);
-    for (Point p : bytes.changed()) EXPECT_EQ(bytes.at(p.x, p.y), p.y < 8 ? BACKGROUND + 1 : BACKGROUND ^ 0xFF) << p;
+    for (Point p : bytes.changed()) EXPECT_EQ(bytes.at(p.x, p.y), p.y < 8 ? CLEAR_COLOUR + 1 : CLEAR_COLOUR ^ 0xFF) << p;
     EXPECT_EQ(bytes.changed().size(), 28u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(LineTest, DashPhaseCarriesOverFromLineToLine) {
     line_dashed_xor(2, 2, 6, 2);
     line_dashed_xor(6, 3, 6, 7);
     EXPECT_EQ(bytes.changed(), (std::vector<Point>{{2, 2}, {3, 2}, {6, 2}, {6, 3}, {6, 6}, {6, 7}}));
-    EXPECT_EQ(bytes.at(6, 6), BACKGROUND ^ 0xFF);
+    EXPECT_EQ(bytes.at(6, 6), CLEAR_COLOUR ^ 0xFF);
     EXPECT_EQ(dash_mask, 0x33333333u);
 }
 
@@ -209,12 +209,12 @@ TEST_F(LineTest, DashedRemapStartsEveryLineFromTheCallersMask) {
     line_dashed_remap(table, 2, 4, 6, 4);
     EXPECT_EQ(dash_mask, 0xCCCCCCCCu);
     EXPECT_EQ(bytes.changed(), sorted({{2, 2}, {3, 2}, {6, 2}, {2, 4}, {3, 4}, {6, 4}}));
-    EXPECT_EQ(bytes.at(3, 4), BACKGROUND ^ 0x40);
+    EXPECT_EQ(bytes.at(3, 4), CLEAR_COLOUR ^ 0x40);
 }
 
 // Display lines run on through pixels outside the display clip, dash phase included.
 TEST_F(LineTest, DisplayLinesSkipPixelsOutsideTheDisplayClip) {
-    Surface<uint8_t> display{SIZE + 2, BACKGROUND};
+    Surface<uint8_t> display{SIZE + 2, CLEAR_COLOUR};
     int32_t offsets[SIZE];
     for (int y = 0; y < SIZE; ++y) offsets[y] = y * display.pitch;
     set_display_clip(3, 2, 12, 13);

@@ -10,6 +10,7 @@
 #include "library/graphics/palette.h"
 #include "library/graphics/scan.h"
 #include "library/graphics/screen.h"
+#include "tests/library/graphics/polygon_list.h"
 
 namespace vyr {
 namespace {
@@ -23,11 +24,6 @@ PolyVertex vertex(int x, int y, int depth, int u, int v = 0, int shade = 0) {
     p.v = v;
     p.shade = shade;
     return p;
-}
-
-PolyVertex* link(std::vector<PolyVertex>& vertices) {
-    for (size_t i = 0; i < vertices.size(); ++i) vertices[i].next = i + 1 < vertices.size() ? &vertices[i + 1] : nullptr;
-    return vertices.data();
 }
 
 // u at screen fraction t of an edge, interpolated in 1/depth.

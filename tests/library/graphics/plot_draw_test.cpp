@@ -18,7 +18,7 @@
 namespace vyr {
 namespace {
 
-constexpr uint8_t BACKGROUND = 0;
+constexpr uint8_t PLOT_BACKGROUND = 0;
 constexpr int COLOUR = 5;
 
 using Ends = std::vector<int32_t>;
@@ -48,12 +48,12 @@ protected:
             ASSERT_EQ(memory[memory.size() - 1 - i], GUARD);
         }
     }
-    void clear() { std::fill_n(memory.begin() + MARGIN, WIDTH * HEIGHT, BACKGROUND); }
+    void clear() { std::fill_n(memory.begin() + MARGIN, WIDTH * HEIGHT, PLOT_BACKGROUND); }
     uint8_t at(int x, int y) const { return memory[MARGIN + y * WIDTH + x]; }
     std::vector<uint8_t> picture() const { return {memory.begin() + MARGIN, memory.end() - MARGIN}; }
     int drawn_count() const {
         std::vector<uint8_t> p = picture();
-        return int(p.size()) - int(std::count(p.begin(), p.end(), BACKGROUND));
+        return int(p.size()) - int(std::count(p.begin(), p.end(), PLOT_BACKGROUND));
     }
     // What is on the target now is exactly what `reference` draws on a clear one.
     void expect_drawn_as(const std::function<void()>& reference) {
@@ -151,7 +151,7 @@ TEST_F(PlotDrawTest, ADashedLineWritesTheScreenEvenUnderTheAccelerator) {
     draw_plot_line_dashed(-10000, 0, 10000, 0, COLOUR);
     accelerator_flag = 0;
     dash_mask = kept;
-    for (int x = 0; x < WIDTH; ++x) ASSERT_EQ(at(x, 120), x % 2 == 0 ? COLOUR : BACKGROUND) << x;
+    for (int x = 0; x < WIDTH; ++x) ASSERT_EQ(at(x, 120), x % 2 == 0 ? COLOUR : PLOT_BACKGROUND) << x;
     EXPECT_EQ(drawn_count(), WIDTH / 2);
 }
 
@@ -189,7 +189,7 @@ TEST_F(PlotDrawTest, PointsAreDrawnOnlyInsideTheScreenRectangle) {
     };
     for (const auto& c : cases) {
         draw_plot_point(c.x, c.y, COLOUR);
-        EXPECT_EQ(at(c.screen_x, c.screen_y), c.drawn ? COLOUR : BACKGROUND) << c.x << "," << c.y;
+        EXPECT_EQ(at(c.screen_x, c.screen_y), c.drawn ? COLOUR : PLOT_BACKGROUND) << c.x << "," << c.y;
         EXPECT_EQ(drawn_count(), c.drawn ? 1 : 0);
         clear();
     }

@@ -16,17 +16,17 @@ namespace vyr {
 namespace {
 
 // x, y and the shade of a vertex.
-struct Corner {
+struct PlotCorner {
     int32_t x, y, shade = 0;
-    bool operator==(const Corner&) const = default;
+    bool operator==(const PlotCorner&) const = default;
 };
 
-using Corners = std::vector<Corner>;
+using PlotCorners = std::vector<PlotCorner>;
 
 // A world polygon as a linked list of its own records.
-struct Polygon {
+struct PlotPolygon {
     std::vector<PolyVertex> vertices;
-    explicit Polygon(const Corners& corners) : vertices(corners.size()) {
+    explicit PlotPolygon(const PlotCorners& corners) : vertices(corners.size()) {
         for (size_t i = 0; i < corners.size(); ++i) {
             vertices[i] = {};
             vertices[i].x = corners[i].x;
@@ -39,8 +39,8 @@ struct Polygon {
 };
 
 // n corners on a circle of 5000 units about the window's centre.
-Corners ring(int n) {
-    Corners corners;
+PlotCorners ring(int n) {
+    PlotCorners corners;
     for (int i = 0; i < n; ++i) {
         double a = 2 * std::numbers::pi * i / n;
         corners.push_back({int32_t(5000 * std::cos(a)), int32_t(5000 * std::sin(a))});
@@ -48,14 +48,14 @@ Corners ring(int n) {
     return corners;
 }
 
-Corners window_corners(const PolyVertex* v, bool with_shade = false) {
-    Corners corners;
+PlotCorners window_corners(const PolyVertex* v, bool with_shade = false) {
+    PlotCorners corners;
     for (; v; v = v->next) corners.push_back({v->x, v->y, with_shade ? v->shade : 0});
     return corners;
 }
 
-Corners screen_corners(const PolyVertex* v) {
-    Corners corners;
+PlotCorners screen_corners(const PolyVertex* v) {
+    PlotCorners corners;
     for (; v; v = v->next) corners.push_back({v->screen_x, v->screen_y});
     return corners;
 }
@@ -77,22 +77,22 @@ protected:
         restore_plot(found);
         destroy_screen(screen);
     }
-    static PolyVertex* clip(const Corners& corners) { return clip_plot_poly(Polygon(corners).first()); }
+    static PolyVertex* clip(const PlotCorners& corners) { return clip_plot_poly(PlotPolygon(corners).first()); }
 };
 
 TEST_F(PlotPolyTest, APolygonInsideIsOnlyConverted) {
     set_plot_offset(1000, 0);
     PolyVertex* result = clip({{-1000, 0}, {4000, 0}, {-1000, 5000}});
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(window_corners(result), (Corners{{0, 0}, {5000, 0}, {0, 5000}}));
-    EXPECT_EQ(screen_corners(result), (Corners{{159, 120}, {239, 120}, {159, 60}}));
+    EXPECT_EQ(window_corners(result), (PlotCorners{{0, 0}, {5000, 0}, {0, 5000}}));
+    EXPECT_EQ(screen_corners(result), (PlotCorners{{159, 120}, {239, 120}, {159, 60}}));
     EXPECT_EQ(result, &clip_pool[0]);
 }
 
 TEST_F(PlotPolyTest, PolygonsAreCutAgainstTheWindowEdges) {
     const struct {
         const char* what;
-        Corners world, clipped;
+        PlotCorners world, clipped;
     } cases[] = {
         {"beyond one edge", {{11000, 0}, {20000, 0}, {15000, 5000}}, {}},
         {"one corner beyond", {{0, 0}, {20000, 0}, {0, 5000}}, {{0, 0}, {10000, 0}, {10000, 2500}, {0, 5000}}},
@@ -110,13 +110,13 @@ TEST_F(PlotPolyTest, PolygonsAreCutAgainstTheWindowEdges) {
         {"across a corner region, missing the window", {{-12000, 9000}, {-9000, 12000}, {-14000, 14000}}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(window_corners(clip(c.world)), c.clipped) << c.what;
-    EXPECT_EQ(screen_corners(clip(cases[5].world)), (Corners{{319, 0}, {0, 0}, {0, 239}, {319, 239}}));
+    EXPECT_EQ(screen_corners(clip(cases[5].world)), (PlotCorners{{319, 0}, {0, 0}, {0, 239}, {319, 239}}));
 }
 
 TEST_F(PlotPolyTest, TheShadeIsInterpolatedAlongCutEdges) {
-    Polygon polygon({{0, 0, 0}, {20000, 0, 0x40000000}, {0, 5000, 0x20000000}});
+    PlotPolygon polygon({{0, 0, 0}, {20000, 0, 0x40000000}, {0, 5000, 0x20000000}});
     EXPECT_EQ(window_corners(clip_plot_poly_shaded(polygon.first()), true),
-              (Corners{{0, 0, 0}, {10000, 0, 0x20000000}, {10000, 2500, 0x30000000}, {0, 5000, 0x20000000}}));
+              (PlotCorners{{0, 0, 0}, {10000, 0, 0x20000000}, {10000, 2500, 0x30000000}, {0, 5000, 0x20000000}}));
 }
 
 TEST_F(PlotPolyTest, APolygonThatWouldOverflowThePoolIsDropped) {
@@ -133,12 +133,12 @@ TEST_F(PlotPolyTest, APolygonThatWouldOverflowThePoolIsDropped) {
         {257, true, 0},  // the cuts would not fit in the pool
     };
     for (const auto& c : cases) {
-        Corners corners = ring(c.vertices);
+        PlotCorners corners = ring(c.vertices);
         if (c.one_beyond) corners[0] = {30000, 0};
         EXPECT_EQ(int(window_corners(clip(corners)).size()), c.left) << c.vertices;
     }
     // A list that never ends.
-    Polygon polygon({{0, 0}, {100, 0}, {0, 100}});
+    PlotPolygon polygon({{0, 0}, {100, 0}, {0, 100}});
     polygon.vertices[2].next = &polygon.vertices[0];
     EXPECT_EQ(clip_plot_poly(polygon.first()), nullptr);
     EXPECT_EQ(clip_plot_poly(nullptr), nullptr);
@@ -146,7 +146,7 @@ TEST_F(PlotPolyTest, APolygonThatWouldOverflowThePoolIsDropped) {
 
 TEST_F(PlotPolyTest, UnrotatedPolygonsAreCutInThePoolFromTheGivenPosition) {
     set_plot_offset(5000, 5000);  // no part in window coordinates
-    auto place = [](int at, Corners corners) {
+    auto place = [](int at, PlotCorners corners) {
         for (size_t i = 0; i < corners.size(); ++i) {
             PolyVertex& v = clip_pool[at + i];
             v.x = corners[i].x;
@@ -157,8 +157,8 @@ TEST_F(PlotPolyTest, UnrotatedPolygonsAreCutInThePoolFromTheGivenPosition) {
     };
     place(0, {{0, 0}, {20000, 0}, {0, 5000}});
     PolyVertex* result = clip_plot_poly_unrotated(PLOT_RIGHT, &clip_pool[0], &clip_pool[2], &clip_pool[3]);
-    EXPECT_EQ(window_corners(result), (Corners{{0, 0}, {10000, 0}, {10000, 2500}, {0, 5000}}));
-    EXPECT_EQ(screen_corners(result), (Corners{{159, 120}, {319, 120}, {319, 90}, {159, 60}}));
+    EXPECT_EQ(window_corners(result), (PlotCorners{{0, 0}, {10000, 0}, {10000, 2500}, {0, 5000}}));
+    EXPECT_EQ(screen_corners(result), (PlotCorners{{159, 120}, {319, 120}, {319, 90}, {159, 60}}));
     EXPECT_EQ(result->next, &clip_pool[3]);
 
     // Only the last vertex ends the polygon, whatever follows it.
@@ -179,8 +179,8 @@ TEST_F(PlotPolyTest, FillersDrawTheClippedPolygonWithTheirPrimitive) {
     table[0] = 9;
     // Surrounds the window: the clipped polygon is the screen rectangle.
     const int32_t level = 1 << 23;
-    const Corners world{{-20000, -20000, level}, {20000, -20000, level}, {20000, 20000, level}, {-20000, 20000, level}};
-    Polygon rectangle({{319, 0}, {0, 0}, {0, 239}, {319, 239}});
+    const PlotCorners world{{-20000, -20000, level}, {20000, -20000, level}, {20000, 20000, level}, {-20000, 20000, level}};
+    PlotPolygon rectangle({{319, 0}, {0, 0}, {0, 239}, {319, 239}});
     for (PolyVertex& v : rectangle.vertices) {
         v.screen_x = v.x;
         v.screen_y = v.y;
@@ -203,7 +203,7 @@ TEST_F(PlotPolyTest, FillersDrawTheClippedPolygonWithTheirPrimitive) {
          [&] { draw_poly_gouraud_overlay(screen_rect, 0x07070707); }},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        Polygon polygon(world);
+        PlotPolygon polygon(world);
         cases[i].plotted(polygon.first());
         std::vector<uint8_t> plotted = pixels;
         std::fill(pixels.begin(), pixels.end(), 0);
@@ -215,7 +215,7 @@ TEST_F(PlotPolyTest, FillersDrawTheClippedPolygonWithTheirPrimitive) {
         std::fill(pixels.begin(), pixels.end(), 0);
     }
     // Nothing is drawn for a polygon beyond the window.
-    fill_plot_poly(Polygon({{11000, 0}, {20000, 0}, {15000, 5000}}).first(), 0x07070707);
+    fill_plot_poly(PlotPolygon({{11000, 0}, {20000, 0}, {15000, 5000}}).first(), 0x07070707);
     EXPECT_EQ(std::accumulate(pixels.begin(), pixels.end(), 0), 0);
 }
 

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-using Point = std::pair<int32_t, int32_t>;
+using Coords = std::pair<int32_t, int32_t>;
 
 TEST_F(PlotTest, ScalesAndCornersMapBothWays) {
     EXPECT_EQ(current_plot.x_scale, 34252364);
@@ -50,7 +50,7 @@ TEST_F(PlotTest, ScalesAndCornersMapBothWays) {
     EXPECT_EQ(current_plot.centre_x, 0);
     EXPECT_EQ((std::vector<int32_t>{clip_x0, clip_y0, clip_x1, clip_y1}), (std::vector<int32_t>{0, 0, 319, 239}));
     const struct {
-        Point world, screen;
+        Coords world, screen;
     } cases[] = {
         {{0, 0}, {159, 120}},
         {{-10000, 10000}, {0, 0}},
@@ -60,32 +60,32 @@ TEST_F(PlotTest, ScalesAndCornersMapBothWays) {
         EXPECT_EQ(to_screen(c.world.first, c.world.second), c.screen);
         EXPECT_EQ(to_screen_clipped(c.world.first, c.world.second), c.screen);
     }
-    EXPECT_EQ(to_world(0, 0), Point(-10000, 10000));
-    EXPECT_EQ(to_world(319, 239), Point(10000, -10000));
+    EXPECT_EQ(to_world(0, 0), Coords(-10000, 10000));
+    EXPECT_EQ(to_world(319, 239), Coords(10000, -10000));
 }
 
 TEST_F(PlotTest, ScreenRectangleAndWorldWindowChangeApart) {
     set_plot_screen_rect(100, 50, 160, 120);
     EXPECT_EQ((std::vector<int32_t>{clip_x0, clip_y0, clip_x1, clip_y1}), (std::vector<int32_t>{100, 50, 259, 169}));
-    EXPECT_EQ(to_screen(-10000, 10000), Point(100, 50));
-    EXPECT_EQ(to_screen(10000, -10000), Point(259, 169));
+    EXPECT_EQ(to_screen(-10000, 10000), Coords(100, 50));
+    EXPECT_EQ(to_screen(10000, -10000), Coords(259, 169));
 
     set_plot_world_window(0, 0, 4000, 2000);
     EXPECT_EQ(current_plot.centre_x, 2000);
     EXPECT_EQ(current_plot.centre_y, 1000);
-    EXPECT_EQ(to_screen(0, 2000), Point(100, 50));
-    EXPECT_EQ(to_screen(4000, 0), Point(259, 169));
+    EXPECT_EQ(to_screen(0, 2000), Coords(100, 50));
+    EXPECT_EQ(to_screen(4000, 0), Coords(259, 169));
 }
 
 TEST_F(PlotTest, OffsetShiftsThePlaneAndSettingTheCentreCancelsIt) {
     set_plot_offset(1000, -2000);
     EXPECT_EQ(to_screen(-1000, 2000), to_screen_clipped(-1000, 2000));
-    EXPECT_EQ(to_screen(-1000, 2000), Point(159, 120));
+    EXPECT_EQ(to_screen(-1000, 2000), Coords(159, 120));
 
     set_plot_centre(300, 400);
     int32_t wx, wy;
     rotate_into_plot(0, 0, wx, wy);
-    EXPECT_EQ(Point(wx, wy), Point(300, 400));
+    EXPECT_EQ(Coords(wx, wy), Coords(300, 400));
     EXPECT_EQ(current_plot.offset_less_centre_x, 0);
     EXPECT_EQ(current_plot.centre_less_world_y, 0);
 }
@@ -114,7 +114,7 @@ TEST_F(PlotTest, SaveAndRestoreCarryTheWholeWindowAndItsClipRectangle) {
     restore_plot(saved);
     EXPECT_EQ(current_plot.offset_x, 5);
     EXPECT_EQ(current_plot.x_scale, 34252364);
-    EXPECT_EQ(to_screen(-5, -6), Point(159, 120));
+    EXPECT_EQ(to_screen(-5, -6), Coords(159, 120));
     EXPECT_EQ((std::vector<int32_t>{clip_x0, clip_y0, clip_x1, clip_y1}), (std::vector<int32_t>{0, 0, 319, 239}));
 }
 
@@ -160,11 +160,11 @@ TEST_F(PlotRotationTest, AQuarterTurnTakesThePositiveXAxisToThePositiveYAxis) {
     EXPECT_EQ(current_plot.cosine, 0);
     int32_t wx, wy;
     rotate_into_plot(5000, 0, wx, wy);
-    EXPECT_EQ(Point(wx, wy), Point(0, 5000));
+    EXPECT_EQ(Coords(wx, wy), Coords(0, 5000));
     // Turned about the centre of the window, not the origin of the plane.
     set_plot_world_window(0, 0, 20000, 20000);
     rotate_into_plot(15000, 10000, wx, wy);
-    EXPECT_EQ(Point(wx, wy), Point(10000, 15000));
+    EXPECT_EQ(Coords(wx, wy), Coords(10000, 15000));
 }
 
 TEST_F(PlotRotationTest, ScreenToWorldUndoesRotationAndOffset) {

@@ -63,7 +63,7 @@ Polygon rectangle(int x0, int y0, int x1, int y1, int level = 255) {
     return {{x0, y0, 0, 0, level}, {x1, y0, 63, 0, level}, {x1, y1, 63, 63, level}, {x0, y1, 0, 63, level}};
 }
 
-struct Rgb {
+struct ScreenRgb {
     int r, g, b;
 };
 
@@ -117,7 +117,7 @@ protected:
         accel::shut_down();
     }
 
-    static Rgb accel_pixel(int x, int y) {
+    static ScreenRgb accel_pixel(int x, int y) {
         const uint16_t p = accel::draw_buffer()[y * WIDTH + x];
         return {(p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31};
     }
@@ -308,7 +308,7 @@ TEST_F(PolyTest, AcceleratorCirclesArePolygonsFromTheirRightmostPoint) {
     // The translucent disc ignores its colour argument: colour 224 at alpha 38.
     accel::clear_buffer(0);
     fill_circle_translucent(300, 100, 40, 0x11);
-    const Rgb inside = accel_pixel(300, 100);
+    const ScreenRgb inside = accel_pixel(300, 100);
     EXPECT_NEAR(inside.r, working_palette[3 * 224] * 38 / 255, 9);
     EXPECT_NEAR(inside.g, working_palette[3 * 224 + 1] * 38 / 255, 9);
     // Its corners are held to the clip rectangle.
@@ -450,7 +450,7 @@ TEST_F(PolyTest, SheetOfEveryPrimitiveMatchesItsReference) {
         for (int x = 0; x < SHEET_W; ++x) {
             uint8_t* left = &sheet[(size_t(y) * 2 * SHEET_W + x) * 3];
             for (int k = 0; k < 3; ++k) left[k] = working_palette[3 * pixels[y * WIDTH + x] + k];
-            const Rgb rgb = accel_pixel(x, y);
+            const ScreenRgb rgb = accel_pixel(x, y);
             uint8_t* right = left + SHEET_W * 3;
             right[0] = uint8_t(rgb.r);
             right[1] = uint8_t(rgb.g);

@@ -7,6 +7,7 @@
 
 #include "library/graphics/screen.h"
 #include "library/graphics/spans.h"
+#include "tests/library/graphics/polygon_list.h"
 
 namespace vyr {
 namespace {
@@ -23,13 +24,6 @@ std::vector<Extent> span_runs() {
     std::vector<Extent> runs;
     for (int y = span_first; y <= span_last; ++y) runs.push_back({span_left_x[y], span_right_x[y]});
     return runs;
-}
-
-// Links the vertices into a polygon list.
-PolyVertex* link(std::vector<PolyVertex>& vertices) {
-    for (size_t i = 0; i + 1 < vertices.size(); ++i) vertices[i].next = &vertices[i + 1];
-    vertices.back().next = nullptr;
-    return vertices.data();
 }
 
 PolyVertex at(int x, int y, int u = 0, int shade = 0) {

@@ -12,6 +12,7 @@
 #include "library/graphics/palette.h"
 #include "library/graphics/scan.h"
 #include "library/graphics/screen.h"
+#include "tests/library/graphics/fill_case.h"
 
 namespace vyr {
 namespace {
@@ -109,12 +110,6 @@ protected:
                 if (row[x] == '.') row[x] = char('a' + x);
         return rows;
     }
-};
-
-struct FillCase {
-    const char* name;
-    std::function<void()> fill;
-    std::vector<std::string> picture;
 };
 
 TEST_F(SpanFillTest, PlainFillersPaintTheirPatternFixedToTheTarget) {

@@ -125,8 +125,6 @@ void trace_event(UiObject* object, Event& event) {
     trace += std::string(object->name) + ":" + std::to_string(event.type) + " ";
 }
 
-void post(int type, int value, int x = 0, int y = 0) { post_event(Event{type, value, x, y, 0}); }
-
 void dispatch_everything() {
     while (event_count) yield_thread();
 }

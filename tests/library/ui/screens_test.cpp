@@ -31,6 +31,7 @@
 #include "platform/timer/timer.h"
 #include "platform/window/headless.h"
 #include "tests/library/system/system_scenario.h"
+#include "tests/library/ui/ui_fixture.h"
 #include "tests/support/headless_world.h"
 #include "tools/vyrgen/pictures/test_screen.h"
 
@@ -69,8 +70,6 @@ int selects = 0;
 void count_selects(UiObject*, Event& event) {
     if (event.type == EV_SELECT) ++selects;
 }
-
-void post(int type, int value, int x, int y) { post_event(Event{type, value, x, y, 0}); }
 
 void settle() {
     idle_flag = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/graphics/ddraw.h"
+#include "library/system/event.h"
 #include "library/ui/object.h"
 #include "library/ui/repaint.h"
 #include "library/ui/setattr.h"
@@ -18,6 +19,9 @@ struct LoggedEvent {
     UiObject* object;
     Event event;
 };
+
+// An event of the test's own, put on the queue the objects are dispatched from.
+inline void post(int type, int value, int x = 0, int y = 0) { post_event(Event{type, value, x, y, 0}); }
 
 inline std::vector<LoggedEvent> event_log;
 

@@ -17,7 +17,7 @@ namespace {
 uint64_t now_ms = 0;
 uint64_t test_clock() { return now_ms; }
 
-std::string drain(SerialLine& line) {
+std::string drain_text(SerialLine& line) {
     std::string bytes;
     for (int byte; (byte = line.read_byte()) >= 0;) bytes += static_cast<char>(byte);
     return bytes;
@@ -31,7 +31,7 @@ void type(SerialLine& line, const std::string& text) {
 std::string answer_to(SerialLine& line, const std::string& text, uint64_t after = 0) {
     type(line, text);
     now_ms += after;
-    return drain(line);
+    return drain_text(line);
 }
 
 class Modems : public testing::Test {
@@ -50,10 +50,10 @@ protected:
     void connect(ModemLine& caller, ModemLine& called) {
         EXPECT_EQ(answer_to(called, "ATS0=2\r"), "\r\nOK\r\n");
         EXPECT_EQ(answer_to(caller, "ATDT 200-0\r"), "");
-        EXPECT_EQ(drain(called), "\r\nRING\r\n");
+        EXPECT_EQ(drain_text(called), "\r\nRING\r\n");
         now_ms += ModemLine::RING_INTERVAL;
-        EXPECT_EQ(drain(called), "\r\nRING\r\n\r\nCONNECT 28800\r\n");
-        EXPECT_EQ(drain(caller), "\r\nCONNECT 28800\r\n");
+        EXPECT_EQ(drain_text(called), "\r\nRING\r\n\r\nCONNECT 28800\r\n");
+        EXPECT_EQ(drain_text(caller), "\r\nCONNECT 28800\r\n");
         EXPECT_TRUE(caller.data_set_ready());
         EXPECT_TRUE(called.data_set_ready());
     }
@@ -91,18 +91,18 @@ TEST_F(Modems, ACallRingsConnectsCarriesDataAndHangsUp) {
     connect(*caller, *called);
     type(*caller, "g\x01+");
     type(*called, "\r\n");
-    EXPECT_EQ(drain(*called), "g\x01+");
-    EXPECT_EQ(drain(*caller), "\r\n");
+    EXPECT_EQ(drain_text(*called), "g\x01+");
+    EXPECT_EQ(drain_text(*caller), "\r\n");
     // "+++" and a second of silence: commands again; the pluses went down the line.
     type(*caller, "+++");
     now_ms += ModemLine::ESCAPE_GUARD - 1;
-    EXPECT_EQ(drain(*caller), "");
+    EXPECT_EQ(drain_text(*caller), "");
     now_ms += 1;
-    EXPECT_EQ(drain(*caller), "\r\nOK\r\n");
+    EXPECT_EQ(drain_text(*caller), "\r\nOK\r\n");
     EXPECT_TRUE(caller->data_set_ready());
     EXPECT_EQ(answer_to(*caller, "ATH0\r"), "\r\nOK\r\n");
     EXPECT_FALSE(caller->data_set_ready());
-    EXPECT_EQ(drain(*called), "+++\r\nNO CARRIER\r\n");
+    EXPECT_EQ(drain_text(*called), "+++\r\nNO CARRIER\r\n");
     EXPECT_FALSE(called->data_set_ready());
 }
 
@@ -111,19 +111,19 @@ TEST_F(Modems, AnsweringByHandAnEngagedLineAndAnUnansweredCall) {
     auto called = modem("2000");
     auto third = quiet_modem("3000");
     EXPECT_EQ(answer_to(*caller, "ATDP2000\r"), "");
-    EXPECT_EQ(drain(*called), "\r\nRING\r\n");
+    EXPECT_EQ(drain_text(*called), "\r\nRING\r\n");
     now_ms += 3 * ModemLine::RING_INTERVAL;  // no auto answer: it rings on
-    EXPECT_EQ(drain(*called), "\r\nRING\r\n");
+    EXPECT_EQ(drain_text(*called), "\r\nRING\r\n");
     EXPECT_EQ(answer_to(*called, "ATA\r"), "ATA\r\r\nCONNECT 28800\r\n");
-    EXPECT_EQ(drain(*caller), "\r\nCONNECT 28800\r\n");
+    EXPECT_EQ(drain_text(*caller), "\r\nCONNECT 28800\r\n");
     EXPECT_EQ(answer_to(*third, "ATDT2000\r"), "");
-    EXPECT_EQ(drain(*called), "");  // engaged: the call is turned away
-    EXPECT_EQ(drain(*third), "\r\nBUSY\r\n");
+    EXPECT_EQ(drain_text(*called), "");  // engaged: the call is turned away
+    EXPECT_EQ(drain_text(*third), "\r\nBUSY\r\n");
     // Nobody answers the third's next call: it gives up after its wait.
     auto silent_line = modem("4000");
     EXPECT_EQ(answer_to(*third, "ATDT4000\r"), "");
     now_ms += ModemLine::ANSWER_WAIT;
-    EXPECT_EQ(drain(*third), "\r\nNO ANSWER\r\n");
+    EXPECT_EQ(drain_text(*third), "\r\nNO ANSWER\r\n");
     // A key pressed while dialling gives the call up.
     EXPECT_EQ(answer_to(*third, "ATDT4000\r"), "");
     EXPECT_EQ(answer_to(*third, "x"), "\r\nNO CARRIER\r\n");
@@ -142,14 +142,14 @@ TEST_F(Modems, FaultsOfTestModems) {
     EXPECT_EQ(answer_to(*called, "ATE0\r"), "ATE0\r\r\nOK\r\n");
     connect(*caller, *called);
     caller->drop_call();
-    EXPECT_EQ(drain(*caller), "\r\nNO CARRIER\r\n");
-    EXPECT_EQ(drain(*called), "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(drain_text(*caller), "\r\nNO CARRIER\r\n");
+    EXPECT_EQ(drain_text(*called), "\r\nNO CARRIER\r\n");
     EXPECT_FALSE(called->data_set_ready());
     called->set_fault(ModemFault::SILENT, true);
     EXPECT_EQ(answer_to(*called, "ATE1\r"), "");
     EXPECT_EQ(answer_to(*caller, "ATDT2000\r"), "");
     now_ms += ModemLine::ANSWER_WAIT;
-    EXPECT_EQ(drain(*caller), "\r\nNO ANSWER\r\n");
+    EXPECT_EQ(drain_text(*caller), "\r\nNO ANSWER\r\n");
 }
 
 // Polls until `line` has shown `text`, with a generous limit.
@@ -157,7 +157,7 @@ std::string read_until(SerialLine& line, const std::string& text) {
     std::string shown;
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < limit) {
-        shown += drain(line);
+        shown += drain_text(line);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return shown;

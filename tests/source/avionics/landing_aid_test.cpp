@@ -18,10 +18,10 @@
 #include "source/gameplay/gameplay_grid.h"
 #include "source/models/flight_model.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t TILE = 1 << 22;
 
 void put32(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));

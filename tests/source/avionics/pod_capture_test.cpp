@@ -18,6 +18,7 @@
 #include "library/maths/units.h"
 #include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
+#include "source/avionics/mfd.h"
 #include "source/avionics/targeting_pod.h"
 #include "source/avionics/threat_warning.h"
 #include "source/drone/user_drone.h"
@@ -29,11 +30,10 @@
 #include "source/weapons/weapon_keys.h"
 #include "tests/library/3dvisual/world_fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t POST = 1 << 20;
-constexpr int32_t UNIT = 0x100000;
 constexpr int W = 320, H = 160;
 constexpr MfdRect POD_RECT = {10, 10, 140, 140};
 constexpr MfdRect THREAT_RECT = {170, 10, 140, 140};
@@ -120,7 +120,7 @@ TEST_F(PodCapture, ThePodsImageAndTheThreatDisplayOverAfghanistan) {
     clear_sorted_threats();
     update_threat_warning();
     ASSERT_EQ(threat_display_count, 2);
-    set_plot(THREAT_RECT.x, THREAT_RECT.y, THREAT_RECT.width, THREAT_RECT.height, -UNIT, -UNIT, UNIT, UNIT);
+    set_plot(THREAT_RECT.x, THREAT_RECT.y, THREAT_RECT.width, THREAT_RECT.height, -MFD_UNIT, -MFD_UNIT, MFD_UNIT, MFD_UNIT);
     fill_plot(0);
     draw_threat_display();
 

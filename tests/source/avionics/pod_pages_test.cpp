@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "source/avionics/mfd.h"
 #include "source/weapons/weapon_keys.h"
 #include "tests/source/avionics/threat_world.h"
 #include "tests/support/recording_plot.h"
@@ -13,7 +14,6 @@ namespace vyr {
 namespace {
 
 constexpr MfdRect RECT = {20, 300, 140, 140};
-constexpr int32_t UNIT = 0x100000;
 constexpr int32_t ONE_DEGREE = 11930465;
 
 std::vector<Pose> eyes;
@@ -87,7 +87,7 @@ TEST_F(PodPages, AHiddenTargetZoomsTo1AndReadsObscured) {
     EXPECT_EQ(pod_zoom, 1);
     const RecordingPlot::Text* text = plot.find_text("Target Obscured");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->world_y, -UNIT / 2);
+    EXPECT_EQ(text->world_y, -MFD_UNIT / 2);
     for (int i = 0; i < TERRAIN_POSTS; ++i) terrain_posts[i][row].height = 0;
     terrain_max_height = 0;
 }
@@ -140,7 +140,7 @@ TEST_F(PodPages, TheRangeReadsWholeMilesAndTenths) {
     draw_mfd_pod_page(RECT);
     const RecordingPlot::Text* range = plot.find_text("3.2");
     ASSERT_NE(range, nullptr) << plot.all_text();
-    EXPECT_EQ(range->world_y, UNIT * 7 / 8);
+    EXPECT_EQ(range->world_y, MFD_UNIT * 7 / 8);
 }
 
 TEST_F(PodPages, WithTheFlirFailedOnlyTheFailureAndTheModeShow) {

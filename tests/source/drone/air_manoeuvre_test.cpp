@@ -21,18 +21,18 @@
 #include "source/drone/drone_update.h"
 #include "source/frame_loop.h"
 #include "source/skill.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_fixture.h"
 #include "tests/source/drone/vehicle_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int FIGHTER = 225;         // a fast jet of combat profile 0
 constexpr int ATTACK_AIRCRAFT = 3;   // flight profile 2
 constexpr int TRANSPORT = 34;        // flight profile 0
 constexpr int TICKS_PER_STEP = 10;   // the fixture's twentieth of a second
 
-struct Point {
+struct KnotsWaypoint {
     int32_t x, y, z;
     int32_t knots;
     int type = WAYPOINT_TURNING;
@@ -49,9 +49,9 @@ protected:
         VehicleWorld::TearDown();
     }
 
-    static Drone* make(int object_number, std::initializer_list<Point> route) {
+    static Drone* make(int object_number, std::initializer_list<KnotsWaypoint> route) {
         Drone* drone = make_leader(TASK_ESCORT_COVER, object_number);
-        for (const Point& p : route) {
+        for (const KnotsWaypoint& p : route) {
             Waypoint* w = append_waypoint(drone);
             w->x = p.x, w->y = p.y, w->z = p.z;
             w->speed = p.knots * KNOT;
@@ -89,7 +89,7 @@ protected:
 // runway and brakes to taxi speed on the roll-out, parking at the route's end.
 TEST_F(AirManoeuvre, AJetTakesOffFliesItsRouteLoopsAtTheCapStartAndLands) {
     constexpr int32_t WAIT = 60 * 200;
-    Drone* jet = make(FIGHTER, {{1000000, 6000000, 0, 0},
+    Drone* jet = make(F15, {{1000000, 6000000, 0, 0},
                                 {1000000, 6050000, 0, 20, WAYPOINT_DEPARTURE},
                                 {1000000, 9000000, 2000 * FOOT, 350},
                                 {3000000, 13000000, 5000 * FOOT, 400, WAYPOINT_CAP_START, WAIT},
@@ -173,7 +173,7 @@ TEST_F(AirManoeuvre, AJetTakesOffFliesItsRouteLoopsAtTheCapStartAndLands) {
 TEST_F(AirManoeuvre, TheCapStartLoopLastsItsWaitOrFiveHoursWithoutOne) {
     for (int32_t wait : {0, 30000}) {
         SCOPED_TRACE(wait);
-        Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400},
+        Drone* jet = make(F15, {{1000000, 1000000, 100000, 400},
                                     {1000000, 2000000, 100000, 400, WAYPOINT_CAP_START, wait},
                                     {2000000, 2000000, 100000, 400},
                                     {2000000, 1000000, 100000, 400}});
@@ -210,7 +210,7 @@ TEST_F(AirManoeuvre, TheCapStartLoopLastsItsWaitOrFiveHoursWithoutOne) {
 TEST_F(AirManoeuvre, ALandingFarOffTheRunwayLineGoesRoundToTheApproach) {
     for (auto [feet, round] : {std::pair{11000, true}, {13000, false}, {900, false}}) {
         SCOPED_TRACE(feet);
-        Drone* jet = make(FIGHTER, {{1000000, 500000, 1500 * FOOT, 250, WAYPOINT_APPROACH},
+        Drone* jet = make(F15, {{1000000, 500000, 1500 * FOOT, 250, WAYPOINT_APPROACH},
                                     {1000000, 6000000, 0, 150, WAYPOINT_LANDING},
                                     {1000000, 8000000, 0, 20}});
         place_drones_at_start();
@@ -231,7 +231,7 @@ TEST_F(AirManoeuvre, ALandingFarOffTheRunwayLineGoesRoundToTheApproach) {
 
 // The approach's floor speed runs from 71 kt at touchdown up to the type's minimum speed.
 TEST_F(AirManoeuvre, TheApproachSpeedFallsTowardTouchdownBelowTheMinimumSpeed) {
-    Drone* jet = make(FIGHTER, {{1000000, 1000000, 0, 150}});
+    Drone* jet = make(F15, {{1000000, 1000000, 0, 150}});
     Drone* transport = make(TRANSPORT, {{1000000, 1000000, 0, 150}});
     constexpr int32_t TWO_MILES = 2 * 1351680;
     EXPECT_EQ(get_approach_speed(jet, 0), 30720);
@@ -249,8 +249,8 @@ protected:
     // A fighter at 10,000 ft flying north, engaged with a target 3,000 ft ahead of it.
     void SetUp() override {
         AirManoeuvre::SetUp();
-        attacker = make(FIGHTER, {{5000000, 5000000, 10000 * FOOT, 400}, {5000000, 9000000, 10000 * FOOT, 400}});
-        enemy = make(FIGHTER, {{5000000, 6000000, 10000 * FOOT, 400}, {5000000, 9000000, 10000 * FOOT, 400}});
+        attacker = make(F15, {{5000000, 5000000, 10000 * FOOT, 400}, {5000000, 9000000, 10000 * FOOT, 400}});
+        enemy = make(F15, {{5000000, 6000000, 10000 * FOOT, 400}, {5000000, 9000000, 10000 * FOOT, 400}});
         place_drones_at_start();
         attacker->current_waypoint = attacker->first_waypoint->next;
         fly_at(attacker, {5000000, 5000000, 10000 * FOOT}, 0, 400 * KNOT);
@@ -269,7 +269,7 @@ TEST_F(Dogfight, OnlyAFastJetFightsAndOnlyATargetAtLeast1500FeetUp) {
         int fights;
     };
     for (auto [object_number, feet, fights] :
-         {Case{FIGHTER, 1499, 0}, Case{FIGHTER, 1500, 1}, Case{ATTACK_AIRCRAFT, 10000, 0}}) {
+         {Case{F15, 1499, 0}, Case{F15, 1500, 1}, Case{ATTACK_AIRCRAFT, 10000, 0}}) {
         SCOPED_TRACE(feet);
         attacker->object.object_type = object_number;
         attacker->manoeuvre = MANOEUVRE_ROUTE;
@@ -359,10 +359,10 @@ TEST_F(Dogfight, ThePushFloorRisesAsTheHeightAheadFalls) {
 // The flight step's limits as a table: the turn in whole degrees a second, a push held to a quarter
 // of it, the roll rate and acceleration of the type's combat profile or the defaults without one.
 TEST_F(AirManoeuvre, TheFlightStepTurnsInWholeDegreesAndPushesAQuarterOfThat) {
-    Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
+    Drone* jet = make(F15, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
     place_drones_at_start();
     jet->current_waypoint = jet->first_waypoint->next;
-    drone_type_table[FIGHTER].combat_profile = -1;  // the lift floor 0.188: up to 9.04 g
+    drone_type_table[F15].combat_profile = -1;  // the lift floor 0.188: up to 9.04 g
     frame_fraction = FIXED_ONE / 2;  // long frames, so that the tables' steps are small beside a turn
     // 9.04 x 1845 / 3,400 ft/s = 4.9 degrees a second, flown as 4.
     const int32_t speed = 3400 * FOOT;
@@ -380,7 +380,7 @@ TEST_F(AirManoeuvre, TheFlightStepTurnsInWholeDegreesAndPushesAQuarterOfThat) {
 }
 
 TEST_F(AirManoeuvre, RollRateAndAccelerationComeFromTheCombatProfileOrTheDefaults) {
-    Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
+    Drone* jet = make(F15, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
     place_drones_at_start();
     jet->current_waypoint = jet->first_waypoint->next;
     struct Case {
@@ -394,7 +394,7 @@ TEST_F(AirManoeuvre, RollRateAndAccelerationComeFromTheCombatProfileOrTheDefault
                                                     Case{3, 1312351118, int32_t(std::lround(a * double(0.72f)))},
                                                     Case{4, 45 * DEGREE, int32_t(std::lround(a * double(0.54f)))}}) {
         SCOPED_TRACE(profile);
-        drone_type_table[FIGHTER].combat_profile = profile;
+        drone_type_table[F15].combat_profile = profile;
         fly_at(jet, {1000000, 1000000, 100000}, 0, 300 * KNOT);
         step_air_combat_flight(jet, FIXED_ONE, 0, 0, INT32_MAX / 2, 0);
         EXPECT_NEAR(int32_t(jet->roll), mul31(roll_rate, frame_fraction), 600000);
@@ -405,7 +405,7 @@ TEST_F(AirManoeuvre, RollRateAndAccelerationComeFromTheCombatProfileOrTheDefault
 // Flying with the player the speed may reach 800 kt, whatever the type's top speed; without it the
 // top speed holds.
 TEST_F(AirManoeuvre, FlyingWithThePlayerReaches800KnotsWhateverTheTopSpeed) {
-    Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
+    Drone* jet = make(F15, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
     place_drones_at_start();
     jet->current_waypoint = jet->first_waypoint->next;
     for (bool with_user : {false, true}) {
@@ -420,7 +420,7 @@ TEST_F(AirManoeuvre, FlyingWithThePlayerReaches800KnotsWhateverTheTopSpeed) {
 // A hard turn toward a goal far off the nose sets the hard-manoeuvre flag; flying straight at it
 // clears it.
 TEST_F(AirManoeuvre, AHardTurnSetsTheHardManoeuvreFlag) {
-    Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
+    Drone* jet = make(F15, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
     place_drones_at_start();
     jet->current_waypoint = jet->first_waypoint->next;
     jet->manoeuvre = MANOEUVRE_ROUTE;
@@ -440,7 +440,7 @@ TEST_F(AirManoeuvre, AHardTurnSetsTheHardManoeuvreFlag) {
 // 600 ft above the top, and it comes through alive.
 TEST_F(AirManoeuvre, TheLookAheadLiftsARouteJetOverARidge) {
     for (int i = 0; i < TERRAIN_POSTS; ++i) terrain_posts[i][10].height = 1000;  // posts of y = 10 x 2^20
-    Drone* jet = make(FIGHTER, {{3000000, 1000000, 500 * FOOT, 400}, {3000000, 16000000, 500 * FOOT, 400}});
+    Drone* jet = make(F15, {{3000000, 1000000, 500 * FOOT, 400}, {3000000, 16000000, 500 * FOOT, 400}});
     place_drones_at_start();
     const int32_t ridge = 10 << 20;
     int32_t over_top = -1;
@@ -467,7 +467,7 @@ TEST_F(AirManoeuvre, TouchingTheGroundOrLeavingTheWorldKills) {
          {Case{{1000000, 1000000, -FOOT}, 0, true, true}, Case{{1000000, 1000000, -FOOT}, 0, false, false},
           Case{{1000000, 1000000, 100 * FOOT}, 0, true, false}, Case{{WORLD_LIMIT - 100, 1000000, 100000}, 0x40000000u, true, true}}) {
         SCOPED_TRACE(::testing::Message() << at.x << " " << at.z);
-        Drone* jet = make(FIGHTER, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
+        Drone* jet = make(F15, {{1000000, 1000000, 100000, 400}, {1000000, 9000000, 100000, 400}});
         place_drones_at_start();
         jet->current_waypoint = with_waypoint ? jet->first_waypoint->next : nullptr;
         fly_at(jet, {1000000, 1000000, 100000}, heading, 400 * KNOT);

@@ -16,18 +16,18 @@
 #include "source/drone/ships.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_fixture.h"
 #include "tests/source/drone/vehicle_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int HELICOPTER = 103;
 constexpr int TANKER = 574;        // ship kind 0
 constexpr int PATROL_BOAT = 514;   // ship kind 5
 constexpr int32_t MILE = 1351680;
 
-struct Point {
+struct AirWaypoint {
     int32_t x, y, z;
     int32_t speed = 20000;
     int type = WAYPOINT_TURNING;
@@ -35,9 +35,9 @@ struct Point {
 
 class AirSteering : public VehicleWorld {
 protected:
-    static Drone* make(int task_type, int object_number, std::initializer_list<Point> route) {
+    static Drone* make(int task_type, int object_number, std::initializer_list<AirWaypoint> route) {
         Drone* drone = make_leader(task_type, object_number);
-        for (const Point& p : route) {
+        for (const AirWaypoint& p : route) {
             Waypoint* w = append_waypoint(drone);
             w->x = p.x, w->y = p.y, w->z = p.z;
             w->speed = p.speed;
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(AirSteering, TheArrivalRadiusIsOneSecondOfFlight) {
-    Drone* helicopter = make(TASK_ESCORT_COVER, HELICOPTER, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
+    Drone* helicopter = make(TASK_ESCORT_COVER, AH64, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
     place_drones_at_start();
     helicopter->speed = 60000;
     const MovementProfile& p = movement_profiles[FLIGHT_PROFILE_HELICOPTER];
@@ -72,7 +72,7 @@ TEST_F(AirSteering, FromWingsLevelTheFirstStepTurnsAtMostTwoDegreesASecond) {
         int task_type;
         int32_t z;
     };
-    for (const Case& c : {Case{HELICOPTER, TASK_ESCORT_COVER, 100000}, Case{TANKER, TASK_GROUND_VEHICLE, 0},
+    for (const Case& c : {Case{AH64, TASK_ESCORT_COVER, 100000}, Case{TANKER, TASK_GROUND_VEHICLE, 0},
                           Case{PATROL_BOAT, TASK_GROUND_VEHICLE, 0}}) {
         // Heading north, the goal due east.
         Drone* d = make(c.task_type, c.object_number, {{9000000, 9000000, c.z}, {9000000, 9500000, c.z}});
@@ -91,7 +91,7 @@ TEST_F(AirSteering, FromWingsLevelTheFirstStepTurnsAtMostTwoDegreesASecond) {
 }
 
 TEST_F(AirSteering, AHelicopterTakesOffStraightUpAtFifteenFeetASecondThenFliesOn) {
-    Drone* helicopter = make(TASK_ESCORT_COVER, HELICOPTER, {{1000000, 1000000, 0}, {1000000, 1500000, 100 * FOOT}});
+    Drone* helicopter = make(TASK_ESCORT_COVER, AH64, {{1000000, 1000000, 0}, {1000000, 1500000, 100 * FOOT}});
     place_drones_at_start();
     int32_t z = helicopter->pose.position.z;
     ASSERT_EQ(z, 0);
@@ -117,7 +117,7 @@ TEST_F(AirSteering, AHelicopterTakesOffStraightUpAtFifteenFeetASecondThenFliesOn
 TEST_F(AirSteering, ARouteEndingInTheAirGoesBackToTheFirstCapStartOrTheFirstWaypoint) {
     for (int cap : {WAYPOINT_CAP_START, WAYPOINT_TURNING}) {
         Drone* helicopter =
-            make(TASK_ESCORT_COVER, HELICOPTER,
+            make(TASK_ESCORT_COVER, AH64,
                  {{1000000, 1000000, 1000 * FOOT}, {1000000, 2000000, 1000 * FOOT, 20000, cap},
                   {2000000, 2000000, 1000 * FOOT}, {2000000, 1000000, 1000 * FOOT}});
         place_drones_at_start();
@@ -193,7 +193,7 @@ TEST_F(AirSteering, ADroneOfClassShipWhoseTypeIsNoShipIsFatal) {
 }
 
 TEST_F(AirSteering, FlyingWithThePlayerItWantsHisSpeedNearAndEightHundredKnotsFar) {
-    Drone* wingman = make(TASK_ESCORT_COVER, HELICOPTER, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
+    Drone* wingman = make(TASK_ESCORT_COVER, AH64, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
     wingman->mission_flags |= DRONE_FLAG_FLY_WITH_USER;
     struct Case {
         int32_t miles_from_goal_x2;
@@ -212,7 +212,7 @@ TEST_F(AirSteering, FlyingWithThePlayerItWantsHisSpeedNearAndEightHundredKnotsFa
 }
 
 TEST_F(AirSteering, AGoalOutsideTheWorldKillsTheDrone) {
-    Drone* helicopter = make(TASK_ESCORT_COVER, HELICOPTER, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
+    Drone* helicopter = make(TASK_ESCORT_COVER, AH64, {{1000000, 1000000, 100000}, {1000000, 2000000, 100000}});
     place_drones_at_start();
     helicopter->current_waypoint->x = WORLD_LIMIT + 1;
     Vector3 goal;

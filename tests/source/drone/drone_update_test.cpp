@@ -9,12 +9,12 @@
 #include "source/drone/drone.h"
 #include "source/drone/formations.h"
 #include "source/frame_loop.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t EAST = 0x40000000;
 
 // A mission built through the setters.
 class DroneStart : public MissionWorld {

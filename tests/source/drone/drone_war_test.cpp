@@ -4,12 +4,12 @@
 
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/warmodel/war_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int FRIGATE = 320;
 constexpr int HOWITZER = 74;  // shells of weapon 51
 constexpr int BOMB = WEAPON_BOMB;
 

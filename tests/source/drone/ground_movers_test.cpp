@@ -12,16 +12,16 @@
 #include "source/drone/drone_update.h"
 #include "source/drone/formations.h"
 #include "source/frame_loop.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int TANK = 93;
 constexpr int DIAMOND = 1;  // ahead, right, left and behind the leader, 25,600 units out
 constexpr int TRAIN = 58;   // a locomotive and three wagons in a line
 
-struct Point {
+struct GroundWaypoint {
     int32_t x, y;
     int32_t speed = 1000;
     int32_t wait = 0;
@@ -30,10 +30,10 @@ struct Point {
 
 class GroundMovers : public VehicleWorld {
 protected:
-    static Drone* make(int task_type, int object_number, std::initializer_list<Point> route, int formation = 0) {
+    static Drone* make(int task_type, int object_number, std::initializer_list<GroundWaypoint> route, int formation = 0) {
         Drone* drone = make_leader(task_type, object_number);
         if (formation) set_drone_formation(drone, formation);
-        for (const Point& p : route) {
+        for (const GroundWaypoint& p : route) {
             Waypoint* w = append_waypoint(drone);
             set_waypoint_position(w, p.x, p.y, 0);
             w->speed = p.speed;
@@ -74,7 +74,7 @@ TEST_F(GroundMovers, ALegIsFollowedFiftyUnitsAStepAndTheOvershootCarriesOn) {
         {10020, 201, 110020, 100030, 19970},  // 30 units beyond it on the next leg
     };
     for (const Case& c : cases) {
-        Drone* tank = make(TASK_GROUND_VEHICLE, TANK,
+        Drone* tank = make(TASK_GROUND_VEHICLE, T80,
                            {{100000, 100000}, {100000 + c.leg, 100000}, {100000 + c.leg, 120000, 2000}});
         place_drones_at_start();
         run(c.steps);
@@ -86,7 +86,7 @@ TEST_F(GroundMovers, ALegIsFollowedFiftyUnitsAStepAndTheOvershootCarriesOn) {
 }
 
 TEST_F(GroundMovers, AWaitOf400TicksHoldsTheVehicleTwoSeconds) {
-    Drone* tank = make(TASK_GROUND_VEHICLE, TANK, {{100000, 100000}, {101000, 100000, 1000, 400}, {101000, 110000}});
+    Drone* tank = make(TASK_GROUND_VEHICLE, T80, {{100000, 100000}, {101000, 100000, 1000, 400}, {101000, 110000}});
     place_drones_at_start();
     run(20);  // arrives on the twentieth step
     ASSERT_EQ(tank->current_waypoint, waypoint(tank, 2));
@@ -102,7 +102,7 @@ TEST_F(GroundMovers, AWaitOf400TicksHoldsTheVehicleTwoSeconds) {
 
 TEST_F(GroundMovers, ALoopingTaskStartsItsRouteAgainWhereOthersStop) {
     for (int type : {TASK_GROUND_VEHICLE_LOOPING, TASK_GROUND_VEHICLE}) {
-        Drone* truck = make(type, TANK, {{100000, 100000}, {101000, 100000}, {101000, 101000}});
+        Drone* truck = make(type, T80, {{100000, 100000}, {101000, 100000}, {101000, 101000}});
         place_drones_at_start();
         run(40);  // both legs
         if (type == TASK_GROUND_VEHICLE_LOOPING) {
@@ -122,7 +122,7 @@ TEST_F(GroundMovers, ALoopingTaskStartsItsRouteAgainWhereOthersStop) {
 }
 
 TEST_F(GroundMovers, ABattleTankStopsAtItsTargetAndARetreatingOneGoesBackWithoutWaiting) {
-    Drone* tank = make(TASK_TANK_FORMATION, TANK,
+    Drone* tank = make(TASK_TANK_FORMATION, T80,
                        {{100000, 100000}, {101000, 100000, 1000, 400}, {102000, 100000, 1000, 0, WAYPOINT_TARGET}});
     tank->task->battle_cell = 1;
     place_drones_at_start();
@@ -153,7 +153,7 @@ TEST_F(GroundMovers, ABattleTankStopsAtItsTargetAndARetreatingOneGoesBackWithout
 TEST_F(GroundMovers, ADiamondGoesInSingleFileOnTheRoadAndFansOutToItsSlotsWithItsLeader) {
     cover_tile(2, 2, FEATURE_ROAD);
     const int32_t ROAD_X = 9000000;
-    Drone* leader = make(TASK_GROUND_VEHICLE, TANK,
+    Drone* leader = make(TASK_GROUND_VEHICLE, T80,
                          {{6000000, 10000000, 20000}, {ROAD_X, 10000000, 20000}, {ROAD_X, 12000000, 20000},
                           {ROAD_X + 400000, 12900000, 20000}},
                          DIAMOND);
@@ -211,7 +211,7 @@ TEST_F(GroundMovers, WagonsBehindADestroyedWagonStandAndADestroyedLocomotiveStop
 }
 
 TEST_F(GroundMovers, ALeaderSlowingFromTwoThousandToOneThousandHalvesItsMembersVelocities) {
-    Drone* leader = make(TASK_GROUND_VEHICLE, TANK, {{100000, 100000, 2000}, {200000, 100000, 2000}, {300000, 100000, 1000}},
+    Drone* leader = make(TASK_GROUND_VEHICLE, T80, {{100000, 100000, 2000}, {200000, 100000, 2000}, {300000, 100000, 1000}},
                          DIAMOND);
     place_drones_at_start();
     run(1);
@@ -231,7 +231,7 @@ TEST_F(GroundMovers, ALeaderSlowingFromTwoThousandToOneThousandHalvesItsMembersV
 }
 
 TEST_F(GroundMovers, AStepThatReachesTheWaypointWithNoWayToSpareMovesTheMembersByNothing) {
-    Drone* leader = make(TASK_GROUND_VEHICLE, TANK, {{100000, 100000}, {200000, 100000}, {200000, 300000}}, DIAMOND);
+    Drone* leader = make(TASK_GROUND_VEHICLE, T80, {{100000, 100000}, {200000, 100000}, {200000, 300000}}, DIAMOND);
     place_drones_at_start();
     run(1);
     frame_fraction = 1;  // 1,000 units a second then travel nothing in a step

@@ -10,14 +10,12 @@
 #include "source/drone/drone_update.h"
 #include "source/drone/soldiers.h"
 #include "source/frame_loop.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int HELICOPTER = 103;
-constexpr int SOLDIER = 916;
-constexpr int TANK = 93;
 
 class Notifications : public VehicleWorld {
 protected:
@@ -31,8 +29,8 @@ protected:
 
     // A soldier with a figure that notes the transport it boards.
     Drone* soldier(Drone* leader = nullptr) {
-        Drone* d = leader ? create_formation_member(leader) : make(SOLDIER);
-        if (leader) set_drone_type(d, SOLDIER);
+        Drone* d = leader ? create_formation_member(leader) : make(INFANTRY);
+        if (leader) set_drone_type(d, INFANTRY);
         HumanFigure& figure = figures.emplace_back();
         figure = {};
         d->class_record = &figure;
@@ -45,9 +43,9 @@ protected:
 };
 
 TEST_F(Notifications, AFifthSubscriberIsRefusedAndNothingChanges) {
-    Drone* transport = make(HELICOPTER);
+    Drone* transport = make(AH64);
     std::array<Drone*, 5> riders{};
-    for (Drone*& r : riders) r = make(TANK);
+    for (Drone*& r : riders) r = make(T80);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(subscribe_drone_notify(riders[size_t(i)], transport, NOTIFY_LANDED), 1);
     riders[4]->awaited_event = NOTIFY_DEAD;
     EXPECT_EQ(subscribe_drone_notify(riders[4], transport, NOTIFY_TAKEOFF), 0);
@@ -63,7 +61,7 @@ TEST_F(Notifications, AFifthSubscriberIsRefusedAndNothingChanges) {
 
 TEST_F(Notifications, ALandingLetsOutTheGroupWaitingForItAlone) {
     // A helicopter 50 ft up comes down on a ground waypoint, then flies on.
-    Drone* helicopter = make_leader(TASK_ESCORT_COVER, HELICOPTER);
+    Drone* helicopter = make_leader(TASK_ESCORT_COVER, AH64);
     for (auto [y, z] : {std::pair{1000000, 50 * FOOT}, {1010000, 0}, {1100000, 100 * FOOT}}) {
         Waypoint* w = append_waypoint(helicopter);
         w->x = 1000000, w->y = y, w->z = z, w->speed = 4320;
@@ -74,7 +72,7 @@ TEST_F(Notifications, ALandingLetsOutTheGroupWaitingForItAlone) {
     Drone* member = soldier(group);
     Drone* other_group = soldier();
     for (Drone* d : {group, member, other_group}) d->pose.position = {1000000, 1010000 + 100 * FOOT, 0};  // in reach
-    Drone* tank = make(TANK);
+    Drone* tank = make(T80);
     EXPECT_EQ(subscribe_drone_notify(group, helicopter, NOTIFY_LANDED), 1);
     EXPECT_EQ(subscribe_drone_notify(other_group, helicopter, NOTIFY_TAKEOFF), 1);
     EXPECT_EQ(subscribe_drone_notify(tank, helicopter, NOTIFY_LANDED), 1);

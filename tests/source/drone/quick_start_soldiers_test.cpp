@@ -28,6 +28,7 @@
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/library/3dvisual/accel_frame.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/drone_render.h"
 #include "tests/source/drone/quick_start_mission.h"
 #include "tests/support/glide_start.h"
@@ -39,8 +40,7 @@ namespace vyr {
 namespace {
 
 namespace accel = platform::accel;
-constexpr int SQUAD = 90, STRETCHER_PARTY = 141, SOLDIER = 916, TRUCK = 54, HELICOPTER = 307;
-constexpr int AK47 = 46;
+constexpr int SQUAD = 90, STRETCHER_PARTY = 141, ENEMY_TRUCK = 54;
 constexpr int32_t FRAME_TICKS = 10;  // a twentieth of a second
 
 // What the soldiers did in one run, and a trace of every soldier's place and pose by frame.
@@ -95,19 +95,19 @@ protected:
         place_drones_at_start();
         link_drone_passengers();
         for (Drone* d = squad(); d; d = next_group_member(d)) {
-            d->weapon_id = AK47;
+            d->weapon_id = WEAPON_AK47;
             d->weapon_slot = 0;
             d->weapon_slots[0] = {30, 0};
-            d->ground_min_range = d->air_min_range = weapon_info[AK47].min_range;
-            d->ground_max_range = d->air_max_range = weapon_info[AK47].max_range;
+            d->ground_min_range = d->air_min_range = weapon_info[WEAPON_AK47].min_range;
+            d->ground_max_range = d->air_max_range = weapon_info[WEAPON_AK47].max_range;
         }
     }
 
-    static Drone* squad() { return find_mission_drone(SOLDIER, SQUAD); }
-    static Drone* party() { return find_mission_drone(SOLDIER, STRETCHER_PARTY); }
+    static Drone* squad() { return find_mission_drone(INFANTRY, SQUAD); }
+    static Drone* party() { return find_mission_drone(INFANTRY, STRETCHER_PARTY); }
     static Drone* truck() {
         for (Task* t = task_list; t; t = t->next)
-            if (t->side == SIDE_ENEMY && t->first_drone && t->first_drone->object.object_type == TRUCK) return t->first_drone;
+            if (t->side == SIDE_ENEMY && t->first_drone && t->first_drone->object.object_type == ENEMY_TRUCK) return t->first_drone;
         return nullptr;
     }
     static Drone* helicopter() {

@@ -50,7 +50,6 @@ int32_t word_at(const std::vector<uint8_t>& block, int offset) {
     return value;
 }
 
-constexpr int32_t FT = 256;
 constexpr int32_t UNIT = 0x7fffffff;  // 1.0 in 1.31
 
 // A network deathmatch: two tasks of four fighters each (indices 0..3), this machine player 0

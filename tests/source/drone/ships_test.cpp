@@ -18,14 +18,13 @@
 #include "source/frame_loop.h"
 #include "source/sknet/game_rules.h"
 #include "tests/library/3dvisual/header_table.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
 
 namespace vyr {
 namespace {
 
 constexpr int ASSAULT_SHIP = OBJ_LHA_TARAWA;
-constexpr int FRIGATE = 320;
-constexpr int HELICOPTER = 103;
 constexpr int32_t DECK = 56 * FOOT;
 
 class Carriers : public VehicleWorld {
@@ -113,8 +112,8 @@ TEST_F(Carriers, ATypedAgainShipKeepsItsOneRecord) {
 TEST_F(Carriers, AircraftParkedAtTheStartFillTheSlotsFromTheLast) {
     ship_type(ASSAULT_SHIP, 4);
     Drone* ship = make(ASSAULT_SHIP);
-    Drone* a = make(HELICOPTER, TASK_ESCORT_COVER);
-    Drone* b = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* a = make(AH64, TASK_ESCORT_COVER);
+    Drone* b = make(AH64, TASK_ESCORT_COVER);
     EXPECT_EQ(add_carrier_aircraft(a), 1);
     EXPECT_EQ(add_carrier_aircraft(b), 1);
     const CarrierRecord& r = carrier_table[0];
@@ -126,9 +125,9 @@ TEST_F(Carriers, AircraftParkedAtTheStartFillTheSlotsFromTheLast) {
     EXPECT_EQ(a->object.offset, &r.slot_pose[3]);
     EXPECT_TRUE(a->mission_flags & DRONE_FLAG_ON_CARRIER);
 
-    Drone* c = make(HELICOPTER, TASK_ESCORT_COVER);
-    Drone* d = make(HELICOPTER, TASK_ESCORT_COVER);
-    Drone* e = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* c = make(AH64, TASK_ESCORT_COVER);
+    Drone* d = make(AH64, TASK_ESCORT_COVER);
+    Drone* e = make(AH64, TASK_ESCORT_COVER);
     add_carrier_aircraft(c);
     add_carrier_aircraft(d);
     EXPECT_EQ(add_carrier_aircraft(e), 0);  // no slot left
@@ -140,7 +139,7 @@ TEST_F(Carriers, ThePlayerStartingInSlotTwoOfTheAssaultShipMovesToSlotSeven) {
     make(ASSAULT_SHIP);
     std::vector<Drone*> parked;
     for (int i = 0; i < 7; ++i) {
-        parked.push_back(make(HELICOPTER, TASK_ESCORT_COVER));
+        parked.push_back(make(AH64, TASK_ESCORT_COVER));
         add_carrier_aircraft(parked.back());
     }
     Drone* user = parked.back();
@@ -172,7 +171,7 @@ TEST_F(Carriers, TheDeckIsHitFromAboveAndTheHullFromBelow) {
     ship_type(ASSAULT_SHIP, 4);
     Drone* ship = make(ASSAULT_SHIP);
     Drone* tank = make(93);
-    Drone* aircraft = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* aircraft = make(AH64, TASK_ESCORT_COVER);
     struct Case {
         int32_t from, to;
         int deck;
@@ -187,8 +186,8 @@ TEST_F(Carriers, TheDeckIsHitFromAboveAndTheHullFromBelow) {
 TEST_F(Carriers, AFullCarrierHasNoLandingSlotYetTheLandingPlayerIsGivenTheCarrier) {
     ship_type(ASSAULT_SHIP, 4);
     Drone* ship = make(ASSAULT_SHIP);
-    for (int i = 0; i < 4; ++i) add_carrier_aircraft(make(HELICOPTER, TASK_ESCORT_COVER));
-    Drone* user = make(HELICOPTER, TASK_ESCORT_COVER);
+    for (int i = 0; i < 4; ++i) add_carrier_aircraft(make(AH64, TASK_ESCORT_COVER));
+    Drone* user = make(AH64, TASK_ESCORT_COVER);
     user->pose.position = {0, 0, DECK};
     user_drone = user;
     EXPECT_EQ(find_carrier_landing_slot(user, &ship->object), NO_DECK_SLOT);
@@ -201,7 +200,7 @@ TEST_F(Carriers, AFullCarrierHasNoLandingSlotYetTheLandingPlayerIsGivenTheCarrie
 TEST_F(Carriers, ThePlayerLandsOnTheNearestFreeSlot) {
     ship_type(ASSAULT_SHIP, 4);
     Drone* ship = make(ASSAULT_SHIP);
-    Drone* user = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* user = make(AH64, TASK_ESCORT_COVER);
     user->pose.position = {-7000, -50000, DECK};  // nearest slot 1, at y -60,000
     user_drone = user;
     EXPECT_EQ(land_user_on_carrier(&ship->object), 1);
@@ -214,8 +213,8 @@ TEST_F(Carriers, ThePlayerLandsOnTheNearestFreeSlot) {
 TEST_F(Carriers, TheNextMissionAndTheDestroyedKeepNoPointerToACarrier) {
     ship_type(ASSAULT_SHIP, 4);
     Drone* ship = make(ASSAULT_SHIP);
-    Drone* parked = make(HELICOPTER, TASK_ESCORT_COVER);
-    Drone* gone = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* parked = make(AH64, TASK_ESCORT_COVER);
+    Drone* gone = make(AH64, TASK_ESCORT_COVER);
     add_carrier_aircraft(parked);
     add_carrier_aircraft(gone);
     const uint8_t slot = carrier_table[0].slot_index[gone->deck_slot];
@@ -276,7 +275,7 @@ TEST_F(Carriers, AParkedHelicopterFliesItsRouteAndLandsBackOnItsSlotOfTheMovingS
     ship_type(ASSAULT_SHIP, 9);
     Drone* ship = make(ASSAULT_SHIP);
     route(ship, {{9000000, 9000000, 0}, {9000000, 12000000, 0}}, 4320);
-    Drone* helicopter = make(HELICOPTER, TASK_ESCORT_COVER);
+    Drone* helicopter = make(AH64, TASK_ESCORT_COVER);
     route(helicopter, {{9000000, 9000000, 0}, {9300000, 9200000, 200 * FOOT}, {9000000, 9400000, 0}}, 30 * 432, 200);
     place_drones_at_start();
     ASSERT_TRUE(helicopter->mission_flags & DRONE_FLAG_ON_CARRIER);

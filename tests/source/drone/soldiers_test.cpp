@@ -14,12 +14,13 @@
 #include "source/drone/soldier_moves.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_world.h"
+#include "tests/source/drone/soldier_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr uint32_t EAST = 0x40000000;
 
 class Soldiers : public MissionWorld {
 protected:
@@ -59,7 +60,6 @@ protected:
     }
 };
 
-HumanFigure& figure(Drone* drone) { return *drone->class_record; }
 
 bool inactive(const Drone* drone) { return drone->object.flags & INSTANCE_INACTIVE; }
 

@@ -23,6 +23,7 @@
 #include "source/drone/ships.h"
 #include "source/frame_loop.h"
 #include "tests/library/3dvisual/accel_frame.h"
+#include "tests/source/drone/common.h"
 #include "tests/source/drone/drone_render.h"
 #include "tests/source/drone/quick_start_mission.h"
 #include "tests/support/glide_start.h"
@@ -36,7 +37,6 @@ namespace accel = platform::accel;
 
 // The window thread that serves the renders' palettes is the binary's, started once for all its
 // render tests (user_drone_render_test.cpp).
-constexpr int FIGHTER = 225;
 
 class TakeOffRender : public ScratchDirectories {
 protected:
@@ -49,7 +49,7 @@ protected:
         place_drones_at_start();
         for (Task* t = task_list; t && !fighter; t = t->next)
             for (Drone* d = t->first_drone; d; d = d->next)
-                if (d->object.object_type == FIGHTER && d->first_waypoint->z == 0) fighter = d;
+                if (d->object.object_type == F15 && d->first_waypoint->z == 0) fighter = d;
     }
     void TearDown() override {
         destroy_all_tasks();

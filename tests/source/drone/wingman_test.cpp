@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "library/maths/units.h"
 #include "library/system/key.h"
 #include "source/avionics/messages.h"
 #include "source/drone/air_manoeuvre.h"
@@ -13,7 +14,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t FT = 256;
 
 // The player leads a strike task of three aircraft on a route of five waypoints: Departure,
 // Turning, Target, Turning, Approach, all airborne but the first; the wingmen fly beside him.
@@ -36,8 +36,8 @@ protected:
                 Waypoint* w = append_waypoint(d);
                 w->type = types[n];
                 w->x = HERE.x;
-                w->y = HERE.y + n * 20000 * FT;
-                w->z = n == 0 ? 0 : 5000 * FT;
+                w->y = HERE.y + n * 20000 * FOOT;
+                w->z = n == 0 ? 0 : 5000 * FOOT;
                 w->arrival_time = n * 10000;
             }
             d->current_waypoint = d->first_waypoint->next;
@@ -103,7 +103,7 @@ TEST_F(Wingmen, TheHomePointWithoutAnApproach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         one->mission_flags &= ~DRONE_FLAG_DISENGAGE;
-        for (Waypoint* w = one->first_waypoint; w; w = w->next) w->z = c.all_low || !w->prev ? 0 : 5000 * FT;
+        for (Waypoint* w = one->first_waypoint; w; w = w->next) w->z = c.all_low || !w->prev ? 0 : 5000 * FOOT;
         waypoint(one, 4)->arrival_time = c.all_low ? 0 : 40000;
         one->current_waypoint = c.current < 0 ? nullptr : waypoint(one, c.current);
         order_wingman_home(one);
@@ -127,7 +127,7 @@ TEST_F(Wingmen, FollowIsIgnoredOnTheTakeOffRunElseTheWingmanClosesOnItsStation) 
     Vector3 goal;
     get_air_goal(one, goal);
     const Vector3& lead = user_drone->pose.position;
-    EXPECT_LT(std::abs(goal.y - lead.y), 3000 * FT);
+    EXPECT_LT(std::abs(goal.y - lead.y), 3000 * FOOT);
     EXPECT_EQ(goal.z, lead.z);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Wingmen, ResumeStopsBeforeATargetWaypoint) {
         one->current_waypoint = waypoint(one, 2);
         one->previous_waypoint = c.previous < 0 ? nullptr : waypoint(one, c.previous);
         one->mission_flags |= DRONE_FLAG_FLY_WITH_USER;
-        one->pose.position = {HERE.x, HERE.y + c.at_y * 20000 * FT, 5000 * FT};
+        one->pose.position = {HERE.x, HERE.y + c.at_y * 20000 * FOOT, 5000 * FOOT};
         handle_wingman_key(KEY_CTRL | SCAN_4);
         EXPECT_EQ(one->current_waypoint,
                   c.expected == 4 && c.previous == 3 ? waypoint(user_drone, 4) : waypoint(one, c.expected));

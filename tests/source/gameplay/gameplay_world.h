@@ -15,9 +15,11 @@
 #include "source/gameplay/defence_sites.h"
 #include "source/gameplay/gameplay_grid.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
-constexpr int32_t TILE = 1 << 22;
+
+constexpr uint16_t EARLY_WARNING_RADAR = 46;  // a defence site: floor 500 ft, 16 rings
 
 // The world coordinate `feet` feet into tile number `tile` along one axis.
 constexpr int32_t at_feet(int tile, int32_t feet) { return tile * TILE + feet * FOOT; }

@@ -7,11 +7,11 @@
 #include "library/maths/random.h"
 #include "source/avionics/panel.h"
 #include "source/models/rigid_body.h"
+#include "tests/source/models/degree.h"
 
 namespace vyr {
 namespace {
 
-constexpr double DEG = 0.01745329251994444;
 
 // Level flight at a given speed, no sideslip, gear and brakes up, nothing failed.
 class Aero : public testing::Test {

@@ -8,6 +8,7 @@
 
 #include "library/3dvisual/instance.h"
 #include "library/maths/random.h"
+#include "library/maths/units.h"
 #include "library/system/key.h"
 #include "source/avionics/views.h"
 #include "source/avionics/panel.h"
@@ -26,7 +27,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t FT = 256;
 constexpr int32_t FULL = 0x7FFFFFFF;
 constexpr double FRAME = 0.05;  // 10 ticks
 
@@ -54,7 +54,7 @@ protected:
     }
     static void start_at(int32_t altitude_ft, int id = MODEL_SIMPLE) {
         model_id = id;
-        *player_position = {{1000 * FT, 2000 * FT, altitude_ft * FT}, {}};
+        *player_position = {{1000 * FOOT, 2000 * FOOT, altitude_ft * FOOT}, {}};
         init_flight_model();
     }
     static void release_throttle_keys() {
@@ -94,8 +94,8 @@ TEST_F(FlightModel, TheStartFacesTheCurrentWaypoint) {
     own.current_waypoint = &next;
     user_drone = &own;
     for (const auto& c : cases) {
-        next.x = 1000 * FT + c.dx * FT;
-        next.y = 2000 * FT + c.dy * FT;
+        next.x = 1000 * FOOT + c.dx * FOOT;
+        next.y = 2000 * FOOT + c.dy * FOOT;
         start_at(11);
         EXPECT_NEAR(double(int32_t(uint32_t(player_flight_data.heading) - uint32_t(c.heading))), 0.0, 0x100000)
             << c.dx << " " << c.dy;
@@ -132,20 +132,20 @@ TEST_F(FlightModel, TheAircraftStaysBelowTheCeilingAndInsideTheWorld) {
         int axis;
         double limit;
     } cases[] = {
-        {{1000 * FT, 2000 * FT, 99990 * FT}, 0, 1000 * FT, 2, -100000.0},
-        {{268435000, 2000 * FT, 5000 * FT}, 0x40000000, 0, 1, MODEL_WORLD_EDGE},  // east
-        {{1000 * FT, 268435000, 5000 * FT}, 0, 0, 0, MODEL_WORLD_EDGE},           // north
-        {{100, 2000 * FT, 5000 * FT}, 0xC0000000, 0, 1, 0.0},                    // west
-        {{1000 * FT, 100, 5000 * FT}, 0x80000000, 0, 0, 0.0},                    // south
+        {{1000 * FOOT, 2000 * FOOT, 99990 * FOOT}, 0, 1000 * FOOT, 2, -100000.0},
+        {{268435000, 2000 * FOOT, 5000 * FOOT}, 0x40000000, 0, 1, MODEL_WORLD_EDGE},  // east
+        {{1000 * FOOT, 268435000, 5000 * FOOT}, 0, 0, 0, MODEL_WORLD_EDGE},           // north
+        {{100, 2000 * FOOT, 5000 * FOOT}, 0xC0000000, 0, 1, 0.0},                    // west
+        {{1000 * FOOT, 100, 5000 * FOOT}, 0x80000000, 0, 0, 0.0},                    // south
     };
     for (const auto& c : cases) {
-        place_flight_model(c.position, c.heading, 0, 0, 1000 * FT, c.climb, 0);
+        place_flight_model(c.position, c.heading, 0, 0, 1000 * FOOT, c.climb, 0);
         model_controls.power = 0.25;
         update(3);
         const double value = c.axis == 0 ? model_state.pos.x : c.axis == 1 ? model_state.pos.y : model_state.pos.z;
         EXPECT_DOUBLE_EQ(value, c.limit) << c.axis;
     }
-    EXPECT_EQ(player_position->position.x, 1000 * FT);
+    EXPECT_EQ(player_position->position.x, 1000 * FOOT);
     EXPECT_EQ(player_position->position.y, 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(FlightModel, TheGearHoldsTheAircraftFiveFeetUp) {
     model_controls.power = 0.0;
     update();
     EXPECT_DOUBLE_EQ(model_state.pos.z, -5.0);
-    EXPECT_EQ(player_position->position.z, 5 * FT);
+    EXPECT_EQ(player_position->position.z, 5 * FOOT);
     EXPECT_DOUBLE_EQ(player_flight_data.altitude, 0.0);  // the published altitude is the wheels'
 
     const struct {
@@ -169,7 +169,7 @@ TEST_F(FlightModel, TheGearHoldsTheAircraftFiveFeetUp) {
         EXPECT_DOUBLE_EQ(sinking.z, g.rests_at) << g.gear;
     }
     publish_flight_model();
-    EXPECT_DOUBLE_EQ(player_flight_data.altitude, 5.0 * FT);  // the gear is up
+    EXPECT_DOUBLE_EQ(player_flight_data.altitude, 5.0 * FOOT);  // the gear is up
 }
 
 // The simple model never grades a landing, but it does leave the ground.
@@ -260,7 +260,7 @@ TEST_F(FlightModel, TheControlsBecomeTheModelsInputs) {
 
 TEST_F(FlightModel, PublishesTheAircraftsState) {
     start_at(10000);
-    place_flight_model({1000 * FT, 2000 * FT, 10000 * FT}, 0x40000000, 0, 0, 500 * FT, 0, 0);
+    place_flight_model({1000 * FOOT, 2000 * FOOT, 10000 * FOOT}, 0x40000000, 0, 0, 500 * FOOT, 0, 0);
     model_controls.power = 500.0 / 4000.0;
     update();
     const PlayerFlightData& d = player_flight_data;
@@ -269,11 +269,11 @@ TEST_F(FlightModel, PublishesTheAircraftsState) {
     EXPECT_EQ(d.airspeed, int32_t(500 * 0.5925925925925926));
     EXPECT_DOUBLE_EQ(d.airspeed_value, d.airspeed);
     EXPECT_NEAR(d.speed_knots, 500 * 0.5924170616113744, 1e-9);
-    EXPECT_DOUBLE_EQ(d.altitude, 10000.0 * FT);  // gear up
+    EXPECT_DOUBLE_EQ(d.altitude, 10000.0 * FOOT);  // gear up
     EXPECT_EQ(d.vertical_speed, 0);
     EXPECT_EQ(d.on_ground, 0);
-    EXPECT_NEAR(player_position->position.y, 2000 * FT, 1);
-    EXPECT_NEAR(player_position->position.x, 1000 * FT + 500 * FT * FRAME, 2);  // flying east
+    EXPECT_NEAR(player_position->position.y, 2000 * FOOT, 1);
+    EXPECT_NEAR(player_position->position.x, 1000 * FOOT + 500 * FOOT * FRAME, 2);  // flying east
     EXPECT_NEAR(player_position->matrix[1][0], FULL, 2);                // forward is east
 
     const struct {
@@ -323,7 +323,7 @@ TEST_F(FlightModel, EveryFiftySecondPublishOffersThePositionToTheTrack) {
 
 TEST_F(FlightModel, OnlyTheFullModelRepositions) {
     start_at(0, MODEL_FULL);
-    reposition_flight_model(3000 * FT, 4000 * FT, 5000 * FT);
+    reposition_flight_model(3000 * FOOT, 4000 * FOOT, 5000 * FOOT);
     EXPECT_DOUBLE_EQ(model_state.pos.x, 4000.0);
     EXPECT_DOUBLE_EQ(model_state.pos.y, 3000.0);
     EXPECT_DOUBLE_EQ(model_state.pos.z, -5000.0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "library/3dvisual/instance.h"
+#include "library/maths/units.h"
 #include "source/avionics/views.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
@@ -21,14 +22,13 @@
 #include "source/models/landing.h"
 #include "source/models/model_state.h"
 #include "source/sknet/game_rules.h"
+#include "tests/source/models/degree.h"
 #include "tests/source/models/stand_in_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t FT = 256;
 constexpr int32_t FULL_STICK = 0x7FFFFFFF;
-constexpr double DEG = 0.01745329251994444;
 constexpr int UPDATES_PER_SECOND = 20;
 
 class FlightScenario : public testing::Test {
@@ -56,7 +56,7 @@ protected:
         model_pitch = model_roll = 0;
     }
     static void start_at(int32_t altitude_ft) {
-        *player_position = {{1000 * FT, 2000 * FT, altitude_ft * FT}, {}};
+        *player_position = {{1000 * FOOT, 2000 * FOOT, altitude_ft * FOOT}, {}};
         init_flight_model();
     }
     static void update() {
@@ -68,7 +68,7 @@ protected:
     static void approach() {
         start_at(1000);
         set_gear_state(GEAR_DOWN);
-        place_flight_model({1000 * FT, 2000 * FT, 60 * FT}, 0, radians_to_angle(4 * DEG), 0, 270 * FT, -28 * FT, 0);
+        place_flight_model({1000 * FOOT, 2000 * FOOT, 60 * FOOT}, 0, radians_to_angle(4 * DEG), 0, 270 * FOOT, -28 * FOOT, 0);
         model_controls.power = 0.3;
     }
     // Flies until the wheels touch; the airspeed then.
@@ -167,7 +167,7 @@ TEST_F(FlightScenario, LandingOnOpenGroundFoldsTheGear) {
 
 TEST_F(FlightScenario, RollingOffTheRunwayIntoTheSeaDitches) {
     start_at(0);
-    stand_in_ocean_from = 2000 * FT + 300 * FT;  // 300 ft ahead
+    stand_in_ocean_from = 2000 * FOOT + 300 * FOOT;  // 300 ft ahead
     model_controls.power = 0.0;
     model_state.vel.x = 100 * 1.688;
     for (int i = 0; !die_flag && i < 10 * UPDATES_PER_SECOND; ++i) update();

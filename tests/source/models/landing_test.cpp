@@ -9,6 +9,7 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/terrain.h"
 #include "library/maths/matrix.h"
+#include "library/maths/units.h"
 #include "source/avionics/panel.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
@@ -22,14 +23,13 @@
 #include "source/sknet/game_rules.h"
 #include "source/weapons/object_types.h"
 #include "tests/source/drone/mission_fixture.h"
+#include "tests/source/models/degree.h"
 #include "tests/source/models/stand_in_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr double DEG = 0.01745329251994444;
 constexpr double KNOTS = 1.688;  // ft/s
-constexpr int32_t FT = 256;
 
 // The aircraft rolling on the stand-in runway with the gear down, a single-player flight, in a
 // mission whose tasks and drones the test builds.
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         MissionTest::SetUp();
         reset();
-        *player_position = {{1000 * FT, 2000 * FT, 0}, {}};
+        *player_position = {{1000 * FOOT, 2000 * FOOT, 0}, {}};
     }
     void TearDown() override {
         reset();
@@ -366,9 +366,9 @@ TEST_F(Landing, AFlagWithinReachIsCapturedInsteadOfARearm) {
         int32_t dx, dy;
         bool captured;
     } cases[] = {
-        {3, 0, OBJ_BLUE_FLAG, 199 * FT, 0, true},
-        {3, 0, OBJ_BLUE_FLAG, -200 * FT, 0, false},
-        {3, 0, OBJ_BLUE_FLAG, 0, -199 * FT, true},
+        {3, 0, OBJ_BLUE_FLAG, 199 * FOOT, 0, true},
+        {3, 0, OBJ_BLUE_FLAG, -200 * FOOT, 0, false},
+        {3, 0, OBJ_BLUE_FLAG, 0, -199 * FOOT, true},
         {3, 0, OBJ_BLUE_FLAG, 36203, 36203, true},   // 51,198.98 units
         {3, 0, OBJ_BLUE_FLAG, 36204, 36204, false},  // 51,200.39
         {3, OBJ_RED_FLAG, OBJ_BLUE_FLAG, 0, 0, true},

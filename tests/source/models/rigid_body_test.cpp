@@ -6,11 +6,11 @@
 
 #include "source/models/air_data.h"
 #include "source/models/atmosphere.h"
+#include "tests/source/models/degree.h"
 
 namespace vyr {
 namespace {
 
-constexpr double DEG = MODEL_PI / 180;
 
 TEST(RigidBody, EulerAnglesSurviveTheQuaternionAndTheDirectionCosines) {
     const struct {

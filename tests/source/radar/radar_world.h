@@ -43,9 +43,9 @@
 #include "source/weapons/targets.h"
 #include "source/weapons/weapon_keys.h"
 #include "tests/library/3dvisual/header_table.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
-constexpr int32_t TILE = 1 << TILE_SHIFT;
 
 enum TestObject : int { FIGHTER = 1, TANK = 2, HOUSE = 3, SCENERY = 4, TRUCK = 5, BOMBER = 6 };
 enum TestSide : int { NEUTRAL = 0, ALLIED = 1, ENEMY = 2 };

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/source/gameplay/gameplay_world.h"
 #include "tests/source/warmodel/war_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr uint16_t EARLY_WARNING_RADAR = 46;  // floor 500 ft
 
 // The enemy holds the home tile and the tiles around it, with an early-warning radar at home and
 // a patrol fighter on station; the intruder is allied.

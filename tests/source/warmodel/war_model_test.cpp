@@ -22,7 +22,6 @@
 namespace vyr {
 namespace {
 
-constexpr uint16_t EARLY_WARNING_RADAR = 46;  // floor 500 ft, 16 rings
 constexpr uint16_t SHORT_RANGE_RADAR = 77;    // floor 50 ft, 7 rings
 constexpr int32_t EARLY_WARNING_FLOOR = 128000;
 constexpr int32_t SUB_CELL_CENTRE = 0xaaaaa;

@@ -15,10 +15,10 @@
 #include "source/warmodel/sector_search.h"
 #include "source/warmodel/war_model.h"
 #include "tests/source/drone/armed_world.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 
-constexpr int32_t TILE = 1 << 22;
 constexpr int HOME_TILE = HERE.x >> 22;  // 32, both ways
 constexpr int AAA_SITE = 100;            // a Shilka of the sites, its gun in slot 2
 constexpr int ENEMY_SAM_SITE = 84;       // the enemy's SAM battery, missile 69 in slot 2

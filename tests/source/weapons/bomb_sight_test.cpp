@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "library/maths/units.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int PYLON_SINGLE = 1;
 
 class BombSight : public StoresWorld {
 protected:

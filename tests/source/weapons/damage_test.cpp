@@ -12,12 +12,13 @@
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/library/sound/sound_fixture.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/impact_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int CHAIN_GUN = 1, HYDRA = 4, BRIDGE = 215, HELICOPTER = 64;
+constexpr int BRIDGE = 215;
 
 // The impact world heard on the null sound device, with the radio's and explosions' rows loaded.
 class Damage : public ImpactWorldOn<SoundTest> {
@@ -30,10 +31,10 @@ protected:
         crashing_off = 0;
         friendly_fire_calls = 0;
         reset_flight_records();
-        header = *get_object_header(HELICOPTER);
+        header = *get_object_header(AH64C);
     }
     void TearDown() override {
-        if (!IsSkipped()) *get_object_header(HELICOPTER) = header;
+        if (!IsSkipped()) *get_object_header(AH64C) = header;
         game_mode = GAME_SINGLE;
         die_flag = 0;
         reset_flight_records();
@@ -71,13 +72,13 @@ TEST_F(Damage, HitDamageFallsWithDistanceHardnessAndPenetration) {
         {3, 3, 1000, 100, 125, 50},   // half way to the reach
     };
     for (const auto& c : cases) {
-        get_object_header(HELICOPTER)->hardness = c.hard;
+        get_object_header(AH64C)->hardness = c.hard;
         WeaponInfo& weapon = weapon_info[HYDRA];
         weapon.penetration = c.pen;
         weapon.blast_radius = c.blast;
         weapon.damage = c.value;
         random_seed = 12345;  // its first draw is large enough for every row
-        EXPECT_EQ(compute_hit_damage(HELICOPTER, round_of(HYDRA, &shooter->target), c.distance), c.damage)
+        EXPECT_EQ(compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), c.distance), c.damage)
             << c.hard << " " << c.pen << " " << c.distance;
     }
 }
@@ -85,12 +86,12 @@ TEST_F(Damage, HitDamageFallsWithDistanceHardnessAndPenetration) {
 // The chance of damage is 1 - distance / blast: half the hits at half the blast radius.
 TEST_F(Damage, TheChanceOfDamageFallsLinearlyWithDistance) {
     Drone* shooter = drone_at({CENTRE, CENTRE, 0});
-    get_object_header(HELICOPTER)->hardness = 0;
+    get_object_header(AH64C)->hardness = 0;
     weapon_info[HYDRA].blast_radius = 1000;
     weapon_info[HYDRA].damage = 100;
     for (const auto& [distance, chance] : {std::pair{500, 0.5}, std::pair{200, 0.8}, std::pair{900, 0.1}}) {
         int hits = 0;
-        for (int i = 0; i < 2000; ++i) hits += compute_hit_damage(HELICOPTER, round_of(HYDRA, &shooter->target), distance) > 0;
+        for (int i = 0; i < 2000; ++i) hits += compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), distance) > 0;
         EXPECT_NEAR(hits / 2000.0, chance, 0.05) << distance;
     }
 }
@@ -99,27 +100,27 @@ TEST_F(Damage, TheChanceOfDamageFallsLinearlyWithDistance) {
 // time. Elsewhere an enemy shooter's damage is scaled by the forces' skill.
 TEST_F(Damage, DeathmatchesAndEnemyShootersChangeTheDamage) {
     Drone* shooter = drone_at({CENTRE, CENTRE, 0});
-    get_object_header(HELICOPTER)->hardness = 0;
+    get_object_header(AH64C)->hardness = 0;
     const int32_t blast = weapon_info[HYDRA].blast_radius;
     game_mode = GAME_COMBAT;
     std::set<int32_t> seen;
     int ones = 0;
     for (int i = 0; i < 2000; ++i) {
-        seen.insert(compute_hit_damage(HELICOPTER, round_of(HYDRA, &shooter->target), 2 * blast));
-        ones += compute_hit_damage(HELICOPTER, round_of(CHAIN_GUN, &shooter->target), 0);
+        seen.insert(compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), 2 * blast));
+        ones += compute_hit_damage(AH64C, round_of(GUN, &shooter->target), 0);
     }
     EXPECT_EQ(*seen.begin(), 12);
     EXPECT_EQ(*seen.rbegin(), 35);
     EXPECT_EQ(seen.size(), 24u);
     EXPECT_NEAR(ones / 2000.0, 0.25, 0.04);
-    EXPECT_EQ(compute_hit_damage(HELICOPTER, round_of(HYDRA, &shooter->target), 2 * blast + 1), 0);
+    EXPECT_EQ(compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), 2 * blast + 1), 0);
     game_mode = GAME_SINGLE;
     forces_type = 0;
     weapon_info[HYDRA].blast_radius = 1000;
     weapon_info[HYDRA].damage = 200;
     set_side(shooter, 2);
     random_seed = 12345;
-    EXPECT_EQ(compute_hit_damage(HELICOPTER, round_of(HYDRA, &shooter->target), 0), 200 * get_skill_damage_percent() / 100);
+    EXPECT_EQ(compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), 0), 200 * get_skill_damage_percent() / 100);
 }
 
 // Drones of this machine spare their own side; the player's drone and ground objects do not
@@ -140,7 +141,7 @@ TEST_F(Damage, OnlyPlayersAndMoversThatAreNoDronesHurtTheirOwnSide) {
         Drone* shooter = drone_at({CENTRE, CENTRE - 1000 * FOOT, 0});
         shooter->player = c.player;
         set_side(shooter, c.shooter_side);
-        Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, HELICOPTER);
+        Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, AH64C);
         victim->player = -1;
         set_side(victim, c.victim_side);
         WeaponRound* round = round_of(HYDRA, c.ground ? site : &shooter->target);
@@ -169,7 +170,7 @@ TEST_F(Damage, AKillRecordsItsKillerByTheShootersSide) {
     } cases[] = {{site, 2}, {&allied->target, 1}, {&player->target, 3}};
     for (const auto& c : cases) {
         reset_flight_records();
-        Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, HELICOPTER);
+        Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, AH64C);
         kill_drone_by_round(&victim->object, round_of(HYDRA, c.shooter));
         EXPECT_TRUE(victim->destroyed);
         ASSERT_NE(first_event_block, nullptr);
@@ -179,7 +180,7 @@ TEST_F(Damage, AKillRecordsItsKillerByTheShootersSide) {
         EXPECT_EQ(r.reference, reinterpret_cast<intptr_t>(victim));
     }
     Target* point = new_fixed_point_target({CENTRE, CENTRE, 0});
-    Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, HELICOPTER);
+    Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, AH64C);
     WeaponRound* strange = round_of(HYDRA, point);
     EXPECT_DEATH(kill_drone_by_round(&victim->object, strange), "Killed by something strange!");
     release_target(point);
@@ -204,16 +205,16 @@ TEST_F(Damage, ABridgeSectionFellsItsNeighboursWithin500Ft) {
 // The first allied kill is silent; then the four calls in turn, and round again.
 TEST_F(Damage, AlliedKillsByThePlayerCycleThroughTheFriendlyFireCalls) {
     Drone* player = player_with_route({});
-    get_object_header(HELICOPTER)->gameplay_flags |= OBJECT_TARGET_FLAG;
+    get_object_header(AH64C)->gameplay_flags |= OBJECT_TARGET_FLAG;
     const int expected[] = {-1, 204, 203, 205, 206, 204};
     for (int sample : expected) {
-        check_friendly_fire(round_of(HYDRA, &player->target), 1, HELICOPTER, nullptr);
+        check_friendly_fire(round_of(HYDRA, &player->target), 1, AH64C, nullptr);
         EXPECT_EQ(radio_channel < 0 ? -1 : channel_sample(radio_channel), sample);
         if (radio_channel >= 0) stop_channel(radio_channel);
         radio_channel = -1;
     }
-    get_object_header(HELICOPTER)->gameplay_flags &= ~OBJECT_TARGET_FLAG;
-    check_friendly_fire(round_of(HYDRA, &player->target), 1, HELICOPTER, nullptr);
+    get_object_header(AH64C)->gameplay_flags &= ~OBJECT_TARGET_FLAG;
+    check_friendly_fire(round_of(HYDRA, &player->target), 1, AH64C, nullptr);
     EXPECT_EQ(radio_channel, -1);  // no target type: nothing said, nothing counted
     EXPECT_EQ(friendly_fire_calls, 2);
 }
@@ -227,12 +228,12 @@ TEST_F(Damage, ThePlayersAircraftAtItsStrengthEndsTheFlightUnlessCrashingIsOff) 
     for (int off : {1, 0}) {
         crashing_off = off;
         die_flag = 0;
-        player->damage = uint8_t(get_object_header(HELICOPTER)->strength - 1);
+        player->damage = uint8_t(get_object_header(AH64C)->strength - 1);
         weapon_info[HYDRA].damage = 200;
         random_seed = 12345;
         apply_hit_damage(&player->object, round_of(HYDRA, &enemy->target), player->pose.position);
         EXPECT_EQ(die_flag, off ? 0 : END_SHOT_DOWN) << off;
-        EXPECT_EQ(player->damage, off ? get_object_header(HELICOPTER)->strength - 1 : 0) << off;
+        EXPECT_EQ(player->damage, off ? get_object_header(AH64C)->strength - 1 : 0) << off;
     }
     EXPECT_EQ(killer_object_number, 64);
 }
@@ -243,15 +244,15 @@ TEST_F(Damage, AGunsRoundFliesStrikesAndKillsAHoveringHelicopterWithABlastHeard)
     view_camera_pose.position = {CENTRE, CENTRE - 500 * FOOT, 0};
     Drone* gun = drone_at({CENTRE, CENTRE - 1000 * FOOT, 0});
     set_side(gun, 2);
-    Drone* helicopter = drone_at({CENTRE, CENTRE, 200 * FOOT}, 0, HELICOPTER);
+    Drone* helicopter = drone_at({CENTRE, CENTRE, 200 * FOOT}, 0, AH64C);
     helicopter->drone_class = DRONE_CLASS_HELICOPTER;
     set_side(helicopter, 1);
-    weapon_info[CHAIN_GUN].damage = 200;
+    weapon_info[GUN].damage = 200;
     bool heard = false;
     for (int shot = 0; shot < 50 && !helicopter->destroyed; ++shot) {
         WeaponRound* round = nullptr;
-        if (launch_drone_weapon(&gun->target, &helicopter->target, CHAIN_GUN, gun, round) != DRONE_SHOT_FIRED) continue;
-        for (int step = 0; step < 200 && round->weapon_id == CHAIN_GUN; ++step) update_rounds();
+        if (launch_drone_weapon(&gun->target, &helicopter->target, GUN, gun, round) != DRONE_SHOT_FIRED) continue;
+        for (int step = 0; step < 200 && round->weapon_id == GUN; ++step) update_rounds();
         for (int channel = 0; channel < MAX_SOUND_CHANNELS; ++channel)
             heard |= channel_status(channel) == SOUND_PLAYING && channel_sample(channel) >= 8 && channel_sample(channel) <= 10;
     }

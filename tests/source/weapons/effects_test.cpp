@@ -8,12 +8,13 @@
 #include "library/3dvisual/objects.h"
 #include "library/3dvisual/scars.h"
 #include "source/weapons/launch_sound.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/impact_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int MK84 = 32, SOLDIER = 640, HELICOPTER = 64;
+constexpr int SOLDIER = 640;
 
 class Effects : public ImpactWorld {
 protected:
@@ -95,14 +96,14 @@ TEST_F(Effects, LargeObjectsScatterExplosionsAndSoldiersLeaveNoCrater) {
     scatter_blasts(at, 20000, SOLDIER, 0, 0);
     EXPECT_EQ(count_explosions(EXPLOSION_GROUND), 1);
     EXPECT_EQ(count_scars(crater_ring), 0);
-    scatter_blasts(at, 20000, HELICOPTER, 0, 0);
+    scatter_blasts(at, 20000, AH64C, 0, 0);
     EXPECT_EQ(count_scars(crater_ring), 1);
 }
 
 // Points drawn in a type's box lie within its radius of the point; a type no wider than the inner
 // ring, or of no height, still gives points.
 TEST_F(Effects, PointsInATypesBoxLieWithinItsReach) {
-    ObjectHeader* header = get_object_header(HELICOPTER);
+    ObjectHeader* header = get_object_header(AH64C);
     const ObjectHeader saved = *header;
     const Vector3 at = {CENTRE, CENTRE, 0};
     for (const auto& [radius, height] : {std::pair{200000, 5000}, std::pair{50000, 0}, std::pair{76800, 100}}) {
@@ -113,7 +114,7 @@ TEST_F(Effects, PointsInATypesBoxLieWithinItsReach) {
         header->box_min_z = 0;
         header->box_max_z = height;
         for (int i = 0; i < 50; ++i) {
-            const Vector3 p = random_point_in_type_box(at, HELICOPTER, 0x12345678);
+            const Vector3 p = random_point_in_type_box(at, AH64C, 0x12345678);
             EXPECT_LE(estimate_distance_2d(p.x - at.x, p.y - at.y), radius * 5 / 4 + 1) << radius;
             EXPECT_GE(p.z, 0);
             EXPECT_LE(p.z, height);

@@ -16,14 +16,15 @@
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/weapons_frame.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/impact_world.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
 
 constexpr int STINGER = 6, SAM_RADAR = 54;
-constexpr int HELICOPTER = 64, RADAR_SITE = 46;
-constexpr int32_t POST = 1 << 20;
+constexpr int RADAR_SITE = 46;
 
 class Guidance : public ImpactWorld {
 protected:
@@ -46,7 +47,7 @@ protected:
 
     // A flying drone of the side at the point heading `heading` at `speed_kt`.
     Drone* flyer(const Vector3& p, uint32_t heading = 0, int32_t speed_kt = 0, int side = SIDE_ENEMY) {
-        Drone* d = drone_at(p, speed_kt * 432, HELICOPTER);
+        Drone* d = drone_at(p, speed_kt * 432, AH64C);
         d->drone_class = DRONE_CLASS_AIRCRAFT;
         d->heading = heading;
         build_rotation_matrix(heading, 0, 0, d->pose.matrix);
@@ -103,7 +104,7 @@ TEST_F(Guidance, AStingerHitsADroneFlyingStraight) {
 TEST_F(Guidance, AnInfraredMissileAtAParkedHelicopterNeverLocksAndFallsOn) {
     Drone* shooter = flyer({CENTRE, CENTRE, 1000 * FOOT}, 0, 0, SIDE_ALLIED);
     unlink_mobile_object(&shooter->object);
-    Drone* parked = drone_at({CENTRE + 500 * FOOT, CENTRE + 5000 * FOOT, 0}, 0, HELICOPTER);
+    Drone* parked = drone_at({CENTRE + 500 * FOOT, CENTRE + 5000 * FOOT, 0}, 0, AH64C);
     parked->drone_class = DRONE_CLASS_STRUCTURE;
     WeaponRound* missile = launch(STINGER, pose_at(shooter->pose.position), shooter, parked);
     for (int step = 0; step < 400 && missile->weapon_id == STINGER; ++step) {
@@ -235,7 +236,7 @@ TEST_F(Guidance, ASamSitesMissileStrikesThePlayerAndFailsItsSystems) {
     WeaponRound* missile = nullptr;
     ASSERT_EQ(launch_drone_weapon(&site->target, &user_drone->target, SAM_RADAR, site, missile), DRONE_SHOT_FIRED);
     // Tough enough to outlive the hit.
-    ObjectHeader& header = *get_object_header(HELICOPTER);
+    ObjectHeader& header = *get_object_header(AH64C);
     const ObjectHeader saved = header;
     header.strength = 200;
     bool was_locked = false;

@@ -9,10 +9,10 @@
 #include "source/drone/waypoint.h"
 #include "source/weapons/launch.h"
 #include "tests/source/weapons/round_world.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 
-constexpr int32_t TILE = 1 << 22;
 constexpr int32_t CENTRE = 1 << 27;
 constexpr int CENTRE_TILE = (CENTRE / TILE) * 64 + CENTRE / TILE;
 

@@ -10,12 +10,13 @@
 #include "source/skill.h"
 #include "source/weapons/launch_sound.h"
 #include "source/weapons/weapons_frame.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/round_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int GUN = 1, ARTILLERY = 47, MK82 = 30, GLIDE_BOMB = 59, MINEFIELD = 20, BOMBLET = 42;
+constexpr int ARTILLERY = 47, GLIDE_BOMB = 59;
 constexpr Vector3 MIDDLE = {1 << 27, 1 << 27, 1000 * FOOT};
 
 using Launch = RoundWorld;

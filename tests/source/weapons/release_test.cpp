@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "library/maths/units.h"
 #include "source/models/engine.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/weapons_frame.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int PYLON_SINGLE = 1, PYLON_TRIPLE = 5;
-constexpr uint32_t DEGREE_ANGLE = 11930465;
 
 class Release : public StoresWorld {
 protected:
@@ -93,7 +93,7 @@ TEST_F(Release, RefusalsReleaseNothing) {
         int weapon;
         void (*set)(Drone*);
     } cases[] = {
-        {"a bomb in a 76-degree bank", WEAPON_MK_82, [](Drone*) { player_flight_data.roll = int32_t(76 * DEGREE_ANGLE); }},
+        {"a bomb in a 76-degree bank", WEAPON_MK_82, [](Drone*) { player_flight_data.roll = int32_t(76 * DEGREE); }},
         {"a guided missile with nothing designated", WEAPON_AGM_65G, [](Drone*) {}},
         {"an AIM-9M out of reach", WEAPON_AIM_9M, [](Drone* d) { designated_target = d->target; }},
         {"the gun failed", WEAPON_GUN, [](Drone*) { set_failure(FAIL_GUN); }},

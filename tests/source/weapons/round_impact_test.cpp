@@ -6,14 +6,13 @@
 #include "library/3dvisual/objects.h"
 #include "source/skill.h"
 #include "source/weapons/launch.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/impact_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int GUN = 1, HYDRA = 4, MK84 = 32, MINEFIELD = 20;
 constexpr int BUILDING = 215;  // a road bridge section: solid, strength 100
-constexpr int HELICOPTER = 64;
 
 using RoundImpact = ImpactWorld;
 
@@ -22,7 +21,7 @@ TEST_F(RoundImpact, ABulletStrikesTheDroneOnItsStepBeforeANearerBuildingAndNever
     const Vector3 from = {CENTRE + 1000 * FOOT, CENTRE + 1000 * FOOT, 20 * FOOT};
     place_objects({{BUILDING, {from.x, from.y + 100 * FOOT, 0}}});
     Drone* shooter = drone_at(from);
-    Drone* target = drone_at({from.x, from.y + 300 * FOOT, 20 * FOOT}, 0, HELICOPTER);
+    Drone* target = drone_at({from.x, from.y + 300 * FOOT, 20 * FOOT}, 0, AH64C);
     WeaponRound* round = fire(GUN, from, shooter);
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(test_round_impact(round, {0, 400 * FOOT, 0}), 1);
@@ -123,7 +122,7 @@ TEST_F(RoundImpact, AMinefieldThatLandsMinesTheMineLayWaypointsWithinReachOnce) 
 TEST_F(RoundImpact, AMinefieldStrikesAVehicleInItOnAboutOneFrameInTen) {
     Drone* player = player_with_route({});
     const Vector3 at = {CENTRE, CENTRE, 0};
-    Drone* tank = drone_at({at.x + 100 * FOOT, at.y, 0}, 0, HELICOPTER);
+    Drone* tank = drone_at({at.x + 100 * FOOT, at.y, 0}, 0, AH64C);
     WeaponRound* field =
         activate_round(launch_dropped_round(MINEFIELD, pose_at({at.x, at.y, 500 * FOOT}), &player->target, 0, player));
     ASSERT_NE(field, nullptr);

@@ -6,13 +6,14 @@
 
 #include "source/weapons/launch.h"
 #include "source/weapons/round_impact.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/round_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int GUN = 1, FLARE = 7, CHAFF = 8, OFAB250 = 14, CBU15 = 29, MK82 = 30, MK82_RET = 33;
-constexpr int CBU87 = 39, BOMBLET = 42;
+constexpr int FLARE = 7, CHAFF = 8, OFAB250 = 14, CBU15 = 29, MK82_RET = 33;
+constexpr int CBU87 = 39;
 constexpr int32_t CENTRE = 1 << 27;
 
 class RoundMovement : public RoundWorld {

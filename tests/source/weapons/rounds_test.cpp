@@ -5,12 +5,13 @@
 #include "library/3dvisual/smoke.h"
 #include "source/weapons/launch.h"
 #include "tests/source/drone/mission_fixture.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/round_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int SHELL = 47, GUN = 1, HYDRA = 4, MK82 = 30;
+constexpr int SHELL = 47;
 
 using RoundPoolTest = RoundWorld;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/skill.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 
 namespace vyr {
@@ -10,8 +11,7 @@ namespace {
 
 using Stores = StoresWorld;
 
-constexpr int PYLON_SINGLE = 1, PYLON_TRIPLE = 5, PYLON_SIX = 6;
-constexpr int AIM_9M = WEAPON_AIM_9M, MK82 = WEAPON_MK_82;
+constexpr int AIM_9M = WEAPON_AIM_9M;
 
 TEST_F(Stores, FittingTakesTheMirrorAndAPlaceHoldsAPylonOrASensor) {
     const struct {

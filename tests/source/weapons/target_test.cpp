@@ -19,11 +19,10 @@
 #include "tests/source/drone/mission_fixture.h"
 #include "tests/source/weapons/loose_drone.h"
 #include "tests/support/scratch.h"
+#include "tests/support/world_units.h"
 
 namespace vyr {
 namespace {
-constexpr int32_t TILE = 1 << 22;
-constexpr int32_t CELL = 1 << POST_SHIFT;
 constexpr int HOUSE = 1, MOVER = 2;
 
 // Flat ground at 0 under tile (3, 4); solid houses of 40 ft radius and 30 ft height and solid
@@ -211,10 +210,10 @@ TEST_F(Targets, LineOfSightTakesTheGroundThenTheNearestMoverOrGroundObject) {
     // A 1000 ft hill two cells along a line 500 ft up hides its far end; 1500 ft up clears it.
     terrain_posts[2][10].height = 1000;
     terrain_max_height = 1000 * FOOT;
-    Target* low = fixed({0, 10 * CELL, 500 * FOOT});
-    Target* low_end = fixed({16 * CELL, 10 * CELL, 500 * FOOT});
-    Target* high = fixed({0, 10 * CELL, 1500 * FOOT});
-    Target* high_end = fixed({16 * CELL, 10 * CELL, 1500 * FOOT});
+    Target* low = fixed({0, 10 * POST, 500 * FOOT});
+    Target* low_end = fixed({16 * POST, 10 * POST, 500 * FOOT});
+    Target* high = fixed({0, 10 * POST, 1500 * FOOT});
+    Target* high_end = fixed({16 * POST, 10 * POST, 1500 * FOOT});
     EXPECT_EQ(has_line_of_sight(low, low_end), 0);
     EXPECT_EQ(has_line_of_sight(high, high_end), 1);
 }

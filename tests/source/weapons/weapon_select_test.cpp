@@ -5,19 +5,19 @@
 #include <string>
 
 #include "library/3dvisual/eye.h"
+#include "library/maths/units.h"
 #include "source/drone/waypoint.h"
 #include "source/mission/game_flow.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/weapons_frame.h"
+#include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int PYLON_SINGLE = 1, PYLON_SIX = 6;
 constexpr int ENTER = 0x1C;
-constexpr uint32_t DEGREE_ANGLE = 11930465;
 
 class WeaponSelect : public StoresWorld {
 protected:
@@ -172,7 +172,7 @@ TEST_F(WeaponSelect, AReconWaypointIsReportedOnceAndNotInABank) {
     const struct {
         int32_t roll;
         const char* said;
-    } presses[] = {{int32_t(95 * DEGREE_ANGLE), "NO RECON"}, {0, "RECON SENT"}, {0, "NO RECON"}};
+    } presses[] = {{int32_t(95 * DEGREE), "NO RECON"}, {0, "RECON SENT"}, {0, "NO RECON"}};
     for (const auto& press : presses) {
         init_message_area();
         player_flight_data.roll = press.roll;
@@ -226,8 +226,8 @@ TEST_F(WeaponSelect, DesignationAnglesAreHeldToTheirLimits) {
         designate_ground_point({AIRCRAFT_AT.x + int32_t(c.right), AIRCRAFT_AT.y + int32_t(c.forward),
                                 AIRCRAFT_AT.z + int32_t(c.up)});
         ASSERT_EQ(get_designation_angles(azimuth, elevation), 1);
-        EXPECT_NEAR(int32_t(azimuth) / double(DEGREE_ANGLE), c.azimuth_degrees, 0.1) << c.right << " " << c.up;
-        EXPECT_NEAR(int32_t(elevation) / double(DEGREE_ANGLE), c.elevation_degrees, 0.1) << c.forward << " " << c.up;
+        EXPECT_NEAR(int32_t(azimuth) / double(DEGREE), c.azimuth_degrees, 0.1) << c.right << " " << c.up;
+        EXPECT_NEAR(int32_t(elevation) / double(DEGREE), c.elevation_degrees, 0.1) << c.forward << " " << c.up;
     }
     clear_designation();
     EXPECT_EQ(is_designator_tracking(), 0);

@@ -9,6 +9,7 @@
 #include "library/graphics/ddraw.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
+#include "library/maths/units.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
 #include "source/avionics/landing_aid.h"
@@ -23,7 +24,6 @@
 namespace vyr {
 namespace {
 
-constexpr uint32_t ONE_DEGREE = 11930465;
 
 // The map's layer screens over the generated Israel, with no map canvas.
 class MapKey : public GeneratedZone {
@@ -146,7 +146,7 @@ TEST_F(MapKey, TheRunwayNearestTheWindPicksTheApproachWedge) {
     set_cell_side(SIDE_ALLIED, airfield.x, airfield.y);
     for (IlsBeacon& beacon : airfield.beacons) beacon = {};
     const uint32_t headings[] = {90, 180};
-    for (int i = 0; i < 2; ++i) airfield.beacons[i] = {airfield.x, airfield.y, 0, 0, 0, 0, headings[i] * ONE_DEGREE, 0, 1100};
+    for (int i = 0; i < 2; ++i) airfield.beacons[i] = {airfield.x, airfield.y, 0, 0, 0, 0, headings[i] * DEGREE, 0, 1100};
     map_view = {MAP_SCALE_SHOWN_MAX, airfield.x, airfield.y, 0, 0, 0, 0};
     keys_only({KEY_ILS_BEACON});
     const struct {
@@ -156,7 +156,7 @@ TEST_F(MapKey, TheRunwayNearestTheWindPicksTheApproachWedge) {
                  {80, 280, 240, 320, 200},    // the 90 runway: to the west
                  {350, 280, 240, 320, 200}};  // 100 degrees from 90 across north, 170 from 180
     for (const auto& c : cases) {
-        wind_direction = c.wind * ONE_DEGREE;
+        wind_direction = c.wind * DEGREE;
         redraw_overlay_layer();
         EXPECT_TRUE(overlay_near(c.wedge_x, c.wedge_y, 1)) << c.wind;
         EXPECT_FALSE(overlay_near(c.clear_x, c.clear_y, 1)) << c.wind;

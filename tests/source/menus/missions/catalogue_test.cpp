@@ -112,7 +112,7 @@ const SampleMission SAMPLES[] = {
     {2, 4, 2, 1, "Hold"},     {5, 2, 1, 0, "Circuit"}, {3, 4, 3, 3, "Harbour"},  {2, 1, 1, 0, "Quick"},
 };
 
-std::string text_of(const SampleMission& m) { return std::string(":Title\n") + m.title + "\n:Description\nText.\n"; }
+std::string mission_text(const SampleMission& m) { return std::string(":Title\n") + m.title + "\n:Description\nText.\n"; }
 std::string header_of(const SampleMission& m) {
     return ":Game Flow\n" + std::to_string(m.flow) + "\n:War Zone\n" + std::to_string(m.zone) + "\n:Campaign Level\n" +
            std::to_string(m.level) + "\n";
@@ -140,7 +140,7 @@ protected:
     void write_loose() {
         for (const SampleMission& m : SAMPLES) {
             char* name = make_mission_name(m.zone, m.flow, m.number);
-            write_bytes(data / "missdata" / (std::string(name) + ".txt"), text_of(m));
+            write_bytes(data / "missdata" / (std::string(name) + ".txt"), mission_text(m));
             write_bytes(data / "missdata" / (std::string(name) + ".mis"), header_of(m));
             write_bytes(data / "missdata" / (std::string(name) + ".dta"), ":Time\n9:00\n");
             free_memory(name, "test", __LINE__);
@@ -150,8 +150,8 @@ protected:
         std::string blk;
         for (const SampleMission& m : SAMPLES) {
             put_word(blk, m.number);
-            put_word(blk, int32_t(text_of(m).size()));
-            blk += text_of(m);
+            put_word(blk, int32_t(mission_text(m).size()));
+            blk += mission_text(m);
             put_word(blk, int32_t(header_of(m).size()));
             blk += header_of(m);
         }

@@ -37,14 +37,14 @@ namespace accel = platform::accel;
 // The world renders send their palettes to the display through the window thread.
 const testing::Environment* const window_thread = testing::AddGlobalTestEnvironment(new WindowThreadEnvironment);
 
-std::map<std::string, std::vector<uint8_t>> files_by_name() {
+std::map<std::string, std::vector<uint8_t>> sky_files_by_name() {
     std::map<std::string, std::vector<uint8_t>> files;
     for (DataFile& file : sky_files()) files[file.name] = std::move(file.bytes);
     return files;
 }
 
 TEST(SkyFiles, HaveTheSizesTheirReadersTakeAndAFullNightSky) {
-    const auto files = files_by_name();
+    const auto files = sky_files_by_name();
     for (const char* name : {"3ddata/clear.rgb", "3ddata/overcast.rgb", "3ddata/above.rgb"})
         EXPECT_EQ(files.at(name).size(), 39u) << name;
     for (const WarZone& zone : WAR_ZONES) {

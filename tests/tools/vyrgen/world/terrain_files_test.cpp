@@ -19,14 +19,14 @@
 namespace vyr::vyrgen {
 namespace {
 
-std::map<std::string, std::vector<uint8_t>> files_by_name() {
+std::map<std::string, std::vector<uint8_t>> terrain_files_by_name() {
     std::map<std::string, std::vector<uint8_t>> files;
     for (DataFile& file : terrain_files()) files[file.name] = std::move(file.bytes);
     return files;
 }
 
 TEST(TerrainFiles, EveryFileHasTheSizeItsReaderTakes) {
-    const auto files = files_by_name();
+    const auto files = terrain_files_by_name();
     std::map<std::string, size_t> sizes = {{"3ddata/terrtext.cmp", 24832}};
     for (const WarZone& zone : WAR_ZONES) {
         const std::string directory = zone.directory;

@@ -1,0 +1,43 @@
+// Lines of the headless scripts the tests give the program, and what the program does with some.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vyr::e2e {
+
+// Ctrl+Q ends the program with the key code's low byte as its status.
+constexpr int CTRL_Q_STATUS = 16;
+
+// Ctrl+Q pressed at `tick`.
+inline std::string quit_at(int tick) {
+    return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
+}
+
+// Alt+X opens the quit box over the flight; Y answers it.
+inline std::string quit_flight(int t) {
+    return std::to_string(t) + " key 0x38 down\n" + std::to_string(t + 2) + " key 0x2d down\n" + std::to_string(t + 4) +
+           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n" + std::to_string(t + 60) + " key 0x15 down\n" +
+           std::to_string(t + 62) + " key 0x15 up\n";
+}
+
+// A script's lines in time order, whatever order they were written in; those of one time keep
+// their order.
+inline std::string in_time_order(const std::string& script) {
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) lines.emplace_back(std::atoi(line.c_str()), line);
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string sorted;
+    for (const auto& line : lines) sorted += line.second + "\n";
+    return sorted;
+}
+
+// The preferences file of a player who has been through a quick start before.
+inline const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
+
+}  // namespace vyr::e2e

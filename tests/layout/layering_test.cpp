@@ -72,8 +72,10 @@ std::string include_fault(const std::string& file, const std::string& name, bool
     if (system) {
         bool platform_side = layer == "platform" || layer == "tests/platform";
         if (is_sdl_header(name) && !platform_side) return "SDL outside platform/";
-        // Tests may drive processes and resource limits themselves.
-        if (is_posix_header(name) && layer != "platform" && layer.rfind("tests/", 0) != 0)
+        // Tests may drive processes and resource limits themselves, and the benchmarks load the
+        // outside renderer they measure the accelerator against.
+        bool beside_program = layer.rfind("tests/", 0) == 0 || layer == "bench";
+        if (is_posix_header(name) && layer != "platform" && !beside_program)
             return "POSIX outside platform/";
         return "";
     }

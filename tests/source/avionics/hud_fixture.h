@@ -71,6 +71,8 @@ protected:
         restore_plot(kept_plot);
         player_position = kept_position;
         player_object = kept_object;
+        // A case may leave a weapon no stores page can name (a flare) for the next test's cockpit.
+        selected_weapon = WEAPON_UNARMED;
     }
 
     // The HUD of this frame, recorded.

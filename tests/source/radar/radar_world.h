@@ -23,6 +23,7 @@
 #include "source/avionics/mfd.h"
 #include "source/avionics/night_vision.h"
 #include "source/avionics/panel.h"
+#include "source/avionics/threat_warning.h"
 #include "source/avionics/views.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
@@ -101,6 +102,7 @@ protected:
         ground_contact_head = ground_contact_tail = nullptr;
         ground_contact_count = 0;  // an earlier test's contacts name drones freed since
         air_display_count = 0;
+        init_threat_warning();  // an earlier test's threats name targets gone since
     }
 
     void TearDown() override {

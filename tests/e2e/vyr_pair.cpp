@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +56,9 @@ pid_t start(const std::filesystem::path& home, const std::vector<std::string>& e
     // The child: only async-signal-safe calls until exec.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // the test process dying takes the run with it
+    // A crash leaves a core in the run's directory, which a failed test keeps.
+    const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_CORE, &core);
     if (getppid() != parent) _exit(127);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || chdir(home.c_str()) != 0) _exit(127);
@@ -61,6 +66,15 @@ pid_t start(const std::filesystem::path& home, const std::vector<std::string>& e
     dup2(out, 2);
     execve(argv[0], argv, envp.data());
     _exit(127);
+}
+
+// How a run ended, when not by exiting: a line for its output, which every failed check prints.
+std::string how_it_ended(const PairedResult& result, int status, const std::filesystem::path& home) {
+    if (result.ended_at_limit) return "[still running at the limit: ended]\n";
+    if (!WIFSIGNALED(status)) return "";
+    std::string line = "[ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WCOREDUMP(status)) line += "; its core is in " + home.string();
+    return line + "]\n";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -115,7 +129,7 @@ std::array<PairedResult, 2> VyrPair::wait(std::chrono::seconds limit) {
         PairedResult& result = results[i];
         const int status = statuses_[i];
         result.exit_code = !result.ended_at_limit && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = read_bytes(homes_[i] / "output.txt");
+        result.output = read_bytes(homes_[i] / "output.txt") + how_it_ended(result, status, homes_[i]);
         result.digest_lines = lines_of(read_bytes(homes_[i] / DIGEST_FILE));
         for (const auto& entry : std::filesystem::directory_iterator(homes_[i]))
             if (entry.path().extension() == ".ppm") result.captures.push_back(entry.path().filename());

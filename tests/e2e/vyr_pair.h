@@ -32,7 +32,9 @@ struct PairedRun {
 struct PairedResult {
     int exit_code = -1;           // -1 when it did not exit by itself
     bool ended_at_limit = false;  // still running when the limit came, so ended
-    std::string output;           // standard output and standard error together
+    // Standard output and standard error together, and a last line saying how the run ended
+    // when it did not exit by itself (a signal, or the limit).
+    std::string output;
     std::vector<std::filesystem::path> captures;  // the PPM files it wrote, by name
     std::vector<std::string> digest_lines;
 };

@@ -1,8 +1,11 @@
 // Two runs side by side: both end and leave no process behind, whether they quit, the test fails
-// while they run, or they never end; and two quick starts from one script stay in one state
-// until one player's hand differs.
+// while they run, or they never end (and a run's output says how it ended when it did not exit);
+// and two quick starts from one script stay in one state until one player's hand differs.
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <string>
 
@@ -98,12 +101,15 @@ TEST(VyrPair, BothEndWhenTheyQuitWhenTheTestFailsAndWhenTheyHang) {
     EXPECT_FATAL_FAILURE(fail_while_running(), "on purpose");
     for (pid_t id : failed_ids) EXPECT_FALSE(process_group_alive(id)) << "process group " << id;
 
-    // Without a quit line the program runs on until the limit ends it.
+    // Without a quit line the program runs on until the limit ends it; one killed meanwhile says so.
     VyrPair pair(dir, "hanging", {PairedRun{"100 move 10 10\n"}, PairedRun{""}});
-    for (const PairedResult& run : pair.wait(std::chrono::seconds(3))) {
-        EXPECT_TRUE(run.ended_at_limit);
-        EXPECT_EQ(run.exit_code, -1);
-    }
+    kill(pair.ids()[1], SIGKILL);
+    const auto results = pair.wait(std::chrono::seconds(3));
+    EXPECT_TRUE(results[0].ended_at_limit);
+    EXPECT_THAT(results[0].output, testing::EndsWith("[still running at the limit: ended]\n"));
+    EXPECT_FALSE(results[1].ended_at_limit);
+    EXPECT_THAT(results[1].output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
+    for (const PairedResult& run : results) EXPECT_EQ(run.exit_code, -1);
     expect_gone(pair);
 }
 

@@ -74,6 +74,10 @@ std::string network_script(int run) {
         script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "capture s" + std::to_string(i) + ".ppm");
         script.emplace(FIRST_SIGHTING + SIGHTING_STEP * i, "digest digest.txt");
     }
+    // The machines measure their own flight time, and a loaded one falls behind the other: they
+    // meet again before the looks, so that BRAVO's track covers the time ALPHA looks at it.
+    script.emplace(FIRST_SIGHTING - 201, "touch ../at-sightings-" + own);
+    script.emplace(FIRST_SIGHTING - 201, "wait ../at-sightings-" + other);
     for (int t = FIRST_SIGHTING - 200; t < BRAVO_QUITS && run == 1; t += 10) script.emplace(t, "digest digest.txt");
     // Either flight may have started late: BRAVO quits only once ALPHA is there to look.
     script.emplace(BRAVO_QUITS - 1, "touch ../at-bravo-quits-" + own);

@@ -2,8 +2,8 @@
 // scene of a few thousand triangles of mixed sizes (about 3x overdraw): megapixels and triangles
 // per second and the speed-up of the specialised span routines over the generic reference
 // routine, and beside the plain ones what their 565 ordered dither costs. The Gouraud, textured
-// and translucent ones also against Mesa's llvmpipe drawing the same triangles, with one thread
-// and with as many as the machine has. The slowest of the game's pipelines is named last.
+// and translucent ones also against Mesa's llvmpipe drawing the same triangles with the same fog,
+// with one thread and with as many as the machine has. The slowest of the game's pipelines is named last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

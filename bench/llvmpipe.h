@@ -188,6 +188,10 @@ private:
             "precision mediump float;\n"
             "varying vec4 v_colour; varying vec2 v_coordinates;\n"
             "uniform sampler2D texture; uniform float density; uniform vec3 fog_colour;\n"
+            "vec3 fogged(vec3 c) {\n"
+            "    float d = density / gl_FragCoord.w;\n"
+            "    return mix(c, fog_colour, 1.0 - exp(-d * d));\n"
+            "}\n"
             "void main() {\n") + fragment_body + "}\n";
         auto compile = [&](GLenum kind, const char* source) {
             GLuint shader = gl_.CreateShader(kind);
@@ -260,13 +264,15 @@ private:
         gl_.Viewport(0, 0, WIDTH, HEIGHT);
         gl_.ClearColor(0.25f, 0.375f, 0.5f, 1.0f);
 
-        programs_[int(GlPipeline::GOURAUD)] = build("gl_FragColor = v_colour;\n");
+        // Every pipeline of the accelerator's bench runs with the game's table fog on, as the game
+        // draws: so every counterpart fogs too.
+        programs_[int(GlPipeline::GOURAUD)] =
+            build("gl_FragColor = vec4(fogged(v_colour.rgb), 1.0);\n");
         programs_[int(GlPipeline::TEXTURED_BILINEAR_FOGGED)] = build(
-            "vec3 c = texture2D(texture, v_coordinates).rgb * v_colour.rgb;\n"
-            "float d = density / gl_FragCoord.w;\n"
-            "gl_FragColor = vec4(mix(c, fog_colour, 1.0 - exp(-d * d)), 1.0);\n");
+            "gl_FragColor = vec4(fogged(texture2D(texture, v_coordinates).rgb * v_colour.rgb),"
+            " 1.0);\n");
         programs_[int(GlPipeline::TRANSLUCENT)] =
-            build("gl_FragColor = vec4(v_colour.rgb, 0.5);\n");
+            build("gl_FragColor = vec4(fogged(v_colour.rgb), 0.5);\n");
         for (GLuint program : programs_) {
             gl_.UseProgram(program);
             gl_.Uniform1f(gl_.GetUniformLocation(program, "density"), fog_density);

@@ -238,6 +238,12 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_TWO_PLAYER_STATE: receive_two_player_state(message); break;
     case NET_MSG_TWO_PLAYER_SETTINGS: receive_two_player_settings(message); break;
     case NET_MSG_CHAT: receive_chat_line(message); break;
+    case NET_MSG_PLAYER_QUIT:
+        if (flight_running)
+            receive_flight_message(message);
+        else
+            receive_set_up_quit(message);
+        break;
     default: receive_flight_message(message); break;
     }
 }

@@ -33,6 +33,7 @@
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/two_player_messages.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
@@ -438,6 +439,7 @@ void check_network_take_off() {
         // Player 2 follows player 1 from the war zone to the take-off. Both start on the Game
         // Screen, over the network too: each machine's own zone could list other missions under
         // the lines player 1 chooses, and over a cable player 2's exchange waits for the zone.
+        if (connection_mode == CONNECTION_NETWORK) pair_with_other_machine();
         if (two_player_position == 2) {
             hand_screens_to_remote_control();
             reset_map_tool();

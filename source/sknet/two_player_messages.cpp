@@ -1,5 +1,12 @@
 #include "source/sknet/two_player_messages.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "library/network/transport.h"
+#include "source/flight.h"
+#include "source/frame_loop.h"
+#include "source/menus/front_end.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
@@ -12,6 +19,16 @@
 namespace vyr {
 
 namespace {
+
+// The other machine of an agreed two-player mission, by address: node numbers move as machines
+// join the channel.
+uint8_t partner_address[NET_ADDRESS_SIZE] = {};
+bool partnered = false;
+
+bool from_partner(const NetMessage& message) {
+    return partnered && is_node_active(message.node) &&
+           std::memcmp(get_node_address(message.node), partner_address, NET_ADDRESS_SIZE) == 0;
+}
 
 void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
@@ -56,6 +73,33 @@ void receive_two_player_settings(const NetMessage& message) {
     two_player_position = c.position + 1;
     // Shown as the other machine chose, not toggled again as a replayed press would.
     show_two_player_choices();
+}
+
+void pair_with_other_machine() {
+    partnered = false;
+    for (int node = 0; node < MAX_NET_PLAYERS && !partnered; ++node)
+        if (is_node_active(node) && !net_nodes[node].self) {
+            std::memcpy(partner_address, get_node_address(node), NET_ADDRESS_SIZE);
+            partnered = true;
+        }
+}
+
+void forget_other_machine() { partnered = false; }
+
+// As when a cable's carrier is lost: the screens are this player's again and the rules a single
+// player's, so that no later choice is passed on and no take-off waits for the machine that left.
+void receive_set_up_quit(const NetMessage& message) {
+    if (in_flight || flight_running || !network_active || !from_partner(message)) return;
+    partnered = false;
+    network_active = 0;
+    other_player_count = 0;
+    set_game_rules();
+    return_screens_to_local_control();
+    show_start_game_button();
+    char line[MODEM_MESSAGE_SIZE];
+    std::snprintf(line, sizeof line, "%s LEFT", message.name);
+    add_modem_message(line);
+    add_modem_message("Data link lost - Select network channel");
 }
 
 }  // namespace vyr

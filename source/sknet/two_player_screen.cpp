@@ -174,7 +174,8 @@ void on_two_player_screen_event(UiObject*, Event& event) {
 
 // Over the network both machines must be in the channel, each node under its player's name.
 bool network_players_ready() {
-    if (own_player_number < 0) {
+    // A game the other machine ended has no channel until one is chosen again.
+    if (!network_active || own_player_number < 0) {
         add_modem_message("Not Connected to Network. Try another channel");
         return false;
     }
@@ -454,6 +455,7 @@ void start_two_player_screen(UiObject*, Event&) {
 void push_two_player_screen() { push_screen(two_player_screen); }
 
 void join_network_channel() {
+    forget_other_machine();
     if (network_socket_open()) leave_network_game();
     set_network_channel(network_channel);
     start_network();

@@ -1,16 +1,22 @@
 // Two machines fly a two-player combat over the two-player screen's "Network" connect type, on
 // UDP over 127.0.0.1: ALPHA takes off first and serves, BRAVO joins; BRAVO ends its flight and
-// ALPHA is told and flies on until it ends its own; both screens then read the same scores.
+// ALPHA is told and flies on until it ends its own; both screens then read the same scores. In a
+// two-player mission, ALPHA leaving the program gives BRAVO back its remote-controlled screens.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/cable_relay.h"  // modem_message_lines
 #include "tests/e2e/capture.h"
 #include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/screen_text.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
 
@@ -101,6 +107,19 @@ int free_channel_ports() {
     return -1;
 }
 
+const char* const NAMES[2] = {"ALPHA", "BRAVO"};
+
+// ALPHA and BRAVO, each under its name with its script, on the channel whose first port is `base`.
+std::array<PairedRun, 2> network_runs(int base, std::string (*script)(int), std::vector<std::string> environment = {}) {
+    environment.insert(environment.begin(), {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)});
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{
+            script(i), environment,
+            {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+    return runs;
+}
+
 // Lit pixels of one of the data display's three message lines, where a player's leaving is told.
 int lit_message_line(const Capture& c, int line) {
     int lit = 0;
@@ -109,28 +128,27 @@ int lit_message_line(const Capture& c, int line) {
     return lit;
 }
 
-// One line of the two-player screen's message area, as pixels.
-std::vector<int> message_pixels(const Capture& c, int line) {
+// The pixels of a rectangle, x0 and y0 within it, x1 and y1 past it.
+std::vector<int> pixels_of(const Capture& c, int x0, int y0, int x1, int y1) {
     std::vector<int> pixels;
-    for (int y = 203 + 11 * line; y < 212 + 11 * line; ++y)
-        for (int x = 12; x < 300; ++x)
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
             for (int v : c.at(x, y)) pixels.push_back(v);
     return pixels;
+}
+
+// One line of the two-player screen's message area, as pixels.
+std::vector<int> message_pixels(const Capture& c, int line) {
+    return pixels_of(c, 12, 203 + 11 * line, 300, 212 + 11 * line);
 }
 
 TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     const int base = free_channel_ports();
     ASSERT_GT(base, 0);
     ScratchDirectory dir;
-    std::array<PairedRun, 2> runs;
-    const char* const names[2] = {"ALPHA", "BRAVO"};
-    for (int i = 0; i < 2; ++i)
-        runs[size_t(i)] = PairedRun{network_script(i),
-                                    {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE},
-                                    {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
-    VyrPair pair(dir, "combat", runs);
+    VyrPair pair(dir, "combat", network_runs(base, network_script, {OTHER_AIRCRAFT_TRACE}));
     const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << names[i] << results[size_t(i)].output;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
 
     auto frame = [&](int run, int t) { return read_capture(pair.home(run) / ("f" + std::to_string(t) + ".ppm")); };
     // Both fly; once BRAVO has ended its flight, ALPHA flies on and tells of it: "BRAVO left" is
@@ -168,6 +186,69 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     for (int line = 0; line < 3; ++line) EXPECT_EQ(message_pixels(after[0], line), message_pixels(after[1], line)) << line;
     EXPECT_NE(message_pixels(after[0], 1), message_pixels(after[0], 2));
     EXPECT_GE(modem_message_lines(after[0]), 3);
+}
+
+// Single Missions, chosen on ALPHA and passed to BRAVO, over "Network"; ALPHA presses "Start Game"
+// first and BRAVO, given "Player 2" by it, after. Both are then on the Game Screen, BRAVO's driven
+// by ALPHA, which does not take BRAVO's click on "Back", until ALPHA leaves with Ctrl+Q. Once ALPHA
+// is gone BRAVO clicks "Back" again and quits.
+std::string mission_script(int run) {
+    const std::string own = run ? "b" : "a";
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (run == 1) script += "300 wait ../in-channel-a\n";
+    script += "305 click 160 143\n400 touch ../in-channel-" + own + "\n";
+    if (run == 0)
+        return script + "400 wait ../in-channel-b\n500 click 590 75\n600 click 580 410\n" +
+               "610 touch ../alpha-started\n610 wait ../bravo-remote\n700 capture game.ppm\n" +
+               "800 key 0x1d down\n802 key 0x10 down\n";
+    return script + "420 wait ../alpha-started\n500 click 580 410\n600 click 480 460\n650 capture remote.ppm\n" +
+           "660 touch ../bravo-remote\n670 wait ../alpha-gone\n700 capture local.ppm\n" +
+           "710 click 480 460\n800 capture back.ppm\n900 key 0x1d down\n902 key 0x10 down\n";
+}
+
+// Whether the process has ended, leaving it for the pair to reap.
+bool has_exited(pid_t id) {
+    siginfo_t info = {};
+    return waitid(P_PID, id_t(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == id;
+}
+
+bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
+    return pixels_of(a, x0, y0, x1, y1) == pixels_of(b, x0, y0, x1, y1);
+}
+
+// The line of the two-player screen's message area that shows the text; -1 when none does.
+int message_line_showing(const Capture& c, const std::string& text) {
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    for (int line = 0; line < 12; ++line)
+        if (shows_text_at(c, ink, 12, 203 + 11 * line)) return line;
+    return -1;
+}
+
+TEST(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
+    const int base = free_channel_ports();
+    ASSERT_GT(base, 0);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "mission", network_runs(base, mission_script));
+    // BRAVO goes on once ALPHA has gone, and its leaving block with it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!has_exited(pair.ids()[0]) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ofstream(pair.home(1).parent_path() / "alpha-gone").put('\n');
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+
+    // While ALPHA drives, BRAVO's Game Screen says "Remote Controlled" and stays on show whatever
+    // BRAVO clicks; once ALPHA has left it is BRAVO's own, as ALPHA's was.
+    const Capture alpha = read_capture(pair.home(0) / "game.ppm");
+    const Capture remote = read_capture(pair.home(1) / "remote.ppm");
+    EXPECT_TRUE(same_pixels(alpha, remote, 0, 22, 400, 440)) << "the Game Screen";
+    EXPECT_FALSE(same_pixels(alpha, remote, 440, 0, 640, 22)) << "Remote Controlled";
+    EXPECT_TRUE(same_pixels(alpha, read_capture(pair.home(1) / "local.ppm"), 440, 0, 640, 22));
+    // "Back" took BRAVO to the two-player screen, which tells why.
+    const Capture back = read_capture(pair.home(1) / "back.ppm");
+    const int left = message_line_showing(back, "ALPHA LEFT");
+    EXPECT_GE(left, 0);
+    EXPECT_EQ(message_line_showing(back, "Data link lost - Select network channel"), left + 1);
 }
 
 }  // namespace

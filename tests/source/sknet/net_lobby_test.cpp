@@ -15,6 +15,7 @@
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/two_player_messages.h"
 #include "tests/source/sknet/hub_peer.h"
 
 namespace vyr {
@@ -38,6 +39,7 @@ protected:
         set_game_flow(FLOW_NONE);
         clear_modem_messages();
         charlie.reset();
+        forget_other_machine();
     }
     void peer_sends(int32_t code, int32_t sender, const char* name) {
         NetMessage message = {};
@@ -305,6 +307,46 @@ TEST_F(NetLobbyTest, AStartBlockInFlightChangesNothing) {
     peer_sends(start);
     settle();
     EXPECT_STREQ(modem_message_line(0), "Game already running. Select another channel") << "in the lobby it runs";
+}
+
+// BRAVO, player 1 of an agreed two-player mission, leaves: a third machine's leaving and a leaving in
+// flight change nothing here; BRAVO's outside a flight ends the network game on this machine, player
+// 2, whose later choices are then a single player's and wait for no one.
+TEST_F(NetLobbyTest, ThePartnersLeavingOutsideAFlightEndsTheNetworkGameHere) {
+    meet_bravo();
+    two_player_connect_type = CONNECT_NETWORK;
+    two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    two_player_choices.position = 1;
+    set_game_rules();
+    pair_with_other_machine();
+    join_charlie();
+    NetMessage quit = {};
+    quit.code = NET_MSG_PLAYER_QUIT;
+    struct Case {
+        bool from_charlie;
+        int32_t flying;
+        bool ends;
+    };
+    const Case cases[] = {{true, 0, false}, {false, 1, false}, {false, 0, true}};
+    for (const Case& c : cases) {
+        flight_running = c.flying;
+        std::strcpy(quit.name, c.from_charlie ? "CHARLIE" : "BRAVO");
+        quit.sender = c.from_charlie ? 2 : 1;
+        peer_sends(quit, c.from_charlie ? charlie.get() : nullptr);
+        settle();
+        flight_running = 0;
+        EXPECT_EQ(network_active, c.ends ? 0 : 1) << quit.name << c.flying;
+        EXPECT_EQ(game_mode, c.ends ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION) << quit.name << c.flying;
+        EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
+    }
+    EXPECT_EQ(connection_mode, CONNECTION_NONE);
+    EXPECT_EQ(other_player_count, 0);
+    EXPECT_STREQ(modem_message_line(0), "BRAVO LEFT");
+    EXPECT_STREQ(modem_message_line(1), "Data link lost - Select network channel");
+    EXPECT_STREQ(modem_message_line(2), "");
+    two_player_choices = TwoPlayerChoices{};
+    two_player_connect_type = CONNECT_DIRECT;
+    two_player_game_type = GAME_COMBAT;
 }
 
 }  // namespace

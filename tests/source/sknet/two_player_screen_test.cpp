@@ -8,6 +8,7 @@
 
 #include "library/config/prefs.h"
 #include "library/network/transport.h"
+#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
@@ -88,21 +89,28 @@ TEST_F(TwoPlayerRows, ThePhoneNumberTakesFortyNineDialCharactersAndNoLetter) {
 
 TEST_F(TwoPlayerRows, OverTheNetworkStartGameNeedsBothPlayersInTheChannelUnderTheirNames) {
     struct Case {
+        int32_t active;  // 0: the game ended here, as when the other machine left it
         int own_number;
         const char* node_name;  // node 1's, against its slot's "BRAVO"
         const char* shown;
     };
     const Case cases[] = {
-        {-1, "BRAVO", "Not Connected to Network. Try another channel"},
-        {0, "", "You must have another player"},
-        {0, "ZULU", "Not logged in properly. Try another channel"},
-        {0, "BRAVO", "Taking off"},
+        {1, -1, "BRAVO", "Not Connected to Network. Try another channel"},
+        {0, 0, "BRAVO", "Not Connected to Network. Try another channel"},
+        {1, 0, "", "You must have another player"},
+        {1, 0, "ZULU", "Not logged in properly. Try another channel"},
+        {1, 0, "BRAVO", "Taking off"},
     };
     two_player_connect_type = CONNECT_NETWORK;
+    two_player_game_type = GAME_COMBAT;
     for (const Case& c : cases) {
+        network_active = c.active;
         own_player_number = c.own_number;
         const char* const names[2] = {"ALPHA", c.node_name};
+        // Neither node is this machine's own: the combat's take-off checks after "Taking off" find
+        // one player too many and start nothing.
         for (int node = 0; node < 2; ++node) {
+            net_nodes[node] = {};
             net_nodes[node].active = 1;
             net_nodes[node].name = names[node];
             std::snprintf(net_players[node].name, sizeof net_players[node].name, "%s", node ? "BRAVO" : "ALPHA");
@@ -112,6 +120,8 @@ TEST_F(TwoPlayerRows, OverTheNetworkStartGameNeedsBothPlayersInTheChannelUnderTh
         clear_modem_messages();
     }
     for (int node = 0; node < 2; ++node) net_nodes[node] = {};
+    network_active = 0;
+    set_game_rules();  // a single player's again, as the checks found them
     own_player_number = -1;
     two_player_connect_type = CONNECT_DIRECT;
 }

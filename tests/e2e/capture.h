@@ -31,6 +31,14 @@ inline int pixels_of_colour(const Capture& c, const std::array<int, 3>& colour, 
     return count;
 }
 
+// Whether two captures hold the same pixels in the rectangle from (x0, y0) up to (x1, y1).
+inline bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
 // The next PPM picture of `in`; none (width 0) at the end.
 inline Capture read_picture(std::istream& in) {
     Capture c;

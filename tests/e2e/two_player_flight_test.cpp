@@ -171,14 +171,6 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
     }
 }
 
-// Whether two captures hold the same pixels in the rectangle.
-bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (a.at(x, y) != b.at(x, y)) return false;
-    return true;
-}
-
 // Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
 // loads it and takes off from the briefing, each step once BRAVO could follow; BRAVO captures
 // each screen once ALPHA's step was made, and clicks "Back" and a line of its own list between,

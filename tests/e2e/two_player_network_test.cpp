@@ -128,18 +128,13 @@ int lit_message_line(const Capture& c, int line) {
     return lit;
 }
 
-// The pixels of a rectangle, x0 and y0 within it, x1 and y1 past it.
-std::vector<int> pixels_of(const Capture& c, int x0, int y0, int x1, int y1) {
-    std::vector<int> pixels;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            for (int v : c.at(x, y)) pixels.push_back(v);
-    return pixels;
-}
-
 // One line of the two-player screen's message area, as pixels.
 std::vector<int> message_pixels(const Capture& c, int line) {
-    return pixels_of(c, 12, 203 + 11 * line, 300, 212 + 11 * line);
+    std::vector<int> pixels;
+    for (int y = 203 + 11 * line; y < 212 + 11 * line; ++y)
+        for (int x = 12; x < 300; ++x)
+            for (int v : c.at(x, y)) pixels.push_back(v);
+    return pixels;
 }
 
 TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
@@ -210,10 +205,6 @@ std::string mission_script(int run) {
 bool has_exited(pid_t id) {
     siginfo_t info = {};
     return waitid(P_PID, id_t(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == id;
-}
-
-bool same_pixels(const Capture& a, const Capture& b, int x0, int y0, int x1, int y1) {
-    return pixels_of(a, x0, y0, x1, y1) == pixels_of(b, x0, y0, x1, y1);
 }
 
 // The line of the two-player screen's message area that shows the text; -1 when none does.

@@ -27,6 +27,7 @@
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/two_player_messages.h"
 #include "source/sound/menu_music.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -201,6 +202,13 @@ void go_main_screen(UiObject*, Event&) {
 void go_back_screen(UiObject*, Event& event) {
     if (event.type == EV_SELECT && !(back_hook && back_hook() == 0)) pop_screen();
     choose_menu_music();
+}
+
+// Player 2 follows player 1 only once player 1 has really gone back: a back hook may keep it here.
+void leave_game_screen(UiObject* object, Event& event) {
+    const int depth = screen_depth;
+    go_back_screen(object, event);
+    if (screen_depth < depth) leave_network_set_up(event);
 }
 
 void close_exit_screen(UiObject*, Event&) { pop_screen(); }

@@ -69,6 +69,7 @@ const BarButton LOG = {"Small Log Button", show_log_screen};
 const BarButton RECOG = {"Small Recog Button", show_recognition_screen};
 const BarButton ANIMS = {"Small Anims Button", play_next_movie};
 const BarButton BACK = {"Small Back Button", go_back_screen};
+const BarButton GAME_BACK = {"Small Back Button", leave_game_screen};
 const BarButton QUIT = {"Small Quit Button", show_exit_screen};
 
 // Each screen's bar: its buttons in the slots and their pictures, "menuscrn\<prefix><suffix>.bbm".
@@ -199,7 +200,7 @@ void create_game_screen() {
                                       display_width() - remote_message_width(), 0, display_width(), 20, ATTR_TEXT,
                                       REMOTE_CONTROLLED_TEXT,
                                       ATTR_FONT, &menu_font, ATTR_INPUT, 0, ATTR_SHOWN, 0);
-    game_bar = create_bar(game_screen, "wz_", {HELP, PREFS, LOG, RECOG, BACK, QUIT},
+    game_bar = create_bar(game_screen, "wz_", {HELP, PREFS, LOG, RECOG, GAME_BACK, QUIT},
                           {"help", "prefs", "logs", "recog", "back", "quit"});
 }
 

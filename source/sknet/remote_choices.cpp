@@ -11,7 +11,6 @@
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
@@ -80,7 +79,7 @@ void install_remote_presses() {
 }
 
 bool replay_menu_item(int item, const Event& received) {
-    if (item < 1 || item > 20 || in_flight || flight_running) return false;
+    if (item < 1 || item > 19 || in_flight || flight_running) return false;
     Event event = replay(received);
     TwoPlayerChoices& choices = two_player_choices;
     switch (item) {
@@ -112,10 +111,6 @@ bool replay_menu_item(int item, const Event& received) {
     case 17: mission_next(event); break;
     case 18: mission_line(event); break;
     case 19: take_off(event); break;
-    case 20:
-        other_player_count = 0;
-        network_active = 0;
-        break;
     }
     return true;
 }

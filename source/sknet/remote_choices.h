@@ -23,7 +23,7 @@ void close_linked_screens();
 // The serial exchange presses these.
 void install_remote_presses();
 
-// A network menu item 1..20 from the other machine; false, pressing nothing, for another item or
+// A network menu item 1..19 from the other machine; false, pressing nothing, for another item or
 // while a flight is under way (two take-off items crossing would start a second flight).
 bool replay_menu_item(int item, const Event& event);
 

@@ -29,6 +29,7 @@ enum MenuChoice : int32_t {
     MENU_MISSION_NEXT = 17,
     MENU_MISSION_LINE = 18,
     MENU_TAKE_OFF = 19,
+    MENU_LEAVE_SET_UP = 20,  // player 1's Back from the Game Screen; a network item, no byte
     MENU_MAP_EXIT = 21,
     MENU_NO_MISSION = 49,
     MENU_FIRST_MISSION = 50,  // + the line of the listed mission

@@ -13,6 +13,7 @@
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/remote_choices.h"
+#include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 
@@ -28,6 +29,18 @@ bool partnered = false;
 bool from_partner(const NetMessage& message) {
     return partnered && is_node_active(message.node) &&
            std::memcmp(get_node_address(message.node), partner_address, NET_ADDRESS_SIZE) == 0;
+}
+
+// The game agreed with the partner is over on this machine: the screens are this player's again
+// and the rules a single player's, so that no later choice is passed on and no take-off waits for
+// the other machine. A new game starts from the choice of a channel, on both machines.
+void end_network_set_up() {
+    partnered = false;
+    network_active = 0;
+    other_player_count = 0;
+    set_game_rules();
+    return_screens_to_local_control();
+    show_start_game_button();
 }
 
 void send_to_others(const NetMessage& message) {
@@ -57,7 +70,11 @@ void send_two_player_settings() {
 }
 
 void receive_menu_item(const NetMessage& message) {
-    if (message.sender != own_player_number) replay_menu_item(message.item, message.event);
+    if (message.sender == own_player_number) return;
+    if (message.item == MENU_LEAVE_SET_UP)
+        receive_set_up_back(message);
+    else
+        replay_menu_item(message.item, message.event);
 }
 
 // The decoder passed only the values the screen offers.
@@ -86,19 +103,28 @@ void pair_with_other_machine() {
 
 void forget_other_machine() { partnered = false; }
 
-// As when a cable's carrier is lost: the screens are this player's again and the rules a single
-// player's, so that no later choice is passed on and no take-off waits for the machine that left.
+// As when a cable's carrier is lost.
 void receive_set_up_quit(const NetMessage& message) {
     if (in_flight || flight_running || !network_active || !from_partner(message)) return;
-    partnered = false;
-    network_active = 0;
-    other_player_count = 0;
-    set_game_rules();
-    return_screens_to_local_control();
-    show_start_game_button();
+    end_network_set_up();
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);
+    add_modem_message("Data link lost - Select network channel");
+}
+
+// Player 1 goes back from the Game Screen before a war zone is chosen: player 2, whose screens
+// player 1 drove, follows it back to the two-player screen.
+void leave_network_set_up(const Event& event) {
+    if (connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !network_active || !partnered) return;
+    send_menu_item(MENU_LEAVE_SET_UP, event);
+    end_network_set_up();
+}
+
+void receive_set_up_back(const NetMessage& message) {
+    if (in_flight || flight_running || !network_active || !from_partner(message)) return;
+    close_linked_screens();
+    end_network_set_up();
     add_modem_message("Data link lost - Select network channel");
 }
 

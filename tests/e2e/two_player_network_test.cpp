@@ -1,7 +1,8 @@
 // Two machines fly a two-player combat over the two-player screen's "Network" connect type, on
 // UDP over 127.0.0.1: ALPHA takes off first and serves, BRAVO joins; BRAVO ends its flight and
 // ALPHA is told and flies on until it ends its own; both screens then read the same scores. In a
-// two-player mission, ALPHA leaving the program gives BRAVO back its remote-controlled screens.
+// two-player mission, ALPHA leaving the program gives BRAVO back its remote-controlled screens,
+// and ALPHA going back from the Game Screen takes BRAVO back with it.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "tests/e2e/capture.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/screen_text.h"
+#include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
 
@@ -185,20 +187,32 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
 
 // Single Missions, chosen on ALPHA and passed to BRAVO, over "Network"; ALPHA presses "Start Game"
 // first and BRAVO, given "Player 2" by it, after. Both are then on the Game Screen, BRAVO's driven
-// by ALPHA, which does not take BRAVO's click on "Back", until ALPHA leaves with Ctrl+Q. Once ALPHA
-// is gone BRAVO clicks "Back" again and quits.
-std::string mission_script(int run) {
+// by ALPHA, which does not take BRAVO's click on "Back" (remote.ppm); ALPHA goes on at 620 once
+// BRAVO has clicked, BRAVO at 670.
+std::string mission_set_up(int run) {
     const std::string own = run ? "b" : "a";
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (run == 1) script += "300 wait ../in-channel-a\n";
     script += "305 click 160 143\n400 touch ../in-channel-" + own + "\n";
     if (run == 0)
         return script + "400 wait ../in-channel-b\n500 click 590 75\n600 click 580 410\n" +
-               "610 touch ../alpha-started\n610 wait ../bravo-remote\n700 capture game.ppm\n" +
-               "800 key 0x1d down\n802 key 0x10 down\n";
+               "610 touch ../alpha-started\n610 wait ../bravo-remote\n";
     return script + "420 wait ../alpha-started\n500 click 580 410\n600 click 480 460\n650 capture remote.ppm\n" +
-           "660 touch ../bravo-remote\n670 wait ../alpha-gone\n700 capture local.ppm\n" +
-           "710 click 480 460\n800 capture back.ppm\n900 key 0x1d down\n902 key 0x10 down\n";
+           "660 touch ../bravo-remote\n";
+}
+
+// ALPHA leaves with Ctrl+Q; once ALPHA is gone BRAVO clicks "Back" again and quits.
+std::string mission_script(int run) {
+    if (run == 0) return mission_set_up(0) + "700 capture game.ppm\n" + quit_at(800);
+    return mission_set_up(1) + "670 wait ../alpha-gone\n700 capture local.ppm\n710 click 480 460\n" +
+           "800 capture back.ppm\n" + quit_at(900);
+}
+
+// ALPHA clicks "Back" on its Game Screen, whose fades and wait for the screen to settle take a
+// while; BRAVO looks once ALPHA is back on the two-player screen.
+std::string back_script(int run) {
+    if (run == 0) return mission_set_up(0) + "620 click 480 460\n900 capture back.ppm\n950 touch ../alpha-back\n" + quit_at(1000);
+    return mission_set_up(1) + "670 wait ../alpha-back\n700 capture back.ppm\n" + quit_at(800);
 }
 
 // Whether the process has ended, leaving it for the pair to reap.
@@ -240,6 +254,23 @@ TEST(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     const int left = message_line_showing(back, "ALPHA LEFT");
     EXPECT_GE(left, 0);
     EXPECT_EQ(message_line_showing(back, "Data link lost - Select network channel"), left + 1);
+}
+
+// ALPHA going back from the Game Screen takes BRAVO back with it to the two-player screen, its
+// own again, where both are told to choose the network channel anew before another game.
+TEST(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
+    const int base = free_channel_ports();
+    ASSERT_GT(base, 0);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "back", network_runs(base, back_script));
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+
+    const Capture alpha = read_capture(pair.home(0) / "back.ppm");
+    const Capture bravo = read_capture(pair.home(1) / "back.ppm");
+    EXPECT_FALSE(same_pixels(read_capture(pair.home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
+    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
+    EXPECT_GE(message_line_showing(bravo, "Data link lost - Select network channel"), 0);
 }
 
 }  // namespace

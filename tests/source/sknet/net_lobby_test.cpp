@@ -78,6 +78,39 @@ protected:
         EXPECT_TRUE(peer_heard().empty());
         EXPECT_EQ(network_take_off_started, 0);
     }
+    // This machine is player 2 of a two-player mission agreed with BRAVO, CHARLIE joined after;
+    // `block` comes from CHARLIE, from BRAVO in flight, then from BRAVO outside a flight, and only
+    // the last ends the game here.
+    void only_the_partner_outside_a_flight_ends_the_game(NetMessage block) {
+        meet_bravo();
+        two_player_connect_type = CONNECT_NETWORK;
+        two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        two_player_choices.position = 1;
+        set_game_rules();
+        pair_with_other_machine();
+        join_charlie();
+        struct Case {
+            bool from_charlie;
+            int32_t flying;
+            bool ends;
+        };
+        const Case cases[] = {{true, 0, false}, {false, 1, false}, {false, 0, true}};
+        for (const Case& c : cases) {
+            flight_running = c.flying;
+            std::strcpy(block.name, c.from_charlie ? "CHARLIE" : "BRAVO");
+            block.sender = c.from_charlie ? 2 : 1;
+            peer_sends(block, c.from_charlie ? charlie.get() : nullptr);
+            settle();
+            flight_running = 0;
+            EXPECT_EQ(network_active, c.ends ? 0 : 1) << block.name << c.flying;
+            EXPECT_EQ(game_mode, c.ends ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION) << block.name << c.flying;
+            EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
+        }
+        EXPECT_EQ(other_player_count, 0);
+        two_player_choices = TwoPlayerChoices{};
+        two_player_connect_type = CONNECT_DIRECT;
+        two_player_game_type = GAME_COMBAT;
+    }
     std::unique_ptr<platform::DatagramSocket> charlie;
 };
 
@@ -313,40 +346,66 @@ TEST_F(NetLobbyTest, AStartBlockInFlightChangesNothing) {
 // flight change nothing here; BRAVO's outside a flight ends the network game on this machine, player
 // 2, whose later choices are then a single player's and wait for no one.
 TEST_F(NetLobbyTest, ThePartnersLeavingOutsideAFlightEndsTheNetworkGameHere) {
-    meet_bravo();
-    two_player_connect_type = CONNECT_NETWORK;
-    two_player_game_type = GAME_TWO_PLAYER_MISSION;
-    two_player_choices.position = 1;
-    set_game_rules();
-    pair_with_other_machine();
-    join_charlie();
     NetMessage quit = {};
     quit.code = NET_MSG_PLAYER_QUIT;
-    struct Case {
-        bool from_charlie;
-        int32_t flying;
-        bool ends;
-    };
-    const Case cases[] = {{true, 0, false}, {false, 1, false}, {false, 0, true}};
-    for (const Case& c : cases) {
-        flight_running = c.flying;
-        std::strcpy(quit.name, c.from_charlie ? "CHARLIE" : "BRAVO");
-        quit.sender = c.from_charlie ? 2 : 1;
-        peer_sends(quit, c.from_charlie ? charlie.get() : nullptr);
-        settle();
-        flight_running = 0;
-        EXPECT_EQ(network_active, c.ends ? 0 : 1) << quit.name << c.flying;
-        EXPECT_EQ(game_mode, c.ends ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION) << quit.name << c.flying;
-        EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
-    }
+    only_the_partner_outside_a_flight_ends_the_game(quit);
     EXPECT_EQ(connection_mode, CONNECTION_NONE);
-    EXPECT_EQ(other_player_count, 0);
     EXPECT_STREQ(modem_message_line(0), "BRAVO LEFT");
     EXPECT_STREQ(modem_message_line(1), "Data link lost - Select network channel");
     EXPECT_STREQ(modem_message_line(2), "");
+}
+
+// This machine, on an agreed two-player mission's Game Screen, goes back: as player 1 over the
+// network it tells its partner with menu item 20 and the game ends here too; as player 2, over a
+// cable, or with no partner it tells no one and keeps its game.
+TEST_F(NetLobbyTest, PlayerOnesBackFromTheGameScreenTellsThePartnerAndEndsTheGameHere) {
+    meet_bravo();
+    two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    struct Case {
+        int32_t connect_type;
+        int position;  // 0 player 1, 1 player 2
+        bool paired;
+        bool leaves;
+    };
+    const Case cases[] = {{CONNECT_NETWORK, 1, true, false},
+                          {CONNECT_DIRECT, 0, true, false},
+                          {CONNECT_NETWORK, 0, false, false},
+                          {CONNECT_NETWORK, 0, true, true}};
+    for (const Case& c : cases) {
+        network_active = 1;
+        linked_game = c.connect_type != CONNECT_NETWORK;
+        two_player_connect_type = c.connect_type;
+        two_player_choices.position = c.position;
+        set_game_rules();
+        if (c.paired) pair_with_other_machine();
+        leave_network_set_up(Event{EV_SELECT, 0, 0, 0, 0});
+        settle();
+        const std::vector<NetMessage> heard = peer_heard();
+        ASSERT_EQ(heard.size(), c.leaves ? 1u : 0u) << c.connect_type << c.position << c.paired;
+        if (c.leaves) {
+            EXPECT_EQ(heard[0].code, NET_MSG_MENU_ITEM);
+            EXPECT_EQ(heard[0].item, 20);
+            EXPECT_STREQ(heard[0].name, "ALPHA");
+        }
+        EXPECT_EQ(network_active, c.leaves ? 0 : 1);
+        EXPECT_EQ(game_mode, c.leaves ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION);
+        forget_other_machine();
+    }
     two_player_choices = TwoPlayerChoices{};
     two_player_connect_type = CONNECT_DIRECT;
     two_player_game_type = GAME_COMBAT;
+}
+
+// BRAVO, player 1, goes back from the Game Screen, as it leaves above: its item 20 ends the network
+// game here, player 2, which is told to choose a channel again.
+TEST_F(NetLobbyTest, ThePartnersBackOutsideAFlightEndsTheNetworkGameHere) {
+    NetMessage back = {};
+    back.code = NET_MSG_MENU_ITEM;
+    back.item = 20;
+    back.event = {EV_SELECT, 0, 0, 0, 0};
+    only_the_partner_outside_a_flight_ends_the_game(back);
+    EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
+    EXPECT_STREQ(modem_message_line(1), "");
 }
 
 }  // namespace

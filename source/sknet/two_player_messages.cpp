@@ -121,8 +121,13 @@ void leave_network_set_up(const Event& event) {
     end_network_set_up();
 }
 
+// Before its own "Start Game" this machine has no partner yet, though the other machine may
+// already have gone on to its Game Screen and come back: its item 20 then ends the game here all
+// the same, or this machine's "Start Game" would hand its screens to a machine that left the game.
 void receive_set_up_back(const NetMessage& message) {
-    if (in_flight || flight_running || !network_active || !from_partner(message)) return;
+    const bool from_other = partnered ? from_partner(message)
+                                      : is_node_active(message.node) && !net_nodes[message.node].self;
+    if (in_flight || flight_running || !network_active || !from_other) return;
     close_linked_screens();
     end_network_set_up();
     add_modem_message("Data link lost - Select network channel");

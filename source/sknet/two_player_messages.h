@@ -27,8 +27,9 @@ void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen: tells the partner (menu item 20) and ends the
 // network game here too; nothing on player 2, over a cable or with no partner.
 void leave_network_set_up(const Event& event);
-// Menu item 20 outside a flight: from the partner, player 2 follows back to the two-player screen,
-// its screens its own and the network game ended; from any other, nothing.
+// Menu item 20 outside a flight: from the partner, or from another machine before this one has a
+// partner, player 2 follows back to the two-player screen, its screens its own and the network
+// game ended; from a machine other than the partner, nothing.
 void receive_set_up_back(const NetMessage& message);
 
 }  // namespace vyr

@@ -355,6 +355,27 @@ TEST_F(NetLobbyTest, ThePartnersLeavingOutsideAFlightEndsTheNetworkGameHere) {
     EXPECT_STREQ(modem_message_line(2), "");
 }
 
+// BRAVO pressed "Start Game" and went back before this machine, player 2, pressed it: the game
+// ends here too, so that this machine's "Start Game" does not follow a machine that left it.
+TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
+    meet_bravo();
+    two_player_connect_type = CONNECT_NETWORK;
+    two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    two_player_choices.position = 1;
+    set_game_rules();
+    NetMessage back = {NET_MSG_MENU_ITEM, "BRAVO", 1, 1, 0, 0};
+    back.item = 20;
+    back.event = {EV_SELECT, 0, 0, 0, 0};
+    peer_sends(back);
+    settle();
+    EXPECT_EQ(network_active, 0);
+    EXPECT_EQ(game_mode, GAME_SINGLE);
+    EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
+    two_player_choices = TwoPlayerChoices{};
+    two_player_connect_type = CONNECT_DIRECT;
+    two_player_game_type = GAME_COMBAT;
+}
+
 // This machine, on an agreed two-player mission's Game Screen, goes back: as player 1 over the
 // network it tells its partner with menu item 20 and the game ends here too; as player 2, over a
 // cable, or with no partner it tells no one and keeps its game.

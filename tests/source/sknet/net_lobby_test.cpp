@@ -34,7 +34,11 @@ protected:
     void TearDown() override {
         flight_running = 0;
         game_mode = GAME_SINGLE;
+        connection_mode = CONNECTION_NONE;
         linked_game = 0;
+        two_player_choices = TwoPlayerChoices{};
+        two_player_connect_type = CONNECT_DIRECT;
+        two_player_game_type = GAME_COMBAT;
         network_options = {0, 0, 0, 1, 1};
         set_game_flow(FLOW_NONE);
         clear_modem_messages();
@@ -107,9 +111,6 @@ protected:
             EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
         }
         EXPECT_EQ(other_player_count, 0);
-        two_player_choices = TwoPlayerChoices{};
-        two_player_connect_type = CONNECT_DIRECT;
-        two_player_game_type = GAME_COMBAT;
     }
     std::unique_ptr<platform::DatagramSocket> charlie;
 };
@@ -371,9 +372,6 @@ TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
     EXPECT_EQ(network_active, 0);
     EXPECT_EQ(game_mode, GAME_SINGLE);
     EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
-    two_player_choices = TwoPlayerChoices{};
-    two_player_connect_type = CONNECT_DIRECT;
-    two_player_game_type = GAME_COMBAT;
 }
 
 // This machine, on an agreed two-player mission's Game Screen, goes back: as player 1 over the
@@ -412,9 +410,6 @@ TEST_F(NetLobbyTest, PlayerOnesBackFromTheGameScreenTellsThePartnerAndEndsTheGam
         EXPECT_EQ(game_mode, c.leaves ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION);
         forget_other_machine();
     }
-    two_player_choices = TwoPlayerChoices{};
-    two_player_connect_type = CONNECT_DIRECT;
-    two_player_game_type = GAME_COMBAT;
 }
 
 // BRAVO, player 1, goes back from the Game Screen, as it leaves above: its item 20 ends the network

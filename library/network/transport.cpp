@@ -296,6 +296,8 @@ const char* get_node_name(int node) {
 int is_node_named(int node) { return valid_node(node) && !net_nodes[node].name.empty(); }
 int is_node_active(int node) { return valid_node(node) && net_nodes[node].active; }
 
+int is_other_node(int node) { return is_node_active(node) && !net_nodes[node].self; }
+
 int find_own_node() {
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
         if (net_nodes[node].active && net_nodes[node].self) return node;

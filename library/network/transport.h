@@ -84,6 +84,8 @@ void set_node_name(int node, const char* text);
 const char* get_node_name(int node);
 int is_node_named(int node);
 int is_node_active(int node);
+// Active and another machine's, not this one's.
+int is_other_node(int node);
 int find_own_node();
 int count_other_nodes();
 // Off while a flight must keep player numbers fixed.

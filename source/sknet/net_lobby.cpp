@@ -214,7 +214,7 @@ void leave_network_game() {
         send_to_others(own_net_message(NET_MSG_PLAYER_QUIT));
         poll_network();
         for (int node = MAX_NET_PLAYERS - 1; node >= 0; --node)
-            if (is_node_active(node) && !net_nodes[node].self) remove_node(node);
+            if (is_other_node(node)) remove_node(node);
         network_active = 0;
     }
     close_network_socket(current_network_socket());

@@ -95,7 +95,7 @@ void receive_two_player_settings(const NetMessage& message) {
 void pair_with_other_machine() {
     partnered = false;
     for (int node = 0; node < MAX_NET_PLAYERS && !partnered; ++node)
-        if (is_node_active(node) && !net_nodes[node].self) {
+        if (is_other_node(node)) {
             std::memcpy(partner_address, get_node_address(node), NET_ADDRESS_SIZE);
             partnered = true;
         }
@@ -125,8 +125,7 @@ void leave_network_set_up(const Event& event) {
 // already have gone on to its Game Screen and come back: its item 20 then ends the game here all
 // the same, or this machine's "Start Game" would hand its screens to a machine that left the game.
 void receive_set_up_back(const NetMessage& message) {
-    const bool from_other = partnered ? from_partner(message)
-                                      : is_node_active(message.node) && !net_nodes[message.node].self;
+    const bool from_other = partnered ? from_partner(message) : bool(is_other_node(message.node));
     if (in_flight || flight_running || !network_active || !from_other) return;
     close_linked_screens();
     end_network_set_up();

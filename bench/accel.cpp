@@ -3,7 +3,8 @@
 // per second and the speed-up of the specialised span routines over the generic reference
 // routine, and beside the plain ones what their 565 ordered dither costs. The Gouraud, textured
 // and translucent ones also against Mesa's llvmpipe drawing the same triangles with the same fog,
-// with one thread and with as many as the machine has. The slowest of the game's pipelines is named last.
+// with one thread each and with a thread a processor each (ours on its band threads). The slowest
+// of the game's pipelines is named last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -224,23 +225,28 @@ void pipeline(benchmark::State& state, const char* name, void (*set_state)(),
     use_span_path(SpanPath::REFERENCE);
     double slow = seconds_per_frame(draw_scene, 5);
     use_span_path(fastest_span_path());
+    const int all_threads = int(std::thread::hardware_concurrency());
+    set_band_threads(all_threads);
+    double banded = seconds_per_frame(draw_scene, 20);
+    set_band_threads(1);
     shut_down();
 
     double mpixels = scene().pixels / fast / 1e6;
     state.counters["Mpixels/s"] = mpixels;
     state.counters["triangles/s"] = scene().triangles / fast;
     state.counters["speed-up"] = slow / fast;
+    // The band threads, one a processor, over one thread.
+    state.counters["bands-speed-up"] = fast / banded;
     game_pipelines[name] = mpixels;
     if (yardstick == nullptr) return;
     // Ours over llvmpipe's: above 1, ours is quicker. On one thread each, the processor time
-    // the thread spent, so that other programs running meanwhile do not count; against its
-    // threads, the time on the wall.
+    // the thread spent, so that other programs running meanwhile do not count; with a thread a
+    // processor each, the time on the wall.
     vyr::bench::FrameTime one = llvmpipe_frame(*yardstick, 0);
     if (one.cpu <= 0) return;
     state.counters["vs-llvmpipe-1"] = one.cpu / fast_cpu;
-    int all_threads = int(std::thread::hardware_concurrency());
     state.counters["vs-llvmpipe-" + std::to_string(all_threads)] =
-        llvmpipe_frame(*yardstick, all_threads).wall / fast;
+        llvmpipe_frame(*yardstick, all_threads).wall / banded;
 }
 
 // The same pipeline writing 565 by truncation: what the ordered dither costs is the ratio of the

@@ -23,6 +23,15 @@ struct Vertex {
     float sow, tow;  // s / w and t / w: s and t run 0..256 across the texture's larger side
 };
 
+// Band threads: with more than one thread (the calling one included), primitives are recorded as
+// they come and drawn when their pixels are next needed, the screen split in bands of rows among
+// the threads; the pixels are the same as one thread draws. What needs them draws them first:
+// buffer clears, swaps, frame-buffer locks, draw_buffer, the off-screen target's selection and
+// pixels, and texture and palette downloads. One until set; values below 1 are taken as 1.
+void set_band_threads(int threads);
+// Draws every primitive recorded so far.
+void finish_drawing();
+
 // A convex polygon as a fan from its first vertex; 3 to MAX_POLYGON_VERTICES vertices.
 void draw_polygon(const Vertex* vertices, int count);
 void draw_triangle(const Vertex& a, const Vertex& b, const Vertex& c);

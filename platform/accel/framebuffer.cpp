@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/accel/draw.h"
 #include "platform/accel/pipeline.h"
 #include "platform/accel/spans.h"
 #include "platform/accel/textures.h"
@@ -31,13 +32,15 @@ std::vector<uint32_t> writes_888;
 uint64_t written_888[SCREEN_HEIGHT];
 int locks_888 = 0;
 uint16_t* target_888 = nullptr;
+// RGB565 write locks held on each colour buffer.
+int direct_locks[2] = {};
 
 // Every RGB565 word's presented 0x00RRGGBB under the gamma: one load a pixel.
 std::vector<uint32_t> gamma_565;
 
-uint16_t* buffer(LockBuffer which) {
-    return colour_buffers[which == LockBuffer::FRONT ? front : 1 - front].data();
-}
+int index_of(LockBuffer which) { return which == LockBuffer::FRONT ? front : 1 - front; }
+
+uint16_t* buffer(LockBuffer which) { return colour_buffers[index_of(which)].data(); }
 
 void build_gamma(float gamma) {
     auto level = [gamma](int value, int maximum) {
@@ -104,6 +107,7 @@ void draw_front(uint32_t* pixels, int pitch) {
 }
 
 void open_display() {
+    finish_drawing();
     for (auto& b : colour_buffers)
         b.assign(PIXELS + SPAN_SLACK, 0);
     offscreen_buffer.assign(PIXELS + SPAN_SLACK, 0);
@@ -113,6 +117,7 @@ void open_display() {
     std::fill_n(written_888, SCREEN_HEIGHT, 0);
     locks_888 = 0;
     target_888 = nullptr;
+    std::fill_n(direct_locks, 2, 0);
     build_gamma(1.0f);
     reset_pipeline();
     reset_textures();
@@ -120,6 +125,7 @@ void open_display() {
 }
 
 void shut_down() {
+    finish_drawing();
     hand_display_to_2d();
     for (auto& b : colour_buffers)
         b = {};
@@ -128,6 +134,7 @@ void shut_down() {
     writes_888 = {};
     locks_888 = 0;
     target_888 = nullptr;
+    std::fill_n(direct_locks, 2, 0);
 }
 
 bool display_open() { return !colour_buffers[0].empty(); }
@@ -149,6 +156,7 @@ void clear_buffer(uint32_t rgba) {
 void swap_buffers(int interval) {
     if (!display_open())
         return;
+    finish_drawing();
     for (int i = 0; i < interval; ++i)
         wait_for_vertical_blank();
     // A lock held across the swap would name the other buffer when it is let go.
@@ -181,6 +189,7 @@ bool lock_frame_buffer(LockAccess access, LockBuffer which, LockFormat format,
     out = {};
     if (!display_open() || offscreen_selected)
         return false;
+    finish_drawing();
     uint16_t* colours = buffer(which);
     bool writes_in_888 = access == LockAccess::WRITE && format == LockFormat::RGB888;
     if (locks_888 > 0 && target_888 != colours && writes_in_888)
@@ -188,6 +197,8 @@ bool lock_frame_buffer(LockAccess access, LockBuffer which, LockFormat format,
     if (locks_888 > 0 && target_888 == colours && access == LockAccess::WRITE && !writes_in_888)
         return false;
     if (!writes_in_888) {
+        if (access == LockAccess::WRITE)
+            ++direct_locks[index_of(which)];
         out = {colours, SCREEN_WIDTH * int(sizeof(uint16_t)), nullptr};
         return true;
     }
@@ -209,21 +220,42 @@ void mark_written(uint64_t* written, int x, int y, int width, int height) {
 }
 
 void unlock_frame_buffer(LockAccess access, LockBuffer which) {
-    if (access != LockAccess::WRITE || locks_888 == 0 || target_888 != buffer(which))
+    if (access != LockAccess::WRITE || !display_open())
         return;
-    if (locks_888 == 1)
+    if (locks_888 == 0 || target_888 != buffer(which)) {
+        int& direct = direct_locks[index_of(which)];
+        direct = std::max(direct - 1, 0);
+    } else if (locks_888 == 1) {
+        // What was drawn while the lock was held goes in under its writes.
+        finish_drawing();
         release_888();
-    else
+    } else {
         --locks_888;
+    }
 }
 
 uint16_t* draw_buffer() {
+    finish_drawing();
+    return target_buffer();
+}
+
+uint16_t* target_buffer() {
     if (!display_open()) return nullptr;
     return offscreen_selected ? offscreen_buffer.data() : buffer(LockBuffer::BACK);
 }
 
-void select_offscreen_target(bool selected) { offscreen_selected = selected && display_open(); }
+bool direct_writes_held() {
+    return display_open() && !offscreen_selected && direct_locks[index_of(LockBuffer::BACK)] > 0;
+}
 
-const uint16_t* offscreen_target() { return display_open() ? offscreen_buffer.data() : nullptr; }
+void select_offscreen_target(bool selected) {
+    finish_drawing();
+    offscreen_selected = selected && display_open();
+}
+
+const uint16_t* offscreen_target() {
+    finish_drawing();
+    return display_open() ? offscreen_buffer.data() : nullptr;
+}
 
 }  // namespace vyr::platform::accel

@@ -78,8 +78,14 @@ bool lock_frame_buffer(LockAccess access, LockBuffer buffer, LockFormat format,
 void unlock_frame_buffer(LockAccess access, LockBuffer buffer);
 
 // The buffer primitives draw into (the back buffer, or the off-screen target while it is
-// selected), rows SCREEN_WIDTH pixels apart; null when the display is not open.
+// selected), rows SCREEN_WIDTH pixels apart, with every primitive drawn so far in it; null when
+// the display is not open.
 uint16_t* draw_buffer();
+// The same buffer as it stands: primitives recorded for the band threads are not in it yet.
+uint16_t* target_buffer();
+// Whether an RGB565 write lock of the buffer primitives draw into is held: they are then drawn
+// as they come, in their order with the lock's writes.
+bool direct_writes_held();
 
 // The off-screen target: a colour buffer of the screen's size and pitch, never presented, for
 // pictures drawn apart from the frame (the sensor displays'); callers draw into the part their

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -106,7 +107,13 @@ struct Context {
     bool specialised;
 };
 
-Context context;
+// What begin_primitive chose, on the thread that draws primitives or records them.
+Context chosen;
+// The state this thread's spans draw with: the one chosen last, or, on a band thread, the kept
+// state of the primitive it draws.
+thread_local const Context* drawing = &chosen;
+// Primitives' states kept for drawing later, in the order they were kept.
+std::vector<Context> kept;
 
 // The states the specialised routines reduce the pipeline to.
 enum class ColourOp : uint8_t { ITERATED, CONSTANT, TEXTURE, TEXTURE_X_ITERATED };
@@ -247,7 +254,7 @@ int blend_weight(BlendFactor factor, int alpha) {
 
 void reference_span(uint16_t* pixels, int count, const int* dither, const SpanAttributes& a,
                     const SpanAttributes& d) {
-    const Context& c = context;
+    const Context& c = *drawing;
     const PipelineState& p = c.pipeline;
     for (int i = 0; i < count; ++i) {
         float at = offsets<float>(i);
@@ -356,14 +363,15 @@ bool constant_alpha(const Combine& combine, int& alpha) {
     }
     if (!reduce_alpha(combine, op) || op != AlphaOp::CONSTANT)
         return false;
-    alpha = context.constant.a;
+    alpha = chosen.constant.a;
     return true;
 }
 
 }  // namespace
 
 bool begin_primitive() {
-    Context& c = context;
+    Context& c = chosen;
+    drawing = &chosen;
     c.pipeline = pipeline_state();
     c.texture = texture_source();
     const PipelineState& p = c.pipeline;
@@ -416,11 +424,21 @@ bool begin_primitive() {
     return true;
 }
 
-void draw_span(uint16_t* buffer, int x, int y, int count, const SpanAttributes& start,
+void draw_span(uint16_t* pixels, int x, int y, int count, const SpanAttributes& start,
                const SpanAttributes& step) {
-    context.routine(buffer + y * SCREEN_WIDTH + x, count, context.dither->threshold[y & 3][x & 3],
-                    start, step);
+    drawing->routine(pixels, count, drawing->dither->threshold[y & 3][x & 3], start, step);
 }
+
+int keep_primitive_state() {
+    // Neighbouring primitives mostly share their state: it is kept once for all of them.
+    if (kept.empty() || std::memcmp(&kept.back(), &chosen, sizeof chosen) != 0)
+        kept.push_back(chosen);
+    return int(kept.size()) - 1;
+}
+
+void draw_with_kept_state(int index) { drawing = &kept[size_t(index)]; }
+
+void forget_kept_states() { kept.clear(); }
 
 void to_565(const uint32_t* rgb, uint16_t* out, int x, int y, int count) {
     const Dither& d = dither_of(pipeline_state().dither_mode);
@@ -443,7 +461,7 @@ void commit_888_row(uint32_t* writes, uint16_t* out, int y, int count) {
     routines->commit_888_row(writes, out, y, count);
 }
 
-bool primitive_is_specialised() { return context.specialised; }
+bool primitive_is_specialised() { return chosen.specialised; }
 
 bool span_path_available(SpanPath set) {
     return set == SpanPath::REFERENCE || routines_of(set) != nullptr;

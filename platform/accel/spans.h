@@ -23,14 +23,23 @@ struct SpanAttributes {
 // test).
 bool begin_primitive();
 
-// Runs the chosen routine over `count` pixels of `buffer` (rows SCREEN_WIDTH apart) from (x, y)
-// on, `start` holding the values at the first pixel and `step` their change from one pixel to the
-// next. The routines work on groups of pixels and may read, and write back unchanged, up to
-// SPAN_SLACK pixels past the span's end: a buffer drawn into has that many pixels to spare after
-// its last.
+// Runs the routine this thread draws with over `count` pixels from `pixels` on, the pixels of
+// screen position (x, y) on along its row, `start` holding the values at the first pixel and
+// `step` their change from one pixel to the next. The routines work on groups of pixels and may
+// read, and write back unchanged, up to SPAN_SLACK pixels past the span's end: a buffer drawn
+// into has that many pixels to spare after its last.
 constexpr int SPAN_SLACK = 15;
-void draw_span(uint16_t* buffer, int x, int y, int count, const SpanAttributes& start,
+void draw_span(uint16_t* pixels, int x, int y, int count, const SpanAttributes& start,
                const SpanAttributes& step);
+
+// Drawing later, and on other threads: the state of the primitive begun last is kept under the
+// number keep_primitive_state returns; a thread that draws that primitive's spans first calls
+// draw_with_kept_state with it (begin_primitive makes the thread draw with its own choice again).
+// The kept states stay until forgotten, and no kept state may be forgotten while a thread still
+// draws with it.
+int keep_primitive_state();
+void draw_with_kept_state(int index);
+void forget_kept_states();
 
 // The RGB565 words the pipeline's dither mode makes of `count` colours 0x00RRGGBB from screen
 // position (x, y) on along its row.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/accel/draw.h"
+
 namespace vyr::platform::accel {
 
 namespace {
@@ -55,6 +57,7 @@ bool download_texture(uint32_t address, const TextureInfo& info, const uint8_t* 
     uint32_t size = texture_memory_required(info);
     if (!fits(address, size) || texels == nullptr || memory.empty())
         return false;
+    finish_drawing();
     std::memcpy(memory.data() + address, texels, size);
     ++source.generation;
     return true;
@@ -67,16 +70,19 @@ void download_palette(const uint32_t table[PALETTE_SIZE]) {
 void download_palette_part(const uint32_t table[PALETTE_SIZE], int first, int last) {
     if (first < 0 || last >= PALETTE_SIZE || first > last)
         return;
-    // The game downloads its palette every frame: colours made from it go stale only on a change.
+    // The game downloads its palette every frame: colours made from it go stale only on a change,
+    // and only a change waits for the primitives that draw with the old colours.
     bool changed = false;
+    for (int i = first; i <= last; ++i)
+        changed |= palette_opaque[i] != (table[i] | 0xFF000000);
+    if (!changed)
+        return;
+    finish_drawing();
     for (int i = first; i <= last; ++i) {
-        const uint32_t opaque = table[i] | 0xFF000000;
-        changed |= palette_opaque[i] != opaque;
-        palette_opaque[i] = opaque;
+        palette_opaque[i] = table[i] | 0xFF000000;
         palette_transparent[i] = table[i] & 0x00FFFFFF;
     }
-    if (changed)
-        ++source.generation;
+    ++source.generation;
 }
 
 void set_texture_source(uint32_t address, const TextureInfo& info) {
@@ -98,6 +104,7 @@ void set_texture_clamp(TextureClamp clamp) { source.clamp = clamp; }
 const TextureSource& texture_source() { return source; }
 
 void reset_textures() {
+    finish_drawing();
     memory.assign(TEXTURE_MEMORY_SIZE, 0);
     std::memset(palette_transparent, 0, sizeof palette_transparent);
     for (uint32_t& entry : palette_opaque)

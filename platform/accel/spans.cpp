@@ -438,7 +438,10 @@ int keep_primitive_state() {
 
 void draw_with_kept_state(int index) { drawing = &kept[size_t(index)]; }
 
-void forget_kept_states() { kept.clear(); }
+void forget_kept_states() {
+    kept.clear();
+    drawing = &chosen;
+}
 
 void to_565(const uint32_t* rgb, uint16_t* out, int x, int y, int count) {
     const Dither& d = dither_of(pipeline_state().dither_mode);

@@ -35,8 +35,8 @@ void draw_span(uint16_t* pixels, int x, int y, int count, const SpanAttributes& 
 // Drawing later, and on other threads: the state of the primitive begun last is kept under the
 // number keep_primitive_state returns; a thread that draws that primitive's spans first calls
 // draw_with_kept_state with it (begin_primitive makes the thread draw with its own choice again).
-// The kept states stay until forgotten, and no kept state may be forgotten while a thread still
-// draws with it.
+// The kept states stay until forgotten, which no thread may do while another still draws with
+// them; the forgetting thread draws with its own choice again.
 int keep_primitive_state();
 void draw_with_kept_state(int index);
 void forget_kept_states();

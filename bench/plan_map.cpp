@@ -4,22 +4,15 @@
 // cost. Reads the generated data set of the build tree.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
+#include "bench/korea.h"
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/ground_objects.h"
 #include "library/3dvisual/map_terrain.h"
 #include "library/3dvisual/plan_map.h"
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/world.h"
-#include "library/debug/fatal.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
-#include "library/maths/trig.h"
-#include "library/os/file.h"
-#include "tests/support/paths.h"
 
 namespace {
 
@@ -31,15 +24,7 @@ constexpr int HSI_SIDE = 118;          // the display's map window in pixels
 
 Screen* open_korea() {
     static Screen* screen = nullptr;
-    if (screen) return screen;
-    setenv("VYR_DATA", (std::string(VYR_BUILD_DIR) + "/data").c_str(), 0);
-    init_debug_text();
-    find_read_only_path("vyr.rop");
-    init_trig_tables();
-    std::snprintf(world_settings.data_directory, WORLD_DIRECTORY_SIZE, "3ddata\\");
-    std::snprintf(world_settings.war_zone_directory, WORLD_DIRECTORY_SIZE, "korea.wz\\");
-    world_settings.flags = WORLD_LOAD_DATA;
-    init_world(&world_settings);
+    if (!bench::load_korea()) return screen;
     compute_terrain_max_height();
     screen = create_screen(640, 480);
     select_screen(screen);

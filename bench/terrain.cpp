@@ -4,10 +4,7 @@
 // generated data set of the build tree.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
+#include "bench/korea.h"
 #include "library/3dvisual/eye.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/object_buffer.h"
@@ -17,13 +14,9 @@
 #include "library/3dvisual/visibility.h"
 #include "library/3dvisual/world.h"
 #include "library/3dvisual/world_glide.h"
-#include "library/debug/fatal.h"
 #include "library/graphics/poly.h"
 #include "library/graphics/screen.h"
-#include "library/maths/trig.h"
-#include "library/os/file.h"
 #include "platform/accel/framebuffer.h"
-#include "tests/support/paths.h"
 
 namespace {
 
@@ -33,17 +26,7 @@ constexpr int REACH = 12;  // tiles each way
 constexpr int32_t DEGREE = 11930465;
 
 void open_korea() {
-    static bool open = false;
-    if (open) return;
-    open = true;
-    setenv("VYR_DATA", (std::string(VYR_BUILD_DIR) + "/data").c_str(), 0);
-    init_debug_text();
-    find_read_only_path("vyr.rop");
-    init_trig_tables();
-    std::snprintf(world_settings.data_directory, WORLD_DIRECTORY_SIZE, "3ddata\\");
-    std::snprintf(world_settings.war_zone_directory, WORLD_DIRECTORY_SIZE, "korea.wz\\");
-    world_settings.flags = WORLD_LOAD_DATA;
-    init_world(&world_settings);
+    if (!bench::load_korea()) return;
     start_glide();
     accelerator_flag = 1;
     set_viewport(0, 0, platform::accel::SCREEN_WIDTH, platform::accel::SCREEN_HEIGHT);

@@ -33,11 +33,8 @@ public:
             workers_.emplace_back([this] { work(); });
     }
 
+    // With no workers the calling thread takes every band itself.
     void draw(DrawBand draw_band) {
-        if (workers_.empty()) {
-            draw_band(0, SCREEN_HEIGHT);
-            return;
-        }
         uint32_t job;
         {
             std::lock_guard lock(mutex_);

@@ -238,15 +238,16 @@ constexpr size_t MAX_RECORDED = 65536;
 std::vector<Recorded> recorded;
 std::vector<Triangle> triangles;
 std::vector<Line> lines;
+// Where the recorded primitives go: the target at the time they are drawn, as whatever changes
+// the target draws them first.
 uint16_t* recorded_target = nullptr;
 
-// Draws at once on this thread or records for the band threads.
-bool recording(uint16_t* target) {
+// Whether primitives are recorded for the band threads rather than drawn at once on this thread.
+bool recording() {
     if (band_thread_count() == 1 || direct_writes_held())
         return false;
     if (recorded.size() >= MAX_RECORDED)
         finish_drawing();
-    recorded_target = target;
     return true;
 }
 
@@ -281,9 +282,8 @@ void draw_recorded_band(int first_row, int end_row) {
 }
 
 // A line or a point, drawn or recorded.
-void draw_line_or_point(const Line& line) {
-    uint16_t* target = target_buffer();
-    if (recording(target))
+void draw_line_or_point(const Line& line, uint16_t* target) {
+    if (recording())
         record_line(line, keep_primitive_state());
     else
         draw_line_pixels(line, {target, 0, SCREEN_HEIGHT});
@@ -294,6 +294,7 @@ void draw_line_or_point(const Line& line) {
 void finish_drawing() {
     if (recorded.empty())
         return;
+    recorded_target = target_buffer();
     draw_in_bands(draw_recorded_band);
     recorded.clear();
     triangles.clear();
@@ -321,7 +322,7 @@ void draw_polygon(const Vertex* vertices, int count) {
     }
     if (!begin_primitive())
         return;
-    const bool record = recording(target);
+    const bool record = recording();
     const int state = record ? keep_primitive_state() : -1;
     for (int i = 1; i + 1 < count; ++i) {
         Triangle t;
@@ -340,24 +341,26 @@ void draw_triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
 }
 
 void draw_line(const Vertex& a, const Vertex& b) {
+    uint16_t* target = target_buffer();
     Line line;
-    if (target_buffer() == nullptr || !prepare(a, 0.0f, line.a) || !prepare(b, 0.0f, line.b))
+    if (target == nullptr || !prepare(a, 0.0f, line.a) || !prepare(b, 0.0f, line.b))
         return;
     line.steps = int(std::lround(std::max(std::fabs(line.b.x - line.a.x),
                                           std::fabs(line.b.y - line.a.y))));
     if (line.steps == 0 || !begin_primitive())
         return;
-    draw_line_or_point(line);
+    draw_line_or_point(line, target);
 }
 
 void draw_point(const Vertex& v) {
+    uint16_t* target = target_buffer();
     Line point;
-    if (target_buffer() == nullptr || !prepare(v, 0.0f, point.a) ||
+    if (target == nullptr || !prepare(v, 0.0f, point.a) ||
         !on_screen(point.a.x, point.a.y) || !begin_primitive())
         return;
     point.b = point.a;
     point.steps = 0;
-    draw_line_or_point(point);
+    draw_line_or_point(point, target);
 }
 
 }  // namespace vyr::platform::accel

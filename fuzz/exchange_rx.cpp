@@ -6,6 +6,7 @@
 #include "library/network/secure.h"
 #include "library/network/serial_port.h"
 #include "platform/serial/memory_pair.h"
+#include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_screens.h"
 #include "source/sknet/setup_exchange.h"
@@ -14,7 +15,8 @@
 
 namespace vyr {
 
-// What the exchange calls outside itself: the link's reset stops it.
+// What the exchange reads and calls outside itself: the link's reset stops it.
+int32_t two_player_position = 1;
 int32_t modem_state = MODEM_IDLE;
 void reset_link() { modem_state = MODEM_IDLE; }
 void show_start_game_button() {}
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     two_player_choices.com_port = 0;
     two_player_game_type = 1 + data[1] % 3;
     two_player_choices.position = data[2] % 2;
-    link_position = two_player_choices.position + 1;
+    two_player_position = two_player_choices.position + 1;
     start_link_test();
     exchange_state = data[0] % 10;
     SerialPort other_port;

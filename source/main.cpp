@@ -13,8 +13,10 @@
 #include "source/aircraft_trace.h"
 #include "source/game_main.h"
 #include "source/state_digest.h"
+#include "source/usage.h"
 
 int main(int argc, char** argv) {
+    if (vyr::answer_help_or_version(argc, argv)) return 0;
     // A headless run reads no real devices, so that scripted runs repeat exactly; its script may
     // bring a joystick of its own.
     const char* video = std::getenv("VYR_VIDEO");

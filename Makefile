@@ -7,10 +7,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test test-sanitize generated-data test-address test-thread bench fuzz clean
+.PHONY: all deps configure build game run install uninstall test test-sanitize generated-data test-address test-thread bench fuzz clean
 
 all: build
 
@@ -33,11 +34,26 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	ninja -C $(BUILD) -j $(JOBS)
 
-run:
+# The game, its data and its desktop files, with only what a player's machine needs.
+game:
 	@$(MAKE) --no-print-directory configure DEPS=run
-	ninja -C $(BUILD) vyr vyrgen data
+	ninja -C $(BUILD) -j $(JOBS) game
+
+run: game
 	@$(BUILD)/vyr; status=$$?; \
 	case " $(QUIT_STATUSES) " in *" $$status "*) ;; *) exit $$status ;; esac
+
+# Under PREFIX, and under DESTDIR when set; uninstall removes what the last install listed (the
+# list leaves DESTDIR out: give uninstall the same).
+install: game
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f
+	@data=$$(sed -n 's|/vyr\.rop$$||p' $(BUILD)/install_manifest.txt); \
+	if [ -d "$(DESTDIR)$$data" ]; then find "$(DESTDIR)$$data" -depth -type d -empty -delete; fi
+	rm $(BUILD)/install_manifest.txt
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -11,15 +11,16 @@ PREFIX     ?= /usr/local
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_WERROR=$(WERROR)
 
-.PHONY: all deps configure build game run install uninstall test test-sanitize generated-data test-address test-thread bench fuzz clean
+.PHONY: all deps configure build game run install uninstall test test-sanitize generated-data test-address test-thread bench fuzz fuzz-build clean
 
 all: build
 
 # The quit keys end the game with their key code's low byte: Ctrl+Q 16, Ctrl+Alt+Del 83.
 QUIT_STATUSES = 0 16 83
 
-# What tools/install-deps installs: "test" for everything, "run" for the game alone,
-# "bench" for everything and the software rasteriser the accelerator's bench compares against.
+# What tools/install-deps installs: "test" for everything, "run" for the game alone, "fuzz" for
+# the game and Clang's libFuzzer, "bench" for everything and the software rasteriser the
+# accelerator's bench compares against.
 DEPS ?= test
 
 deps:
@@ -39,8 +40,10 @@ game:
 	@$(MAKE) --no-print-directory configure DEPS=run
 	ninja -C $(BUILD) -j $(JOBS) game
 
+# Ctrl+C reaches the game, which ends in order; the shell waits for it (the trap keeps the shell
+# alive) so that make reports nothing when the game ended well.
 run: game
-	@$(BUILD)/vyr; status=$$?; \
+	@trap : INT; $(BUILD)/vyr; status=$$?; \
 	case " $(QUIT_STATUSES) " in *" $$status "*) ;; *) exit $$status ;; esac
 
 # Under PREFIX, and under DESTDIR when set; uninstall removes what the last install listed (the
@@ -55,8 +58,9 @@ uninstall:
 	if [ -d "$(DESTDIR)$$data" ]; then find "$(DESTDIR)$$data" -depth -type d -empty -delete; fi
 	rm $(BUILD)/install_manifest.txt
 
+# A progress line at a terminal, a line a test elsewhere; a failed test's output whole.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)
 
 # AddressSanitizer and UndefinedBehaviorSanitizer on the whole suite, then ThreadSanitizer on the
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set
@@ -82,16 +86,21 @@ test-thread: generated-data
 
 bench: DEPS = bench
 bench: build
+	ninja -C $(BUILD) -j $(JOBS) benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
-# The decoder of received network blocks under libFuzzer (clang), from the malformed corpus, and
-# the modem reply reader.
-fuzz: deps
+# Every receiver of what another machine sends, under libFuzzer (clang) for FUZZ_SECONDS each;
+# the network decoder starts from the malformed blocks the tests keep. fuzz-build only builds them.
+fuzz-build: DEPS = fuzz
+fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_FUZZ=ON
-	ninja -C $(FUZZ_BUILD) -j $(JOBS) net_decoder_fuzz modem_reply_fuzz
+	ninja -C $(FUZZ_BUILD) -j $(JOBS) fuzz_targets
+
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus && cp tests/fixtures/net_malformed/* $(FUZZ_BUILD)/corpus/
 	$(FUZZ_BUILD)/fuzz/net_decoder_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/fuzz/modem_reply_fuzz -max_total_time=$(FUZZ_SECONDS)
+	for f in modem_reply_fuzz fuzz_secure_rx fuzz_exchange_rx; do \
+		$(FUZZ_BUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) || exit 1; done

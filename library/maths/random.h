@@ -1,7 +1,7 @@
 // The program's random states. `random_seed` is the shared one; other seeds (weapons, drones, the
 // war model) step by the same rule, so linked machines that exchange them draw alike. `rand_state`
 // feeds `draw_rand`, the program's own general-purpose generator: seeded at start-up and stirred
-// by the intro, so a run is reproducible from its inputs.
+// by the intro's pictures, so a run is reproducible from its inputs.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,12 @@ inline int32_t two_step_random(int32_t start) {
     return int32_t((first & 0x7FFF0000u) | ((uint32_t(random_seed) >> 16) & 0x7FFFu));
 }
 
-// 0 to 32767 from `rand_state`.
-inline int draw_rand() { return next_random(rand_state); }
+// 0 to 32767 from `rand_state`, by a rule of its own: the shared rule's first draw from 0 is 0, and
+// with nothing to stir the state (the movies in place of the pictures) every run's first chance
+// roll came out the same, a 1-in-10 decoy certain.
+inline int draw_rand() {
+    rand_state = int32_t(uint32_t(rand_state) * 1664525u + 1013904223u);
+    return (rand_state >> 16) & 0x7FFF;
+}
 
 }  // namespace vyr

@@ -95,18 +95,24 @@ TEST_F(Hud, TheColourKeyStepsThroughThreeColoursAndTheSetUpFollowsTheLight) {
 TEST_F(Hud, ADeadHudDrawsNothingAndAFlickeringOneComesAndGoesEveryTwoToSixSeconds) {
     set_failure(FAIL_HUD);
     // Draws of 4..9 kill it, 0..3 make it flicker.
-    for (rand_state = 0; ; ++rand_state) {
-        int32_t probe = rand_state;
-        if (next_random(probe) % 10 > 3) break;
+    for (int32_t s = 0;; ++s) {
+        rand_state = s;
+        if (draw_rand() % 10 > 3) {
+            rand_state = s;
+            break;
+        }
     }
     draw();
     EXPECT_EQ(hud_fail_state, 1);
     EXPECT_TRUE(plot.lines.empty() && plot.texts.empty());
 
     init_hud();
-    for (rand_state = 0; ; ++rand_state) {
-        int32_t probe = rand_state;
-        if (next_random(probe) % 10 <= 3) break;
+    for (int32_t s = 0;; ++s) {
+        rand_state = s;
+        if (draw_rand() % 10 <= 3) {
+            rand_state = s;
+            break;
+        }
     }
     std::vector<int32_t> changes;
     bool was_shown = true;

@@ -151,8 +151,9 @@ TEST_F(Guidance, DecoysWorkByTheGameModeTheResistanceAndTheForces) {
     weapon_info[STINGER].decoy_resistance = 1;
     for (int32_t seed = 1; seed <= 300; ++seed) {
         rand_state = seed;
-        int32_t copy = seed;
-        EXPECT_EQ(decoy_succeeds(missile), next_random(copy) % 50 < 5) << seed;
+        const bool decoyed = draw_rand() % 50 < 5;
+        rand_state = seed;
+        EXPECT_EQ(decoy_succeeds(missile), decoyed) << seed;
     }
     weapon_info[STINGER].decoy_resistance = resistance;
 

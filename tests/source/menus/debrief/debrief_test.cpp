@@ -36,8 +36,8 @@ constexpr int32_t HELICOPTER_GUNSHIP = 64;  // an aircraft for the air kills
 // A rand_state whose next general draw mod 100 is `r`.
 int32_t rand_state_drawing(int r) {
     for (int32_t s = 0;; ++s) {
-        int32_t probe = s;
-        if (next_random(probe) % 100 == r) return s;
+        rand_state = s;
+        if (draw_rand() % 100 == r) return s;
     }
 }
 

@@ -291,6 +291,41 @@ TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
     EXPECT_EQ(file.blocks[1].missions, 1);
 }
 
+// Israel's level 2 holds "Breakthrough" (2) and "High Cover" (3). The same log chooses the same one
+// in a run that showed the Israel mission list first, which sorts the missions, and in the next
+// run of the program, which goes to the campaign straight away.
+TEST(Campaign, TheSameLogChoosesTheSameMissionAfterAListWasShownAndAfterARestart) {
+    ScratchDirectory dir;
+    write_bytes(dir / "prefs.cfg", SOUND_ON);
+    write_default_log(dir, {1, 2, 3, 4242, -1, 3, 0, 0, -1, 3, 0, 0, -1, 3, 0, 0, -1, -1});
+    // The speech of the mission the campaign opened at `load`: 2 or 3, 0 for neither.
+    auto chosen = [&](const std::string& script, int load) {
+        auto path = write_bytes(dir / "run.txt", script);
+        RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_AUDIO_CAPTURE=mix.wav VYR_SCRIPT=" +
+                                         path.string());
+        EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+        const Mix mix = read_mix(dir.path() / "mix.wav");
+        const int speech = mix.first(Heard::MONO, load);
+        for (int mission : {2, 3})
+            if (speech > load && likeness(mix, speech, read_speech(("isralc0" + std::to_string(mission) + ".raw").c_str())) > 0.95)
+                return mission;
+        return 0;
+    };
+    const int after_list = chosen("60 click 500 215\n"                      // Combat
+                                  "200 click 500 70\n"                      // Single Missions
+                                  "340 click 500 70\n"                      // Israel: the list, sorted
+                                  "600 click 480 460\n750 click 480 460\n"  // Back twice
+                                  "900 click 500 167\n"                     // Campaign
+                                  "1050 click 500 70\n"                     // Israel
+                                  "2000 click 580 410\n" +                  // Load Mission
+                                      quit_at(2700),
+                                  2000);
+    const int after_restart = chosen(ISRAEL_CAMPAIGN + "1300 click 580 410\n" + quit_at(2000), 1300);
+    EXPECT_NE(after_list, 0) << "a level-2 mission spoken after the list";
+    EXPECT_EQ(after_restart, after_list);
+    EXPECT_EQ(read_campaign_log(dir.path() / "log" / "log0.1").blocks[0].seed, 4242) << "no mission logged";
+}
+
 // While the speech plays, Back cuts it short: the music is back long before the speech would end.
 TEST(Campaign, BackDuringTheSpeechBringsTheMusicBackAtOnce) {
     ScratchDirectory dir;

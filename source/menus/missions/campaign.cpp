@@ -1,6 +1,8 @@
 #include "source/menus/missions/campaign.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "library/system/mouse.h"
 #include "library/ui/repaint.h"
@@ -47,10 +49,13 @@ int choose_campaign_mission(Mission** mission) {
     set_mission_filter_zone(get_log_current_campaign(log));
     set_mission_filter_campaign();
     set_mission_filter_level(level);
-    Mission* candidates[CAMPAIGN_CANDIDATES];
-    int count = 0;
-    for (Mission* m = first_listed_mission(); m && count < CAMPAIGN_CANDIDATES; m = next_listed_mission(m))
-        candidates[count++] = m;
+    // By number, not in the catalogue's present order (newest first until a list sorts it), so that a
+    // log chooses the same mission before and after a restart.
+    std::vector<Mission*> candidates;
+    for (Mission* m = first_listed_mission(); m; m = next_listed_mission(m)) candidates.push_back(m);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Mission* a, const Mission* b) { return a->number < b->number; });
+    const int count = std::min(int(candidates.size()), CAMPAIGN_CANDIDATES);
 
     int best = 2;
     for (int i = 0; i < count; ++i) {

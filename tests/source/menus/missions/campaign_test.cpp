@@ -111,13 +111,31 @@ TEST_F(CampaignChoice, TheSameMissionComesAgainUntilTheSeedSteps) {
     EXPECT_EQ(chosen, (std::set<int>{11, 12, 13}));
 }
 
-TEST_F(CampaignChoice, OnlyTheFirstEightOfALevelInCatalogueOrderAreCandidates) {
-    free_mission_catalogue();
-    for (int number = 10; number >= 1; --number) add(number, KOREA, FLOW_CAMPAIGN, 3);
-    for (int number = 1; number <= 8; ++number) flown(number, 3);  // 9 and 10 never flown
-    for (int32_t seed = 0; seed < 40; ++seed) {
-        set_campaign_seed(log, seed);
-        EXPECT_LE(choose(), 8) << seed;
+// The catalogue is newest first at start-up and sorted once a screen lists missions: the same log
+// must choose alike in any order, and only the eight lowest numbers of a level ever come.
+TEST_F(CampaignChoice, TheLevelsEightLowestNumbersAreTheCandidatesWhateverTheCatalogueOrder) {
+    const std::vector<int> orders[] = {
+        {10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {9, 2, 10, 5, 1, 8, 4, 7, 3, 6},
+    };
+    std::vector<int> first_choices;
+    for (const std::vector<int>& order : orders) {
+        free_mission_catalogue();
+        for (auto number = order.rbegin(); number != order.rend(); ++number) add(*number, KOREA, FLOW_CAMPAIGN, 3);
+        std::vector<int> choices;
+        for (int32_t seed = 0; seed < 40; ++seed) {
+            set_campaign_seed(log, seed);
+            choices.push_back(choose());
+            EXPECT_LE(choices.back(), 8) << seed;
+        }
+        sort_mission_catalogue();
+        for (int32_t seed = 0; seed < 40; ++seed) {
+            set_campaign_seed(log, seed);
+            EXPECT_EQ(choose(), choices[size_t(seed)]) << "seed " << seed << " after sorting";
+        }
+        if (first_choices.empty()) first_choices = choices;
+        EXPECT_EQ(choices, first_choices) << "catalogue order " << order[0] << ", " << order[1] << ", ...";
     }
 }
 

@@ -33,6 +33,7 @@ constexpr const char* DEFAULT_CALL_SIGN = "de Fault";
 constexpr int DEFAULT_RANK = 6;
 constexpr int DEFAULT_CAMPAIGN_LEVEL = 3;
 constexpr int WON_CAMPAIGN_LEVEL = 11;
+constexpr int CAMPAIGN_LIVES = 3;  // a new campaign's, and the most it has
 constexpr int TRAINING_ZONE = 5;
 constexpr int32_t END_OF_LIST = -1;
 
@@ -219,7 +220,7 @@ private:
 
 void return_to_duty(PilotLog* log) {
     const int hours = RETURN_HOURS[status_index(log)];
-    if (hours && current_hour() - log->status_hour >= hours) set_log_status(log, LOG_STATUS_ACTIVE);
+    if (hours && int64_t(current_hour()) - log->status_hour >= hours) set_log_status(log, LOG_STATUS_ACTIVE);
 }
 
 void put_word(std::vector<uint8_t>& bytes, int32_t value) {
@@ -273,8 +274,8 @@ void read_log_fields(PilotLog* log, LogReader& in) {
     for (int zone = 1; zone <= LOG_CAMPAIGN_ZONES; ++zone) {
         log->current_campaign = zone;
         LogCampaignBlock& block = log->campaigns[zone];
-        block.level = in.word("a short campaign block");
-        block.lives = in.word("a short campaign block");
+        block.level = in.ranged("a campaign level is out of range", 0, WON_CAMPAIGN_LEVEL);
+        block.lives = in.ranged("a campaign's lives are out of range", 0, CAMPAIGN_LIVES);
         block.seed = in.word("a short campaign block");
         for (;;) {
             const int32_t mission = in.word("a campaign list has no end");

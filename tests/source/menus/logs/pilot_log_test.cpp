@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 constexpr size_t RADIO_AT = 9, RANK_AT = 13, STATUS_AT = 17, STATUS_HOUR_AT = 45, DEFAULT_AT = 49,
                  CURRENT_CAMPAIGN_AT = 69;
 constexpr size_t DEFAULT_LOG_SIZE = 141;
+// A campaign block of war zone 1 to 4 with an empty mission list: level, lives, seed, the list's end.
+constexpr size_t campaign_block_at(int zone) { return CURRENT_CAMPAIGN_AT + 4 + size_t(zone - 1) * 16; }
 
 std::string word(int32_t value) {
     std::string bytes(4, '\0');
@@ -154,6 +157,13 @@ const Corruption CORRUPTIONS[] = {
     {"status 12", [](std::string& b) { put(b, STATUS_AT, 12); }, "status is out of range"},
     {"status -1", [](std::string& b) { put(b, STATUS_AT, -1); }, "status is out of range"},
     {"current campaign 5", [](std::string& b) { put(b, CURRENT_CAMPAIGN_AT, 5); }, "current campaign is out of range"},
+    {"campaign level 99", [](std::string& b) { put(b, campaign_block_at(1), 99); }, "campaign level is out of range"},
+    {"campaign level 12", [](std::string& b) { put(b, campaign_block_at(4), 12); }, "campaign level is out of range"},
+    {"campaign level -1", [](std::string& b) { put(b, campaign_block_at(2), -1); }, "campaign level is out of range"},
+    {"campaign level 2^31-1", [](std::string& b) { put(b, campaign_block_at(3), INT32_MAX); },
+     "campaign level is out of range"},
+    {"4 lives", [](std::string& b) { put(b, campaign_block_at(1) + 4, 4); }, "lives are out of range"},
+    {"-1 lives", [](std::string& b) { put(b, campaign_block_at(4) + 4, -1); }, "lives are out of range"},
     {"501 missions",
      [](std::string& b) {
          std::string list;
@@ -235,6 +245,9 @@ TEST_F(PilotLogs, AMissingPilotReportsForDutyAfter48HoursNotBefore) {
     EXPECT_STREQ(get_log_status_short(read_back(bytes)), "MIA");
     put(bytes, STATUS_HOUR_AT, current_hour() - 48);
     EXPECT_EQ(get_log_status(read_back(bytes)), LOG_STATUS_ACTIVE);
+    put(bytes, STATUS_AT, 5);
+    put(bytes, STATUS_HOUR_AT, INT32_MIN);
+    EXPECT_EQ(get_log_status(read_back(bytes)), LOG_STATUS_ACTIVE) << "the oldest hour a log can hold";
 }
 
 TEST_F(PilotLogs, OneRankAtMostPerTotalsUpdate) {

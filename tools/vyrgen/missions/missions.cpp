@@ -951,7 +951,7 @@ std::vector<DataFile> mission_files() {
                      build_network_world(game.capture_flag, game.red_team), game.title);
     }
     mission(5, 2, "t", 1, 0, MissionKind::AIR, true, "Training: Flying the Route");
-    mission_of(5, 2, "t", 2, 0, MissionKind::AIR, build_approach(5), "Training: Landing");
+    mission_of(5, 2, "t", 2, 0, MissionKind::APPROACH, build_approach(5), "Training: Landing");
     for (const char* folder : LANGUAGE_FOLDERS)
         files.push_back({std::string("missdata/") + folder + "missions.blk", encode_mission_catalogue(catalogue)});
     return files;

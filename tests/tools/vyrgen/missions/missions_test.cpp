@@ -60,6 +60,18 @@ TEST_F(MissionFiles, EachTheatreHasItsQuickStartsAndCampaignTextsTrainingIsInNev
     for (const char* extension : {".txt", ".mis", ".dta"}) EXPECT_TRUE(files.count(std::string("missdata/usat01") + extension));
 }
 
+// The landing lesson starts on the approach with nothing else in the sky: it was briefed as a
+// patrol to clear the sky over the front.
+TEST_F(MissionFiles, TheLandingTrainingIsBriefedToBringTheAircraftHome) {
+    for (const char* folder : {"", "french/"}) {
+        const std::vector<uint8_t>& bytes = files["missdata/" + std::string(folder) + "usat02.txt"];
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("Training: Landing"), std::string::npos) << folder;
+        EXPECT_NE(text.find("Your flight is to bring your aircraft home."), std::string::npos) << folder;
+        EXPECT_EQ(text.find("clear the sky"), std::string::npos) << folder;
+    }
+}
+
 TEST_F(MissionFiles, EveryLanguageHasAMissionsBlkOfTheMissionsWithHeaders) {
     std::set<std::string> headers;
     for (const auto& [name, bytes] : files)

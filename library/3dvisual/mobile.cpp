@@ -87,8 +87,10 @@ bool ahead_within(int32_t depth, int32_t range) { return current_view.object_nea
 
 int32_t shadow_offset(int32_t height, int32_t step) { return round31(mul64(height, step) * 8); }
 
-// The shadow node of a mover, or null when its shadow lies out of range.
-BufferNode* make_shadow_node(ObjectInstance* instance, Filter filter, bool& buffer_full) {
+constexpr int SHADOW_DISTANCE = 0;  // the payload word of a shadow node's own distance
+
+// The shadow node of a mover filed at `caster_key`, or null when its shadow lies out of range.
+BufferNode* make_shadow_node(ObjectInstance* instance, int32_t caster_key, Filter filter, bool& buffer_full) {
     const Vector3& p = instance->pose->position;
     const int32_t surface = filter == Filter::BELOW ? get_ground_height(p.x, p.y) : current_view.cloud_top;
     const int32_t height = std::max(0, p.z - surface);
@@ -103,7 +105,8 @@ BufferNode* make_shadow_node(ObjectInstance* instance, Filter filter, bool& buff
         return nullptr;
     }
     node->type = NODE_SHADOW;
-    node->key = find_eye_key(shadow, depth);
+    node->payload[SHADOW_DISTANCE] = find_eye_key(shadow, depth);
+    node->key = std::max(node->payload[SHADOW_DISTANCE], caster_key);
     node->object = instance;
     return node;
 }
@@ -193,7 +196,7 @@ void queue_mobile_objects() {
         BufferNode* shadow = nullptr;
         bool buffer_full = false;
         if (shadows_active == 1 && header && (header->flags & OBJECT_CASTS_SHADOW))
-            shadow = make_shadow_node(instance, filter, buffer_full);
+            shadow = make_shadow_node(instance, node->key, filter, buffer_full);
         if (buffer_full && filter == Filter::BELOW) return;
         // A shadow on the ground is filed before its object, one on the cloud top after it.
         if (shadow && filter == Filter::BELOW) queue_buffer_node(shadow);
@@ -206,15 +209,19 @@ void queue_mobile_objects() {
 void draw_mobile_object(BufferNode* node) {
     ObjectInstance* instance = static_cast<ObjectInstance*>(node->object);
     if (instance == current_view.own_object && !(current_view.flags & VIEW_SHOW_OWN_OBJECT)) return;
-    instance->view_distance = node->key;
+    instance->view_distance = mover_view_distance(node);
     draw_object(instance);
 }
 
 // The viewer's own object casts its shadow even while the object itself is hidden.
 void draw_mobile_shadow(BufferNode* node) {
     ObjectInstance* instance = static_cast<ObjectInstance*>(node->object);
-    instance->view_distance = node->key;
+    instance->view_distance = mover_view_distance(node);
     draw_object_shadow(instance);
+}
+
+int32_t mover_view_distance(const BufferNode* node) {
+    return node->type == NODE_SHADOW ? node->payload[SHADOW_DISTANCE] : node->key;
 }
 
 ObjectInstance* search_mobile_objects(const Vector3& point, int32_t radius, int continue_search) {

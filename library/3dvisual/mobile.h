@@ -41,10 +41,13 @@ void unlink_mobile_object(ObjectInstance* instance);
 void move_mobile_object(ObjectInstance* instance, int32_t dx, int32_t dy, int32_t dz);
 void place_mobile_object(ObjectInstance* instance, int32_t x, int32_t y, int32_t z);
 
-// The movers of the render's current tile, and their shadows.
+// The movers of the render's current tile, and their shadows. A shadow is filed no nearer than its
+// caster, so that it never paints over it, but drawn at its own distance.
 void queue_mobile_objects();
 void draw_mobile_object(BufferNode* node);
 void draw_mobile_shadow(BufferNode* node);
+// The distance a mover's or a shadow's node is drawn at.
+int32_t mover_view_distance(const BufferNode* node);
 
 // The first solid mover in the point's tile within its type's radius (not the nearest).
 ObjectInstance* find_mobile_object_at_point(const Vector3& point, const ObjectInstance* excluded,

@@ -37,8 +37,10 @@ bool is_flat_ground_object(const BufferNode& node) {
     return header && header->box_max_z == 0;
 }
 
-// True when `node` is drawn before `other`, which is already in the bucket, for an equal key.
+// True when `node` is drawn before `other`, which is already in the bucket, for an equal key. A
+// shadow filed after its caster, at the caster's key, still goes under it.
 bool wins_tie(const BufferNode& node, const BufferNode& other) {
+    if (node.type == NODE_SHADOW) return other.type == NODE_MOBILE_OBJECT && other.object == node.object;
     return node.type == NODE_TERRAIN && other.type == NODE_TERRAIN && node.payload[4] > other.payload[4];
 }
 

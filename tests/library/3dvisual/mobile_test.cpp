@@ -8,6 +8,7 @@
 
 #include "library/3dvisual/eye.h"
 #include "library/3dvisual/instance.h"
+#include "library/3dvisual/shadows.h"
 #include "library/3dvisual/view.h"
 #include "library/debug/fatal.h"
 #include "library/maths/trig.h"
@@ -227,7 +228,9 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 std::vector<Drawn> drawn;
-void record_mover(BufferNode* node) { drawn.push_back({node->type, static_cast<ObjectInstance*>(node->object), node->key}); }
+void record_mover(BufferNode* node) {
+    drawn.push_back({node->type, static_cast<ObjectInstance*>(node->object), mover_view_distance(node)});
+}
 
 // An eye looking north over tile (10, 10), a cloud layer from 5000 to 6000 ft, and the buffer's
 // mover drawers replaced by a record of what they were given.
@@ -261,8 +264,8 @@ protected:
         set_identity_matrix(eye.matrix);
         set_eye(&eye);
         shadows_active = 1;
-        shadow_step_x = 1 << 28;  // a foot east for each foot of height
-        shadow_step_y = 0;
+        shadow_step_x = light_x;
+        shadow_step_y = light_y;
         reset_object_buffer();
         for (int i = spare; i < MAX_BUFFER_NODES; ++i) alloc_buffer_node();
         render_tile_x = render_tile_y = 10;
@@ -273,10 +276,13 @@ protected:
     // A mover `ahead` feet north of the eye at `z` feet.
     ObjectInstance* ahead(int type, int32_t ahead, int32_t z) { return mover(type, X, Y + ahead * FOOT, z * FOOT); }
 
-    static Drawn shadow_of(const ObjectInstance* instance, int32_t z) {
+    // The shadow on the plane at height z, where the light casts it.
+    Drawn shadow_of(const ObjectInstance* instance, int32_t z) const {
         const Vector3& p = instance->pose->position;
         const Vector3& e = eye_pose.position;
-        return {NODE_SHADOW, instance, estimate_distance_3d(p.x + p.z - z - e.x, p.y - e.y, z - e.z)};
+        const int32_t h = p.z - z;
+        return {NODE_SHADOW, instance,
+                estimate_distance_3d(p.x + shadow_offset(h, light_x) - e.x, p.y + shadow_offset(h, light_y) - e.y, z - e.z)};
     }
     static Drawn object(const ObjectInstance* instance) {
         const Vector3& p = instance->pose->position;
@@ -287,6 +293,7 @@ protected:
     static constexpr int32_t X = 10 * TILE + TILE / 2, Y = 10 * TILE + 100;
     ViewSettings settings{};
     BufferDrawer saved[2];
+    int32_t light_x = 1 << 28, light_y = 0;  // a foot east for each foot of height
 };
 
 TEST_F(MobileQueue, BelowTheCloudsMoversUnderTheBaseCastShadowsOnTheGround) {
@@ -316,6 +323,27 @@ TEST_F(MobileQueue, AboveTheCloudsShadowsFallOnTheCloudTopWithinRange) {
     drawn.clear();
     queue_from(5500);
     EXPECT_TRUE(drawn.empty()) << "inside shown clouds";
+}
+
+// With the sun low behind the eye and the eye below the jet, or between the cloud top and the jet,
+// the shadow lies nearer than the jet: it is still drawn before it (at its own distance), whichever
+// of the two is filed first.
+TEST_F(MobileQueue, AShadowNearerTheEyeThanItsCasterIsDrawnBeforeIt) {
+    light_x = 0;
+    light_y = 1 << 24;  // a sixteenth of a foot north, away from the eye, for each foot of height
+    const struct {
+        int32_t eye, jet, plane;
+    } cases[] = {{100, 1000, 0}, {6500, 9000, 6000 * FOOT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eye);
+        init_mobile_lists();
+        ObjectInstance* jet = ahead(SHADOWED, 1000, c.jet);
+        drawn.clear();
+        queue_from(c.eye);
+        const Drawn shadow = shadow_of(jet, c.plane);
+        EXPECT_LT(shadow.key, object(jet).key);
+        EXPECT_EQ(drawn, (std::vector<Drawn>{shadow, object(jet)}));
+    }
 }
 
 TEST_F(MobileQueue, AFullBufferDropsAnObjectWhoseShadowFoundNoNodeBelowTheClouds) {

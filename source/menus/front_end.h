@@ -34,11 +34,10 @@ void find_mission_text(int zone, int level, int result);
 
 // The fonts of every menu screen: the same glyphs and widths, the tall one with a line of 20
 // pixels, drawn one pixel lower, the compact one with a line of 14, into which only descenders
-// reach from the line above; the narrow one has the glyphs at half their width, for pages of long lines.
+// reach from the line above.
 extern Font menu_font;
 extern Font menu_font_tall;
 extern Font menu_font_compact;
-extern Font menu_font_narrow;
 // Reads the glyph sheet "fonts\11x15.lbm": 256 cells of 17 x 17, 32 to a row, ink in colour 2. A
 // glyph's width is its rightmost inked column, 4 for a glyph without ink beyond column 0; the
 // digits share the widest digit's width so that numbers line up.
@@ -46,7 +45,6 @@ void build_menu_fonts();
 // Glyph c with its top-left corner at (x, y) (one lower for the tall font), inked in `colour`.
 void draw_menu_glyph(int c, int x, int y, int colour);
 void draw_menu_glyph_low(int c, int x, int y, int colour);
-void draw_narrow_glyph(int c, int x, int y, int colour);
 
 // The front end's game type (1: the quick start that enters the top ten).
 int get_game_type();

@@ -56,14 +56,11 @@ constexpr int FONT_WIDTH = 11;
 
 uint8_t menu_glyphs[GLYPHS][GLYPH_SIZE * GLYPH_SIZE];
 uint8_t menu_widths[GLYPHS];
-// The same glyphs at half their width, each column the union of two, for pages of long lines.
-uint8_t narrow_glyphs[GLYPHS][GLYPH_SIZE * GLYPH_SIZE];
-uint8_t narrow_widths[GLYPHS];
 
-void draw_glyph_at(const uint8_t (&glyphs)[GLYPHS][GLYPH_SIZE * GLYPH_SIZE], int c, int x, int y, int colour) {
+void draw_glyph_at(int c, int x, int y, int colour) {
     uint8_t table[256] = {};
     table[1] = uint8_t(colour);
-    const Sprite glyph = {GLYPH_SIZE, GLYPH_SIZE, 0, 0, glyphs[uint8_t(c)]};
+    const Sprite glyph = {GLYPH_SIZE, GLYPH_SIZE, 0, 0, menu_glyphs[uint8_t(c)]};
     draw_sprite_remap(&glyph, x, y, table);
 }
 
@@ -85,13 +82,11 @@ Mission* current_campaign_mission = nullptr;
 Font menu_font = {draw_menu_glyph, FONT_WIDTH, 15, FONT_PROPORTIONAL, menu_widths};
 Font menu_font_tall = {draw_menu_glyph_low, FONT_WIDTH, 19, FONT_PROPORTIONAL, menu_widths};
 Font menu_font_compact = {draw_menu_glyph, FONT_WIDTH, 13, FONT_PROPORTIONAL, menu_widths};
-Font menu_font_narrow = {draw_narrow_glyph, FONT_WIDTH / 2, 15, FONT_PROPORTIONAL, narrow_widths};
 
 void set_campaign_result(int result) { campaign_result = result; }
 
-void draw_menu_glyph(int c, int x, int y, int colour) { draw_glyph_at(menu_glyphs, c, x, y, colour); }
-void draw_menu_glyph_low(int c, int x, int y, int colour) { draw_glyph_at(menu_glyphs, c, x, y + 1, colour); }
-void draw_narrow_glyph(int c, int x, int y, int colour) { draw_glyph_at(narrow_glyphs, c, x, y, colour); }
+void draw_menu_glyph(int c, int x, int y, int colour) { draw_glyph_at(c, x, y, colour); }
+void draw_menu_glyph_low(int c, int x, int y, int colour) { draw_glyph_at(c, x, y + 1, colour); }
 
 void build_menu_fonts() {
     std::memset(menu_glyphs, 0, sizeof menu_glyphs);
@@ -108,18 +103,9 @@ void build_menu_fonts() {
             }
         const int width = rightmost_ink(menu_glyphs[c]);
         menu_widths[c] = uint8_t(width ? width : EMPTY_GLYPH_WIDTH);
-        for (int row = 0; row < GLYPH_SIZE; ++row)
-            for (int column = 0; column < GLYPH_SIZE / 2; ++column) {
-                const uint8_t* pair = &menu_glyphs[c][row * GLYPH_SIZE + 2 * column];
-                narrow_glyphs[c][row * GLYPH_SIZE + column] = std::max(pair[0], pair[1]);
-            }
-        const int narrow = rightmost_ink(narrow_glyphs[c]);
-        narrow_widths[c] = uint8_t(narrow ? narrow : EMPTY_GLYPH_WIDTH / 2);
     }
-    for (uint8_t* widths : {menu_widths, narrow_widths}) {
-        const uint8_t digit_width = *std::max_element(widths + '0', widths + '9' + 1);
-        std::fill(widths + '0', widths + '9' + 1, digit_width);
-    }
+    const uint8_t digit_width = *std::max_element(menu_widths + '0', menu_widths + '9' + 1);
+    std::fill(menu_widths + '0', menu_widths + '9' + 1, digit_width);
     free_memory(sheet, SOURCE_PATH, __LINE__);
 }
 

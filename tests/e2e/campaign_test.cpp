@@ -260,7 +260,7 @@ TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
         return ink;
     };
     auto capture = [&](const char* name) { return read_capture(dir.path() / name); };
-    EXPECT_GT(ink_in(capture("situation.ppm"), 334, 68, 624, 370), 3000) << "the level's situation";
+    EXPECT_GT(ink_in(capture("situation.ppm"), 334, 68, 624, 370), 2000) << "the level's situation";
 
     // The cockpit's message lines: "RECON SENT", then the announcement in their place.
     const Capture flight = capture("flight.ppm"), recon = capture("recon.ppm"), done = capture("accomplished.ppm");

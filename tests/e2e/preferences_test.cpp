@@ -68,7 +68,11 @@ bool pressed_at(const Capture& c, int x, int y) {
     return pixel[0] > pixel[2] + 50;
 }
 
-bool selected_at(const Capture& c, int x, int y) { return c.at(x, y) == std::array<int, 3>{255, 255, 255}; }
+// A selected line lies on the selection bar, its text in white over it.
+bool selected_at(const Capture& c, int x, int y) {
+    const std::array<int, 3> pixel = c.at(x, y);
+    return pixel == std::array<int, 3>{135, 169, 171} || pixel == std::array<int, 3>{255, 255, 255};
+}
 
 Capture read_whole(const ScratchDirectory& dir, const char* name) {
     Capture c = read_capture(dir.path() / name);

@@ -347,9 +347,9 @@ void create_log_screen() {
     call_sign_columns[1] =
         create_selectable("Log callsigns col 2", 180, 268, 80, 160, &menu_font, choose_call_sign_2);
     detail_headings = create_ui_object(UI_TEXT, log_screen, "Log Detail headings", ATTR_POS, 335, 220, ATTR_SIZE, 115,
-                                       210, ATTR_FONT, &menu_font_narrow, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
+                                       210, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
     detail_values = create_ui_object(UI_TEXT, log_screen, "Log Detail details", ATTR_POS, 462, 220, ATTR_SIZE, 155,
-                                     210, ATTR_FONT, &menu_font_narrow, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
+                                     210, ATTR_FONT, &menu_font, ATTR_TOP_LINE, 0, ATTR_SHADOW, 1, ATTR_INPUT, 0);
     create_menu_button(log_screen, "Log Create", 320, 102, 639, 133, "menuscrn\\lg_creap.bbm", create_log_entry);
     create_menu_button(log_screen, "Log Delete", 320, 134, 639, 165, "menuscrn\\lg_delep.bbm", delete_current_log);
     create_menu_button(log_screen, "Log Rename", 320, 164, 639, 195, "menuscrn\\lg_renap.bbm", rename_current_log);

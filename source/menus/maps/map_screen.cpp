@@ -280,17 +280,27 @@ void close_debrief_map(UiObject*, Event& event) {
     show_ui_object(debrief_exit_button, 0);
 }
 
+namespace {
+
+// A value fitted to its text, which would otherwise be cut at the width of "Unknown".
+void set_met_value(int line, const char* text) {
+    set_ui_text(met_values[line], text);
+    measure_ui_text(met_values[line]);
+}
+
+}  // namespace
+
 void update_met_box() {
     char text[32];
     std::snprintf(text, sizeof text, "%d Kts", int(wind_speed));
-    set_ui_text(met_values[0], text);
+    set_met_value(0, text);
     // Taken unsigned, as the mission is written: a signed angle past the half turn would show
     // one degree too many.
     std::snprintf(text, sizeof text, "%d Degs", int(wind_direction / ONE_DEGREE));
-    set_ui_text(met_values[1], text);
+    set_met_value(1, text);
     const char* const conditions[] = {"Clear", "Overcast", "Light Fog", "Thick Fog"};
     const int weather = view_settings.weather;
-    set_ui_text(met_values[2], weather >= 0 && weather < int(std::size(conditions)) ? conditions[weather] : "Unknown");
+    set_met_value(2, weather >= 0 && weather < int(std::size(conditions)) ? conditions[weather] : "Unknown");
 }
 
 // A map whose Waypoint Tool Box was made without its buttons (a test's) has none to set.

@@ -36,9 +36,7 @@ TEST_F(MenuFonts, AnEmptyGlyphIsFourWideAndTheDigitsShareTheWidestDigitsWidth) {
     select_font(&menu_font);
     EXPECT_EQ(get_char_width(' '), 4 + 1);
     EXPECT_EQ(get_char_width(200), 4 + 1) << "a cell without ink";
-    int widest = 0;
-    for (int c = 'A'; c <= 'Z'; ++c) widest = std::max(widest, get_char_width(c));
-    EXPECT_GT(widest, 5) << "the letters are inked";
+    EXPECT_GT(get_char_width('M'), get_char_width('i')) << "each letter as wide as its ink";
     for (int c = '0'; c <= '9'; ++c) EXPECT_EQ(get_char_width(c), get_char_width('0')) << char(c);
     EXPECT_GT(get_char_width('0'), get_char_width('1') - 1);
     select_font(&menu_font_tall);
@@ -63,7 +61,7 @@ TEST_F(MenuFonts, AGlyphIsDrawnInTheTextColourAndTheTallFontOnePixelLower) {
     draw_menu_glyph('T', 0, 0, 77);
     const int top = first_inked_row();
     ASSERT_GE(top, 0);
-    EXPECT_EQ(screen->pixels[top * (screen->width + screen->row_pad) + 5], 77);
+    EXPECT_EQ(screen->pixels[top * (screen->width + screen->row_pad) + 2], 77) << "the bar of the T";
     clear_screen(0);
     draw_menu_glyph_low('T', 0, 0, 77);
     EXPECT_EQ(first_inked_row(), top + 1);

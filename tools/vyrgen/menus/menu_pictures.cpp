@@ -1,5 +1,6 @@
 #include "tools/vyrgen/menus/menu_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <functional>
@@ -505,6 +506,9 @@ std::vector<MenuScreen> menu_screens() {
 
 constexpr int CELL = 17;
 constexpr int INK = 2;
+// Narrow enough that the menus' labels fit the boxes the screens give them.
+constexpr double GLYPH_NARROWING = 0.45;
+constexpr double GLYPH_WEIGHT = 0.6;
 
 // A glyph's strokes in a 16 x 16 cell: capitals 11 high on the baseline at 13, lower case with
 // its x-height and descenders.
@@ -527,9 +531,12 @@ Region glyph_region(int c) {
         case '+': return unite({stroke(1, 8, 8, 8, 0.7), stroke(4.5, 5, 4.5, 11, 0.7)});
         case '<': return unite({stroke(7, 3, 1.5, 8, 0.8), stroke(1.5, 8, 7, 13, 0.8)});
         case '>': return unite({stroke(1, 3, 6.5, 8, 0.8), stroke(6.5, 8, 1, 13, 0.8)});
+        // Plain strokes: serifs would make them as wide as the other letters.
+        case 'i': return unite({stroke(1, 6, 1, 13, 0.6), box(1, 3, 1, 4)});
+        case 'l': return stroke(1, 2, 1, 13, 0.6);
         default: break;
     }
-    return letter(char(c), 1, 2, 11, 1.1);
+    return letter(char(c), 1, 2, 11, GLYPH_WEIGHT, GLYPH_NARROWING);
 }
 
 // The network screen's list marks, on colour 0 (clear): the team bars, the server's star, the
@@ -571,7 +578,17 @@ PictureFile menu_font_sheet() {
     Image sheet(WIDTH, HEIGHT);
     for (int c = 1; c < 127; ++c) {
         if (c > 3 && c < 33) continue;
-        paint(sheet, (c % 32) * CELL, (c / 32) * CELL, 16, 16, glyph_region(c), INK);
+        // The game spaces glyphs by their rightmost ink: each starts in column 1, column 0 its gap.
+        Image cell(16, 16);
+        paint(cell, 0, 0, 16, 16, glyph_region(c), INK);
+        int left = 16;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (cell.at(x, y)) left = std::min(left, x);
+        const int shift = left < 16 ? left - 1 : 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = std::max(0, shift); x < 16; ++x)
+                if (x - shift < 16) sheet.at((c % 32) * CELL + x - shift, (c / 32) * CELL + y) = cell.at(x, y);
     }
     return {"fonts/11x15.lbm", {sheet, backdrop_palette()}, true};
 }
@@ -587,8 +604,10 @@ std::vector<PictureFile> menu_pictures() {
             if (screen.dress) screen.dress(background);
             files.push_back({screen.background, {background, palette}, true});
         }
-        for (const Control& control : screen.controls)
-            if (!control.picture.empty()) files.push_back({control.picture, {pressed_plate(control.plate), palette}, true});
+        for (size_t i = 0; i < plates.size(); ++i)
+            if (!screen.controls[i].picture.empty())
+                files.push_back(
+                    {screen.controls[i].picture, {pressed_plate(plates[i], label_right_of(plates, i)), palette}, true});
     }
     add_two_player_pictures(files, palette);
     for (std::vector<PictureFile> more : {joystick_sprites(palette), log_medals(palette)})

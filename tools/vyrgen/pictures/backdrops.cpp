@@ -104,16 +104,17 @@ Image menu_board(const char* heading, const std::vector<Plate>& plates, int head
     paint_outlined(image, 0, 0, WIDTH, HEIGHT, fighter(200, 300, 220), SLATE + 14, SLATE + 8);
     if (*heading)
         letter_box(image, {18, 18, heading_right - 17, 42}, heading, 28, 2.5, AMBER_LAST, AMBER_LAST, false);
-    for (size_t i = 0; i < plates.size(); ++i) {
-        // A plate drawn later over this one's right end leaves its label the room before it.
-        int label_right = plates[i].x1;
-        for (size_t j = i + 1; j < plates.size(); ++j)
-            if (plates[j].x0 > plates[i].x0 && plates[j].x0 <= label_right && plates[j].y0 <= plates[i].y1 &&
-                plates[i].y0 <= plates[j].y1)
-                label_right = plates[j].x0 - 1;
-        draw_plate(image, plates[i], false, label_right);
-    }
+    for (size_t i = 0; i < plates.size(); ++i) draw_plate(image, plates[i], false, label_right_of(plates, i));
     return image;
+}
+
+int label_right_of(const std::vector<Plate>& plates, size_t i) {
+    int label_right = plates[i].x1;
+    for (size_t j = i + 1; j < plates.size(); ++j)
+        if (plates[j].x0 > plates[i].x0 && plates[j].x0 <= label_right && plates[j].y0 <= plates[i].y1 &&
+            plates[i].y0 <= plates[j].y1)
+            label_right = plates[j].x0 - 1;
+    return label_right;
 }
 
 // Raised steel with green lettering; pressed, sunken and lit amber with bright lettering.
@@ -142,9 +143,9 @@ void draw_plate(Image& image, const Plate& plate, bool pressed, int label_right)
                plate.label, height, height > 12 ? 1.6 : 1.2, ink, low ? ink : pressed ? AMBER_LAST - 8 : BLACK, true);
 }
 
-Image pressed_plate(const Plate& plate) {
+Image pressed_plate(const Plate& plate, int label_right) {
     Image image(plate.x1 - plate.x0 + 1, plate.y1 - plate.y0 + 1);
-    draw_plate(image, {0, 0, image.width - 1, image.height - 1, plate.label}, true);
+    draw_plate(image, {0, 0, image.width - 1, image.height - 1, plate.label}, true, label_right - plate.x0);
     return image;
 }
 

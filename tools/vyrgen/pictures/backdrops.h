@@ -35,8 +35,11 @@ constexpr int HEADING_RIGHT = 384;
 Image menu_board(const char* heading, const std::vector<Plate>& plates, int heading_right = HEADING_RIGHT);
 // The label keeps to the plate's face left of `label_right`.
 void draw_plate(Image& image, const Plate& plate, bool pressed, int label_right = WIDTH);
+// Where the label of plate i ends: a plate of the list drawn later over its right end leaves it the
+// room before it.
+int label_right_of(const std::vector<Plate>& plates, size_t i);
 // The pressed look of a plate, at the plate's own size.
-Image pressed_plate(const Plate& plate);
+Image pressed_plate(const Plate& plate, int label_right = WIDTH);
 
 std::vector<PictureFile> backdrop_pictures();
 

@@ -96,7 +96,7 @@ const char* lower_case_glyph(char c) {
     }
 }
 
-Region strokes_of(const char* shape, double left, double top, double unit, double weight) {
+Region strokes_of(const char* shape, double left, double top, double unit_x, double unit_y, double weight) {
     std::vector<Region> strokes;
     std::istringstream lines(shape);
     std::string line;
@@ -105,9 +105,10 @@ Region strokes_of(const char* shape, double left, double top, double unit, doubl
         double px, py, qx, qy;
         char comma;
         if (!(points >> px >> comma >> py)) continue;
-        strokes.push_back(stroke(left + px * unit, top + py * unit, left + px * unit, top + py * unit, weight));
+        strokes.push_back(stroke(left + px * unit_x, top + py * unit_y, left + px * unit_x, top + py * unit_y, weight));
         while (points >> qx >> comma >> qy) {
-            strokes.push_back(stroke(left + px * unit, top + py * unit, left + qx * unit, top + qy * unit, weight));
+            strokes.push_back(
+                stroke(left + px * unit_x, top + py * unit_y, left + qx * unit_x, top + qy * unit_y, weight));
             px = qx;
             py = qy;
         }
@@ -116,8 +117,8 @@ Region strokes_of(const char* shape, double left, double top, double unit, doubl
 }
 
 // The strokes of one character with its top-left corner at (left, top).
-Region character(char c, double left, double top, double unit, double weight) {
-    return strokes_of(glyph(char(std::toupper(static_cast<unsigned char>(c)))), left, top, unit, weight);
+Region character(char c, double left, double top, double unit_x, double unit_y, double weight) {
+    return strokes_of(glyph(char(std::toupper(static_cast<unsigned char>(c)))), left, top, unit_x, unit_y, weight);
 }
 
 }  // namespace
@@ -140,10 +141,11 @@ void letter_box(Image& image, const TextBox& box, std::string_view text, double 
     image.lettered.push_back({box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, ink, outline});
 }
 
-Region letter(char c, double x, double y, double height, double weight) {
+Region letter(char c, double x, double y, double height, double weight, double narrowing) {
     const char* lower = lower_case_glyph(c);
     const double unit = height / GRID_HEIGHT;
-    return lower ? strokes_of(lower, x, y, unit, weight) : character(c, x, y, unit, weight);
+    return lower ? strokes_of(lower, x, y, unit * narrowing, unit, weight)
+                 : character(c, x, y, unit * narrowing, unit, weight);
 }
 
 double lettering_width(std::string_view text, double height) {
@@ -154,7 +156,7 @@ Region lettering(std::string_view text, double x, double y, double height, doubl
     double unit = height / GRID_HEIGHT;
     std::vector<Region> letters;
     for (size_t i = 0; i < text.size(); ++i)
-        letters.push_back(character(text[i], x + double(i) * ADVANCE * unit, y, unit, weight));
+        letters.push_back(character(text[i], x + double(i) * ADVANCE * unit, y, unit, unit, weight));
     // A pixel looks only at the letters whose cells it touches, so long texts stay cheap to paint.
     double advance = ADVANCE * unit;
     return [letters = std::move(letters), x, advance](double px, double py) {

@@ -50,6 +50,20 @@ TEST(Lettering, EveryGlyphOfTheMenuPicturesKeepsClearOfItsBoxsEdges) {
     EXPECT_GT(boxes, 100);
 }
 
+// The training toggles' pictures overlap: "FREE ARMS" at x 424 is drawn over the right end of "NO
+// CRASH" (320 to 431), whose lettering must end before it, as it does on the board.
+TEST(Lettering, APressedPlateKeepsItsLabelClearOfThePlateDrawnOverItsEnd) {
+    constexpr int COVERED_FROM = 424 - 320;
+    int checked = 0;
+    for (const PictureFile& file : menu_pictures()) {
+        if (file.name != "menuscrn/tr_nocr1.bbm") continue;
+        ASSERT_FALSE(file.picture.image.lettered.empty());
+        for (const LetteredBox& box : file.picture.image.lettered) EXPECT_LT(box.x1, COVERED_FROM);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 // The two-player screen lays its areas and message lines over its background as the connect type
 // asks: no text of the background may lie under any of them, where it would show half covered.
 TEST(Lettering, TheTwoPlayerBackgroundKeepsItsTextClearOfTheAreasLaidOverIt) {

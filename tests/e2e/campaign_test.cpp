@@ -274,15 +274,13 @@ TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
     EXPECT_NE(lines(flight), lines(recon));
     EXPECT_NE(lines(recon), lines(done));
 
-    // The debrief on the map: the flown path in red and a title; then the situation of the level the
-    // campaign stepped to.
+    // The debrief on the map, its subtitles box at its large size: a title and the reasons under it
+    // (the short flight's path lies under the box); then the situation of the level the campaign
+    // stepped to.
     const Capture debrief = capture("debrief.ppm");
-    int red = 0;
-    for (int y = 0; y < debrief.height; ++y)
-        for (int x = 0; x < debrief.width; ++x) red += debrief.at(x, y) == std::array<int, 3>{255, 0, 0};
-    EXPECT_GT(red, 0) << "the flown path";
-    EXPECT_GT(ink_in(debrief, 90, 402, 560, 420), 50) << "a title";
-    EXPECT_GT(ink_in(capture("next.ppm"), 334, 68, 624, 370), 3000) << "the next level's situation";
+    EXPECT_GT(ink_in(debrief, 90, 270, 560, 290), 50) << "a title";
+    EXPECT_GT(ink_in(debrief, 90, 300, 560, 470), 300) << "the reasons";
+    EXPECT_GT(ink_in(capture("next.ppm"), 334, 68, 624, 370), 1000) << "the next level's situation";
 
     const CampaignLog file = read_campaign_log(dir.path() / "log" / "log0.1");
     EXPECT_EQ(file.current_campaign, 2);

@@ -151,9 +151,10 @@ TEST(Debrief, ALandedCampaignFlightAndASingleMissionLeftInTheAirAreJudgedLoggedA
     const Capture landed = read_capture(dir.path() / "landed.ppm"), aborted = read_capture(dir.path() / "aborted.ppm");
     EXPECT_EQ(red_pixels(map), 0);
     EXPECT_GT(red_pixels(landed), 100) << "the flown path";
-    EXPECT_GT(ink(landed, 90, 402, 560, 420), 50) << "a title";
+    // The title at the top of the subtitles box, which the debrief opens at its large size.
+    EXPECT_GT(ink(landed, 90, 270, 560, 290), 50) << "a title";
     int titles_apart = 0;
-    for (int y = 402; y < 420; ++y)
+    for (int y = 270; y < 290; ++y)
         for (int x = 90; x < 300; ++x) titles_apart += landed.at(x, y) != aborted.at(x, y);
     EXPECT_GT(titles_apart, 50) << "SUCCESS and ABORTED";
 

@@ -20,6 +20,7 @@
 #include "library/ui/repaint.h"
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"
+#include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
 #include "source/avionics/views.h"
 #include "source/drone/drone.h"
@@ -659,7 +660,8 @@ void show_debrief_layout() {
         show_ui_object(panel, 0);
     for (UiObject* button : briefing_playback) show_ui_object(button, 0);
     show_ui_object(subtitles_box, 1);
-    if (subtitles_box->y1 - subtitles_box->y0 + 1 <= SMALL_SUBTITLES) {
+    // Measured as the size toggle measures it: a box of 50 spans 51 rows.
+    if (get_ui_height(subtitles_box) <= SMALL_SUBTITLES) {
         Event event{};
         toggle_subtitles_size(subtitles_box, event);
     }

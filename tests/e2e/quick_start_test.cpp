@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,6 +147,35 @@ TEST(QuickStart, TheWayBackFromAFlightIsBlackUntilTheMenuComesInItsOwnColours) {
             }
         }
     }
+}
+
+// With the intro's movies on, nothing draws from the general generator before the flight, so its
+// first draws are those of every run. The Israel air quick start opens with the AMRAAM selected and
+// the fighter ahead designated; Space fires it. Fired at several moments, it kills in one at least:
+// the score enters the air top ten. When the first draw from the generator's start decided the
+// chaff's 1-in-10 roll, the missile was drawn off every time.
+TEST(QuickStart, IsraelsAmraamFiredAtSeveralMomentsKillsInOneAtLeast) {
+    int kills = 0;
+    for (int fire : {1000, 1150, 1310, 1500, 1700}) {
+        ScratchDirectory dir;
+        write_bytes(dir / "prefs.cfg", "Animations=1\r\nQuick Start Game Runs=1\r\nSound Music=0\r\n");
+        const std::string script = "100 key 0x39 down\n102 key 0x39 up\n"  // Space skips each movie
+                                   "200 key 0x39 down\n202 key 0x39 up\n"
+                                   "300 key 0x39 down\n302 key 0x39 up\n"
+                                   "500 click 500 70\n"  // Quick Start, air by default
+                                   "660 click 500 70\n" +  // Israel
+                                   std::to_string(fire) + " key 0x39 down\n" + std::to_string(fire + 2) +
+                                   " key 0x39 up\n" + quit_flight(2600) + quit_at(3100);
+        auto path = write_bytes(dir / "run.txt", in_time_order(script));
+        RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_DATA=" + GENERATED_DATA.string() + " VYR_SCRIPT=" +
+                                         path.string());
+        ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+        const std::string prefs = read_bytes(dir.path() / "prefs.cfg"), best = "Quick Start Score (Air) 1=";
+        const size_t at = prefs.find(best);
+        ASSERT_NE(at, std::string::npos) << prefs;
+        kills += std::atoi(prefs.c_str() + at + best.size()) > 0;
+    }
+    EXPECT_GE(kills, 1);
 }
 
 // A quick start of the player's own that cannot be loaded is refused: said once, naming the file

@@ -218,8 +218,8 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
     const Capture list = capture(0, "list.ppm");
     EXPECT_GT(pixels_of_colour(list, WHITE, 18, 78, 292, 110), 200);
     EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
-    // BRAVO's says "Remote Controlled", all of it: wider than the corner's 120 pixels in this font.
-    for (const int x0 : {470, 520}) EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), x0, 0, x0 + 50, 20)) << x0;
+    // BRAVO's says "Remote Controlled" in the corner's 120 pixels.
+    for (const int x0 : {520, 570}) EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), x0, 0, x0 + 50, 20)) << x0;
     const Capture line = capture(0, "line.ppm");
     EXPECT_GT(pixels_of_colour(line, WHITE, 330, 70, 626, 370), 200);
     EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));

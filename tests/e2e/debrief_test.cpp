@@ -190,5 +190,38 @@ TEST(Debrief, ALandedCampaignFlightAndASingleMissionLeftInTheAirAreJudgedLoggedA
     EXPECT_EQ(log.israel_missions, 1);
 }
 
+// The Israel campaign's level-3 approach flown into the ground with the stick held forward: the
+// debrief opens its subtitles box at its large size, where the reasons show line under line (the
+// crash landing, the landing criteria missed, the pilot's fate) below the title.
+TEST(Debrief, ACrashedFlightsReasonsShowInTheLargeSubtitlesBox) {
+    ScratchDirectory dir;
+    write_bytes(dir / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=0\r\n");
+    auto script = write_bytes(dir / "run.txt", "60 click 500 215\n"    // Combat
+                                               "200 click 500 167\n"   // Campaign
+                                               "350 click 500 70\n"    // Israel
+                                               "1300 click 580 410\n"  // Load Mission: the level's situation
+                                               "2500 click 580 410\n"  // Load Mission: the approach on the map
+                                               "3300 click 599 29\n"   // Takeoff
+                                               "4000 capture flight.ppm\n"
+                                               "4100 key 0x48 down\n"  // the stick forward, held
+                                               "5600 capture debrief.ppm\n"
+                                               "5700 key 0x48 up\n" +
+                                                   quit_at(5800));
+    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string());
+    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+
+    const Capture debrief = read_capture(dir.path() / "debrief.ppm");
+    ASSERT_NE(debrief.rgb, read_capture(dir.path() / "flight.ppm").rgb);
+    EXPECT_GT(ink(debrief, 90, 270, 560, 290), 50) << "the title at the top of the large box";
+    int lines = 0;
+    bool inked_before = false;
+    for (int y = 290; y < 478; ++y) {
+        const bool inked = ink(debrief, 90, y, 560, y + 1) > 0;
+        lines += inked && !inked_before;
+        inked_before = inked;
+    }
+    EXPECT_GE(lines, 5) << "the crash landing, the criteria heading and three criteria, the pilot's fate";
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "library/debug/notice.h"
 #include "library/os/file.h"
 #include "library/os/path.h"
 #include "library/system/exit.h"
@@ -22,6 +23,7 @@ std::list<PrefEntry> prefs;  // newest first
 std::unordered_map<std::string, PrefEntry*> prefs_by_name;
 std::string prefs_file_name;
 bool close_registered = false;
+bool save_failure_told = false;
 
 std::string folded(std::string_view name) {
     std::string key(name);
@@ -67,23 +69,24 @@ void parse_prefs(std::string_view text) {
     }
 }
 
-// The file reaches its name only whole: a failed save leaves the old one and is fatal.
+// The file reaches its name only whole. A failed save keeps the old file and goes on: the player
+// hears of it once (no flight is lost for a setting).
 void write_prefs(const char* except) {
     if (prefs_file_name.empty()) return;
     if (prefs.empty()) {
         delete_file(prefs_file_name.c_str());
         return;
     }
-    FileHandle* file =
-        open_file(prefs_file_name.c_str(), FILE_ACCESS_WRITE, FILE_MODE_CREATE, SOURCE, __LINE__);
-    if (!file) return;
-    set_file_strict(file);
+    std::string text;
     for (const PrefEntry& entry : prefs) {
         if (!entry.malformed && except && equal_ignoring_case(entry.name, except)) continue;
-        std::string line = entry.malformed ? entry.name + "\r\n" : entry.name + "=" + entry.value + "\r\n";
-        write_file(file, line.data(), line.size(), SOURCE, __LINE__);
+        text += entry.malformed ? entry.name + "\r\n" : entry.name + "=" + entry.value + "\r\n";
     }
-    close_file(file);
+    if (save_file(prefs_file_name.c_str(), text.data(), text.size()) || !player_directory_usable() || save_failure_told)
+        return;
+    save_failure_told = true;
+    show_notice("Write failed on file %s. The settings are kept as they were; the game goes on.",
+                player_file_path(prefs_file_name.c_str()).c_str());
 }
 
 }  // namespace

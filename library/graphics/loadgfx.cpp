@@ -38,11 +38,11 @@ struct PictureData {
 bool parse_picture(const char* name, const uint8_t* file, size_t size, uint8_t* palette,
                    int* width, int* height, PictureData& picture) {
     if (size < 4 || !is_id(file, "FORM")) {
-        report_fatal_error("%s Not a FORM File", SOURCE, __LINE__, name);
+        report_fatal_error("%s Not a FORM File", SOURCE, __LINE__, data_file_path(name).c_str());
         return false;
     }
     if (size < 12 || read_be32(file + 4) < 4 || !is_id(file + 8, "PBM ")) {
-        report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, name);
+        report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, data_file_path(name).c_str());
         return false;
     }
     int64_t remaining = int64_t(read_be32(file + 4)) - 4;
@@ -50,7 +50,7 @@ bool parse_picture(const char* name, const uint8_t* file, size_t size, uint8_t* 
     while (remaining > 0) {
         // The pad byte of an odd-length last chunk may be missing: `at` is then one past the end.
         if (at > size || size - at < 8 || read_be32(file + at + 4) > size - at - 8) {
-            report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, name);
+            report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, data_file_path(name).c_str());
             return false;
         }
         const uint8_t* id = file + at;
@@ -58,7 +58,7 @@ bool parse_picture(const char* name, const uint8_t* file, size_t size, uint8_t* 
         const uint8_t* data = id + 8;
         if (is_id(id, "BMHD")) {
             if (length < HEADER_BYTES_READ) {
-                report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, name);
+                report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, data_file_path(name).c_str());
                 return false;
             }
             picture.has_header = true;
@@ -141,13 +141,13 @@ int read_picture(const char* name, uint8_t** pixels, int dest_width, int dest_ro
                  uint8_t* palette, int* width, int* height) {
     if (!name || !pixels) return 0;
     if (!check_file_exists(name)) {
-        report_fatal_error("File doesn't exist, %s", SOURCE, __LINE__, name);
+        report_fatal_error("File doesn't exist, %s", SOURCE, __LINE__, data_file_path(name).c_str());
         return 0;
     }
     size_t size = 0;
     auto* file = static_cast<uint8_t*>(load_file_alloc(name, &size, SOURCE, __LINE__));
     if (!file) {
-        report_fatal_error("Read failed on file %s", SOURCE, __LINE__, name);
+        report_fatal_error("Read failed on file %s", SOURCE, __LINE__, data_file_path(name).c_str());
         return 0;
     }
     PictureData picture;
@@ -155,7 +155,7 @@ int read_picture(const char* name, uint8_t** pixels, int dest_width, int dest_ro
     if (parse_picture(name, file, size, palette, width, height, picture) && picture.has_header &&
         picture.body) {
         if (!size_is_sound(picture, !*pixels)) {
-            report_fatal_error("%s Bad picture size %d x %d", SOURCE, __LINE__, name, int(picture.width),
+            report_fatal_error("%s Bad picture size %d x %d", SOURCE, __LINE__, data_file_path(name).c_str(), int(picture.width),
                                int(picture.height));
             free_memory(file, SOURCE, __LINE__);
             return 0;

@@ -1,6 +1,7 @@
 #include "library/os/file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@ constexpr int OPERATION_WRITE = 2;
 
 fs::path read_only_path;  // empty: none
 fs::path player_directory;  // empty: none usable
+// Set when the player's directory could not be used: writes are not tried, as that was said once.
+bool player_directory_refused = false;
 
 bool rename_file(const fs::path& temporary, const fs::path& target) {
     std::error_code error;
@@ -65,6 +68,19 @@ struct FoundFile {
     fs::path path;
     bool read_only;  // found in the read-only data directory
 };
+
+// `name` under `base` (the working directory when empty) as a message names it: full, with `/`,
+// as much of it as exists as found.
+std::string message_name(const fs::path& base, const char* name) {
+    fs::path placed = place_path(base, name ? name : "");
+    if (placed.empty()) {
+        std::string slashed = name ? name : "";
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        placed = (base.empty() ? fs::path(".") : base) / slashed;
+    }
+    std::error_code error;
+    return fs::absolute(placed, error).lexically_normal().string();
+}
 
 // `name` opened for binary reading in the working directory, else in the read-only data directory.
 FoundFile open_for_reading(const char* name) {
@@ -106,7 +122,7 @@ bool finish_temporary(std::FILE* stream, bool complete, const fs::path& temporar
 }
 
 bool write_whole_file(const fs::path& target, const void* buffer, size_t size) {
-    if (target.empty()) return false;
+    if (target.empty() || player_directory_refused) return false;
     fs::path temporary;
     std::FILE* stream = create_temporary(target, temporary);
     if (!stream) return false;
@@ -130,6 +146,7 @@ size_t read_chunks(std::FILE* stream, void* buffer, size_t count) {
 
 // Opens the stream of a new handle; false when it cannot be opened.
 bool open_stream(FileHandle& handle, const char* name, int mode) {
+    if (handle.access == FILE_ACCESS_WRITE && player_directory_refused) return false;
     if (mode == FILE_MODE_CREATE) {
         handle.target = place_path({}, name);
         if (handle.target.empty()) return false;
@@ -213,14 +230,19 @@ void enter_player_directory() {
         // Write access is tried, not read from the permissions, which say nothing under root or ACLs.
         fs::path probe = home / ".vyr-write-test";
         std::FILE* file = std::fopen(probe.c_str(), "wb");
-        if (!file || std::fclose(file) != 0) error = std::make_error_code(std::errc::permission_denied);
-        fs::remove(probe);
+        if (!file) error = std::error_code(errno, std::generic_category());
+        else if (std::fclose(file) != 0) error = std::make_error_code(std::errc::io_error);
+        std::error_code ignored;  // a read-only directory has no probe to remove
+        fs::remove(probe, ignored);
     }
     if (error)
         std::fprintf(stderr, "vyr: cannot use the player's directory %s (%s)\n",
                      home.c_str(), error.message().c_str());
     player_directory = error ? fs::path() : home;
+    player_directory_refused = bool(error);
 }
+
+bool player_directory_usable() { return !player_directory_refused; }
 
 void lock_player_directory() {
     if (player_directory.empty()) return;
@@ -243,8 +265,8 @@ FileHandle* open_file(const char* name, int access, int mode, const char* source
     auto* handle = new FileHandle{name, access, 0, nullptr, 0, 0, source_path, line, {}, {}, false};
     if (!open_stream(*handle, name, mode)) {
         delete handle;
-        report_fatal_error("Cannot Open file %s (%s:%d)", SOURCE, __LINE__, name, source_path,
-                           line);
+        const std::string path = access == FILE_ACCESS_WRITE ? player_file_path(name) : data_file_path(name);
+        report_fatal_error("Cannot Open file %s (%s:%d)", SOURCE, __LINE__, path.c_str(), source_path, line);
         return nullptr;
     }
     if (mode == FILE_MODE_APPEND) std::fseek(handle->stream, 0, SEEK_END);
@@ -264,7 +286,7 @@ int close_file(FileHandle* handle) {
                                 handle->target);
     if (!done && (handle->flags & FILE_STRICT))
         report_fatal_error("Write failed on file %s (%s:%d)", SOURCE, __LINE__,
-                           handle->name.c_str(), handle->opened_from, handle->opened_line);
+                           player_file_path(handle->name.c_str()).c_str(), handle->opened_from, handle->opened_line);
     delete handle;
     return done;
 }
@@ -281,7 +303,7 @@ size_t read_file(FileHandle* handle, void* buffer, size_t count, const char* sou
     size_t got = read_chunks(handle->stream, buffer, count);
     if (got < count && (handle->flags & FILE_STRICT))
         report_fatal_error("Read failed on file %s (%s:%d)", SOURCE, __LINE__,
-                           handle->name.c_str(), source_path, line);
+                           data_file_path(handle->name.c_str()).c_str(), source_path, line);
     handle->position += long(count);
     return got;
 }
@@ -300,7 +322,7 @@ size_t write_file(FileHandle* handle, const void* buffer, size_t count, const ch
         handle->short_write = true;
         if (handle->flags & FILE_STRICT)
             report_fatal_error("Write failed on file %s (%s:%d)", SOURCE, __LINE__,
-                               handle->name.c_str(), source_path, line);
+                               player_file_path(handle->name.c_str()).c_str(), source_path, line);
     }
     handle->position += long(count);
     return put;
@@ -371,7 +393,7 @@ std::string set_file_aside(const char* name) {
 int load_file(const char* name, void* buffer, size_t size, const char* source_path, int line) {
     std::FILE* stream = open_for_reading(name).stream;
     if (!stream) {
-        report_fatal_error("Cannot open : Load File %s", source_path, line, name);
+        report_fatal_error("Cannot open : Load File %s", source_path, line, data_file_path(name).c_str());
         return 0;
     }
     size_t got = read_chunks(stream, buffer, size);
@@ -382,7 +404,7 @@ int load_file(const char* name, void* buffer, size_t size, const char* source_pa
 void load_file_exact(const char* name, void* buffer, size_t size, const char* source_path, int line) {
     std::FILE* stream = open_for_reading(name).stream;
     if (!stream) {
-        report_fatal_error("Cannot open : Load File %s", source_path, line, name);
+        report_fatal_error("Cannot open : Load File %s", source_path, line, data_file_path(name).c_str());
         return;
     }
     std::fseek(stream, 0, SEEK_END);
@@ -390,14 +412,17 @@ void load_file_exact(const char* name, void* buffer, size_t size, const char* so
     std::fseek(stream, 0, SEEK_SET);
     const bool whole = actual == long(size) && read_chunks(stream, buffer, size) == size;
     std::fclose(stream);
-    if (!whole) report_fatal_error("%s is %ld bytes, expected %zu", source_path, line, name, actual, size);
+    if (!whole)
+        report_fatal_error("%s is %ld bytes, expected %zu", source_path, line, data_file_path(name).c_str(), actual,
+                           size);
 }
 
 void* load_file_alloc(const char* name, size_t* size_out, const char* source_path, int line) {
     if (size_out) *size_out = 0;
     std::FILE* stream = open_for_reading(name).stream;
     if (!stream) {
-        report_fatal_error("Cannot open : Load Variable Length File %s", source_path, line, name);
+        report_fatal_error("Cannot open : Load Variable Length File %s", source_path, line,
+                           data_file_path(name).c_str());
         return nullptr;
     }
     std::fseek(stream, 0, SEEK_END);
@@ -455,6 +480,15 @@ const char* get_file_entry_name(FileListEntry* entry) { return entry->name.c_str
 
 void free_file_list(FileListEntry* list) {
     while (list) delete std::exchange(list, list->next);
+}
+
+std::string player_file_path(const char* name) { return message_name({}, name); }
+
+std::string data_file_path(const char* name) {
+    const FoundFile found = open_for_reading(name ? name : "");
+    if (!found.stream) return message_name(read_only_path, name);
+    std::fclose(found.stream);
+    return message_name({}, found.path.c_str());
 }
 
 std::string join_path(std::string_view first, std::string_view second) {

@@ -38,6 +38,9 @@ const std::filesystem::path& get_read_only_path();
 // ~/.local/share/vyr) the working directory, creating it. When it cannot be made or written, says
 // so once on stderr and leaves the program to run on without keeping its files.
 void enter_player_directory();
+// False once the player's directory was found unusable: files are then not written (the failure
+// was said once, at start).
+bool player_directory_usable();
 // Claims the player's directory entered last for this process, so that two copies of the program
 // never write the same settings and logs. When another copy holds it, says so (naming VYR_HOME as
 // the way to run two) and ends the program with status 1. A claim left by a copy that crashed
@@ -90,6 +93,11 @@ FileListEntry* list_files(const char* directory, const char* pattern);
 FileListEntry* get_next_file_entry(FileListEntry* entry);
 const char* get_file_entry_name(FileListEntry* entry);
 void free_file_list(FileListEntry* list);
+
+// Names as messages give them, full and with `/`: where `name` is or would be in the working
+// directory; the file found for reading, else where it would be in the read-only data directory.
+std::string player_file_path(const char* name);
+std::string data_file_path(const char* name);
 
 std::string join_path(std::string_view first, std::string_view second);
 

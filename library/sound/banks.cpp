@@ -37,7 +37,7 @@ void put_word(std::vector<uint8_t>& out, int32_t value) {
 }
 
 void complain(const char* bank, const char* what) {
-    std::fprintf(stderr, "vyr: %s: %s; the bank is built again from the samples\n", bank, what);
+    std::fprintf(stderr, "vyr: %s: %s; the bank is built again from the samples\n", data_file_path(bank).c_str(), what);
 }
 
 // A new buffer for the row holding `bytes`; it stays silent when it cannot be locked. The row's
@@ -132,8 +132,8 @@ void build_bank(const char* name, bool full) {
     // The working directory may not have the sound folder the data directory has.
     std::error_code error;
     if (find_path({}, "sound").empty()) std::filesystem::create_directory("sound", error);
-    if (!save_file(name, bank.data(), bank.size()))
-        std::fprintf(stderr, "vyr: cannot write %s; it is built again next time\n", name);
+    if (!save_file(name, bank.data(), bank.size()) && player_directory_usable())
+        std::fprintf(stderr, "vyr: cannot write %s; it is built again next time\n", player_file_path(name).c_str());
 }
 
 void load_bank(const char* name, bool full) {

@@ -1,7 +1,10 @@
 #include "library/ui/upicture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "library/debug/fatal.h"
 #include "library/graphics/palette.h"
@@ -49,7 +52,7 @@ void read_chunks(UiObject* object, const uint8_t* at, size_t left, const char* n
         const uint8_t* data = at + 8;
         // The last chunk may lack its pad byte; anything longer than the file is broken.
         if (length > left - 8) {
-            report_fatal_error("%s Chunk Longer Than File", SOURCE, __LINE__, name);
+            report_fatal_error("%s Chunk Longer Than File", SOURCE, __LINE__, data_file_path(name).c_str());
             return;
         }
         if (std::memcmp(at, "BMHD", 4) == 0 && length >= 11) {
@@ -144,13 +147,21 @@ void set_ui_picture(UiObject* object, const char* file_name) {
 
 void load_ui_picture(UiObject* object) {
     const char* name = object->file_name;
-    if (!name || !check_file_exists(name)) return;
+    if (!name) return;
+    if (!check_file_exists(name)) {
+        // The screen shows without it; a data set that lacks it is said once a file.
+        static std::set<std::string> said;
+        if (said.insert(name).second)
+            std::fprintf(stderr, "vyr: the picture %s is missing (data directory %s); the screen shows without it\n",
+                         data_file_path(name).c_str(), get_read_only_path().c_str());
+        return;
+    }
     size_t size = 0;
     auto* file = static_cast<uint8_t*>(load_file_alloc(name, &size, SOURCE, __LINE__));
     if (size < 12 || std::memcmp(file, "FORM", 4) != 0) {
-        report_fatal_error("%s Not a FORM File", SOURCE, __LINE__, name);
+        report_fatal_error("%s Not a FORM File", SOURCE, __LINE__, data_file_path(name).c_str());
     } else if (std::memcmp(file + 8, "PBM ", 4) != 0) {
-        report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, name);
+        report_fatal_error("%s Not a PBM File", SOURCE, __LINE__, data_file_path(name).c_str());
     } else {
         size_t left = std::min<size_t>(read_be32(file + 4), size - 8);
         read_chunks(object, file + 12, left >= 4 ? left - 4 : 0, name);

@@ -425,7 +425,7 @@ void write_mission_data(const char* path) {
     std::error_code error;
     std::filesystem::create_directories("missdata", error);
     if (!save_file(path, out.text.data(), out.text.size()))
-        report_fatal_error("Cannot write mission data file %s", SOURCE, __LINE__, path);
+        report_fatal_error("Cannot write mission data file %s", SOURCE, __LINE__, player_file_path(path).c_str());
 }
 
 int load_mission(Mission* mission) {

@@ -1,6 +1,7 @@
 // The player's own directory: where the game keeps its files whatever directory it starts from,
 // and what it does with a directory or files it cannot use.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,6 +53,68 @@ TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
     EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
     EXPECT_EQ(count_of(run.output, "cannot use the player's directory " + home.string()), 1u) << run.output;
     EXPECT_TRUE(fs::exists(dir.path() / "shot.ppm")) << "the game ran";
+}
+
+// A small file system of its own at `path`, taken away at the end; empty when the machine does not
+// let the test mount one.
+class OwnMount {
+public:
+    explicit OwnMount(const fs::path& path) : path_(path) {
+        fs::create_directories(path);
+        mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~OwnMount() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool make_read_only() const {
+        return mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k") == 0;
+    }
+    // Fills what is left, so that the next write comes up short.
+    void fill() const {
+        std::ofstream filler(path_ / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())).flush()) {
+        }
+    }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+};
+
+TEST(PlayersDirectory, ReadOnlyOrFullTheGamePlaysOnAndKeepsTheOldSettings) {
+    ScratchDirectory dir;
+    const fs::path home = dir.path() / "home";
+    auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + quit_at(60));
+    const std::string old_settings = "Quick Start Game Runs=1\r\n";
+    const struct {
+        const char* what;
+        bool read_only;
+        std::string said;
+    } cases[] = {
+        // Nothing is written after that, so nothing more is said.
+        {"read-only", true, "vyr: cannot use the player's directory " + home.string() + " (Read-only file system)\n"},
+        {"full", false,
+         "vyr: Write failed on file " + (home / "prefs.cfg").string() +
+             ". The settings are kept as they were; the game goes on.\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir.path() / "shot.ppm");
+        OwnMount own(home);
+        if (!own.mounted()) GTEST_SKIP() << "cannot mount a file system here; the settings tests inject the failure";
+        write_bytes(home / "prefs.cfg", old_settings);
+        if (c.read_only) ASSERT_TRUE(own.make_read_only()) << c.what;
+        else own.fill();
+        RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=" + home.string());
+        EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << c.what << "\n" << run.output;
+        EXPECT_EQ(count_of(run.output, c.said), 1u) << c.what << "\n" << run.output;
+        if (c.read_only) {
+            EXPECT_EQ(run.output, c.said);
+        }
+        EXPECT_TRUE(fs::exists(dir.path() / "shot.ppm")) << c.what << ": the game ran";
+        EXPECT_EQ(read_bytes(home / "prefs.cfg"), old_settings) << c.what;
+    }
 }
 
 TEST(PlayersDirectory, BadDataDirectoryOrBankEndsOrIsMadeAgain) {

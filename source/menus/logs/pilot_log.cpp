@@ -88,7 +88,8 @@ std::string user_file_name(int user) {
 void save_log_file(const std::string& name, const void* bytes, size_t size) {
     std::error_code error;
     if (find_path({}, "log").empty()) std::filesystem::create_directory("log", error);
-    if (!save_file(name.c_str(), bytes, size)) std::fprintf(stderr, "vyr: cannot write %s\n", name.c_str());
+    if (!save_file(name.c_str(), bytes, size) && player_directory_usable())
+        std::fprintf(stderr, "vyr: cannot write %s\n", player_file_path(name.c_str()).c_str());
 }
 
 // The text of a small file (a user or current-user file), "" when there is none.

@@ -132,18 +132,18 @@ TEST_F(TerrainFiles, AFileOfTheWrongSizeEndsTheProgramNamingIt) {
         size_t size;
         const char* said;
     } cases[] = {
-        {"korea.wz/fxgrdpst.bin", POSTS_SIZE - 1, "FXGRDPST.BIN is 1188881 bytes, expected 1188882"},
-        {"korea.wz/fxgrdpst.bin", POSTS_SIZE + 18, "FXGRDPST.BIN is 1188900 bytes, expected 1188882"},
-        {"korea.wz/terrtext.bmp", 0, "TERRTEXT.BMP is 0 bytes, expected 198656"},
-        {"korea.wz/text64.raw", 794624 / 2, "TEXT64.RAW is 397312 bytes, expected 794624"},
-        {"korea.wz/text64sp.raw", 253953, "TEXT64SP.RAW is 253953 bytes, expected 253952"},
-        {"3ddata/terrtext.cmp", 24831, "TERRTEXT.CMP is 24831 bytes, expected 24832"},
+        {"korea.wz/fxgrdpst.bin", POSTS_SIZE - 1, "is 1188881 bytes, expected 1188882"},
+        {"korea.wz/fxgrdpst.bin", POSTS_SIZE + 18, "is 1188900 bytes, expected 1188882"},
+        {"korea.wz/terrtext.bmp", 0, "is 0 bytes, expected 198656"},
+        {"korea.wz/text64.raw", 794624 / 2, "is 397312 bytes, expected 794624"},
+        {"korea.wz/text64sp.raw", 253953, "is 253953 bytes, expected 253952"},
+        {"3ddata/terrtext.cmp", 24831, "is 24831 bytes, expected 24832"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string saved = read_bytes(data / c.file);
         write_file(c.file, Bytes(c.size, 1));
-        EXPECT_EXIT(load(), testing::ExitedWithCode(10), c.said);
+        EXPECT_EXIT(load(), testing::ExitedWithCode(10), (data / c.file).string() + " " + c.said);
         write_bytes(data / c.file, saved);
     }
     std::filesystem::remove(data / "korea.wz/text64sp.raw");

@@ -110,20 +110,14 @@ TEST_F(WorldPalette, TheBuildLaysOutColoursRampsAndRemaps) {
 }
 
 TEST_F(WorldPalette, APaletteFileOfAnyOtherSizeIsFatal) {
-    const struct {
-        const char *name, *named;
-    } files[] = {{"3ddata/3dpal.rgb", "3DPAL.RGB"},
-                 {"3ddata/above.rgb", "ABOVE.RGB"},
-                 {"korea.wz/fogdull.rgb", "FOGDULL.RGB"},
-                 {"korea.wz/glass.cmp", "GLASS.CMP"}};
-    for (const auto& [name, named] : files) {
+    for (const char* name : {"3ddata/3dpal.rgb", "3ddata/above.rgb", "korea.wz/fogdull.rgb", "korea.wz/glass.cmp"}) {
         write_bytes(data / name, read_bytes(data / name) + "x");
         EXPECT_EXIT(
             {
                 init_debug_text();
                 build_world_palette();
             },
-            testing::ExitedWithCode(10), std::string("FATAL .*") + named + " is [0-9]+ bytes, expected [0-9]+");
+            testing::ExitedWithCode(10), "FATAL \\*\\*\\* " + (data / name).string() + " is [0-9]+ bytes, expected [0-9]+");
         std::string bytes = read_bytes(data / name);
         write_bytes(data / name, bytes.substr(0, bytes.size() - 1));
     }

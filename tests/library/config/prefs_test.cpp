@@ -174,14 +174,23 @@ TEST_F(Prefs, AKillDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(read_int("Visual Range"), 12);
 }
 
-TEST_F(Prefs, AFailedSaveIsReportedAndLeavesTheOldFile) {
+// No flight is lost for a setting: a save that fails keeps the old file, is said once, and the
+// game goes on; the settings stay in memory for the next save.
+TEST_F(Prefs, AFailedSaveIsSaidOnceAndLeavesTheOldFile) {
     load("Visual Range=12\r\n");
     set_pref_int("Visual Range", 5);
     replace_file = [](const fs::path&, const fs::path&) { return false; };
-    EXPECT_EXIT(save_prefs(), testing::ExitedWithCode(10),
-                "Write failed on file prefs.cfg \\(library/config/prefs:[0-9]+\\)");
+    testing::internal::CaptureStderr();
+    save_prefs();
+    save_prefs();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vyr: Write failed on file " + (fs::current_path() / "prefs.cfg").string() +
+                  ". The settings are kept as they were; the game goes on.\n");
     EXPECT_EQ(saved(), "Visual Range=12\r\n");
     EXPECT_EQ(entries(work), std::vector<std::string>{"prefs.cfg"});
+    replace_file = saved_replace;
+    save_prefs();
+    EXPECT_EQ(saved(), "Visual Range=5\r\n");
 }
 
 TEST_F(Prefs, TheExitWritesTheStoreOnceEvenWhenLoadedTwice) {

@@ -74,16 +74,32 @@ TEST_F(FileLayer, WritesAndDeletionsNeverTouchTheDataDirectory) {
     EXPECT_EQ(load("SHARED.DAT", 4), "data");
 }
 
-TEST_F(FileLayer, AFileFoundNowhereIsFatal) {
+// The messages name the file as a user finds it: full, with `/`, where it was looked for last.
+TEST_F(FileLayer, AFileFoundNowhereIsFatalAndNamedInFull) {
     EXPECT_EXIT(load("MISSING.BIN", 4), testing::ExitedWithCode(10),
-                "Cannot open : Load File MISSING.BIN \\(test:");
+                "Cannot open : Load File " + (data / "MISSING.BIN").string() + " \\(test:");
     EXPECT_EXIT(load_file_alloc("MISSDATA\\M1.DTA", nullptr, "test", 9), testing::ExitedWithCode(10),
-                "Cannot open : Load Variable Length File MISSDATA.M1.DTA \\(test:9\\)");
+                "Cannot open : Load Variable Length File " + (data / "MISSDATA/M1.DTA").string() + " \\(test:9\\)");
     EXPECT_EXIT(open_file("MISSING.BIN", FILE_ACCESS_READ, FILE_MODE_EXISTING, "caller", 77),
                 testing::ExitedWithCode(10),
-                "Cannot Open file MISSING.BIN \\(caller:77\\) \\(library/os/file:[0-9]+\\)");
+                "Cannot Open file " + (data / "MISSING.BIN").string() + " \\(caller:77\\) \\(library/os/file:[0-9]+\\)");
     EXPECT_EXIT(open_file("NODIR\\NEW.DAT", FILE_ACCESS_WRITE, FILE_MODE_CREATE, "caller", 78),
-                testing::ExitedWithCode(10), "Cannot Open file NODIR.NEW.DAT \\(caller:78\\)");
+                testing::ExitedWithCode(10), "Cannot Open file " + (work / "NODIR/NEW.DAT").string() + " \\(caller:78\\)");
+}
+
+TEST_F(FileLayer, NamesInMessagesAreTheFilesAUserFinds) {
+    write_bytes(work / "log" / "LOG0.1", "");
+    write_bytes(data / "fonts" / "11x15.lbm", "");
+    const struct {
+        std::string got, expected;
+    } cases[] = {
+        {player_file_path("log\\log0.1"), (work / "log" / "LOG0.1").string()},  // found in any case
+        {player_file_path("log\\new.2"), (work / "log" / "new.2").string()},
+        {player_file_path("/dev/full"), "/dev/full"},
+        {data_file_path("FONTS\\11X15.LBM"), (data / "fonts" / "11x15.lbm").string()},
+        {data_file_path("menuscrn\\main_off.lbm"), (data / "menuscrn" / "main_off.lbm").string()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 TEST_F(FileLayer, LongReadsRefreshThePointerAfterEachChunk) {
@@ -217,7 +233,7 @@ TEST_F(FileLayer, AFileIsReplacedOnlyWhenWrittenWhole) {
             set_file_strict(file);
             close_file(file);
         },
-        testing::ExitedWithCode(10), "Write failed on file busy \\(opener:3\\)");
+        testing::ExitedWithCode(10), "Write failed on file " + (work / "busy").string() + " \\(opener:3\\)");
     EXPECT_EQ(read_bytes(work / "busy" / "inside.dat"), "inside");
     EXPECT_EQ(save_file("NODIR\\X.DAT", "x", 1), 0);
     EXPECT_EQ(entries(work), (std::vector<std::string>{"busy/", "keep.dat", "made.dat"}));

@@ -375,7 +375,7 @@ TEST_F(PilotLogs, AWriteThatFailsNamesTheFile) {
     PilotLog* log = create_pilot_log();
     testing::internal::CaptureStderr();
     write_pilot_log(log);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write log\\log0.1"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: cannot write " + (work / "log" / "log0.1").string() + "\n");
     log->file_number = 0;
 }
 

@@ -290,36 +290,38 @@ std::vector<int16_t> take_audio_capture() {
 }
 
 bool write_wav_file(const std::string& path, const std::vector<int16_t>& samples) {
-    auto put32 = [](std::ofstream& out, uint32_t v) {
-        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        out.write(b, 4);
-    };
-    auto put16 = [](std::ofstream& out, uint16_t v) {
-        const char b[2] = {char(v), char(v >> 8)};
-        out.write(b, 2);
-    };
+    std::string bytes;
+    auto put32 = [&](uint32_t v) { bytes += {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto put16 = [&](uint16_t v) { bytes += {char(v), char(v >> 8)}; };
     const uint32_t data_bytes = uint32_t(samples.size() * 2);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write("RIFF", 4);
-        put32(out, 36 + data_bytes);
-        out.write("WAVEfmt ", 8);
-        put32(out, 16);
-        put16(out, 1);  // PCM
-        put16(out, 2);
-        put32(out, MIX_RATE);
-        put32(out, MIX_RATE * 4);
-        put16(out, 4);
-        put16(out, 16);
-        out.write("data", 4);
-        put32(out, data_bytes);
-        for (int16_t s : samples) put16(out, uint16_t(s));
-        if (!out.flush()) return false;
-    }
+    bytes += "RIFF";
+    put32(36 + data_bytes);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(2);
+    put32(MIX_RATE);
+    put32(MIX_RATE * 4);
+    put16(4);
+    put16(16);
+    bytes += "data";
+    put32(data_bytes);
+    for (int16_t s : samples) put16(uint16_t(s));
+    auto write_to = [&](const std::string& target) {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        return bool(out.write(bytes.data(), std::streamsize(bytes.size())).flush());
+    };
+    // A link, a pipe or a device named by the user is written into, never replaced by a file.
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    const auto kind = std::filesystem::symlink_status(path, error).type();
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
+        return write_to(path);
+    const std::string temporary = path + ".tmp";
+    const bool written = write_to(temporary);
+    if (written) std::filesystem::rename(temporary, path, error);
+    if (written && !error) return true;
+    std::filesystem::remove(temporary, error);
+    return false;
 }
 
 }  // namespace vyr::platform

@@ -1,6 +1,9 @@
 #include "platform/audio/sdl_audio.h"
 
 #include <SDL.h>
+#ifdef VYR_QUIET_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "platform/audio/mixer.h"
 
@@ -15,10 +18,23 @@ void fill_stream(void*, Uint8* stream, int length) {
     pull_function(reinterpret_cast<int16_t*>(stream), length / int(2 * sizeof(int16_t)));
 }
 
+// Without a sound card the sound library prints its every failed search; the game's own one
+// line says what the player needs to know.
+#ifdef VYR_QUIET_ALSA
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void quiet_sound_library() {
+#ifdef VYR_QUIET_ALSA
+    snd_lib_error_set_handler(say_nothing);
+#endif
+}
+
 }  // namespace
 
 bool open_sdl_audio(AudioPull pull, std::string& error) {
     if (device) return true;
+    quiet_sound_library();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;

@@ -33,6 +33,18 @@ TEST(Startup, AQuitEndsARunInTheBackground) {
     }
 }
 
+// Without a sound card the sound library's own complaints stay quiet: the game's line says it.
+TEST(Startup, NoSoundCardIsTheGamesOneLineAtMost) {
+    ScratchDirectory dir;
+    auto script = write_bytes(dir / "run.txt", "30 quit\n");
+    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=sdl SDL_AUDIODRIVER=alsa VYR_SCRIPT=" + script.string());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    if (!run.output.empty()) {
+        EXPECT_EQ(run.output.rfind("vyr: no sound device (", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    }
+}
+
 TEST(Startup, BadEnvironmentIsAClearError) {
     ScratchDirectory dir;
     auto script = write_bytes(dir / "bad.txt", "10 quit\n20 jump 3\n");

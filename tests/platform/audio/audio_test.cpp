@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -210,6 +211,40 @@ TEST_F(NullAudio, ClosingWritesTheCaptureNamedByTheEnvironment) {
     EXPECT_EQ(word(24), MIX_RATE);
     EXPECT_EQ(word(28), MIX_RATE * 4);
     EXPECT_EQ(word(40), 10 * FRAMES_PER_PERIOD * 4);
+}
+
+// A path the user names that is not a plain file is written into, never replaced: a link keeps
+// pointing at its file, a pipe's reader hears the whole file, a full device reports the failure.
+TEST(AudioCapture, ALinkPipeOrDeviceIsWrittenIntoNotReplaced) {
+    namespace fs = std::filesystem;
+    const ScratchDirectory scratch;
+    const std::vector<int16_t> samples = {1, -2, 3, -4};
+    const size_t size = 44 + samples.size() * 2;
+
+    const fs::path target = scratch / "target.wav", link = scratch / "link.wav";
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(write_wav_file(link.string(), samples));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(target), size);
+
+    const fs::path pipe = scratch / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string heard;
+    std::thread reader([&] {
+        std::ifstream in(pipe, std::ios::binary);
+        heard.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_TRUE(write_wav_file(pipe.string(), samples));
+    reader.join();
+    EXPECT_EQ(heard.size(), size);
+    EXPECT_EQ(heard.substr(0, 4), "RIFF");
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+
+    if (fs::exists("/dev/full")) {
+        EXPECT_FALSE(write_wav_file("/dev/full", samples));
+        EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3) << "no temporary left";
 }
 
 TEST(AudioDevice, OffIsNoDevice) {

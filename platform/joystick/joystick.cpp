@@ -15,12 +15,11 @@ public:
     }
 };
 
+// Raw joystick `index`; where SDL knows it as a game controller, its sticks as the game's axes.
 class SdlJoystick final : public JoystickDevice {
 public:
     SdlJoystick(int index = 0, bool updates_itself = false) : index_(index), updates_itself_(updates_itself) {}
-    ~SdlJoystick() override {
-        if (stick_) SDL_JoystickClose(stick_);
-    }
+    ~SdlJoystick() override { close(); }
 
     int device_count() const override { return SDL_NumJoysticks(); }
 
@@ -29,30 +28,71 @@ public:
         // The window thread pumps SDL's events; the joystick lock keeps its state whole.
         SDL_LockJoysticks();
         if (updates_itself_) SDL_JoystickUpdate();
-        if (!stick_ && SDL_NumJoysticks() > index_) stick_ = SDL_JoystickOpen(index_);
-        if (stick_ && !SDL_JoystickGetAttached(stick_)) {
-            SDL_JoystickClose(stick_);
-            stick_ = nullptr;
-        }
-        if (stick_) {
-            reading.x = axis(0);
-            reading.y = axis(1);
-            reading.z = axis(2);  // throttle
-            reading.r = axis(3);  // rudder
-            for (int b = 0; b < 4 && b < SDL_JoystickNumButtons(stick_); ++b)
-                if (SDL_JoystickGetButton(stick_, b)) reading.buttons |= 1u << b;
-            reading.hat = SDL_JoystickNumHats(stick_) > 0 ? hat(SDL_JoystickGetHat(stick_, 0)) : Hat::OTHER;
-        }
+        if (!stick_ && SDL_NumJoysticks() > index_) open();
+        if (stick_ && !SDL_JoystickGetAttached(stick_)) close();
+        if (pad_)
+            read_pad(reading);
+        else if (stick_)
+            read_stick(reading);
         SDL_UnlockJoysticks();
         return stick_ != nullptr;
     }
 
 private:
+    void open() {
+        if (SDL_IsGameController(index_) && (pad_ = SDL_GameControllerOpen(index_)))
+            stick_ = SDL_GameControllerGetJoystick(pad_);
+        else
+            stick_ = SDL_JoystickOpen(index_);
+    }
+
+    void close() {
+        if (pad_)
+            SDL_GameControllerClose(pad_);
+        else if (stick_)
+            SDL_JoystickClose(stick_);
+        pad_ = nullptr;
+        stick_ = nullptr;
+    }
+
+    void read_stick(JoystickReading& reading) const {
+        auto axis = [&](int index) {
+            return index < SDL_JoystickNumAxes(stick_) ? raw_axis(SDL_JoystickGetAxis(stick_, index)) : 0;
+        };
+        reading.x = axis(0);
+        reading.y = axis(1);
+        reading.z = axis(2);  // throttle
+        reading.r = axis(3);  // rudder
+        for (int b = 0; b < 4 && b < SDL_JoystickNumButtons(stick_); ++b)
+            if (SDL_JoystickGetButton(stick_, b)) reading.buttons |= 1u << b;
+        reading.hat = SDL_JoystickNumHats(stick_) > 0 ? hat(SDL_JoystickGetHat(stick_, 0)) : Hat::OTHER;
+    }
+
+    // The left stick flies, the right stick's X is the rudder and its Y the throttle, so that
+    // no trigger lands on an axis the game calibrates as a stick's.
+    void read_pad(JoystickReading& reading) const {
+        auto axis = [&](SDL_GameControllerAxis which) {
+            return SDL_GameControllerHasAxis(pad_, which) ? raw_axis(SDL_GameControllerGetAxis(pad_, which)) : 0;
+        };
+        reading.x = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        reading.y = axis(SDL_CONTROLLER_AXIS_LEFTY);
+        reading.z = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        reading.r = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        const SDL_GameControllerButton buttons[] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+                                                    SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y};
+        for (int b = 0; b < 4; ++b)
+            if (SDL_GameControllerGetButton(pad_, buttons[b])) reading.buttons |= 1u << b;
+        auto pressed = [&](SDL_GameControllerButton button) { return SDL_GameControllerGetButton(pad_, button) != 0; };
+        reading.hat = hat(uint8_t((pressed(SDL_CONTROLLER_BUTTON_DPAD_UP) ? SDL_HAT_UP : 0) |
+                                  (pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? SDL_HAT_RIGHT : 0) |
+                                  (pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? SDL_HAT_DOWN : 0) |
+                                  (pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? SDL_HAT_LEFT : 0)));
+    }
+
     // SDL's -32768..32767 onto 1..65535, so that 0 still means "no such axis".
-    uint32_t axis(int index) const {
-        if (index >= SDL_JoystickNumAxes(stick_)) return 0;
-        int value = SDL_JoystickGetAxis(stick_, index) + 32768;
-        return uint32_t(value < 1 ? 1 : value);
+    static uint32_t raw_axis(int16_t value) {
+        int raw = value + 32768;
+        return uint32_t(raw < 1 ? 1 : raw);
     }
 
     static Hat hat(uint8_t value) {
@@ -67,6 +107,7 @@ private:
     }
 
     SDL_Joystick* stick_ = nullptr;
+    SDL_GameController* pad_ = nullptr;  // set when SDL knows the device as a game controller
     int index_;
     bool updates_itself_;
 };
@@ -87,24 +128,32 @@ void set_virtual(Set set) {
 JoystickDevice* joystick() { return device.get(); }
 
 void select_joystick_backend(bool use_sdl) {
-    if (use_sdl && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0)
+    if (use_sdl && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         device = std::make_unique<SdlJoystick>();
     else
         device = std::make_unique<NoJoystick>();
 }
 
-bool attach_virtual_joystick(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+bool attach_virtual_joystick(std::string& error, VirtualDevice kind) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("no joystick support: ") + SDL_GetError();
         return false;
     }
     SDL_VirtualJoystickDesc description{};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
-    description.naxes = 4;
-    description.nbuttons = 4;
-    description.nhats = 1;
-    description.name = "Vyr scripted joystick";
+    if (kind == VirtualDevice::FLIGHT_STICK) {
+        description.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
+        description.naxes = 4;
+        description.nbuttons = 4;
+        description.nhats = 1;
+        description.name = "Vyr scripted joystick";
+    } else {
+        // Axes and buttons in SDL's game controller order, which SDL maps as such.
+        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        description.naxes = SDL_CONTROLLER_AXIS_MAX;
+        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        description.name = "Vyr scripted game pad";
+    }
     const int index = SDL_JoystickAttachVirtualEx(&description);
     if (index < 0 || !(virtual_stick = SDL_JoystickOpen(index))) {
         error = std::string("no virtual joystick: ") + SDL_GetError();

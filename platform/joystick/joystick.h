@@ -1,4 +1,5 @@
-// The first joystick of the machine: four axes, four buttons and a hat, read on demand.
+// The first joystick of the machine: four axes, four buttons and a hat, read on demand. A game
+// pad that SDL knows gives its sticks, face buttons and direction pad as those.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,16 @@ public:
 JoystickDevice* joystick();
 // Chooses SDL when `use_sdl` and SDL's joystick support starts, else none. Main thread only.
 void select_joystick_backend(bool use_sdl);
-// A virtual joystick of SDL's (four axes, four buttons, a hat) becomes the device, for scripted
-// runs; nothing else pumps SDL there, so its reads update SDL's joysticks themselves. False, with
-// the reason in `error`, when SDL cannot make one.
-bool attach_virtual_joystick(std::string& error);
-// The virtual joystick's controls: axis 0..3 (x, y, throttle, rudder) -32768..32767; button 0..3;
-// the hat as Hat::CENTRED .. Hat::LEFT. Nothing without one.
+// A flight stick: four axes, four buttons, a hat. A game pad: SDL's game controller axes and
+// buttons, in SDL's order.
+enum class VirtualDevice { FLIGHT_STICK, GAME_PAD };
+// A virtual joystick of SDL's becomes the device, for scripted runs and tests; nothing else pumps
+// SDL there, so its reads update SDL's joysticks themselves. False, with the reason in `error`,
+// when SDL cannot make one.
+bool attach_virtual_joystick(std::string& error, VirtualDevice kind = VirtualDevice::FLIGHT_STICK);
+// The virtual device's controls: an axis (the stick's 0..3: x, y, throttle, rudder)
+// -32768..32767; a button (the stick's 0..3); the hat as Hat::CENTRED .. Hat::LEFT. Nothing
+// without one.
 void set_virtual_axis(int axis, int value);
 void set_virtual_button(int button, bool down);
 void set_virtual_hat(Hat hat);

@@ -23,7 +23,9 @@ namespace vyr::platform {
 
 namespace {
 
-// SIGINT and SIGTERM taken so far; the message loop turns the first into a quit.
+// The signals that ask the game to end: a closed terminal (SIGHUP) is asked as SIGTERM asks.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Quit signals taken so far; the message loop turns the first into a quit.
 std::atomic<int> quit_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
 std::string display_name;  // for the line that says the display is gone
@@ -34,8 +36,7 @@ void on_quit_signal(int signal) {
     // took at the same moment as the first, before the handler was taken away.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
-    sigaction(SIGINT, &fallback, nullptr);
-    sigaction(SIGTERM, &fallback, nullptr);
+    for (int quit : QUIT_SIGNALS) sigaction(quit, &fallback, nullptr);
     if (quit_signals.fetch_add(1) > 0) raise(signal);
 }
 
@@ -43,8 +44,7 @@ void catch_quit_signals() {
     struct sigaction action = {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int quit : QUIT_SIGNALS) sigaction(quit, &action, nullptr);
 }
 
 // The program itself always ends through _Exit, so an exit() can only come from the display
@@ -99,7 +99,11 @@ public:
 
     void set_full_screen_style() override {
         const char* full = std::getenv("VYR_FULLSCREEN");
-        if (full && std::strcmp(full, "1") == 0) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full && std::strcmp(full, "1") == 0) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Alt+Space and the like are flight keys: the desktop takes none of them in full screen.
+            SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        }
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
     }
@@ -108,7 +112,8 @@ public:
     int run_message_loop() override {
         for (;;) {
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 10)) {
+            // Events and calls wake the loop; the timeout only bounds how late a quit signal is heard.
+            if (SDL_WaitEventTimeout(&event, 100)) {
                 handle(event);
                 while (SDL_PollEvent(&event)) handle(event);
             }

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,8 @@ Window* window() { return process_window.get(); }
 void install_window(std::unique_ptr<Window> window) { process_window = std::move(window); }
 
 bool select_window_backend(std::string& error) {
+    // Output to a closed pipe (a terminal's reader gone) is a failed write, never the game's end.
+    std::signal(SIGPIPE, SIG_IGN);
     const char* video = std::getenv("VYR_VIDEO");
     std::string name = video && *video ? video : "sdl";
     if (name == "headless") return open_headless(error);

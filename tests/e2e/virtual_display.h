@@ -166,6 +166,16 @@ public:
         for (auto key = keys.rbegin(); key != keys.rend(); ++key) send(KeyRelease, *key);
     }
 
+    // Whether a client holds the keyboard, so that the desktop's own keys cannot reach it: our grab
+    // is refused. The window is given the input focus first, as a player's click would.
+    bool keyboard_taken(Window window) {
+        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+        const int grab = XGrabKeyboard(x_, DefaultRootWindow(x_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (grab == GrabSuccess) XUngrabKeyboard(x_, CurrentTime);
+        XSync(x_, False);
+        return grab == AlreadyGrabbed;
+    }
+
     // The window made larger or smaller, as a player drags its corner.
     void resize(Window window, int width, int height) {
         XResizeWindow(x_, window, unsigned(width), unsigned(height));
@@ -238,9 +248,11 @@ protected:
         ASSERT_FALSE(display->name().empty()) << read_bytes(dir.path() / "xvfb.txt");
     }
 
-    // Without a display name, neither an X nor a Wayland display is named.
+    // Without a display name, neither an X nor a Wayland display is named. A `launcher` (a command
+    // and its words) runs the program, which it is given last.
     std::unique_ptr<Child> start_vyr(const std::optional<std::string>& display_name,
-                                     const std::vector<std::string>& more = {}) {
+                                     const std::vector<std::string>& more = {},
+                                     std::vector<std::string> launcher = {}) {
         std::vector<std::string> environment{"VYR_VIDEO=sdl", "VYR_AUDIO=off", "VYR_HOME=" + (dir.path() / "home").string(),
                                              "VYR_DATA=" + data_without_movies(dir).string()};
         if (display_name) {
@@ -250,8 +262,8 @@ protected:
             environment.push_back("WAYLAND_DISPLAY");
         }
         environment.insert(environment.end(), more.begin(), more.end());
-        return std::make_unique<Child>(std::vector<std::string>{std::string(VYR_BUILD_DIR) + "/vyr"}, environment,
-                                       dir.path() / "output.txt");
+        launcher.push_back(std::string(VYR_BUILD_DIR) + "/vyr");
+        return std::make_unique<Child>(launcher, environment, dir.path() / "output.txt");
     }
 
     // Waits until the window shows the first menu screen (the preferences on a first run).

@@ -8,17 +8,24 @@ namespace {
 class WindowQuit : public SdlWindowTest {};
 
 TEST_F(WindowQuit, SignalsAndTheCloseButtonEndTheGameOnItsMenuThroughItsExitPath) {
+    auto send = [](int signal) { return [signal](VirtualDisplay&, Window, pid_t pid) { kill(pid, signal); }; };
     const struct {
         const char* name;
         std::function<void(VirtualDisplay&, Window, pid_t)> ask;
+        std::vector<std::string> more = {};
+        std::vector<std::string> launcher = {};
     } cases[] = {
-        {"SIGTERM", [](VirtualDisplay&, Window, pid_t pid) { kill(pid, SIGTERM); }},
-        {"SIGINT", [](VirtualDisplay&, Window, pid_t pid) { kill(pid, SIGINT); }},
+        {"SIGTERM", send(SIGTERM)},
+        {"SIGINT", send(SIGINT)},
+        {"SIGHUP, a closed terminal", send(SIGHUP)},
         {"close button", [](VirtualDisplay& x, Window window, pid_t) { x.press_close_button(window); }},
+        // The sound device's one line goes to a pipe whose reader is gone before the game starts.
+        {"stderr into a closed pipe", send(SIGTERM), {"VYR_AUDIO=sdl", "SDL_AUDIODRIVER=none-here"},
+         {"bash", "-c", "exec 2> >(:); wait $!; exec \"$0\""}},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir.path() / "home");
-        auto vyr = start_vyr(display->name());
+        auto vyr = start_vyr(display->name(), c.more, c.launcher);
         Window window = wait_for_menu();
         ASSERT_NE(window, 0u) << c.name << ": no menu shown\n" << output();
         c.ask(*display, window, vyr->pid());

@@ -17,5 +17,19 @@ TEST_F(SdlWindowTest, AResizedWindowShowsTheLastFrameScaled) {
     EXPECT_TRUE(wait_for([&] { return plate(700, 62) && plate(550, 412); })) << output();
 }
 
+// In full screen the game holds the keyboard, so that Alt+Space and the desktop's other shortcuts
+// stay flight keys; in a window the desktop keeps its keys.
+TEST_F(SdlWindowTest, FullScreenHoldsTheKeyboardAndAWindowDoesNot) {
+    for (const bool full : {true, false}) {
+        auto vyr = start_vyr(display->name(), {full ? "VYR_FULLSCREEN=1" : "VYR_FULLSCREEN=0"});
+        Window window = wait_for_menu();
+        ASSERT_NE(window, 0u) << "no menu shown\n" << output();
+        if (full)
+            EXPECT_TRUE(wait_for([&] { return display->keyboard_taken(window); })) << output();
+        else
+            EXPECT_FALSE(display->keyboard_taken(window));
+    }
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -18,6 +18,7 @@ Event event_ring[EVENT_QUEUE_SIZE];
 uint8_t event_head = 0;  // next slot to fill; the 8-bit indices wrap for free
 uint8_t event_tail = 0;  // oldest event
 std::mutex event_mutex;  // held for a handful of word copies only
+int buttons_held = 0;    // as the last pointer event gave them; under the mutex
 
 }  // namespace
 
@@ -27,8 +28,22 @@ int post_input_event(const Event& event) {
     event_ring[event_head++] = event;
     event_count.fetch_add(1);
     events_posted.fetch_add(1);
+    if (event.type == EV_MOUSE_MOVE || event.type == EV_MOUSE_CLICK) buttons_held = event.value;
     wake_idle_thread();  // a thread may be waiting for input
     return 1;
+}
+
+int post_timer_event(const Event& event) {
+    std::lock_guard lock(event_mutex);
+    // Readers merge a run of timer events into its last anyway.
+    if (event_head != event_tail && event_ring[uint8_t(event_head - 1)].type == EV_TIMER) {
+        event_ring[uint8_t(event_head - 1)] = event;
+    } else if (uint8_t(event_head + 1) != event_tail) {
+        event_ring[event_head++] = event;
+        event_count.fetch_add(1);
+        events_posted.fetch_add(1);
+    }
+    return buttons_held != 0;
 }
 
 int post_event(const Event& event) { return post_input_event(event); }

@@ -43,6 +43,8 @@ thread_local bool started_by_start_thread = false;
 std::mutex wake_mutex;
 std::condition_variable wake_condition;
 std::atomic<uint64_t> wake_generation{0};
+// The clock at which the waiting Idle thread wants the next wake.
+std::atomic<int32_t> idle_wake_due{0};
 
 bool in_use(const ThreadRecord& record) { return record.id != 0; }
 
@@ -130,6 +132,15 @@ void switch_thread_context() {
     if (!thread_table[current_thread].background) restore_drawing_context(thread_table[current_thread]);
 }
 
+// The earliest wake time of a sleeping thread, no later than IDLE_WAKE_UNITS from `now`.
+int32_t earliest_wake(int32_t now) {
+    int32_t due = now + IDLE_WAKE_UNITS;
+    for (int i = 0; i < thread_count; ++i)
+        if (in_use(thread_table[i]) && thread_table[i].wake_time - now > 0 && thread_table[i].wake_time - due < 0)
+            due = thread_table[i].wake_time;
+    return due;
+}
+
 // Blocks until something may have made a thread runnable. Under the virtual clock that is one
 // tick, run now: the clock only moves when nothing else can.
 void wait_for_work(uint64_t seen) {
@@ -137,6 +148,7 @@ void wait_for_work(uint64_t seen) {
         platform::wait_periods(1);
         return;
     }
+    idle_wake_due.store(earliest_wake(read_clock()));
     std::unique_lock lock(wake_mutex);
     wake_condition.wait(lock, [seen] { return wake_generation.load() != seen; });
 }
@@ -184,7 +196,7 @@ void start_thread(int record, ThreadProcedure procedure) {
 // A thread whose stack the scheduler did not start (the game thread) cannot be unwound: once it
 // has handed over for good it waits for ever.
 [[noreturn]] void park_forever() {
-    static std::binary_semaphore* never = new std::binary_semaphore(0);
+    static Baton* never = new Baton;
     for (;;) never->acquire();
 }
 
@@ -300,6 +312,10 @@ void set_thread_priority_top(uint32_t id) {
 
 void set_thread_background() {
     if (current_thread >= 0) thread_table[current_thread].background = 1;
+}
+
+void wake_idle_thread_when_due() {
+    if (read_coarse_clock() - idle_wake_due.load() >= 0) wake_idle_thread();
 }
 
 void wake_idle_thread() {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <semaphore>
+#include <mutex>
 
 #include "library/graphics/screen.h"
 
@@ -17,6 +18,33 @@ constexpr uint32_t IDLE_THREAD_PRIORITY = 1'000'000;
 constexpr int TIME_SLICE = 5;  // clock units a thread may run before yield_if_due hands over
 
 using ThreadProcedure = void (*)();
+
+// A binary semaphore whose waiter sleeps at once: the standard one spins and yields the processor
+// first, which on every hand-over costs more than the hand-over itself. Its state is never
+// destroyed, as threads still wait on it while the process exits.
+class Baton {
+public:
+    void release() {
+        {
+            std::lock_guard lock(state_.mutex);
+            state_.held = true;
+        }
+        state_.condition.notify_one();
+    }
+    void acquire() {
+        std::unique_lock lock(state_.mutex);
+        state_.condition.wait(lock, [this] { return state_.held; });
+        state_.held = false;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool held = false;
+    };
+    State& state_ = *new State;
+};
 
 struct ThreadRecord {
     uint32_t id = 0;  // 0 while the record is free
@@ -30,7 +58,7 @@ struct ThreadRecord {
     Screen* saved_screen = nullptr;
     int32_t saved_clip[4] = {};  // clip_x0, clip_y0, clip_x1, clip_y1
     char name[16] = {};
-    std::binary_semaphore semaphore{0};  // the baton: released by the thread that picks this one
+    Baton semaphore;  // released by the thread that picks this one
 };
 
 extern ThreadRecord thread_table[MAX_THREADS];
@@ -82,5 +110,9 @@ void set_thread_background();
 // Something that may make a blocked thread runnable happened (a tick, an event, an activation).
 // Any thread may call it.
 void wake_idle_thread();
+// A tick under the real clock: wakes the Idle thread once the earliest sleeper it waits for is
+// due, and at least every IDLE_WAKE_UNITS for flags that other system threads may have set.
+void wake_idle_thread_when_due();
+constexpr int IDLE_WAKE_UNITS = 20;
 
 }  // namespace vyr

@@ -27,8 +27,16 @@ void on_timer_tick() {
     if (!app_active.load()) return;
     int ticks = tick_count.fetch_add(1) + 1;
     age_held_keys();
-    post_input_event({EV_TIMER, 0, 0, 0, ticks});
-    wake_idle_thread();  // sleepers may be due
+    if (platform::clock_mode() == platform::ClockMode::VIRTUAL) {
+        post_input_event({EV_TIMER, 0, 0, 0, ticks});
+        wake_idle_thread();  // sleepers may be due
+        return;
+    }
+    // A game left on a menu sleeps between the times its threads asked for.
+    if (post_timer_event({EV_TIMER, 0, 0, 0, ticks}))
+        wake_idle_thread();
+    else
+        wake_idle_thread_when_due();
 }
 
 int start_timer() { return platform::start_periodic_timer(on_timer_tick) ? 1 : 0; }

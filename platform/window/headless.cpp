@@ -178,6 +178,7 @@ void HeadlessWindow::set_script(std::vector<ScriptEvent> events) {
     script_ = std::move(events);
     script_next_ = 0;
     script_delay_ = 0;
+    script_done_ = false;
     period_target = this;
     set_period_listener(on_period);
 }
@@ -188,7 +189,7 @@ void HeadlessWindow::on_period(uint64_t period) {
     if (clock_mode() == ClockMode::VIRTUAL) {
         // The advancing thread waits until the events are in, so a run repeats to the tick.
         self->call_on_window_thread([self, period] { self->deliver_script_events(period); });
-    } else {
+    } else if (!self->script_done_.load()) {
         self->push({{}, nullptr, nullptr, false, true});
     }
 }
@@ -251,6 +252,7 @@ void HeadlessWindow::deliver_script_events(uint64_t now) {
         case ScriptEvent::JOY_HAT: set_virtual_hat(Hat(e.x)); break;
         }
     }
+    if (script_next_ == script_.size()) script_done_ = true;
 }
 
 }  // namespace vyr::platform

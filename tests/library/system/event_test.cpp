@@ -76,6 +76,29 @@ TEST_F(EventQueue, CollapsesTimerRunsToTheLatestTick) {
     EXPECT_EQ(event_count.load(), 0);
 }
 
+// Under the real clock an idle game's ticks wait unread: they are held as one timer event, so the
+// ring never fills and drops a key; the timer wakes the UI each tick only while a button is held.
+TEST_F(EventQueue, UnreadTicksAreHeldAsOneAndWakeOnlyWhileAButtonIsHeld) {
+    for (int tick = 1; tick <= 1000; ++tick) EXPECT_EQ(post_timer_event(timer(tick)), 0) << tick;
+    EXPECT_EQ(event_count.load(), 1);
+    EXPECT_EQ(post_input_event({EV_KEY, 0x1e, 0, 0, 1000}), 1);
+    EXPECT_EQ(post_input_event({EV_MOUSE_CLICK, 1, 5, 5, 0}), 1);
+    EXPECT_EQ(post_timer_event(timer(1001)), 1) << "a button is held";
+    EXPECT_EQ(post_timer_event(timer(1002)), 1);
+    const struct {
+        int32_t type, time;
+    } expected[] = {{EV_TIMER, 1000}, {EV_KEY, 1000}, {EV_MOUSE_CLICK, 0}, {EV_TIMER, 1002}};
+    Event out;
+    for (const auto& e : expected) {
+        ASSERT_EQ(get_event(out), 1);
+        EXPECT_EQ(out.type, e.type);
+        EXPECT_EQ(out.time, e.time);
+    }
+    EXPECT_EQ(get_event(out), 0);
+    post_input_event({EV_MOUSE_CLICK, 0, 5, 5, 0});
+    EXPECT_EQ(post_timer_event(timer(1003)), 0) << "released";
+}
+
 // Three producers (window thread, timer, game code) and one reader at once; run under
 // ThreadSanitizer by `make test-sanitize`.
 TEST(ThreadedEventQueue, SurvivesConcurrentPosting) {

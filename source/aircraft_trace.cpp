@@ -50,7 +50,9 @@ std::string format_aircraft_trace() {
         std::snprintf(text, sizeof text, " player %d %" PRId32 " %" PRId32 " %" PRId32, p, at.x, at.y, at.z);
         line += text;
         int32_t x, y;
-        if (project(at, x, y))
+        if (drone->destroyed || net_players[p].slot_state == NET_SLOT_REMOVED)
+            std::snprintf(text, sizeof text, " out");
+        else if (project(at, x, y))
             std::snprintf(text, sizeof text, " at %" PRId32 " %" PRId32, x, y);
         else
             std::snprintf(text, sizeof text, " off");

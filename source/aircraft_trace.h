@@ -2,7 +2,7 @@
 // naming a file, every digest also appends a line there: the game clock, the own aircraft's
 // position, and for each other player's drone its position and the screen point its centre falls
 // on in the player's last view rendered, never a sensor page's ("off" behind the eye or outside
-// the screen).
+// the screen, "out" when the drone is out of the world: shot down, or its player dropped).
 #pragma once
 
 namespace vyr {

@@ -265,10 +265,13 @@ void touch_node(int node) {
     if (valid_node(node)) net_nodes[node].last_heard = read_coarse_clock();
 }
 
+int node_silence(int node) {
+    return valid_node(node) && net_nodes[node].active ? read_coarse_clock() - net_nodes[node].last_heard : 0;
+}
+
 void drop_silent_nodes(int ticks) {
-    int now = read_coarse_clock();
     for (int node = 0; node < MAX_NET_PLAYERS;) {
-        if (net_nodes[node].active && now - net_nodes[node].last_heard > ticks) {
+        if (node_silence(node) > ticks) {
             remove_node(node);
             node = 0;  // the sort may have moved an unchecked node below this one
         } else {

@@ -77,6 +77,8 @@ int find_or_add_node(const uint8_t* address);
 int note_own_address(const uint8_t* address);
 void remove_node(int node);
 void touch_node(int node);
+// Ticks since the node was last heard or touched; 0 for a slot without a node.
+int node_silence(int node);
 void drop_silent_nodes(int ticks);
 const uint8_t* get_node_address(int node);
 void set_node_name(int node, const char* text);

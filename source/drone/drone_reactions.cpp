@@ -178,7 +178,8 @@ void warn_drone_of_missile(Drone* drone, WeaponRound* missile) {
         add_incoming_missile(missile, seconds);
         return;
     }
-    if (seconds > MISSILE_WARNING_SECONDS) return;
+    // Another player's aircraft releases only the decoys that player's machine reports.
+    if (seconds > MISSILE_WARNING_SECONDS || drone->player >= 0) return;
     const int32_t guidance = weapon_info[get_round_weapon(missile)].guidance;
     int released = 0;
     if (guidance == GUIDANCE_RADAR) released = use_drone_chaff(drone);

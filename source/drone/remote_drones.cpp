@@ -174,7 +174,8 @@ void allocate_player_drones() {
     if (!linked() || game_mode == GAME_PILOT_GUNNER) return;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         NetPlayer& slot = net_players[p];
-        if (slot.slot_state == NET_SLOT_EMPTY || p == own_player_number) continue;
+        // A player dropped while the flight started flies nothing.
+        if (slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED || p == own_player_number) continue;
         int object_number = 0, task_number = 0;
         choose_player_aircraft(slot, object_number, task_number);
         if (attach_player_drone(p, object_number, task_number)) set_identity_matrix(slot.pose.matrix);
@@ -202,7 +203,7 @@ void update_remote_drones() {
     for (Task* task = task_list; task; task = task->next)
         for (Drone* drone = task->first_drone; drone; drone = drone->next) {
             NetPlayer* slot = slot_of(drone);
-            if (drone == user_drone || !slot || drone->destroyed) continue;
+            if (drone == user_drone || !slot || drone->destroyed || slot->slot_state == NET_SLOT_REMOVED) continue;
             drone->speed = std::clamp(slot->speed, 0, MAX_REMOTE_KNOTS) * KNOT;
             drone->pose.matrix = slot->pose.matrix;
             const Vector3 at = slot->pose.position;

@@ -11,6 +11,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
 #include "source/drone/drone.h"
+#include "source/drone/remote_drones.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
@@ -38,6 +39,8 @@ constexpr uint8_t NET_STATUS_FRESH = 0x04;
 constexpr int32_t JOIN_TICKS = 200, WAITING_TICKS = 400;
 constexpr int SERVER_TRIES = 5, SERVER_ROUNDS = 3;
 constexpr int NOTICE_TICKS = 200;
+// The server drops a client silent this long, as the lobby drops a silent machine.
+constexpr int SILENT_CLIENT_TICKS = 1000;
 
 int32_t server_waiting_seen = 0;
 int32_t start_done = 0;
@@ -47,9 +50,18 @@ int32_t snapshot_wait = 0;
 int32_t join_sends = 0;
 // Raised only by a hand-over: the server's clock that the last-update times count from.
 double clock_base = 0;
+// Players the client's last snapshot left out: the server dropped them.
+bool out_of_snapshot[MAX_NET_PLAYERS] = {};
+// The server given up at the end of the last frame, or -1. It is dropped in the next frame: the
+// frame after the wait is as long as the wait, and would age its line away unseen.
+int silent_server = -1;
 
 bool is_server() { return client_server_game && network_active && own_player_number == server_player; }
 bool valid_player(int player) { return player >= 0 && player < MAX_NET_PLAYERS; }
+// Its node is there and its slot is not gone for good.
+bool present(int player) { return is_node_active(player) && net_players[player].slot_state != NET_SLOT_EMPTY; }
+// Flying in this flight: neither gone nor taken out.
+bool in_play(int player) { return net_players[player].slot_state == player; }
 
 void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
@@ -105,9 +117,8 @@ void take_out(NetPlayer& slot) {
 }
 
 // Told once a flight for each player, whichever leaving code comes first.
-void post_left(const NetMessage& message, const char* format, int priority) {
-    if (!note_flight_leaver(message.sender)) return;
-    const char* name = message.name;
+void post_left(int player, const char* name, const char* format, int priority) {
+    if (!note_flight_leaver(player)) return;
     char text[48];
     std::snprintf(text, sizeof text, format, name);
     post_message(text, priority, NOTICE_TICKS);
@@ -116,9 +127,34 @@ void post_left(const NetMessage& message, const char* format, int priority) {
     add_chat_line(text);
 }
 
+// A player gone silent, or left out by the server: out of this sky until it is heard again.
+void drop_player(int player) {
+    NetPlayer& slot = net_players[player];
+    if (!in_play(player)) return;
+    take_out(slot);
+    slot.slot_state = NET_SLOT_REMOVED;
+    post_left(player, slot.name, "%s LEFT", 4);
+}
+
+void bring_back(int player) {
+    NetPlayer& slot = net_players[player];
+    if (slot.slot_state != NET_SLOT_REMOVED) return;
+    slot.slot_state = uint8_t(player);
+    if (slot.drone) set_player_drone_type(slot.drone, slot.aircraft_object);
+    forget_flight_leaver(player);
+}
+
 void change_server(int player) {
     server_player = player;
     update_network_role();
+    // The clients spoke only to the old server: their silence counts from here.
+    if (is_server())
+        for (int p = 0; p < MAX_NET_PLAYERS; ++p) touch_node(p);
+}
+
+void drop_silent_clients() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+        if (p != own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p);
 }
 
 void receive_join(const NetMessage& message) {
@@ -141,12 +177,35 @@ bool from_server(const NetMessage& message) {
     return false;
 }
 
+// Two machines serving after the link between them came back: the one with the higher number
+// hands the serving to the other and follows it.
+bool hands_serving_back(const NetMessage& message) {
+    const int from = message.node;
+    if (!is_server() || !valid_player(from) || from >= own_player_number || !present(from)) return false;
+    change_server(from);
+    server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+    return true;
+}
+
+// The server's own aircraft is evidently there; the others are as it holds them.
+void follow_presence(const NetMessage& message) {
+    bring_back(message.node);
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        if (p == own_player_number || p == message.node) continue;
+        const bool out = message.snapshot[p].aircraft_object == 0;
+        if (out) drop_player(p);
+        if (!out && out_of_snapshot[p]) bring_back(p);
+        out_of_snapshot[p] = out;
+    }
+}
+
 void receive_snapshot(const NetMessage& message) {
-    if (!from_server(message)) return;
+    if (!hands_serving_back(message) && !from_server(message)) return;
+    if (flight_running && all_joined) follow_presence(message);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const SnapshotEntry& entry = message.snapshot[p];
         NetPlayer& slot = net_players[p];
-        slot.aircraft_object = entry.aircraft_object;
+        if (entry.aircraft_object) slot.aircraft_object = entry.aircraft_object;
         if (!flight_running) continue;
         slot.pose.position = entry.position;
         slot.speed = entry.speed;
@@ -162,6 +221,7 @@ void receive_snapshot(const NetMessage& message) {
 
 void receive_client_state(const NetMessage& message) {
     if (!flight_running || message.sender == own_player_number) return;
+    bring_back(message.sender);
     NetPlayer& slot = net_players[message.sender];
     slot.pose = message.pose;
     slot.speed = message.speed;
@@ -176,7 +236,7 @@ void receive_server_leaving(const NetMessage& message) {
         server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
         take_out(net_players[old]);
         change_server(next_server_candidate(old));
-        post_left(message, "%s LEFT", 4);
+        post_left(old, message.name, "%s LEFT", 4);
     }
     reset_server_state();
 }
@@ -184,7 +244,7 @@ void receive_server_leaving(const NetMessage& message) {
 void receive_client_leaving(const NetMessage& message) {
     if (!flight_running) return;
     take_out(net_players[message.sender]);
-    post_left(message, "%s left", 3);
+    post_left(message.sender, message.name, "%s left", 3);
 }
 
 void receive_handover(const NetMessage& message) {
@@ -229,6 +289,8 @@ void pump_network() {
 void reset_server_state() {
     start_done = all_joined = server_waiting_seen = 0;
     snapshot_received = 1;
+    silent_server = -1;
+    std::fill(std::begin(out_of_snapshot), std::end(out_of_snapshot), false);
 }
 
 void send_client_join() {
@@ -261,7 +323,8 @@ void send_server_snapshot(int player) {
         SnapshotEntry& entry = entries[p];
         entry.position = slot.pose.position;
         entry.speed = slot.speed;
-        entry.aircraft_object = int16_t(slot.aircraft_object);
+        // A player out of play is sent without an aircraft, and the clients take it out too.
+        entry.aircraft_object = int16_t(p == own_player_number || in_play(p) ? slot.aircraft_object : 0);
         for (int i = 0; i < 9; ++i) entry.matrix[i] = int16_t(slot.pose.matrix.m[i / 3][i % 3] >> 16);
     }
     uint8_t block[NET_SNAPSHOT_SIZE];
@@ -291,7 +354,7 @@ int next_server_candidate(int player) {
     for (int step = 1; step <= MAX_NET_PLAYERS; ++step) {
         const int p = (player + step) % MAX_NET_PLAYERS;
         if (p == player) break;
-        if (is_node_active(p) && net_players[p].slot_state != NET_SLOT_EMPTY) return p;
+        if (present(p)) return p;
     }
     return own_player_number;
 }
@@ -365,13 +428,29 @@ void run_server_start() {
     }
 }
 
+void drop_silent_server() {
+    if (silent_server >= 0) drop_player(silent_server);
+    silent_server = -1;
+}
+
+void serve_frame() {
+    drop_silent_server();
+    drop_silent_clients();
+    snapshot_to_every_other();
+    poll_network();
+}
+
 void wait_for_snapshot() {
+    drop_silent_server();
     const int32_t start = read_clock();
     while (!snapshot_received && flight_running) {
         pump_network();
         if (read_clock() > server_timeout) {
+            const int old = server_player;
             server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
-            change_server(next_server_candidate(server_player));
+            change_server(next_server_candidate(old));
+            // The silent server goes out of this sky, as a leaving one does.
+            if (server_player != old) silent_server = old;
             break;
         }
     }

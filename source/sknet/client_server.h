@@ -33,7 +33,9 @@ int next_server_candidate(int player);
 // The handshakes at the flight's start; a side that fails ends the flight.
 void run_client_start();
 void run_server_start();
-// A client's wait for the frame's snapshot; a silent server is replaced.
+// The server's part of a frame: clients silent for 5 s dropped, and a snapshot to every other.
+void serve_frame();
+// A client's wait for the frame's snapshot; a silent server is replaced and taken out.
 void wait_for_snapshot();
 
 void receive_client_server_message(const NetMessage& message);

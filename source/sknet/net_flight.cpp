@@ -170,7 +170,9 @@ void receive_weapon_launch(const NetMessage& message) {
 
 void receive_score(const NetMessage& message) {
     const int victim = message.index;
-    if (client_server_game && own_player_number == server_player) {
+    // A victim's own machine tells of its loss too; that block credits no one.
+    const bool credited = victim != message.sender;
+    if (credited && client_server_game && own_player_number == server_player) {
         post(4, SHORT_TICKS, "%s Scored", message.name);
         ++player_scores[message.sender];
         send_scores();
@@ -217,11 +219,12 @@ void post_player_count() {
     add_chat_line(text);
 }
 
-void receive_player_left(const NetMessage& message) {
-    if (client_server_game || !in_flight_from_another(message) || !note_flight_leaver(message.sender)) return;
+// A peer's end of flight, told in `format` with its name.
+void peer_left(int player, const char* name, const char* format) {
+    if (!note_flight_leaver(player)) return;
     --other_player_count;
-    NetPlayer& slot = net_players[message.sender];
-    post(4, LONG_TICKS, "%s left", message.name);
+    NetPlayer& slot = net_players[player];
+    post(4, LONG_TICKS, format, name);
     quack({"%s has left the building.", "%s wimped out.", "%s goes crying to momma."}, slot.name);
     post_player_count();
     if (game_mode == GAME_COMBAT) flight_running = 0;
@@ -234,6 +237,10 @@ void receive_player_left(const NetMessage& message) {
         unlink_mobile_object(&slot.drone->object);
         slot.drone->destroyed = 1;
     }
+}
+
+void receive_player_left(const NetMessage& message) {
+    if (!client_server_game && in_flight_from_another(message)) peer_left(message.sender, message.name, "%s left");
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
@@ -321,6 +328,12 @@ void clear_start_arrivals() {
     start_positions_arrived = 0;
 }
 
+void drop_silent_peers() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+        if (p != own_player_number && net_players[p].slot_state == p && !state_arrived[p])
+            peer_left(p, net_players[p].name, "%s LEFT");
+}
+
 void clear_state_arrivals() {
     std::memset(state_arrived, 0, sizeof state_arrived);
     states_arrived = 0;
@@ -330,6 +343,10 @@ bool note_flight_leaver(int player) {
     if (player < 0 || player >= MAX_NET_PLAYERS || left_flight[player]) return false;
     left_flight[player] = true;
     return true;
+}
+
+void forget_flight_leaver(int player) {
+    if (player >= 0 && player < MAX_NET_PLAYERS) left_flight[player] = false;
 }
 
 void clear_flight_leavers() { std::memset(left_flight, 0, sizeof left_flight); }
@@ -387,13 +404,15 @@ void send_chaff_message() {
 void send_score(int32_t victim) {
     if (!network_active) return;
     const int own = own_player_number;
-    if (client_server_game && own == server_player && own >= 0) {
-        ++player_scores[own];
-        send_scores();
+    if (victim != own) {
+        if (client_server_game && own == server_player && own >= 0) {
+            ++player_scores[own];
+            send_scores();
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "Score : %d", own >= 0 && own < MAX_NET_PLAYERS ? player_scores[own] : 0);
+        post_message(text, 4, SHORT_TICKS);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "Score : %d", own >= 0 && own < MAX_NET_PLAYERS ? player_scores[own] : 0);
-    post_message(text, 4, SHORT_TICKS);
     NetMessage message = own_net_message(NET_MSG_SCORE);
     message.index = victim;
     message.task_id = user_drone && user_drone->task ? user_drone->task->id : 0;

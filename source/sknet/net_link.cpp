@@ -82,6 +82,7 @@ void wait_for_peer_states() {
         if (tries > STATE_TRIES) {
             post_message("Network Failed", 4, 100);
             post_message("Re-Syncing", 4, 100);
+            drop_silent_peers();
             break;
         }
     }
@@ -140,6 +141,9 @@ void start_linked_flight() {
     case CONNECTION_NETWORK:
         clear_kill_lists();
         clear_flight_leavers();
+        // A player who left the lobby before take-off gets no aircraft.
+        for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+            if (!is_node_active(p)) net_players[p].slot_state = NET_SLOT_EMPTY;
         if (own_player_number >= 0 && own_player_number < MAX_NET_PLAYERS) net_players[own_player_number].drone = user_drone;
         if (!client_server_game)
             wait_for_peer_start();
@@ -180,9 +184,7 @@ void receive_link_frame() {
         poll_network();
         dispatch_received_packets();
         if (own_player_number == server_player) {
-            for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-                if (p != own_player_number && is_node_active(p)) send_server_snapshot(p);
-            poll_network();
+            serve_frame();
         } else if (all_joined) {
             wait_for_snapshot();
         }

@@ -241,6 +241,12 @@ void show_line(const ListLine& line, bool on) {
         show_ui_object(object, on);
 }
 
+void blank_line(const ListLine& line) {
+    set_ui_text(line.name, "");
+    set_ui_text(line.status, "");
+    show_line(line, false);
+}
+
 void start_name_entry(UiObject*, Event&) {
     std::snprintf(entered_name, sizeof entered_name, "%s", own_network_name);
     set_ui_text(name_text, entered_name);
@@ -264,6 +270,15 @@ void enter_network_name(UiObject*, Event& event) {
         entered_name[length + 1] = 0;
     }
     set_ui_text(name_text, entered_name);
+}
+
+// No socket (the port is another program's, or there is no network): the list says so, and
+// with nothing active the screen sends and lists nothing.
+void show_no_network() {
+    network_active = 0;
+    for (const ListLine& line : list) blank_line(line);
+    set_ui_text(list[0].name, "No Network");
+    show_ui_object(list[0].name, 1);
 }
 
 bool lobby_on_show() { return network_screen && is_ui_shown(network_screen); }
@@ -358,7 +373,8 @@ void start_network_game(UiObject*, Event&) {
     hide_network_flags();
     // The buttons, the rules and the flow agree from the first look.
     apply_network_options();
-    if (network_socket_open()) push_screen(network_screen);
+    if (!network_socket_open()) show_no_network();
+    push_screen(network_screen);
 }
 
 void hide_network_flags() {
@@ -511,12 +527,7 @@ void refresh_network_player_list() {
         show_ui_object(line.server, server);
         ++line_number;
     }
-    for (; line_number < LIST_LINES; ++line_number) {
-        const ListLine& line = list[line_number];
-        set_ui_text(line.name, "");
-        set_ui_text(line.status, "");
-        show_line(line, false);
-    }
+    for (; line_number < LIST_LINES; ++line_number) blank_line(list[line_number]);
 }
 
 }  // namespace vyr

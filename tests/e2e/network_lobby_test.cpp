@@ -3,10 +3,6 @@
 // the other's list once it has been silent for 5 s. The server's options reach the other's
 // buttons, and its take-off starts both flights, which end back in the lobby; the server leaving
 // the deathmatch first is told to the client, which flies on.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,8 @@
 #include <vector>
 
 #include "capture.h"
+#include "run_vyr.h"
+#include "network_lobby.h"
 #include "other_aircraft.h"
 #include "screen_text.h"
 #include "script_lines.h"
@@ -28,30 +26,6 @@ namespace {
 
 constexpr int LIST_X0 = 40, LIST_X1 = 379, FIRST_LINE_Y = 75, LINE_STEP = 18;
 constexpr int CAPTURES = 40;  // ALPHA's, one a second from its lobby on
-
-// Binds 127.0.0.1:port; -1 when it is taken.
-int bind_loopback(int port) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    in.sin_port = htons(uint16_t(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) return fd;
-    close(fd);
-    return -1;
-}
-
-// The first block of 16 ports no one holds.
-int free_port_block() {
-    for (int base = 47600 + 16 * (getpid() % 64); base < 64000; base += 16) {
-        std::vector<int> held;
-        for (int port = base; port < base + 16; ++port)
-            if (int fd = bind_loopback(port); fd >= 0) held.push_back(fd);
-        for (int fd : held) close(fd);
-        if (held.size() == 16) return base;
-    }
-    return -1;
-}
 
 // A line of the player list, as pixels.
 std::vector<uint8_t> list_line(const Capture& capture, int line) {
@@ -68,37 +42,10 @@ bool is_blank(const std::vector<uint8_t>& line) {
     return true;
 }
 
-const std::string INTO_LOBBY = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
-std::string settings(const char* name) {
-    return std::string("Quick Start Game Runs=1\r\nNetwork Name=") + name + "\r\n";
-}
 std::string key(int t, int code) {
     char lines[64];
     std::snprintf(lines, sizeof lines, "%d key 0x%02x down\n%d key 0x%02x up\n", t, code, t + 2, code);
     return lines;
-}
-
-// ALPHA and BRAVO by name; BRAVO starts once ALPHA holds the channel's first port.
-std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,
-                                          const std::vector<std::string>& environment, int base) {
-    return {PairedRun{alpha, environment, {{"prefs.cfg", settings("ALPHA")}}},
-            PairedRun{bravo, environment, {{"prefs.cfg", settings("BRAVO")}}, [base] {
-                          int fd = bind_loopback(base);
-                          if (fd >= 0) close(fd);
-                          return fd < 0;
-                      }}};
-}
-
-// Waits for both: each must have quit through the program's own exit and left no process.
-testing::AssertionResult both_quit(VyrPair& pair, int seconds) {
-    const std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(seconds));
-    for (pid_t id : pair.ids())
-        if (process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
-    for (int run = 0; run < 2; ++run)
-        if (runs[run].exit_code != 16)
-            return testing::AssertionFailure() << "run " << run << " ended with " << runs[run].exit_code << "\n"
-                                               << runs[run].output;
-    return testing::AssertionSuccess();
 }
 
 TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
@@ -327,6 +274,27 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     EXPECT_GT(told, 0) << "BRAVO's message lines told of ALPHA leaving";
     for (int run = 0; run < 2; ++run)
         EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(run) / "back.ppm"), 0))) << "back in the lobby, run " << run;
+}
+
+// Another program holds every port of the channel: the Network button shows the lobby with "No
+// Network" in its list, nothing else, and Back leaves it as it came.
+TEST(NetworkLobby, WhenNoPortOfTheChannelCanBeBoundTheListSaysNoNetwork) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    std::vector<int> held;
+    for (int port = base; port < base + 16; ++port) held.push_back(bind_loopback(port));
+    ScratchDirectory dir;
+    const std::filesystem::path script = write_bytes(
+        dir / "run.txt", INTO_LOBBY + "500 capture lobby.ppm\n600 click 480 460\n800 capture back.ppm\n" + quit_at(900));
+    write_bytes(dir / "prefs.cfg", settings("ALPHA"));
+    const RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_NET=loopback VYR_NET_PORT=" + std::to_string(base) +
+                                           " VYR_SCRIPT=" + script.string());
+    for (int fd : held) close(fd);
+    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+    const Capture lobby = read_capture(dir / "lobby.ppm");
+    EXPECT_FALSE(is_blank(list_line(lobby, 0))) << "the list's first line tells";
+    for (int line = 1; line < 16; ++line) EXPECT_TRUE(is_blank(list_line(lobby, line))) << "line " << line;
+    EXPECT_NE(list_line(read_capture(dir / "back.ppm"), 0), list_line(lobby, 0)) << "Back left the lobby";
 }
 
 // A player who looked into the lobby and went back for a quick start has left the network game:

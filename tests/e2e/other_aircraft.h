@@ -33,6 +33,7 @@ struct AircraftSighting {
     WorldPoint own;
     bool other_seen = false;  // this machine has a drone for the other player
     WorldPoint other;
+    bool out = false;  // its drone is out of the world
     bool on_screen = false;
     int screen_x = 0, screen_y = 0;
 };
@@ -56,6 +57,8 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
             } else if (word == "player") {
                 int player;
                 s.other_seen = bool(words >> player >> s.other.x >> s.other.y >> s.other.z);
+            } else if (word == "out") {
+                s.out = true;
             } else if (word == "at") {
                 s.on_screen = bool(words >> s.screen_x >> s.screen_y);
             }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,31 @@ inline int chat_line_showing(const Capture& capture, const std::string& text) {
     for (int line = 0; line < CHAT_LINES_AT_MOST; ++line)
         if (shows_text_at(capture, ink, CHAT_TEXT_X, CHAT_LINE_STEP * line)) return line;
     return -1;
+}
+
+// The cockpit's message lines show the text (upper case, as they draw it): somewhere in the data
+// display every glyph pixel has one colour that most pixels around the glyphs lack.
+inline bool cockpit_message_showing(const Capture& capture, const std::string& text) {
+    constexpr int X0 = 400, X1 = 540, Y0 = 220, Y1 = 262;
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    if (ink.empty()) return false;
+    int width = 0, height = 0;
+    for (const auto& p : ink) width = std::max(width, p[0] + 1), height = std::max(height, p[1] + 1);
+    std::vector<bool> inked(size_t(width) * height);
+    for (const auto& p : ink) inked[size_t(p[1]) * width + p[0]] = true;
+    for (int y = Y0; y + height <= Y1; ++y)
+        for (int x = X0; x + width <= X1; ++x) {
+            const std::array<int, 3> colour = capture.at(x + ink[0][0], y + ink[0][1]);
+            bool all = true;
+            for (const auto& p : ink) all = all && same_colour(capture.at(x + p[0], y + p[1]), colour);
+            if (!all) continue;
+            int around = 0, unlike = 0;
+            for (int dy = 0; dy < height; ++dy)
+                for (int dx = 0; dx < width; ++dx)
+                    if (!inked[size_t(dy) * width + dx]) ++around, unlike += !same_colour(capture.at(x + dx, y + dy), colour);
+            if (unlike * 10 >= around * 8) return true;
+        }
+    return false;
 }
 
 }  // namespace vyr::e2e

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "source/sknet/game_rules.h"
 #include "tests/source/drone/armed_world.h"
 
 namespace vyr {
@@ -82,6 +85,36 @@ TEST_F(DroneReactions, AHelicopterUnderThePlayersMissileFlaresThenFalls) {
     EXPECT_EQ(heli->destroyed, 1);
     EXPECT_TRUE(heli->object.flags & INSTANCE_INACTIVE);
     EXPECT_FALSE(user_drone->destroyed);
+}
+
+// The drone that stands for another player on this machine rolls no decoys of its own: the
+// player's missile reaches it. The chaff that player's machine reports is still released.
+TEST_F(DroneReactions, AnotherPlayersAircraftDropsOnlyTheChaffItsMachineReports) {
+    struct DeathmatchWhileHere {
+        DeathmatchWhileHere() { game_mode = GAME_MULTI_PLAYER; }
+        ~DeathmatchWhileHere() { game_mode = GAME_SINGLE; }
+    } deathmatch;
+    user_drone = unit(SIDE_ALLIED, TASK_COUNTER_AIR, FIGHTER, ahead(0, 500));
+    Drone* other = unit(SIDE_ENEMY, TASK_COUNTER_AIR, FIGHTER, ahead(5000, 500));
+    other->player = 1;
+    WeaponRound* missile = activate_round(launch_guided_round(WEAPON_AMRAAM, pose_at(ahead(100, 500)),
+                                                              &user_drone->target, nullptr, &other->target, user_drone));
+    ASSERT_NE(missile, nullptr);
+    int32_t closest = INT32_MAX;
+    for (int step = 0; step < 2000 && missile->flags & ROUND_LIVE; ++step) {
+        game_clock += 2;
+        update_rounds();
+        ASSERT_TRUE(rounds_of(WEAPON_CHAFF).empty()) << "step " << step;
+        const Vector3& m = missile->pose.position;
+        const Vector3& o = other->pose.position;
+        closest = std::min(closest, measure_distance_3d(m.x - o.x, m.y - o.y, m.z - o.z));
+    }
+    EXPECT_FALSE(other->mission_flags & DRONE_FLAG_RETREAT);
+    EXPECT_LT(closest, 50 * FOOT) << "the missile reached it";
+
+    launch_drone_chaff(other);
+    EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 1u);
+    EXPECT_EQ(is_drone_chaff_active(other), 1);
 }
 
 TEST_F(DroneReactions, OnlyAirborneFlyersReleaseDecoys) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/3dvisual/tiles.h"
+#include "library/system/event.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_screens.h"
 #include "tests/source/sknet/net_flight_world.h"
@@ -179,6 +180,127 @@ TEST_F(ClientServer, OnlyItsServerMovesAClientsPlayersOrHandsItTheServing) {
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 2);
 }
 
+// After an outage both machines serve. A snapshot is taken from the server a client follows; a
+// serving machine that hears one from a present player of a lower number hands the serving back
+// and follows it; from anyone else it is dropped.
+TEST_F(ClientServer, ASnapshotIsTakenFromTheServerAndHandsTheServingToALowerNumber) {
+    const struct {
+        const char* what;
+        int own, server;
+        uint8_t sender_slot;
+        bool taken;
+        int server_after;
+    } cases[] = {
+        {"its server", 0, 1, 1, true, 1},
+        {"a client's, not from its server", 0, 2, 1, false, 2},
+        {"serving, from a higher number", 0, 0, 1, false, 0},
+        {"serving, from a lower number", 2, 2, 1, true, 1},
+        {"serving, from a lower number gone", 2, 2, NET_SLOT_EMPTY, false, 2},
+    };
+    SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+    entries[1].position = {1600, 3200, 4800};
+    entries[1].aircraft_object = 606;
+    uint8_t snapshot[NET_SNAPSHOT_SIZE];
+    encode_server_snapshot(entries, snapshot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own_player_number = c.own;
+        server_player = c.server;
+        update_network_role();
+        all_joined = 1;
+        snapshot_received = 0;
+        net_players[1].slot_state = c.sender_slot;
+        net_players[1].pose.position = {};
+        const int32_t drops = net_drop_counts[NET_DROP_NOT_SERVER];
+        peer->broadcast(snapshot, sizeof snapshot);
+        settle();
+        EXPECT_EQ(snapshot_received, c.taken);
+        EXPECT_EQ(net_players[1].pose.position.x, c.taken ? 1600 : 0);
+        EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + !c.taken);
+        EXPECT_EQ(server_player, c.server_after);
+        EXPECT_EQ(network_role, c.server_after == c.own ? NET_ROLE_SERVER : NET_ROLE_CLIENT);
+    }
+    own_player_number = 0;
+}
+
+// The server lets a client silent for 5 s go as a leaving one, and sends it to the others without
+// an aircraft; heard again, it is back in the sky and in the snapshots.
+TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgain) {
+    all_joined = 1;
+    net_players[1].aircraft_object = 606;
+    const auto bravo_aircraft_sent = [this] {
+        const auto blocks = raw_heard(NET_MSG_SERVER_SNAPSHOT);
+        if (blocks.empty()) return -1;
+        const uint8_t* entry = blocks.back().data() + 4 + 32;
+        return entry[12] | entry[13] << 8;
+    };
+    touch_node(1);  // BRAVO last heard now
+    const int start = read_clock();
+    int dropped_at = -1;
+    while (dropped_at < 0 && read_clock() - start < 1500) {
+        receive_link_frame();
+        if (net_players[1].slot_state == NET_SLOT_REMOVED) dropped_at = read_clock();
+        peer_heard();
+        wait_after_empty_poll();
+    }
+    ASSERT_GE(dropped_at, 0) << "never dropped";
+    EXPECT_GE(dropped_at - start, 1000);
+    EXPECT_EQ(first_line(), "BRAVO LEFT");
+    EXPECT_FALSE(is_filed(bravo));
+    receive_link_frame();
+    EXPECT_EQ(bravo_aircraft_sent(), 0);
+
+    NetMessage state = from_bravo(NET_MSG_CLIENT_STATE);
+    state.pose.position = ahead(1000, 3000);
+    peer_sends(state);
+    settle();
+    EXPECT_EQ(net_players[1].slot_state, 1);
+    EXPECT_TRUE(is_filed(bravo));
+    EXPECT_FALSE(bravo->destroyed);
+    receive_link_frame();
+    EXPECT_EQ(bravo_aircraft_sent(), 606);
+}
+
+// A client's silent server is out of its sky once the client serves in its place; a client
+// follows its server's snapshots in taking out and bringing back the others.
+TEST_F(ClientServer, AClientTakesOutItsSilentServerAndFollowsTheSnapshotsPresence) {
+    bravo_serves();
+    all_joined = 1;
+    snapshot_received = 0;
+    server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+    receive_link_frame();
+    EXPECT_EQ(server_player, 0);
+    EXPECT_EQ(net_players[1].slot_state, 1) << "told in the next frame, not the frozen one";
+    receive_link_frame();
+    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_REMOVED);
+    EXPECT_FALSE(is_filed(bravo));
+    EXPECT_EQ(first_line(), "BRAVO LEFT");
+
+    // BRAVO serves again, and holds player 2 out, then in.
+    Drone* charlie = bravo->next;
+    net_players[2].drone = charlie;
+    net_players[2].slot_state = 2;
+    std::strcpy(net_players[2].name, "CHARLIE");
+    SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+    entries[1].aircraft_object = 606;
+    uint8_t snapshot[NET_SNAPSHOT_SIZE];
+    for (int charlie_aircraft : {0, 606}) {
+        SCOPED_TRACE(charlie_aircraft);
+        own_player_number = 3;  // so that BRAVO's number is the lower
+        server_player = 3;
+        update_network_role();
+        entries[2].aircraft_object = int16_t(charlie_aircraft);
+        encode_server_snapshot(entries, snapshot);
+        peer->broadcast(snapshot, sizeof snapshot);
+        settle();
+        EXPECT_EQ(server_player, 1);
+        EXPECT_TRUE(is_filed(bravo)) << "the server is back";
+        EXPECT_EQ(is_filed(charlie), charlie_aircraft != 0);
+        EXPECT_EQ(net_players[2].slot_state, charlie_aircraft ? 2 : NET_SLOT_REMOVED);
+    }
+    own_player_number = 0;
+}
+
 TEST_F(ClientServer, ALeavingServerIsTakenOutAndTheNextServes) {
     bravo_serves();
     all_joined = 1;
@@ -210,6 +332,37 @@ TEST_F(ClientServer, TheServerKeepsTheScoresAndEveryClientShowsWhoScored) {
     settle();
     EXPECT_EQ(player_scores[1], 4);
     EXPECT_EQ(first_line(), "BRAVO Scored");
+}
+
+// Both the shooter's machine and the victim's tell of a kill; only the shooter's block scores.
+TEST_F(ClientServer, AKillIsCreditedOnceToTheShooterOnly) {
+    const auto scoring_lines = [] {
+        int n = 0;
+        for (const std::string& line : shown_lines()) n += line.find("Score") != std::string::npos;
+        return n;
+    };
+    NetMessage own_loss = from_bravo(NET_MSG_SCORE);
+    own_loss.index = 1;
+    peer_sends(own_loss);
+    settle();
+    EXPECT_EQ(player_scores[1], 0) << "BRAVO lost its own aircraft";
+    EXPECT_TRUE(heard(NET_MSG_SCORES).empty());
+    EXPECT_EQ(scoring_lines(), 0);
+
+    // The server hit by its own missile tells the others, and scores nothing.
+    send_score(0);
+    EXPECT_EQ(player_scores[0], 0);
+    settle();
+    const std::vector<NetMessage> told = peer_heard();
+    ASSERT_EQ(told.size(), 1u) << "no scores";
+    EXPECT_EQ(told[0].code, NET_MSG_SCORE);
+    EXPECT_EQ(told[0].index, 0);
+    EXPECT_EQ(scoring_lines(), 0);
+
+    send_score(1);
+    EXPECT_EQ(player_scores[0], 1) << "the server's own kill";
+    EXPECT_EQ(heard(NET_MSG_SCORES).size(), 1u);
+    EXPECT_EQ(scoring_lines(), 1);
 }
 
 TEST_F(ClientServer, ExtrapolationStaysInsideTheWorld) {

@@ -69,7 +69,22 @@ TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
     EXPECT_EQ(network_active, 1);
 }
 
-TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndResyncsAfterTheFifth) {
+// CHARLIE looked into the lobby and left before take-off: its slot still holds its number, its
+// node has gone. It gets no aircraft, where one stood at the world's corner before.
+TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
+    net_players[2].slot_state = 2;
+    net_players[2].aircraft_object = 606;
+    std::strcpy(net_players[2].name, "CHARLIE");
+    net_players[1].drone = nullptr;
+    bravo->player = -1;
+    peer_sends(from_bravo(NET_MSG_START_POSITION));
+    start_linked_flight();
+    EXPECT_EQ(net_players[2].slot_state, NET_SLOT_EMPTY);
+    EXPECT_EQ(net_players[2].drone, nullptr);
+    EXPECT_NE(net_players[1].drone, nullptr) << "BRAVO, still there, flies";
+}
+
+TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
     const int before = read_clock();
     receive_link_frame();
     const int spent = read_clock() - before;
@@ -78,6 +93,13 @@ TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndResyncsAft
     EXPECT_LT(spent, 200 + 5 * 400);
     EXPECT_EQ(first_line(), "Network Failed");
     EXPECT_EQ(std::string(message_lines[1]), "Re-Syncing");
+    // The silent peer has gone: out of the sky, and no longer waited for.
+    EXPECT_EQ(std::string(message_lines[2]), "BRAVO LEFT");
+    EXPECT_EQ(other_player_count, 0);
+    EXPECT_FALSE(is_filed(bravo));
+    const int again = read_clock();
+    receive_link_frame();
+    EXPECT_LT(read_clock() - again, 10);
 }
 
 TEST_F(NetFlight, OnlyTheFirstStateOfAFrameCountsAndItAimsTheDrone) {

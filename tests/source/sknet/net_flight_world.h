@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "library/3dvisual/mobile.h"
+#include "library/3dvisual/tiles.h"
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/views.h"
@@ -107,6 +109,14 @@ protected:
         for (const char* line : message_lines)
             if (std::string(line).find_first_not_of(' ') != std::string::npos) lines.push_back(line);
         return lines;
+    }
+
+    // In this machine's sky: filed in the movers' list of its tile.
+    static bool is_filed(const Drone* drone) {
+        const Vector3& at = drone->pose.position;
+        for (const ObjectInstance* o = mobile_object_tiles[at.x >> TILE_SHIFT][at.y >> TILE_SHIFT]; o; o = o->next)
+            if (o == &drone->object) return true;
+        return false;
     }
 
     Task* task = nullptr;

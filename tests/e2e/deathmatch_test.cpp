@@ -1,0 +1,203 @@
+// A deathmatch over UDP on 127.0.0.1 that loses a player. Killed outright, the client is dropped by
+// the server after 5 s of silence and the server is replaced by the client after 10 s; either way
+// the one left is told "%s LEFT", sees the other's aircraft gone and flies on. A link cut for
+// longer than both (the test's own relay between the two games, stopped and started again) leaves
+// each serving alone; once it is back one serves again and each sees the other fly.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture.h"
+#include "network_lobby.h"
+#include "other_aircraft.h"
+#include "screen_text.h"
+#include "script_lines.h"
+#include "udp_relay.h"
+#include "vyr_pair.h"
+
+namespace vyr::e2e {
+namespace {
+
+constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 100;
+constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
+
+// Into the lobby, ALPHA's take-off once BRAVO is there, then from FLYING on a digest (and with it a
+// line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`, when the
+// flight and then the program are quit.
+std::string flight_script(int run, int end) {
+    std::string script = INTO_LOBBY + (run == 0 ? "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n"
+                                                : "400 touch lobby\n710 wait ../a/off\n");
+    script += std::to_string(FLYING) + " touch flying\n";
+    for (int t = FLYING; t <= end; t += STEP) script += std::to_string(t) + " digest digest.txt\n";
+    for (int t = FLYING; t <= end; t += CAPTURE_STEP)
+        script += std::to_string(t) + " capture c" + std::to_string(t) + ".ppm\n";
+    return in_time_order(script + quit_flight(end + 50) + quit_at(end + 700));
+}
+
+// Waits (up to a generous limit) until `done` holds; false when it never did.
+template <typename Condition>
+bool wait_until(Condition done, int seconds = 120) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The run's trace so far shows the other player's aircraft out of the world.
+bool sees_other_out(const std::filesystem::path& home) {
+    for (const AircraftSighting& s : read_aircraft_trace(home))
+        if (s.other_seen && s.out) return true;
+    return false;
+}
+
+// The script's time of a trace line.
+int script_time(size_t line) { return FLYING + STEP * int(line); }
+
+// A capture from `from` on (by the run's clock) that shows the line.
+bool told(const std::filesystem::path& home, int from, int to, const std::string& line) {
+    for (int t = FLYING; t <= to; t += CAPTURE_STEP)
+        if (t >= from && cockpit_message_showing(read_capture(home / ("c" + std::to_string(t) + ".ppm")), line))
+            return true;
+    return false;
+}
+
+// The other player's aircraft, in the sightings from `first` on, moves along the other run's own
+// track: seen, in the world, within `tolerance` of where it flew, and not standing still.
+testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sightings, size_t first,
+                                       const std::vector<AircraftSighting>& track) {
+    constexpr double TOLERANCE = 200 * 256;  // 16-unit steps, a frame or two behind, and extrapolated
+    if (sightings.size() < first + 8) return testing::AssertionFailure() << "too few sightings after " << first;
+    for (size_t i = first; i < sightings.size(); ++i) {
+        const AircraftSighting& s = sightings[i];
+        if (!s.other_seen || s.out) return testing::AssertionFailure() << "the other is out at clock " << s.clock;
+        const double off = distance_to_track(s.other, track);
+        if (off > TOLERANCE) return testing::AssertionFailure() << "held " << off << " units off its track at " << s.clock;
+    }
+    if (distance(sightings[first].other, sightings.back().other) < 100 * 256)
+        return testing::AssertionFailure() << "it does not move";
+    return testing::AssertionSuccess();
+}
+
+struct Loss {
+    const char* what;
+    int victim;          // the run killed
+    int silence_ticks;   // after which the one left lets it go
+};
+
+TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesOn) {
+    constexpr Loss losses[] = {{"the client killed", 1, 1000}, {"the server killed", 0, 2000}};
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        const int base = free_port_block();
+        ASSERT_GT(base, 0);
+        const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
+                                                      OTHER_AIRCRAFT_TRACE};
+        const int survivor = 1 - loss.victim, end = 5000;
+        ScratchDirectory dir;
+        VyrPair pair(dir, loss.victim ? "client_killed" : "server_killed",
+                     alpha_then_bravo(flight_script(0, end), flight_script(1, end), environment, base));
+        // Killed once both have flown a while, each with a track the other can be held to.
+        const bool flown = wait_until([&] {
+            return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
+        });
+        // Timed by the test's clock, which the runs' clocks, held to real time, never run ahead of.
+        double gone_after = -1;
+        if (flown) {
+            kill(-pair.ids()[loss.victim], SIGKILL);
+            const auto killed = std::chrono::steady_clock::now();
+            if (wait_until([&] { return sees_other_out(pair.home(survivor)); }))
+                gone_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+        }
+        const auto results = pair.wait(std::chrono::seconds(300));
+        ASSERT_TRUE(flown) << results[0].output << results[1].output;
+        const PairedResult& left = results[survivor];
+        EXPECT_EQ(left.exit_code, CTRL_Q_STATUS) << left.output;
+        for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
+
+        const std::filesystem::path home = pair.home(survivor);
+        const std::vector<AircraftSighting> sightings = read_aircraft_trace(home);
+        size_t out = 0;
+        while (out < sightings.size() && !sightings[out].out) ++out;
+        ASSERT_LT(out, sightings.size()) << "the other's aircraft is never taken out";
+        EXPECT_GE(gone_after, loss.silence_ticks / 200.0 - 0.5) << "not before its silence";
+        EXPECT_LE(gone_after, loss.silence_ticks / 200.0 + 15) << "but soon after";
+        for (size_t i = out; i < sightings.size(); ++i) EXPECT_TRUE(sightings[i].out) << "and stays out";
+        EXPECT_GT(distance(sightings[out].own, sightings.back().own), 500 * 256) << "the one left flies on";
+        EXPECT_TRUE(shows_flight(read_capture(home / ("c" + std::to_string(end) + ".ppm"))));
+        const std::string line = std::string(NAMES[loss.victim]) + " LEFT";
+        EXPECT_TRUE(told(home, script_time(out) - CAPTURE_STEP, end, line)) << "no capture shows " << line;
+    }
+}
+
+TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
+    // ALPHA's block holds the relay's first port after ALPHA's own; BRAVO's the relay's before BRAVO's.
+    const int alpha_base = free_port_block();
+    ASSERT_GT(alpha_base, 0);
+    const int bravo_base = free_port_block(alpha_base + 16);
+    ASSERT_GT(bravo_base, 0);
+    UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
+    ASSERT_TRUE(relay.start());
+    const auto environment = [](int base) {
+        return std::vector<std::string>{"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
+    };
+    const int end = 6000;
+    ScratchDirectory dir;
+    VyrPair pair(dir, "outage",
+                 alpha_then_bravo(flight_script(0, end), flight_script(1, end), environment(alpha_base),
+                                  environment(bravo_base), alpha_base));
+    bool flown = wait_until([&] {
+        return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
+    });
+    // Cut for at least 12 s, and until each has let the other go: the server its silent client,
+    // the client its silent server, serving itself from then on.
+    bool both_alone = false;
+    if (flown) {
+        relay.stop();
+        const auto cut = std::chrono::steady_clock::now();
+        both_alone = wait_until([&] {
+            return sees_other_out(pair.home(0)) && sees_other_out(pair.home(1)) &&
+                   std::chrono::steady_clock::now() - cut > std::chrono::seconds(12);
+        });
+        EXPECT_TRUE(relay.start());
+    }
+    const size_t mended_at[2] = {read_aircraft_trace(pair.home(0)).size(), read_aircraft_trace(pair.home(1)).size()};
+    ASSERT_TRUE(both_quit(pair, 300));
+    ASSERT_TRUE(flown);
+    ASSERT_TRUE(both_alone);
+
+    const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(NAMES[run]);
+        const std::vector<AircraftSighting>& sightings = traces[run];
+        const std::filesystem::path home = pair.home(run);
+        EXPECT_TRUE(told(home, FLYING, end, std::string(NAMES[1 - run]) + " LEFT"));
+        // Back in the sky within a few seconds of the link's return, and following the other's own
+        // flight from then on.
+        size_t back = mended_at[run];
+        while (back < sightings.size() && sightings[back].out) ++back;
+        ASSERT_LT(back, sightings.size()) << "the other never comes back";
+        EXPECT_LE(int(back - mended_at[run]) * STEP, 1000);
+        EXPECT_TRUE(follows_other(sightings, back + 4, traces[1 - run]));
+    }
+    // The shared part of the two machines' digests agrees: the same drones in both worlds.
+    const auto drones_of = [](const std::filesystem::path& home) {
+        std::ifstream in(home / DIGEST_FILE);
+        std::string line, last;
+        while (std::getline(in, line)) last = line;
+        const size_t at = last.find(" drones ");
+        return at == std::string::npos ? std::string() : last.substr(at);
+    };
+    EXPECT_EQ(drones_of(pair.home(0)), drones_of(pair.home(1)));
+}
+
+}  // namespace
+}  // namespace vyr::e2e

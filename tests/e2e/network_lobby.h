@@ -1,0 +1,86 @@
+// Machines of one network game over UDP on 127.0.0.1, each in its own run: the channel's block of
+// ports, the way into the lobby, and the pair started in order (ALPHA first, so that it takes the
+// block's first port and serves).
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "vyr_pair.h"
+
+namespace vyr::e2e {
+
+// Binds 127.0.0.1:port; -1 when it is taken.
+inline int bind_loopback(int port) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    in.sin_port = htons(uint16_t(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// The first block of 16 ports from `from` on that no one holds.
+inline int free_port_block(int from = 0) {
+    for (int base = std::max(from, 47600 + 16 * (getpid() % 64)); base < 64000; base += 16) {
+        std::vector<int> held;
+        for (int port = base; port < base + 16; ++port)
+            if (int fd = bind_loopback(port); fd >= 0) held.push_back(fd);
+        for (int fd : held) close(fd);
+        if (held.size() == 16) return base;
+    }
+    return -1;
+}
+
+// True once someone holds the port.
+inline bool port_taken(int port) {
+    int fd = bind_loopback(port);
+    if (fd >= 0) close(fd);
+    return fd < 0;
+}
+
+inline const std::string INTO_LOBBY = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
+
+inline std::string settings(const char* name) {
+    return std::string("Quick Start Game Runs=1\r\nNetwork Name=") + name + "\r\n";
+}
+
+// ALPHA and BRAVO by name, each with its environment; BRAVO starts once ALPHA holds `alpha_port`.
+inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,
+                                                 const std::vector<std::string>& alpha_environment,
+                                                 const std::vector<std::string>& bravo_environment, int alpha_port) {
+    return {PairedRun{alpha, alpha_environment, {{"prefs.cfg", settings("ALPHA")}}},
+            PairedRun{bravo, bravo_environment, {{"prefs.cfg", settings("BRAVO")}},
+                      [alpha_port] { return port_taken(alpha_port); }}};
+}
+
+inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,
+                                                 const std::vector<std::string>& environment, int base) {
+    return alpha_then_bravo(alpha, bravo, environment, environment, base);
+}
+
+// Waits for both: each must have quit through the program's own exit and left no process.
+inline testing::AssertionResult both_quit(VyrPair& pair, int seconds) {
+    const std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(seconds));
+    for (pid_t id : pair.ids())
+        if (process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
+    for (int run = 0; run < 2; ++run)
+        if (runs[run].exit_code != 16)
+            return testing::AssertionFailure() << "run " << run << " ended with " << runs[run].exit_code << "\n"
+                                               << runs[run].output;
+    return testing::AssertionSuccess();
+}
+
+}  // namespace vyr::e2e

@@ -1,0 +1,91 @@
+// A network link between two games on 127.0.0.1, run by the test, that it can stop and start
+// again: each game's channel block holds one of the relay's ports, so the game takes the relay
+// for the other machine, and the relay carries every datagram on to the other game's own port.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace vyr::e2e {
+
+class UdpRelay {
+public:
+    // What the game at `a_port` sends to `a_side` reaches the game at `b_port` from `b_side`, and
+    // the other way round.
+    UdpRelay(int a_side, int a_port, int b_side, int b_port) : a_side_(a_side), a_port_(a_port), b_side_(b_side), b_port_(b_port) {}
+    ~UdpRelay() { stop(); }
+    UdpRelay(const UdpRelay&) = delete;
+    UdpRelay& operator=(const UdpRelay&) = delete;
+
+    // Binds both sides and carries; false when a side's port is someone else's.
+    bool start() {
+        stop();
+        a_ = bound(a_side_);
+        b_ = bound(b_side_);
+        if (a_ < 0 || b_ < 0) {
+            stop();
+            return false;
+        }
+        running_ = true;
+        pump_ = std::thread([this] {
+            while (running_) {
+                pollfd sides[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
+                if (poll(sides, 2, 10) <= 0) continue;
+                carry(a_, a_port_, b_, b_port_);
+                carry(b_, b_port_, a_, a_port_);
+            }
+        });
+        return true;
+    }
+    // Closes both sides: nothing passes until `start`.
+    void stop() {
+        running_ = false;
+        if (pump_.joinable()) pump_.join();
+        for (int* fd : {&a_, &b_}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
+    }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(uint16_t(port));
+        return in;
+    }
+    static int bound(int port) {
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in in = loopback(port);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) return fd;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    // What waits on `from` that came from the game at `from_port`, on to the game at `to_port`.
+    static void carry(int from, int from_port, int to, int to_port) {
+        unsigned char data[2048];
+        for (;;) {
+            sockaddr_in source{};
+            socklen_t size = sizeof source;
+            const ssize_t got = recvfrom(from, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&source), &size);
+            if (got < 0) return;
+            if (ntohs(source.sin_port) != from_port || source.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
+            const sockaddr_in target = loopback(to_port);
+            sendto(to, data, size_t(got), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+        }
+    }
+
+    int a_side_, a_port_, b_side_, b_port_;
+    int a_ = -1, b_ = -1;
+    std::atomic<bool> running_{false};
+    std::thread pump_;
+};
+
+}  // namespace vyr::e2e

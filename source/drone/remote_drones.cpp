@@ -105,23 +105,6 @@ void choose_player_aircraft(const NetPlayer& slot, int& object_number, int& task
     task_number = 0;
 }
 
-enum class RemoteFire { GUN, GUIDED_DESIGNATED, GUIDED, UNGUIDED, FLARE, CHAFF, DROPPED, NOTHING, UNKNOWN };
-
-RemoteFire remote_fire_of(int w) {
-    switch (w) {
-    case 1: case 19: case 21: case 22: return RemoteFire::GUN;
-    case 2: case 18: case 27: case 36: case 37: case 38: return RemoteFire::GUIDED_DESIGNATED;
-    case 3: case 6: case 9: case 10: case 23: case 24: case 28: case 41: return RemoteFire::GUIDED;
-    case 4: case 5: case 16: case 17: case 25: case 26: case 43: case 44: case 49: return RemoteFire::UNGUIDED;
-    case 7: return RemoteFire::FLARE;
-    case 8: return RemoteFire::CHAFF;
-    case 11: case 12: case 13: case 14: case 15: case 20: case 29: case 30: case 31: case 32: case 33: case 34:
-    case 35: case 39: case 40: case 42: case 58: case 59: return RemoteFire::DROPPED;
-    default: break;
-    }
-    return w >= 84 && w <= 108 ? RemoteFire::NOTHING : RemoteFire::UNKNOWN;
-}
-
 void drop_shot(NetPlayer& slot) {
     ++remote_shots_dropped;
     slot.weapon = 0;
@@ -217,11 +200,11 @@ void fire_remote_weapon(Drone* drone) {
     if (!linked() || !slot_pointer || slot_pointer->weapon == 0) return;
     NetPlayer& slot = *slot_pointer;
     const int w = slot.weapon;
-    const RemoteFire fire = remote_fire_of(w);
-    if (fire == RemoteFire::UNKNOWN) return drop_shot(slot);
+    const WeaponClass fire = get_weapon_class(w);
+    if (fire == WEAPON_CLASS_OTHER) return drop_shot(slot);
     Target* target = nullptr;
     Target* pooled = nullptr;
-    if (fire != RemoteFire::GUN) {
+    if (fire != WEAPON_CLASS_GUN) {
         const Vector3 sent = {slot.target_data[0], slot.target_data[1], slot.target_data[2]};
         if (slot.target_kind == TARGET_SENT_GROUND_OBJECT) {
             if (ground_object* record = find_ground_object_exact(sent))
@@ -236,17 +219,17 @@ void fire_remote_weapon(Drone* drone) {
     const Pose& pose = drone->pose;
     Target* shooter = &drone->target;
     switch (fire) {
-    case RemoteFire::GUN: fire_remote_gun(drone, slot, w); break;
-    case RemoteFire::GUIDED_DESIGNATED:
+    case WEAPON_CLASS_GUN: fire_remote_gun(drone, slot, w); break;
+    case WEAPON_CLASS_DESIGNATED:
         activate_round(started(launch_guided_round(w, pose, shooter, shooter, target, drone), slot));
         break;
-    case RemoteFire::GUIDED:
+    case WEAPON_CLASS_GUIDED:
         activate_round(started(launch_guided_round(w, pose, shooter, nullptr, target, drone), slot));
         break;
-    case RemoteFire::UNGUIDED: activate_round(started(launch_unguided_round(w, pose, shooter, drone), slot)); break;
-    case RemoteFire::FLARE: launch_drone_flare(drone); break;
-    case RemoteFire::CHAFF: launch_drone_chaff(drone); break;
-    case RemoteFire::DROPPED: {
+    case WEAPON_CLASS_UNGUIDED: activate_round(started(launch_unguided_round(w, pose, shooter, drone), slot)); break;
+    case WEAPON_CLASS_FLARE: launch_drone_flare(drone); break;
+    case WEAPON_CLASS_CHAFF: launch_drone_chaff(drone); break;
+    case WEAPON_CLASS_DROPPED: {
         const int32_t extra = weapon_info[w].round_class == ROUND_CLASS_DECOY ? weapon_info[w].spread : 0;
         const int drops = w == WEAPON_KMGU ? DISPENSER_DROPS : 1;
         WeaponRound* last = nullptr;
@@ -254,8 +237,8 @@ void fire_remote_weapon(Drone* drone) {
         activate_round(last);
         break;
     }
-    case RemoteFire::NOTHING:
-    case RemoteFire::UNKNOWN: break;
+    case WEAPON_CLASS_JETTISONED:
+    case WEAPON_CLASS_OTHER: break;
     }
     // The rounds keep copies of the target.
     release_target(pooled);

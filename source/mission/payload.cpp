@@ -26,7 +26,6 @@ constexpr const char* SOURCE = "source/mission/payload";
 constexpr int TEXT_LENGTH = 39;
 constexpr size_t DESCRIPTION_SPLIT = 20;
 constexpr int GUN_HARDPOINT = 9;
-constexpr int GUN_WEAPON_ID = 21;
 constexpr int NONE = -1;
 
 // The aircraft's weapon id of each store; stores 20..25 are sensors.
@@ -291,7 +290,7 @@ int32_t get_all_up_weight() { return get_payload_weight() + EMPTY_AIRCRAFT_WEIGH
 
 void apply_loadout() {
     fit_pylon(GUN_HARDPOINT, PYLON_BARE);
-    load_hardpoint(GUN_HARDPOINT, GUN_WEAPON_ID, 1, 1);
+    load_hardpoint(GUN_HARDPOINT, WEAPON_GUN, 1, 1);
     // Each fitting takes the mirror hardpoint with it, so the left wing needs no work of its own.
     for (int pylon = 5; pylon < PAYLOAD_HARDPOINTS; ++pylon) {
         const PayloadPylon& p = payload_pylons[pylon];

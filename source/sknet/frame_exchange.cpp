@@ -33,6 +33,7 @@
 #include "source/weapons/rounds.h"
 #include "source/weapons/target.h"
 #include "source/weapons/targets.h"
+#include "source/weapons/weapon_info.h"
 
 namespace vyr {
 
@@ -116,9 +117,6 @@ LinkShape shape_of_game() {
 }
 
 NetPlayer& other_slot() { return net_players[own_player_number == 1 ? 0 : 1]; }
-
-// The gun's rounds fly along the launch point's forward axis.
-bool is_gun_weapon(int32_t weapon) { return weapon == 1 || weapon == 19 || weapon == 21 || weapon == 22; }
 
 void decide_outcome(int32_t outcome) {
     if (combat_outcome == OUTCOME_UNDECIDED) combat_outcome = outcome;
@@ -236,10 +234,12 @@ void store_launch(const uint8_t* r) {
     int32_t kind = get32(r + 72);
     slot.weapon = weapon;
     slot.weapon_random_state = get32(r + 68);
-    const uint8_t* data = is_gun_weapon(weapon) ? r + 76 : r + 56;
-    if (!is_gun_weapon(weapon) && kind != TARGET_GROUND_OBJECT && kind != TARGET_MOBILE) kind = TARGET_NONE;
+    // A gun's rounds fly along the launch point's forward axis, sent in place of a target.
+    const bool gun = get_weapon_class(weapon) == WEAPON_CLASS_GUN;
+    const uint8_t* data = gun ? r + 76 : r + 56;
+    if (!gun && kind != TARGET_GROUND_OBJECT && kind != TARGET_MOBILE) kind = TARGET_NONE;
     slot.target_kind = kind;
-    for (int i = 0; i < 3; ++i) slot.target_data[i] = kind == TARGET_NONE && !is_gun_weapon(weapon) ? 0 : get32(data + 4 * i);
+    for (int i = 0; i < 3; ++i) slot.target_data[i] = kind == TARGET_NONE && !gun ? 0 : get32(data + 4 * i);
 }
 
 void show_other_player_dead() {
@@ -350,7 +350,7 @@ void pack_combat_frame(uint8_t* r) {
         put32(r + 52, link_fire_round.weapon_id);
         put32(r + 68, link_fire_round.random_state);
         r[94] |= LINK_FLAG_LAUNCH;
-        if (is_gun_weapon(link_fire_round.weapon_id))
+        if (get_weapon_class(link_fire_round.weapon_id) == WEAPON_CLASS_GUN)
             for (int i = 0; i < 3; ++i) put32(r + 76 + 4 * i, get_launch_viewpoint(GUN_VIEWPOINT_WEAPON).matrix[1][i]);
         link_fire_pending = 0;
     }

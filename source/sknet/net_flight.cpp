@@ -52,9 +52,6 @@ bool left_flight[MAX_NET_PLAYERS] = {};
 bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
 bool in_flight_from_another(const NetMessage& message) { return flight_running && from_another(message); }
 
-// The gun weapons a remote drone steps its rounds along the sent direction for.
-bool is_gun_weapon(int weapon) { return weapon == 1 || weapon == 19 || weapon == WEAPON_GUN || weapon == 22; }
-
 bool two_player_mission() { return game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION; }
 
 void post(int priority, int ticks, const char* format, const char* a, const char* b = nullptr) {
@@ -161,7 +158,8 @@ void receive_weapon_launch(const NetMessage& message) {
     slot.target_kind = message.target_kind;
     slot.weapon = message.weapon;
     slot.weapon_random_state = message.round_random;
-    const bool carries_data = is_gun_weapon(message.weapon) || message.target_kind == TARGET_GROUND_OBJECT;
+    const bool carries_data =
+        get_weapon_class(message.weapon) == WEAPON_CLASS_GUN || message.target_kind == TARGET_GROUND_OBJECT;
     if (carries_data)
         std::memcpy(slot.target_data, message.target_data, sizeof slot.target_data);
     else if (message.target_kind == TARGET_MOBILE)
@@ -386,7 +384,7 @@ void send_weapon_fire_message(WeaponRound* round) {
     message.round_random = round->random_state;
     if (!write_designated_target(message)) return;
     // Every gun's rounds follow the gun's line, so each of them carries it.
-    if (is_gun_weapon(round->weapon_id)) {
+    if (get_weapon_class(round->weapon_id) == WEAPON_CLASS_GUN) {
         const Matrix3& m = get_launch_viewpoint(WEAPON_GUN).matrix;
         message.target_data[0] = m[1][0], message.target_data[1] = m[1][1], message.target_data[2] = m[1][2];
     }

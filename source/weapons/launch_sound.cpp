@@ -10,6 +10,7 @@
 #include "source/sound/triggers.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/target.h"
+#include "source/weapons/weapon_info.h"
 
 namespace vyr {
 
@@ -32,7 +33,7 @@ constexpr int AAA_EVERY = 3;
 constexpr int32_t GUN_SILENT_VIEWS[] = {VIEW_AIRFRAME_CAMERA, VIEW_RUNWAY_CAMERA, 8, VIEW_REAR_LEFT, VIEW_REAR_RIGHT};
 
 bool gun_silent_in_view(int weapon_id) {
-    if (weapon_id == 10 && view_mode == VIEW_COCKPIT) return true;
+    if (weapon_id == WEAPON_UPK23_250 && view_mode == VIEW_COCKPIT) return true;
     return std::find(std::begin(GUN_SILENT_VIEWS), std::end(GUN_SILENT_VIEWS), view_mode) != std::end(GUN_SILENT_VIEWS);
 }
 
@@ -47,31 +48,20 @@ void play_own_gun(int volume, int pan) {
     }
 }
 
-// The sample row of a launch by the weapon, -1 for a silent one; guns and AAA are handled apart.
-int launch_row(int weapon_id) {
-    switch (weapon_id) {
-    case 2: case 18: case 23: case 24: return SAMPLE_LAUNCH_SWINDER;
-    case 3: case 6: case 9: case 25: case 26: case 43: case 44: case 49: return SAMPLE_LAUNCH_A2A;
-    case 4: case 5: case 16: case 17: case 27: case 28: case 41: case 48: case 51: case 52: case 54: case 55:
-    case 56: case 64: case 65: case 69: case 70: case 72: case 73: case 74: case 75: case 78: case 79: case 80:
-    case 81: case 83:
-        return SAMPLE_LAUNCH_SRF2AR;
-    case 12: case 13: case 14: case 15: case 58: case 59: case 19: case 66: case 67: case 68:
-        return SAMPLE_LAUNCH_BOMRAC;
-    case 11: case 20: case 29: case 30: case 31: case 32: case 39: case 40: case 42: return SAMPLE_LAUNCH_MNELY1;
-    case 33: case 34: case 35: case 36: case 37: case 38: return SAMPLE_LAUNCH_MNELY2;
-    case 46: return SAMPLE_AK47;
-    case 47: return SAMPLE_MORTAR;
-    case 50: case 57: case 61: case 71: case 76: case 82: return SAMPLE_EXPLOSION_SMALL;
-    case 7: case 8: return SAMPLE_CHAFF;
+// The sample of a launch of one sample; -1 for the others.
+int sample_of(LaunchSound sound) {
+    switch (sound) {
+    case LAUNCH_SOUND_SWINDER: return SAMPLE_LAUNCH_SWINDER;
+    case LAUNCH_SOUND_A2A: return SAMPLE_LAUNCH_A2A;
+    case LAUNCH_SOUND_SRF2AR: return SAMPLE_LAUNCH_SRF2AR;
+    case LAUNCH_SOUND_BOMRAC: return SAMPLE_LAUNCH_BOMRAC;
+    case LAUNCH_SOUND_MNELY1: return SAMPLE_LAUNCH_MNELY1;
+    case LAUNCH_SOUND_MNELY2: return SAMPLE_LAUNCH_MNELY2;
+    case LAUNCH_SOUND_AK47: return SAMPLE_AK47;
+    case LAUNCH_SOUND_MORTAR: return SAMPLE_MORTAR;
+    case LAUNCH_SOUND_EXPLOSION: return SAMPLE_EXPLOSION_SMALL;
+    case LAUNCH_SOUND_CHAFF: return SAMPLE_CHAFF;
     default: return -1;
-    }
-}
-
-bool is_aaa(int weapon_id) {
-    switch (weapon_id) {
-    case 45: case 53: case 60: case 62: case 63: case 77: return true;
-    default: return false;
     }
 }
 
@@ -84,24 +74,25 @@ void play_launch_sound(const WeaponRound* round) {
     const bool own = user_drone && round->shooter == &user_drone->target;
     const int priority = own ? OWN_PRIORITY : OTHER_PRIORITY;
     if (!own && too_many_blast_sounds()) return;
-    if (weapon_id == 1 || weapon_id == 21 || weapon_id == 22 || weapon_id == 10) {
+    const LaunchSound sound = get_launch_sound(weapon_id);
+    if (sound == LAUNCH_SOUND_GUN) {
         if (!own) {
             play_sample(SAMPLE_M60, priority, volume, pan);
         } else if (!gun_silent_in_view(weapon_id)) {
-            // The guns are as loud as the aircraft is near the camera; weapon 10 as its round.
+            // The guns are as loud as the aircraft is near the camera; the cannon pod as its round.
             Vector3 pilot = at;
-            if (weapon_id != 10) get_target_position(round->shooter, pilot);
+            if (weapon_id != WEAPON_UPK23_250) get_target_position(round->shooter, pilot);
             play_own_gun(compute_distance_volume(pilot), pan);
         }
-    } else if (is_aaa(weapon_id)) {
+    } else if (sound == LAUNCH_SOUND_AAA) {
         if (aaa_sound_counter++ % AAA_EVERY == 0) {
             play_sample(SAMPLE_M60, priority, volume, pan);
             aaa_sound_counter = 1;
         }
-    } else if (weapon_id >= 84 && weapon_id <= 108) {
+    } else if (sound == LAUNCH_SOUND_JETTISON) {
         play_sample(SAMPLE_LAUNCH_MNELY2, priority, volume, pan);
         play_sample(SAMPLE_LAUNCH_BOMRAC, priority, volume, pan);
-    } else if (const int row = launch_row(weapon_id); row >= 0) {
+    } else if (const int row = sample_of(sound); row >= 0) {
         play_sample(row, priority, volume, pan);
     }
 }

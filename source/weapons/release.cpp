@@ -149,11 +149,11 @@ int launch_from(int weapon, Station& station) {
     const Pose& pose = get_launch_viewpoint(weapon);
     Target* shooter = shooter_target();
     switch (weapon) {
-    case 2: case 18: case WEAPON_AGM_65E: case WEAPON_GBU_12: case WEAPON_GBU_16: case WEAPON_GBU_10:
-    case 3: case WEAPON_AIM_9M: case WEAPON_AMRAAM: case WEAPON_AGM_65G: case WEAPON_AGM_88A: {
+    case WEAPON_AGM_114A: case WEAPON_9M114: case WEAPON_AGM_65E: case WEAPON_GBU_12: case WEAPON_GBU_16:
+    case WEAPON_GBU_10: case WEAPON_AGM_114B: case WEAPON_AIM_9M: case WEAPON_AMRAAM: case WEAPON_AGM_65G:
+    case WEAPON_AGM_88A: {
         // The laser-guided rounds follow the player's own designation.
-        const bool laser = weapon == 2 || weapon == 18 || weapon == WEAPON_AGM_65E ||
-                           (weapon >= WEAPON_GBU_12 && weapon <= WEAPON_GBU_10);
+        const bool laser = get_weapon_class(weapon) == WEAPON_CLASS_DESIGNATED;
         last_player_round = activate_round(
             launch_guided_round(weapon, pose, shooter, laser ? shooter : nullptr, designation_or_none(), user_drone));
         if (!last_player_round) return 0;
@@ -172,7 +172,7 @@ int launch_from(int weapon, Station& station) {
         }
         return 1;
     }
-    case 25: case 26:
+    case WEAPON_M151_HE: case WEAPON_M247_AT:
         last_player_round = activate_round(launch_unguided_round(weapon, pose, shooter, user_drone));
         if (!last_player_round) return 0;
         show(last_player_round);
@@ -311,7 +311,7 @@ const Pose& get_launch_viewpoint(int weapon_id) {
         launch_pose.position.z -= DECOY_DROP;
         return launch_pose;
     }
-    if (weapon_id != WEAPON_KMGU && (weapon_id < WEAPON_GUN || weapon_id > 42)) {
+    if (weapon_id != WEAPON_KMGU && (weapon_id < WEAPON_GUN || weapon_id > WEAPON_BOMBLET)) {
         launch_pose = {};
         report_fatal_error("Tried to get launch viewpoint for illegal/unknown weapon type", SOURCE, __LINE__);
         return launch_pose;
@@ -319,7 +319,7 @@ const Pose& get_launch_viewpoint(int weapon_id) {
     const int h = first_hardpoint[weapon_id];
     if (h < 0) return own_pose();
     ObjectInstance* node = sub_instance(player_object, HARDPOINT_SUBOBJECT[h]);
-    if (weapon_id == 17 || weapon_id == 18) node = sub_instance(node, 0);
+    if (weapon_id == WEAPON_S5 || weapon_id == WEAPON_9M114) node = sub_instance(node, 0);
     const Hardpoint& point = hardpoints[h];
     if (pylon_types[point.pylon_type].object_number != 0)
         if (ObjectInstance* child = sub_instance(node, point.selected_station)) node = child;
@@ -343,8 +343,8 @@ int get_jettison_weapon(int weapon_id) {
     case WEAPON_GEPOD: return 84;
     case WEAPON_AIM_9M: return 87;
     case WEAPON_AMRAAM: return 88;
-    case 25: return 85;
-    case 26: return 86;
+    case WEAPON_M151_HE: return 85;
+    case WEAPON_M247_AT: return 86;
     case WEAPON_AGM_65E: return 89;
     case WEAPON_AGM_65G: return 90;
     case WEAPON_CBU15: return 108;

@@ -23,6 +23,14 @@ const char* get_weapon_name(int weapon_id) {
     return weapon_names[weapon_id];
 }
 
+WeaponClass get_weapon_class(int weapon_id) {
+    return weapon_id >= 0 && weapon_id < WEAPON_COUNT ? weapon_table[weapon_id].weapon_class : WEAPON_CLASS_OTHER;
+}
+
+LaunchSound get_launch_sound(int weapon_id) {
+    return weapon_id >= 0 && weapon_id < WEAPON_COUNT ? weapon_table[weapon_id].launch_sound : LAUNCH_SOUND_NONE;
+}
+
 void copy_weapon_info(int source_id, int destination_id) {
     const WeaponInfo& source = weapon_info[source_id];
     WeaponInfo& destination = weapon_info[destination_id];

@@ -34,6 +34,38 @@ enum WeaponKind : uint8_t {
     WEAPON_KIND_DECOY = 9,
 };
 
+// How a shot is sent to another machine and fired there again.
+enum WeaponClass : uint8_t {
+    WEAPON_CLASS_OTHER = 0,  // the ground forces' weapons: never sent
+    WEAPON_CLASS_GUN,        // rounds stepped along the sent aim
+    WEAPON_CLASS_DESIGNATED, // guided onto what the shooter designates
+    WEAPON_CLASS_GUIDED,
+    WEAPON_CLASS_UNGUIDED,
+    WEAPON_CLASS_FLARE,
+    WEAPON_CLASS_CHAFF,
+    WEAPON_CLASS_DROPPED,
+    WEAPON_CLASS_JETTISONED,  // a store let go: nothing to fire
+};
+
+// What a launch sounds like: the guns' loop, the AAA's every third burst, a jettisoned store's
+// two samples, or one sample of the launches.
+enum LaunchSound : uint8_t {
+    LAUNCH_SOUND_NONE = 0,
+    LAUNCH_SOUND_GUN,
+    LAUNCH_SOUND_AAA,
+    LAUNCH_SOUND_JETTISON,
+    LAUNCH_SOUND_SWINDER,
+    LAUNCH_SOUND_A2A,
+    LAUNCH_SOUND_SRF2AR,
+    LAUNCH_SOUND_BOMRAC,
+    LAUNCH_SOUND_MNELY1,
+    LAUNCH_SOUND_MNELY2,
+    LAUNCH_SOUND_AK47,
+    LAUNCH_SOUND_MORTAR,
+    LAUNCH_SOUND_EXPLOSION,
+    LAUNCH_SOUND_CHAFF,
+};
+
 constexpr uint8_t WEAPON_FLAG_BURST = 1u << 0;   // drones fire it in bursts
 constexpr uint8_t WEAPON_FLAG_SALVO = 1u << 1;   // a drone may fire it with an earlier round still flying
 constexpr uint8_t WEAPON_FLAG_SEEKER = 1u << 2;  // the drones' firing checks take it for a seeker missile
@@ -163,6 +195,8 @@ struct WeaponInfo {
     float weight_lb;
     int32_t motor_object;  // 0: no plume
     float closing_time_factor;  // seconds of target motion taken off the reach
+    WeaponClass weapon_class;
+    LaunchSound launch_sound;
 };
 
 struct PylonType {
@@ -198,6 +232,11 @@ extern const char* const weapon_names[WEAPON_NAME_COUNT];
 
 // The weapon's name; "!!Erf!!" for an id without one of its own.
 const char* get_weapon_name(int weapon_id);
+
+// The weapon's class and launch sound; an id outside the table (another machine's) is of no class
+// and silent.
+WeaponClass get_weapon_class(int weapon_id);
+LaunchSound get_launch_sound(int weapon_id);
 
 // Every field of the source record onto the destination but its weights, store part and closing
 // time factor; of the flags only the three the drones read.

@@ -4,7 +4,7 @@ source/weapons/object_type_table.cpp from object_types.txt (rows grouped by thei
 values), source/drone/formation_table.cpp from formation_names.txt (the templates' member rows
 are laid out here from what each name says it holds) and source/weapons/weapon_table.cpp from
 weapons.txt (each record as another one with the fields in which it differs), checked against the
-families of weapon_families.txt. Run from the top of the tree; the output is checked in."""
+families of weapon_families.txt, with the class and launch sound of weapon_classes.txt. Run from the top of the tree; the output is checked in."""
 import argparse
 import re
 import sys
@@ -281,17 +281,38 @@ def check_weapon_families(records, families):
     assert sorted(seen) == list(range(1, WEAPON_COUNT)), "every weapon but 0 in exactly one family"
 
 
+def weapon_classes():
+    """Each id's class and launch sound as their enumerators; an id named by no line of a column
+    has its first enumerator."""
+    columns = {"class": ["WEAPON_CLASS_OTHER"] * WEAPON_COUNT, "sound": ["LAUNCH_SOUND_NONE"] * WEAPON_COUNT}
+    prefixes = {"class": "WEAPON_CLASS_", "sound": "LAUNCH_SOUND_"}
+    for line in (HERE / "weapon_classes.txt").read_text().splitlines():
+        if not line or line.startswith("#"):
+            continue
+        column, _, rest = line.partition(" ")
+        name, ids = rest.split(":")
+        for wid in id_list(ids):
+            assert columns[column][wid].endswith(("_OTHER", "_NONE")), f"weapon {wid} in two of {column}"
+            columns[column][wid] = prefixes[column] + name.upper()
+    return list(zip(columns["class"], columns["sound"]))
+
+
 def write_weapon_table(families):
     records, names = weapon_records()
     check_weapon_families(records, families)
-    lines = ["// " + ", ".join(name for name, _ in WEAPON_FIELDS), "const WeaponInfo weapon_table[WEAPON_COUNT] = {"]
+    classes = weapon_classes()
+    for wid, (fire_class, _) in enumerate(classes):
+        # The player's launch takes a designated round onto the laser spot.
+        assert fire_class != "WEAPON_CLASS_DESIGNATED" or records[wid]["guidance"] == 1, f"weapon {wid}: not laser"
+    lines = ["// " + ", ".join(name for name, _ in WEAPON_FIELDS) + ", weapon_class, launch_sound",
+             "const WeaponInfo weapon_table[WEAPON_COUNT] = {"]
     for wid, record in enumerate(records):
         values = ", ".join(repr(record[name]) if kind is float else c_int(record[name]) for name, kind in WEAPON_FIELDS)
-        lines.append(f"    {{{values}}},  // {wid}")
+        lines.append(f"    {{{values}, {', '.join(classes[wid])}}},  // {wid}")
     lines += ["};", "", "const char* const weapon_names[WEAPON_NAME_COUNT] = {"]
     lines += [f"    {c_string(name or NO_NAME)},  // {wid}" for wid, name in enumerate(names)]
     lines.append("};")
-    write_source("source/weapons/weapon_table.cpp", "weapons.txt", "source/weapons/weapon_info.h", lines)
+    write_source("source/weapons/weapon_table.cpp", "weapons.txt and weapon_classes.txt", "source/weapons/weapon_info.h", lines)
 
 
 if __name__ == "__main__":

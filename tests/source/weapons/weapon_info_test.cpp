@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -93,6 +94,16 @@ TEST(WeaponInfo, NamesAreReadThroughOneLookupThatAnswersErfForIdsWithoutOne) {
     EXPECT_STREQ(get_weapon_name(108), "!!Erf!!");  // a real weapon without a name
     EXPECT_STREQ(get_weapon_name(20), "!!Erf!!");
     EXPECT_STREQ(get_weapon_name(-1), "!!Erf!!");
+}
+
+// Another machine's weapon id is looked up as sent: one outside the table fires and sounds nothing.
+TEST(WeaponInfo, AnIdOutsideTheTableIsOfNoClassAndSilent) {
+    for (int id : {-1, WEAPON_COUNT, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(get_weapon_class(id), WEAPON_CLASS_OTHER) << id;
+        EXPECT_EQ(get_launch_sound(id), LAUNCH_SOUND_NONE) << id;
+    }
+    EXPECT_EQ(get_weapon_class(WEAPON_GUN), WEAPON_CLASS_GUN);
+    EXPECT_EQ(get_launch_sound(WEAPON_GEPOD), LAUNCH_SOUND_GUN);
 }
 
 TEST(WeaponInfo, PylonAndSensorTypes) {

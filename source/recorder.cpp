@@ -18,6 +18,12 @@ namespace {
 constexpr const char* SOURCE = "source/recorder";
 constexpr int32_t TRACK_STEP = 128000;  // 500 ft
 
+// Where each kind keeps its values.
+constexpr int TICKS = 0;                  // delta time
+constexpr int X = 0, Y = 1;               // player position and landing
+constexpr int OBJECT_TYPE = 2, KILLER = 3;  // kills
+constexpr int WEAPON = 2;                 // killed by a drone or an object
+
 FlightEventBlock* current_block = nullptr;
 int32_t last_x = 0, last_y = 0;
 
@@ -34,10 +40,9 @@ void write(FlightEventRecord& record, const FlightEventRecord& value) {
     ++event_record_count;
 }
 
-}  // namespace
-
-void record_event(int kind, int32_t value1, int32_t value2, int32_t value3, int32_t value4, intptr_t reference) {
-    const FlightEventRecord value = {kind, value1, value2, value3, value4, reference};
+// Appends the record; a delta time straight after a delta time in the same block is added to it.
+void append(const FlightEventRecord& value) {
+    const int32_t kind = value.kind;
     if (!current_block) {
         first_event_block = current_block = new_block(nullptr);
         write(current_block->records[0], value);
@@ -47,7 +52,7 @@ void record_event(int kind, int32_t value1, int32_t value2, int32_t value3, int3
     for (int i = 0; i < RECORDS_PER_BLOCK; ++i) {
         if (records[i].kind != RECORD_FREE) continue;
         if (i > 0 && kind == RECORD_DELTA_TIME && records[i - 1].kind == RECORD_DELTA_TIME) {
-            records[i - 1].value1 += value1;
+            records[i - 1].values[TICKS] += value.values[TICKS];
             return;
         }
         write(records[i], value);
@@ -58,6 +63,15 @@ void record_event(int kind, int32_t value1, int32_t value2, int32_t value3, int3
     current_block = block;
     write(block->records[0], value);
 }
+
+FlightEventRecord record_of(int32_t kind, intptr_t reference = 0) {
+    FlightEventRecord record = {};
+    record.kind = kind;
+    record.reference = reference;
+    return record;
+}
+
+}  // namespace
 
 void reset_flight_records() {
     for (FlightEventBlock* block = first_event_block; block;) {
@@ -71,37 +85,71 @@ void reset_flight_records() {
     last_x = last_y = 0;
 }
 
-void record_delta_time(int32_t ticks) { record_event(RECORD_DELTA_TIME, ticks, 0, 0, 0, 0); }
+void record_delta_time(int32_t ticks) {
+    FlightEventRecord record = record_of(RECORD_DELTA_TIME);
+    record.values[TICKS] = ticks;
+    append(record);
+}
 
 void record_player_position(int32_t x, int32_t y) {
     if (std::abs(int64_t(x) - last_x) < TRACK_STEP && std::abs(int64_t(y) - last_y) < TRACK_STEP) return;
-    record_event(RECORD_PLAYER_POSITION, x, y, 0, 0, 0);
+    FlightEventRecord record = record_of(RECORD_PLAYER_POSITION);
+    record.values[X] = x;
+    record.values[Y] = y;
+    append(record);
     last_x = x;
     last_y = y;
     ++position_record_count;
 }
 
 void record_player_landed(int32_t grade, int32_t x, int32_t y) {
-    record_event(RECORD_PLAYER_LANDED, x, y, 0, 0, grade);
+    FlightEventRecord record = record_of(RECORD_PLAYER_LANDED, grade);
+    record.values[X] = x;
+    record.values[Y] = y;
+    append(record);
 }
 
 void record_mobile_object_kill_by(Drone* drone, int32_t killer) {
-    record_event(RECORD_MOBILE_OBJECT, 0, 0, 0, killer, reinterpret_cast<intptr_t>(drone));
+    FlightEventRecord record = record_of(RECORD_MOBILE_OBJECT, reinterpret_cast<intptr_t>(drone));
+    record.values[KILLER] = killer;
+    append(record);
     note_mission_drone_killed(drone ? &drone->object : nullptr);
 }
 
 void record_ground_object_kill_by(ground_object* object, int32_t killer) {
-    record_event(RECORD_GROUND_OBJECT, 0, 0, object->type, killer, reinterpret_cast<intptr_t>(object));
+    FlightEventRecord record = record_of(RECORD_GROUND_OBJECT, reinterpret_cast<intptr_t>(object));
+    record.values[OBJECT_TYPE] = object->type;
+    record.values[KILLER] = killer;
+    append(record);
     note_mission_target_destroyed(object);
 }
 
 void record_waypoint_achieved(Waypoint* waypoint) {
-    record_event(RECORD_WAYPOINT_ACHIEVED, 0, 0, 0, 0, reinterpret_cast<intptr_t>(waypoint));
+    append(record_of(RECORD_WAYPOINT_ACHIEVED, reinterpret_cast<intptr_t>(waypoint)));
 }
 
-void record_killed_by_drone(intptr_t shooter, int32_t b) { record_event(RECORD_KILLED_BY_DRONE, 0, 0, b, 0, shooter); }
+void record_killed_by_drone(intptr_t shooter, int32_t weapon_id) {
+    FlightEventRecord record = record_of(RECORD_KILLED_BY_DRONE, shooter);
+    record.values[WEAPON] = weapon_id;
+    append(record);
+}
 
-void record_killed_by_object(intptr_t object, int32_t b) { record_event(RECORD_KILLED_BY_OBJECT, 0, 0, b, 0, object); }
+void record_killed_by_object(intptr_t object, int32_t weapon_id) {
+    FlightEventRecord record = record_of(RECORD_KILLED_BY_OBJECT, object);
+    record.values[WEAPON] = weapon_id;
+    append(record);
+}
+
+int32_t recorded_ticks(const FlightEventRecord& record) { return record.values[TICKS]; }
+RecordedPoint recorded_point(const FlightEventRecord& record) { return {record.values[X], record.values[Y]}; }
+int32_t recorded_landing_grade(const FlightEventRecord& record) { return int32_t(record.reference); }
+int32_t recorded_killer(const FlightEventRecord& record) { return record.values[KILLER]; }
+Drone* recorded_drone(const FlightEventRecord& record) { return reinterpret_cast<Drone*>(record.reference); }
+ground_object* recorded_ground_object(const FlightEventRecord& record) {
+    return reinterpret_cast<ground_object*>(record.reference);
+}
+int32_t recorded_object_type(const FlightEventRecord& record) { return record.values[OBJECT_TYPE]; }
+int32_t recorded_weapon(const FlightEventRecord& record) { return record.values[WEAPON]; }
 
 void count_mission_goal() { note_waypoint_reached(); }
 

@@ -22,10 +22,12 @@ enum RecordKind : int32_t {
     RECORD_KILLED_BY_OBJECT = 14,
 };
 
+// What the four values and the reference hold depends on the kind: records are written by the
+// kind's writer and read by the readers below, never by position.
 struct FlightEventRecord {
     int32_t kind;
-    int32_t value1, value2, value3, value4;
-    intptr_t reference;  // the object concerned, or a small code
+    int32_t values[4];
+    intptr_t reference;
 };
 
 constexpr int RECORDS_PER_BLOCK = 1000;
@@ -41,11 +43,10 @@ extern FlightEventBlock* first_event_block;
 extern int32_t event_record_count;
 extern int32_t position_record_count;
 
-// Appends a record; a delta time straight after a delta time in the same block is added to it.
-void record_event(int kind, int32_t value1, int32_t value2, int32_t value3, int32_t value4, intptr_t reference);
 // Frees every block and forgets the last track position: before each flight.
 void reset_flight_records();
 
+// Appends a delta time, added to the last record instead when that is one in the same block.
 void record_delta_time(int32_t ticks);
 // The player's track: a record once the aircraft is 500 ft from the last one.
 void record_player_position(int32_t x, int32_t y);
@@ -54,11 +55,25 @@ void record_player_landed(int32_t grade, int32_t x, int32_t y);
 // A kill and its killer: 3 the player, 1 allied forces, 2 enemy forces, 0 unknown. The victim's
 // record stays in place until the next mission, so the reference still names it at the debrief.
 void record_mobile_object_kill_by(Drone* drone, int32_t killer);
-// The record's object number goes in value3, for the debrief's undoing of the kill.
+// The object's number is kept with the kill, for the debrief's undoing of it.
 void record_ground_object_kill_by(ground_object* object, int32_t killer);
 void record_waypoint_achieved(Waypoint* waypoint);
-void record_killed_by_drone(intptr_t shooter, int32_t b);
-void record_killed_by_object(intptr_t object, int32_t b);
+// The player killed by a drone or an object's round of the weapon.
+void record_killed_by_drone(intptr_t shooter, int32_t weapon_id);
+void record_killed_by_object(intptr_t object, int32_t weapon_id);
+// Readers, each of the kinds it names.
+int32_t recorded_ticks(const FlightEventRecord& record);  // RECORD_DELTA_TIME
+struct RecordedPoint {
+    int32_t x, y;
+};
+RecordedPoint recorded_point(const FlightEventRecord& record);  // RECORD_PLAYER_POSITION, RECORD_PLAYER_LANDED
+int32_t recorded_landing_grade(const FlightEventRecord& record);  // RECORD_PLAYER_LANDED
+int32_t recorded_killer(const FlightEventRecord& record);  // RECORD_MOBILE_OBJECT, RECORD_GROUND_OBJECT
+Drone* recorded_drone(const FlightEventRecord& record);     // RECORD_MOBILE_OBJECT
+ground_object* recorded_ground_object(const FlightEventRecord& record);  // RECORD_GROUND_OBJECT
+int32_t recorded_object_type(const FlightEventRecord& record);  // RECORD_GROUND_OBJECT: its number before the kill
+int32_t recorded_weapon(const FlightEventRecord& record);  // RECORD_KILLED_BY_DRONE, RECORD_KILLED_BY_OBJECT
+
 // A reconnaissance target sent counts as a reached waypoint.
 void count_mission_goal();
 

@@ -116,7 +116,7 @@ TEST_F(FrameLoop, EachAccelerationStepAdvancesTheClockByTheFrameAndRecordsIt) {
     EXPECT_EQ(game_clock, 8 * frame_ticks);
     ASSERT_NE(first_event_block, nullptr);
     EXPECT_EQ(first_event_block->records[0].kind, RECORD_DELTA_TIME);
-    EXPECT_EQ(first_event_block->records[0].value1, game_clock) << "eight steps, merged into one record";
+    EXPECT_EQ(recorded_ticks(first_event_block->records[0]), game_clock) << "eight steps, merged into one record";
 }
 
 TEST_F(FrameLoop, APausedFrameCountsNeitherTimeNorTheCountdown) {

@@ -36,16 +36,16 @@ TEST_F(Recorder, ConsecutiveDeltaTimesMergeUntilAnotherKindComesBetween) {
     const auto records = all_records();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].kind, RECORD_DELTA_TIME);
-    EXPECT_EQ(records[0].value1, 13);
+    EXPECT_EQ(recorded_ticks(records[0]), 13);
     EXPECT_EQ(records[1].kind, RECORD_PLAYER_POSITION);
-    EXPECT_EQ(records[2].value1, 7);
+    EXPECT_EQ(recorded_ticks(records[2]), 7);
     EXPECT_EQ(event_record_count, 3) << "a merge counts nothing";
 }
 
 TEST_F(Recorder, TheThousandAndFirstRecordStartsALinkedSecondBlockWithoutMerging) {
     record_delta_time(1);
     for (int i = 2; i < RECORDS_PER_BLOCK; ++i) record_waypoint_achieved(nullptr);
-    record_event(RECORD_DELTA_TIME, 5, 0, 0, 0, 0);
+    record_delta_time(5);
     EXPECT_EQ(block_count(), 1);
     // The block is full: the last record there is the delta time just written.
     record_delta_time(2);
@@ -54,8 +54,8 @@ TEST_F(Recorder, TheThousandAndFirstRecordStartsALinkedSecondBlockWithoutMerging
     EXPECT_EQ(second->previous, first_event_block);
     EXPECT_EQ(first_event_block->previous, nullptr);
     EXPECT_EQ(second->records[0].kind, RECORD_DELTA_TIME);
-    EXPECT_EQ(second->records[0].value1, 2);
-    EXPECT_EQ(first_event_block->records[RECORDS_PER_BLOCK - 1].value1, 5);
+    EXPECT_EQ(recorded_ticks(second->records[0]), 2);
+    EXPECT_EQ(recorded_ticks(first_event_block->records[RECORDS_PER_BLOCK - 1]), 5);
     EXPECT_EQ(event_record_count, RECORDS_PER_BLOCK + 1);
 }
 
@@ -89,12 +89,12 @@ TEST_F(Recorder, WritersFillTheirFields) {
     const auto records = all_records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].kind, RECORD_PLAYER_LANDED);
-    EXPECT_EQ(records[0].reference, 6);
-    EXPECT_EQ(records[0].value1, 100);
-    EXPECT_EQ(records[0].value2, 200);
+    EXPECT_EQ(recorded_landing_grade(records[0]), 6);
+    EXPECT_EQ(recorded_point(records[0]).x, 100);
+    EXPECT_EQ(recorded_point(records[0]).y, 200);
     EXPECT_EQ(records[1].kind, RECORD_KILLED_BY_DRONE);
     EXPECT_EQ(records[1].reference, 77);
-    EXPECT_EQ(records[1].value3, 3);
+    EXPECT_EQ(recorded_weapon(records[1]), 3);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ bool is_kill(const FlightEventRecord& record) {
 // The kill code gives the player 3, an allied shooter 1 and any other 2; nobody known counts as
 // allied forces.
 int killer_class(const FlightEventRecord& record) {
-    switch (record.value4) {
+    switch (recorded_killer(record)) {
     case KILLED_BY_PLAYER: return KILLER_PLAYER;
     case KILLER_ENEMY: return KILLER_ENEMY;
     default: return KILLER_ALLIED;
@@ -154,16 +154,16 @@ void fail(int loss_state) {
 }
 
 int max_landing_grade() {
-    intptr_t grade = 0;
+    int32_t grade = 0;
     for_each_record([&](const FlightEventRecord& r) {
-        if (r.kind == RECORD_PLAYER_LANDED && r.reference > grade) grade = r.reference;
+        if (r.kind == RECORD_PLAYER_LANDED) grade = std::max(grade, recorded_landing_grade(r));
     });
-    return int(grade);
+    return grade;
 }
 
 void sum_flight_time() {
     for_each_record([](const FlightEventRecord& r) {
-        if (r.kind == RECORD_DELTA_TIME) debrief.flight_time += r.value1;
+        if (r.kind == RECORD_DELTA_TIME) debrief.flight_time += recorded_ticks(r);
     });
 }
 
@@ -240,14 +240,15 @@ void tally_kills() {
         if (!is_kill(r) || !r.reference) return;
         const int killer = killer_class(r);
         if (r.kind == RECORD_MOBILE_OBJECT) {
-            const Drone* drone = reinterpret_cast<const Drone*>(r.reference);
+            const Drone* drone = recorded_drone(r);
             const int32_t number = drone->object.object_type;
             if (number >= 0 && number < DEBRIEF_OBJECTS) tally_drone(number, drone_side(drone), killer);
             return;
         }
-        const ground_object* object = reinterpret_cast<const ground_object*>(r.reference);
-        if (r.value3 >= 0 && r.value3 < DEBRIEF_OBJECTS)
-            tally_ground_object(r.value3, (object->flags & GROUND_SIDE_MASK) >> GROUND_SIDE_SHIFT, killer);
+        const ground_object* object = recorded_ground_object(r);
+        const int32_t number = recorded_object_type(r);
+        if (number >= 0 && number < DEBRIEF_OBJECTS)
+            tally_ground_object(number, (object->flags & GROUND_SIDE_MASK) >> GROUND_SIDE_SHIFT, killer);
     });
     for (int number = 0; number < DEBRIEF_OBJECTS; ++number) {
         const int32_t group = object_group[number];
@@ -264,7 +265,7 @@ void tally_kills() {
 const FlightEventRecord* destruction_record(const Drone* drone) {
     const FlightEventRecord* found = nullptr;
     for_each_record([&](const FlightEventRecord& r) {
-        if (!found && r.kind == RECORD_MOBILE_OBJECT && r.reference == reinterpret_cast<intptr_t>(drone)) found = &r;
+        if (!found && r.kind == RECORD_MOBILE_OBJECT && recorded_drone(r) == drone) found = &r;
     });
     return found;
 }
@@ -377,7 +378,8 @@ void landing_position(int32_t& x, int32_t& y) {
     bool landed = false;
     for_each_record([&](const FlightEventRecord& r) {
         if (r.kind != RECORD_PLAYER_LANDED) return;
-        x = r.value1, y = r.value2, landed = true;
+        const RecordedPoint at = recorded_point(r);
+        x = at.x, y = at.y, landed = true;
     });
     if (landed || !user_drone) return;
     x = user_drone->pose.position.x;
@@ -858,16 +860,17 @@ void draw_flight_path() {
     int32_t x = 0, y = 0;
     for_each_record([&](const FlightEventRecord& r) {
         if (r.kind != RECORD_PLAYER_POSITION) return;
-        if (started) draw_plot_line(x, y, r.value1, r.value2, FLIGHT_PATH_COLOUR);
-        x = r.value1, y = r.value2, started = true;
+        const RecordedPoint at = recorded_point(r);
+        if (started) draw_plot_line(x, y, at.x, at.y, FLIGHT_PATH_COLOUR);
+        x = at.x, y = at.y, started = true;
     });
 }
 
 void restore_destroyed_ground_objects() {
     for_each_record([](const FlightEventRecord& r) {
         if (r.kind != RECORD_GROUND_OBJECT || !r.reference) return;
-        auto* object = reinterpret_cast<ground_object*>(r.reference);
-        object->type = uint16_t(r.value3);
+        ground_object* object = recorded_ground_object(r);
+        object->type = uint16_t(recorded_object_type(r));
         object->flags &= uint16_t(~GROUND_DESTROYED);
     });
 }

@@ -297,7 +297,7 @@ TEST_F(FlightModel, EveryFiftySecondPublishOffersThePositionToTheTrack) {
         std::vector<std::pair<int32_t, int32_t>> points;
         for (const FlightEventBlock* block = first_event_block; block; block = block->next)
             for (const FlightEventRecord& r : block->records)
-                if (r.kind == RECORD_PLAYER_POSITION) points.emplace_back(r.value1, r.value2);
+                if (r.kind == RECORD_PLAYER_POSITION) points.emplace_back(recorded_point(r).x, recorded_point(r).y);
         return points;
     };
     const auto here = [] { return std::pair{player_position->position.x, player_position->position.y}; };

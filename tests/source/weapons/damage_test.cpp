@@ -176,8 +176,8 @@ TEST_F(Damage, AKillRecordsItsKillerByTheShootersSide) {
         ASSERT_NE(first_event_block, nullptr);
         const FlightEventRecord& r = first_event_block->records[0];
         EXPECT_EQ(r.kind, RECORD_MOBILE_OBJECT);
-        EXPECT_EQ(r.value4, c.killer);
-        EXPECT_EQ(r.reference, reinterpret_cast<intptr_t>(victim));
+        EXPECT_EQ(recorded_killer(r), c.killer);
+        EXPECT_EQ(recorded_drone(r), victim);
     }
     Target* point = new_fixed_point_target({CENTRE, CENTRE, 0});
     Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, AH64C);

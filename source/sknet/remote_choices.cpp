@@ -44,7 +44,7 @@ void mission_next(Event event) {
     load_chosen_mission(nullptr, event);
 }
 
-void take_off(Event event) { briefing_takeoff(briefing_takeoff_button, event); }
+void take_off(Event event) { briefing_takeoff(map_widgets().briefing_takeoff_button, event); }
 
 }  // namespace
 
@@ -61,12 +61,12 @@ void press_take_off() { take_off(replay()); }
 
 void press_map_exit() {
     Event event = replay();
-    close_debrief_map(debrief_exit_button, event);
+    close_debrief_map(map_widgets().debrief_exit_button, event);
 }
 
 // A lost link ends the set-up: the screens left behind are the player's own again.
 void close_linked_screens() {
-    if (on_show(map_screen)) pop_screen();
+    if (on_show(map_widgets().map_screen)) pop_screen();
     if (on_show(missions_select_screen)) pop_screen_now();
     if (on_show(game_screen)) pop_screen_now();
     return_screens_to_local_control();

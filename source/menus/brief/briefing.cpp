@@ -128,7 +128,8 @@ void report_unknown_command(const char* command) {
 }
 
 UiObject* waypoint_info_box() {
-    for (UiObject* child = map_screen ? map_screen->first_child : nullptr; child; child = child->next_sibling)
+    for (UiObject* child = map_widgets().map_screen ? map_widgets().map_screen->first_child : nullptr; child;
+         child = child->next_sibling)
         if (std::strcmp(child->name, "Waypoint Information Box") == 0) return child;
     return nullptr;
 }
@@ -139,29 +140,29 @@ void show(UiObject* object, int on) {
 
 // What the briefing keeps off the map while it plays.
 void hide_planning_boxes() {
-    for (UiObject* box : {map_key_box, waypoint_tool_box, waypoint_info_box(), map_3d_view, task_box, met_box,
-                          point_data_box})
+    for (UiObject* box : {map_key_box, map_widgets().waypoint_tool_box, waypoint_info_box(), map_widgets().map_3d_view,
+                          task_box, map_widgets().met_box, map_widgets().point_data_box})
         show(box, 0);
 }
 
 // The playback buttons' common start.
 void begin_playback_move() {
-    show(map_tool_box, 0);
+    show(map_widgets().map_tool_box, 0);
     hide_planning_boxes();
     reset_map_tool();
 }
 
 void show_subtitles_for_playback() {
-    show(map_tool_box, 0);
-    show(subtitles_box, 1);
+    show(map_widgets().map_tool_box, 0);
+    show(map_widgets().subtitles_box, 1);
 }
 
 void finish_briefing() {
     briefing_running = 0;
     if (control_mode == CONTROL_BOTH) {
-        if (mission_planner == 1) show(map_tool_box, 1);
+        if (mission_planner == 1) show(map_widgets().map_tool_box, 1);
     } else {
-        show(map_tool_box, 0);
+        show(map_widgets().map_tool_box, 0);
     }
     hide_planning_boxes();
 }
@@ -169,12 +170,12 @@ void finish_briefing() {
 void play_entry(const BriefingEntry& entry) {
     switch (entry.kind) {
     case BRIEF_TEXT:
-        scroll_ui_text_to(subtitles_text, entry.value[0]);
-        link_text_scroller(subtitles_text, subtitles_scrollbar);
+        scroll_ui_text_to(map_widgets().subtitles_text, entry.value[0]);
+        link_text_scroller(map_widgets().subtitles_text, map_widgets().subtitles_scrollbar);
         break;
     case BRIEF_TRACK:
         briefing_time = read_clock();
-        set_ui_text(subtitles_title, entry.text.c_str());
+        set_ui_text(map_widgets().subtitles_title, entry.text.c_str());
         break;
     case BRIEF_SYNC: {
         const int32_t elapsed = int32_t(int64_t(read_clock() - briefing_time) * 10 / CLOCK_UNITS_PER_SECOND);
@@ -186,7 +187,7 @@ void play_entry(const BriefingEntry& entry) {
     }
     case BRIEF_RESYNC: briefing_time = read_clock(); break;
     case BRIEF_FLY:
-        show(map_3d_view, 1);
+        show(map_widgets().map_3d_view, 1);
         clear_view_avoid_lists();
         set_3d_view_eye(entry.value[0], entry.value[1]);
         add_view_avoid_segment(entry.value[0], entry.value[1], entry.value[2], entry.value[3]);
@@ -195,7 +196,7 @@ void play_entry(const BriefingEntry& entry) {
         place_3d_view_window();
         break;
     case BRIEF_ROTATE:
-        show(map_3d_view, 1);
+        show(map_widgets().map_3d_view, 1);
         set_3d_view_target(entry.value[0], entry.value[1]);
         set_3d_view_point_mode();
         clear_view_avoid_lists();
@@ -204,7 +205,7 @@ void play_entry(const BriefingEntry& entry) {
         break;
     case BRIEF_NO3D:
     case BRIEF_PAY:
-    case BRIEF_NOPAY: show(map_3d_view, 0); break;
+    case BRIEF_NOPAY: show(map_widgets().map_3d_view, 0); break;
     default: break;  // SPEECH, ZOOM, FIT and KEY are kept for the script's readers only
     }
     ++briefing_position;
@@ -222,31 +223,32 @@ void world_to_map_pixels(int32_t x, int32_t y, float& px, float& py) {
 }  // namespace
 
 void do_briefing(const char* script) {
-    if (!map_screen) return;  // a mission opened without the menus built (a test's)
-    set_ui_text(briefing_button, "Briefing");
+    if (!map_widgets().map_screen) return;  // a mission opened without the menus built (a test's)
+    set_ui_text(map_widgets().briefing_button, "Briefing");
     hide_planning_boxes();
-    for (UiObject* box : {map_tool_box, log_box, log_retry_button}) show(box, 0);
+    for (UiObject* box : {map_widgets().map_tool_box, map_widgets().log_box, map_widgets().log_retry_button})
+        show(box, 0);
     reset_map_tool();
     reset_debrief_records();
     if (script) {
         reset_briefing();
         split_briefing_text(script);
         restart_briefing();
-        for (UiObject* button : briefing_playback) show(button, 1);
+        for (UiObject* button : map_widgets().briefing_playback) show(button, 1);
     } else {
-        for (UiObject* button : briefing_playback) show(button, 0);
-        show(subtitles_box, 0);
+        for (UiObject* button : map_widgets().briefing_playback) show(button, 0);
+        show(map_widgets().subtitles_box, 0);
         Event none{};
         toggle_subtitles_size(nullptr, none);
-        if (get_ui_height(subtitles_box) == SUBTITLES_SHORT) toggle_subtitles_size(nullptr, none);
+        if (get_ui_height(map_widgets().subtitles_box) == SUBTITLES_SHORT) toggle_subtitles_size(nullptr, none);
     }
-    show(briefing_button, 1);
+    show(map_widgets().briefing_button, 1);
     if (game_mode == GAME_SINGLE) {
-        show(briefing_takeoff_button, 1);
-        if (mission_planner == 1) show(map_tool_box, 1);
+        show(map_widgets().briefing_takeoff_button, 1);
+        if (mission_planner == 1) show(map_widgets().map_tool_box, 1);
     } else {
-        show(map_tool_box, 0);
-        show(briefing_takeoff_button, two_player_position == 1);
+        show(map_widgets().map_tool_box, 0);
+        show(map_widgets().briefing_takeoff_button, two_player_position == 1);
     }
 }
 
@@ -254,7 +256,7 @@ void reset_briefing() {
     for (BriefingEntry& entry : briefing_entries) entry = BriefingEntry{};
     briefing_position = 0;
     briefing_entry_count = 0;
-    if (subtitles_text) set_ui_text(subtitles_text, nullptr);
+    if (map_widgets().subtitles_text) set_ui_text(map_widgets().subtitles_text, nullptr);
 }
 
 void split_briefing_text(const char* script) {
@@ -284,9 +286,9 @@ void add_briefing_text(const std::string& chunk) {
     BriefingEntry* entry = new_entry(BRIEF_TEXT);
     if (!entry) return;
     entry->text = chunk.substr(first, last - first);
-    const char* shown = subtitles_text ? get_ui_text(subtitles_text) : nullptr;
+    const char* shown = map_widgets().subtitles_text ? get_ui_text(map_widgets().subtitles_text) : nullptr;
     entry->value[0] = shown ? int32_t(std::strlen(shown)) : 0;
-    if (subtitles_text) append_ui_text(subtitles_text, (entry->text + "\n").c_str());
+    if (map_widgets().subtitles_text) append_ui_text(map_widgets().subtitles_text, (entry->text + "\n").c_str());
 }
 
 void parse_briefing(const char* command) {
@@ -347,8 +349,8 @@ void parse_briefing(const char* command) {
 void restart_briefing() {
     briefing_position = 0;
     briefing_running = 1;
-    show(map_tool_box, 0);
-    show(subtitles_box, 1);
+    show(map_widgets().map_tool_box, 0);
+    show(map_widgets().subtitles_box, 1);
 }
 
 void start_briefing_player() {
@@ -405,10 +407,10 @@ float distance_to_segment(float px, float py, float x1, float y1, float x2, floa
 }
 
 void place_3d_view_window() {
-    if (!map_3d_view) return;
-    for (UiObject* child = map_3d_view->first_child; child; child = child->next_sibling)
+    if (!map_widgets().map_3d_view) return;
+    for (UiObject* child = map_widgets().map_3d_view->first_child; child; child = child->next_sibling)
         if (child->type == UI_RADIO) show_ui_object(child, 0);
-    resize_ui_object(map_3d_view, VIEW_WINDOW_WIDTH, VIEW_WINDOW_HEIGHT);
+    resize_ui_object(map_widgets().map_3d_view, VIEW_WINDOW_WIDTH, VIEW_WINDOW_HEIGHT);
     // Nothing to avoid leaves the window at the scan's first spot.
     int best_x = 128, best_y = 98;
     float best_nearest = 0.0f, best_farthest = 0.0f;
@@ -432,16 +434,16 @@ void place_3d_view_window() {
                 best_y = y;
             }
         }
-    move_ui_object(map_3d_view, best_x - 120, best_y - 90);
+    move_ui_object(map_widgets().map_3d_view, best_x - 120, best_y - 90);
     build_world_palette();
 }
 
 void toggle_briefing_subtitles(UiObject*, Event&) {
-    if (is_ui_visible(subtitles_box)) {
-        show_ui_object(subtitles_box, 0);
+    if (is_ui_visible(map_widgets().subtitles_box)) {
+        show_ui_object(map_widgets().subtitles_box, 0);
         return;
     }
-    const char* label = get_ui_text(briefing_button);
+    const char* label = get_ui_text(map_widgets().briefing_button);
     if (label && std::strcmp(label, "Briefing") == 0 && !is_stream_playing()) {
         switch (get_game_flow()) {
         case FLOW_TRAINING: play_menu_speech(10); break;
@@ -450,7 +452,7 @@ void toggle_briefing_subtitles(UiObject*, Event&) {
         default: break;
         }
     }
-    show_ui_object(subtitles_box, 1);
+    show_ui_object(map_widgets().subtitles_box, 1);
 }
 
 void briefing_takeoff(UiObject*, Event& event) {
@@ -493,24 +495,24 @@ void briefing_forward(UiObject*, Event&) {
 
 void briefing_end(UiObject*, Event&) {
     begin_playback_move();
-    show(subtitles_box, 0);
+    show(map_widgets().subtitles_box, 0);
     if (briefing_entry_count == 0) return;  // nothing to play
     briefing_position = briefing_entry_count - 1;
     briefing_running = 1;
 }
 
 void toggle_subtitles_size(UiObject*, Event&) {
-    if (!subtitles_box) return;
-    const int h = get_ui_height(subtitles_box) <= SUBTITLES_SHORT ? SUBTITLES_TALL : SUBTITLES_SHORT;
-    resize_ui_object(subtitles_box, 500, h);
-    move_ui_object(subtitles_box, 70, SUBTITLES_BOTTOM - h);
-    resize_ui_object(subtitles_text, 470, h - 20);
-    resize_ui_object(subtitles_scrollbar, 12, h - 20);
-    link_text_scroller(subtitles_text, subtitles_scrollbar);
+    if (!map_widgets().subtitles_box) return;
+    const int h = get_ui_height(map_widgets().subtitles_box) <= SUBTITLES_SHORT ? SUBTITLES_TALL : SUBTITLES_SHORT;
+    resize_ui_object(map_widgets().subtitles_box, 500, h);
+    move_ui_object(map_widgets().subtitles_box, 70, SUBTITLES_BOTTOM - h);
+    resize_ui_object(map_widgets().subtitles_text, 470, h - 20);
+    resize_ui_object(map_widgets().subtitles_scrollbar, 12, h - 20);
+    link_text_scroller(map_widgets().subtitles_text, map_widgets().subtitles_scrollbar);
 }
 
 void scroll_subtitles(UiObject* object, Event& event) {
-    set_ui_attrs(subtitles_text, ATTR_TOP_LINE, event.value, ATTR_SCROLLER, object);
+    set_ui_attrs(map_widgets().subtitles_text, ATTR_TOP_LINE, event.value, ATTR_SCROLLER, object);
 }
 
 }  // namespace vyr

@@ -655,20 +655,21 @@ void show_result() {
 }
 
 void show_debrief_layout() {
-    if (!map_screen) return;  // a flight flown without the menus (a test's)
-    set_ui_text(briefing_button, "Debrief");
-    for (UiObject* panel : {map_tool_box, waypoint_tool_box, map_3d_view, met_box, point_data_box,
-                            briefing_takeoff_button, log_box})
+    if (!map_widgets().map_screen) return;  // a flight flown without the menus (a test's)
+    set_ui_text(map_widgets().briefing_button, "Debrief");
+    for (UiObject* panel :
+         {map_widgets().map_tool_box, map_widgets().waypoint_tool_box, map_widgets().map_3d_view, map_widgets().met_box,
+          map_widgets().point_data_box, map_widgets().briefing_takeoff_button, map_widgets().log_box})
         show_ui_object(panel, 0);
-    for (UiObject* button : briefing_playback) show_ui_object(button, 0);
-    show_ui_object(subtitles_box, 1);
+    for (UiObject* button : map_widgets().briefing_playback) show_ui_object(button, 0);
+    show_ui_object(map_widgets().subtitles_box, 1);
     // Measured as the size toggle measures it: a box of 50 spans 51 rows.
-    if (get_ui_height(subtitles_box) <= SMALL_SUBTITLES) {
+    if (get_ui_height(map_widgets().subtitles_box) <= SMALL_SUBTITLES) {
         Event event{};
-        toggle_subtitles_size(subtitles_box, event);
+        toggle_subtitles_size(map_widgets().subtitles_box, event);
     }
-    show_ui_object(debrief_exit_button, 1);
-    show_ui_object(map_exit_button, 0);
+    show_ui_object(map_widgets().debrief_exit_button, 1);
+    show_ui_object(map_widgets().map_exit_button, 0);
     set_back_hook(ask_log_mission);
     reset_map_tool();
     invalidate_area(0, 0, display_width() - 1, display_height() - 1, 1);
@@ -677,10 +678,10 @@ void show_debrief_layout() {
 // The map as the planner left it: its own exit back, the question and the hook gone.
 void leave_debrief() {
     choose_menu_music();
-    if (map_screen) {
-        show_ui_object(map_exit_button, 1);
-        show_ui_object(debrief_exit_button, 0);
-        show_ui_object(log_box, 0);
+    if (map_widgets().map_screen) {
+        show_ui_object(map_widgets().map_exit_button, 1);
+        show_ui_object(map_widgets().debrief_exit_button, 0);
+        show_ui_object(map_widgets().log_box, 0);
         pop_screen_now();
     }
 }
@@ -697,7 +698,7 @@ void record_mission_result(PilotLog* log) {
         set_campaign_mission_result(log, current_mission_number, debrief_result);
         step_campaign_level(log, debrief_result >= DEBRIEF_SUCCESS);
         set_campaign_seed(log, int32_t(uint32_t(get_campaign_seed(log)) * 0x41c64e6du + 0x3039u));
-        if (map_screen) pop_screen_now();
+        if (map_widgets().map_screen) pop_screen_now();
         break;
     default: break;
     }
@@ -887,9 +888,9 @@ int ask_log_mission() {
         log_flown_mission(nullptr, event);
         return 0;
     }
-    if (!log_box) return 0;
-    show_ui_object(log_retry_button, connection_mode == CONNECTION_NONE);
-    show_ui_object(log_box, 1);
+    if (!map_widgets().log_box) return 0;
+    show_ui_object(map_widgets().log_retry_button, connection_mode == CONNECTION_NONE);
+    show_ui_object(map_widgets().log_box, 1);
     return 0;
 }
 

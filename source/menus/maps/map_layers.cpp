@@ -83,10 +83,10 @@ void draw_layer_over(const Sprite& sprite, Screen* to) {
     blit_transparent(0, 0, sprite.width, sprite.height, sprite.pixels, 0);
 }
 
-bool map_visible() { return map_screen && map_screen->visible; }
+bool map_visible() { return map_widgets().map_screen && map_widgets().map_screen->visible; }
 
 void invalidate_map() {
-    if (map_screen) invalidate_ui_object(map_screen, 0);
+    if (map_widgets().map_screen) invalidate_ui_object(map_widgets().map_screen, 0);
 }
 
 // A layer finished drawing: taken into the composite once the others are idle too.
@@ -103,7 +103,7 @@ void finish_layer(MapLayerState& state) {
 void wait_for_request(MapLayerState& state) {
     wait_for_flag(&state.request);
     while (!state.request || !map_visible()) {
-        if (state.request && map_screen) wait_for_flag_nested(&map_screen->visible);
+        if (state.request && map_widgets().map_screen) wait_for_flag_nested(&map_widgets().map_screen->visible);
         yield_thread();
         wait_for_flag(&state.request);
     }
@@ -326,7 +326,7 @@ void refresh_map_screen() {
 }
 
 void update_map_pointer() {
-    if (!map_screen) return;
+    if (!map_widgets().map_screen) return;
     PointerShape* shape = pointer_arrow;
     if (ground_state.request || overlay_state.request || route_state.request)
         shape = pointer_wait;
@@ -336,7 +336,7 @@ void update_map_pointer() {
         shape = pointer_rotate;
     else if (map_tool == MAP_TOOL_WAYPOINT)
         shape = pointer_waypoint;
-    set_ui_pointer(map_screen, shape);
+    set_ui_pointer(map_widgets().map_screen, shape);
 }
 
 void draw_ground_layer() {

@@ -8,27 +8,34 @@ namespace vyr {
 
 struct UiObject;
 
-extern UiObject* map_screen;
-extern UiObject* map_exit_button;
-extern UiObject* debrief_exit_button;
-extern UiObject* map_tool_box;
-extern UiObject* map_remote_message;
-extern UiObject* waypoint_tool_box;
-extern UiObject* map_3d_view;
-extern UiObject* map_3d_graphic;
-extern UiObject* map_sprite;
-extern UiObject* met_box;
-extern UiObject* point_data_box;
-extern UiObject* point_data_text;
-extern UiObject* briefing_playback[4];  // "<<", "<", ">", ">>"
-extern UiObject* briefing_button;
-extern UiObject* briefing_takeoff_button;
-extern UiObject* subtitles_box;
-extern UiObject* subtitles_title;
-extern UiObject* subtitles_text;
-extern UiObject* subtitles_scrollbar;
-extern UiObject* log_box;
-extern UiObject* log_retry_button;
+// The screen's parts, all null before create_map_screen.
+struct MapWidgets {
+    UiObject* map_screen;
+    UiObject* map_exit_button;
+    UiObject* debrief_exit_button;
+    UiObject* map_tool_box;
+    UiObject* map_remote_message;
+    UiObject* waypoint_tool_box;
+    UiObject* map_3d_view;
+    UiObject* map_3d_graphic;
+    UiObject* map_sprite;
+    UiObject* met_box;
+    UiObject* point_data_box;
+    UiObject* point_data_text;
+    UiObject* briefing_playback[4];  // "<<", "<", ">", ">>"
+    UiObject* briefing_button;
+    UiObject* briefing_takeoff_button;
+    UiObject* subtitles_box;
+    UiObject* subtitles_title;
+    UiObject* subtitles_text;
+    UiObject* subtitles_scrollbar;
+    UiObject* log_box;
+    UiObject* log_retry_button;
+};
+const MapWidgets& map_widgets();
+// Parts made by hand in place of the screen's own, as a test builds just what it needs; {} to
+// forget them once their tree is destroyed.
+void set_map_widgets(const MapWidgets& parts);
 
 // The canvas under the front end's root, its boxes and the two exit buttons.
 void create_map_screen();

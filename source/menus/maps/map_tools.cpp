@@ -228,8 +228,8 @@ void size_3d_view(UiObject* window) {
 }
 
 void open_3d_view() {
-    if (!map_3d_view) return;
-    if (Drone* drone = get_selected_drone(); drone && !shown(map_3d_view)) {
+    if (!map_widgets().map_3d_view) return;
+    if (Drone* drone = get_selected_drone(); drone && !shown(map_widgets().map_3d_view)) {
         // A drone without a route leaves the camera where it was.
         if (const Waypoint* first = drone->first_waypoint) {
             set_3d_view_eye(first->x, first->y);
@@ -237,23 +237,25 @@ void open_3d_view() {
             map_3d.target_y = first->y;
         }
     }
-    show_ui_object(map_3d_view, 1);
+    show_ui_object(map_widgets().map_3d_view, 1);
     for (int id = MAP_3D_SAT; id <= MAP_3D_FLY; ++id)
-        if (UiObject* radio = child_with_id(map_3d_view, UI_RADIO, id)) show_ui_object(radio, 1);
-    resize_ui_object(map_3d_view, OPENED_3D_WIDTH, OPENED_3D_HEIGHT);
+        if (UiObject* radio = child_with_id(map_widgets().map_3d_view, UI_RADIO, id)) show_ui_object(radio, 1);
+    resize_ui_object(map_widgets().map_3d_view, OPENED_3D_WIDTH, OPENED_3D_HEIGHT);
     last_3d_width = last_3d_height = 0;
     build_world_palette();
     init_mobile_lists();
-    raise_ui_object(map_3d_view);
+    raise_ui_object(map_widgets().map_3d_view);
 }
 
 void choose_3d_mode(int mode) {
     map_3d.mode = mode;
-    for (int id = MAP_3D_SAT; id <= MAP_3D_FLY; ++id) set_radio(map_3d_view, id, id == mode);
+    for (int id = MAP_3D_SAT; id <= MAP_3D_FLY; ++id) set_radio(map_widgets().map_3d_view, id, id == mode);
 }
 
 // A mode button's press: the map tools' identifiers 1 to 3 are the camera's modes there.
-bool is_3d_mode_button(const UiObject* object) { return map_3d_view && object->parent == map_3d_view; }
+bool is_3d_mode_button(const UiObject* object) {
+    return map_widgets().map_3d_view && object->parent == map_widgets().map_3d_view;
+}
 
 void append(char* text, size_t size, const char* format, const char* word) {
     const size_t used = std::strlen(text);
@@ -262,14 +264,17 @@ void append(char* text, size_t size, const char* format, const char* word) {
 
 // The canvas follows a resized window: less the frame, less the mode buttons' row when shown.
 void follow_3d_window_size() {
-    const int width = map_3d_view->x1 - map_3d_view->x0, height = map_3d_view->y1 - map_3d_view->y0;
+    const int width = map_widgets().map_3d_view->x1 - map_widgets().map_3d_view->x0,
+              height = map_widgets().map_3d_view->y1 - map_widgets().map_3d_view->y0;
     if (width == last_3d_width && height == last_3d_height) return;
     last_3d_width = width;
     last_3d_height = height;
     bool buttons = false;
-    for (int id = MAP_3D_SAT; id <= MAP_3D_FLY; ++id) buttons |= shown(child_with_id(map_3d_view, UI_RADIO, id));
-    resize_ui_object(map_3d_graphic, std::max(width - 2, 1), std::max(height - 2 - (buttons ? MODE_BUTTON_ROOM : 0), 1));
-    resize_ui_screen(map_3d_graphic);
+    for (int id = MAP_3D_SAT; id <= MAP_3D_FLY; ++id)
+        buttons |= shown(child_with_id(map_widgets().map_3d_view, UI_RADIO, id));
+    resize_ui_object(map_widgets().map_3d_graphic, std::max(width - 2, 1),
+                     std::max(height - 2 - (buttons ? MODE_BUTTON_ROOM : 0), 1));
+    resize_ui_screen(map_widgets().map_3d_graphic);
     select_screen(nullptr);
 }
 
@@ -282,23 +287,23 @@ void render_3d_frame(double seconds) {
     settings.night_vision = 0;
     set_view_settings(&settings);
     move_3d_camera(seconds);
-    Screen* canvas = map_3d_graphic->screen;
+    Screen* canvas = map_widgets().map_3d_graphic->screen;
     select_screen(canvas);
     set_viewport(0, 0, canvas->width, canvas->height);
     render_world(&map_3d.camera);
     select_screen(nullptr);
-    invalidate_ui_object(map_3d_graphic, 0);
+    invalidate_ui_object(map_widgets().map_3d_graphic, 0);
     setup_map_plot();
     int32_t x, y;
     project_plot_point(map_3d.camera.position.x, map_3d.camera.position.y, x, y);
-    move_ui_object(map_sprite, x - CAMERA_HOT_X, y - CAMERA_HOT_Y);
-    show_ui_object(map_sprite, 1);
+    move_ui_object(map_widgets().map_sprite, x - CAMERA_HOT_X, y - CAMERA_HOT_Y);
+    show_ui_object(map_widgets().map_sprite, 1);
 }
 
 }  // namespace
 
 void handle_map_event(UiObject* object, Event& event) {
-    if (object == map_3d_view) {
+    if (object == map_widgets().map_3d_view) {
         if (event.type == EV_SIZE) size_3d_view(object);
         return;
     }
@@ -333,7 +338,7 @@ void handle_map_event(UiObject* object, Event& event) {
     if (event.value == 1) drag_map(event, x, y);
     point_data_x = event.x;
     point_data_y = event.y;
-    if (shown(point_data_box)) point_data_update = 1;
+    if (shown(map_widgets().point_data_box)) point_data_update = 1;
     map_view.pointer_x = x;
     map_view.pointer_y = y;
     map_view.pointer_bearing = bearing_from_centre(x, y);
@@ -349,13 +354,13 @@ void handle_map_tool_button(UiObject* object, Event&) {
     case MAP_TOOL_ZOOM:
     case MAP_TOOL_ROTATE:
         map_tool = object->id;
-        if (waypoint_tool_box) show_ui_object(waypoint_tool_box, 0);
+        if (map_widgets().waypoint_tool_box) show_ui_object(map_widgets().waypoint_tool_box, 0);
         break;
     case MAP_TOOL_WAYPOINT:
         if (get_selected_task() && get_selected_drone()) {
             map_tool = MAP_TOOL_WAYPOINT;
             refresh_waypoint_buttons();
-            show_and_raise(waypoint_tool_box);
+            show_and_raise(map_widgets().waypoint_tool_box);
         } else {
             reset_map_tool();
         }
@@ -365,15 +370,15 @@ void handle_map_tool_button(UiObject* object, Event&) {
     case BUTTON_KEY: show_and_raise(map_key_box); break;
     case BUTTON_MET:
         update_met_box();
-        show_and_raise(met_box);
+        show_and_raise(map_widgets().met_box);
         break;
     case BUTTON_POINT:
-        show_and_raise(point_data_box);
+        show_and_raise(map_widgets().point_data_box);
         point_data_update = 1;
         break;
     case BUTTON_3D: open_3d_view(); break;
     case BUTTON_PAY:
-        if (map_3d_view) show_ui_object(map_3d_view, 0);
+        if (map_widgets().map_3d_view) show_ui_object(map_widgets().map_3d_view, 0);
         refresh_payload_screen();
         break;
     case BUTTON_SAVE: save_current_mission(); break;
@@ -388,9 +393,9 @@ void handle_map_tool_button(UiObject* object, Event&) {
 }
 
 void reset_map_tool() {
-    if (waypoint_tool_box) show_ui_object(waypoint_tool_box, 0);
-    for (int id : {MAP_TOOL_ZOOM, MAP_TOOL_ROTATE, MAP_TOOL_WAYPOINT}) set_radio(map_tool_box, id, 0);
-    set_radio(map_tool_box, MAP_TOOL_NONE, 1);
+    if (map_widgets().waypoint_tool_box) show_ui_object(map_widgets().waypoint_tool_box, 0);
+    for (int id : {MAP_TOOL_ZOOM, MAP_TOOL_ROTATE, MAP_TOOL_WAYPOINT}) set_radio(map_widgets().map_tool_box, id, 0);
+    set_radio(map_widgets().map_tool_box, MAP_TOOL_NONE, 1);
     map_tool = MAP_TOOL_NONE;
 }
 
@@ -409,8 +414,8 @@ void update_point_data() {
     yield_thread();
     const ground_object* nearest = find_nearest_ground_object(x, y);
     append(text, sizeof text, "Object: %s", nearest ? get_object_type_name(nearest->type) : "No Object");
-    set_ui_text(point_data_text, text);
-    measure_ui_text(point_data_text);  // three lines where the box's placeholder had one word
+    set_ui_text(map_widgets().point_data_text, text);
+    measure_ui_text(map_widgets().point_data_text);  // three lines where the box's placeholder had one word
     if (point_data_update == 2) point_data_update = 0;
 }
 
@@ -479,23 +484,24 @@ void run_point_data() {
     for (;;) {
         wait_for_flag(&point_data_update);
         wait_for_flag(nullptr);
-        if (point_data_text && point_data_update == 1) update_point_data();
+        if (map_widgets().point_data_text && point_data_update == 1) update_point_data();
         yield_thread();
     }
 }
 
 void run_3d_view() {
     // The map's boxes are made one by one, and making one may let this thread run before the rest.
-    while (!map_3d_graphic || !map_3d_graphic->screen || !map_sprite) sleep_thread(VIEW_3D_IDLE_UNITS);
+    while (!map_widgets().map_3d_graphic || !map_widgets().map_3d_graphic->screen || !map_widgets().map_sprite)
+        sleep_thread(VIEW_3D_IDLE_UNITS);
     for (;;) {
-        show_ui_object(map_sprite, 0);
-        while (!map_3d_graphic->visible) sleep_thread(VIEW_3D_IDLE_UNITS);
+        show_ui_object(map_widgets().map_sprite, 0);
+        while (!map_widgets().map_3d_graphic->visible) sleep_thread(VIEW_3D_IDLE_UNITS);
         // The theatre may have changed, or a flight taken the world down, since the view last showed.
         set_thread_priority(VIEW_3D_DRAW_PRIORITY);
         set_view_settings(&view_settings);
         init_world(&world_settings);
         int last = read_clock();
-        while (map_3d_graphic->visible) {
+        while (map_widgets().map_3d_graphic->visible) {
             const int now = read_clock();
             const int ticks = std::clamp(now - last, 1, 200);
             last = now;

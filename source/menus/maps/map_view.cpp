@@ -37,8 +37,13 @@ int32_t keep_inside(int32_t centre, int64_t half_span, int32_t low, int32_t high
     return int32_t(moved);
 }
 
-int map_pixel_width() { return map_screen ? map_screen->x1 - map_screen->x0 + 1 : display_width(); }
-int map_pixel_height() { return map_screen ? map_screen->y1 - map_screen->y0 + 1 : display_height(); }
+int map_pixel_width() {
+    return map_widgets().map_screen ? map_widgets().map_screen->x1 - map_widgets().map_screen->x0 + 1 : display_width();
+}
+int map_pixel_height() {
+    return map_widgets().map_screen ? map_widgets().map_screen->y1 - map_widgets().map_screen->y0 + 1
+                                    : display_height();
+}
 
 }  // namespace
 

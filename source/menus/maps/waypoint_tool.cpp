@@ -438,7 +438,8 @@ void step_waypoint_speed(UiObject*, Event&) {
 }
 
 void waypoint_info_shown(UiObject*, Event& event) {
-    for (UiObject* child = waypoint_tool_box ? waypoint_tool_box->first_child : nullptr; child; child = child->next_sibling)
+    for (UiObject* child = map_widgets().waypoint_tool_box ? map_widgets().waypoint_tool_box->first_child : nullptr;
+         child; child = child->next_sibling)
         if (child->type == UI_TOGGLE) set_ui_state(child, event.value != 0);
 }
 
@@ -502,11 +503,11 @@ void offered_waypoint_edits(int& insert, int& remove) {
 }
 
 void refresh_waypoint_buttons() {
-    if (!waypoint_tool_box) return;
+    if (!map_widgets().waypoint_tool_box) return;
     Drone* drone = selected_drone;
     if (selected_waypoint && selected_waypoint->drone != drone) select_drone(drone = selected_waypoint->drone);
     if (!drone) {
-        show_ui_object(waypoint_tool_box, 0);
+        show_ui_object(map_widgets().waypoint_tool_box, 0);
         return;
     }
     for (int i = 0; i < MAP_WAYPOINT_BUTTONS; ++i) {

@@ -109,7 +109,7 @@ TEST_F(MenuLabels, EveryFixedLabelOfTheFrontEndFitsItsBox) {
         for (int weather = 0; weather <= 4; ++weather) {
             view_settings.weather = weather;
             update_met_box();
-            find_overflows(met_box);
+            find_overflows(map_widgets().met_box);
         }
         for (int language : {LANG_US, LANG_ITALIAN}) {
             product_language = language;

@@ -114,7 +114,7 @@ protected:
     // the briefing's "Takeoff", each 1 when shown.
     static void print_screens() {
         for (UiObject* object : {find(game_screen, "Small Back Button"), find(game_screen, "Remote Controlled message"),
-                                 find(missions_select_screen, "Load Mission"), briefing_takeoff_button})
+                                 find(missions_select_screen, "Load Mission"), map_widgets().briefing_takeoff_button})
             std::fprintf(stderr, "%d", object && (object->flags & UIF_SHOWN) ? 1 : 0);
         std::fprintf(stderr, "\n");
     }

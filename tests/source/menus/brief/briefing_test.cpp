@@ -41,23 +41,26 @@ protected:
         if (IsSkipped()) return;
         enter(1);
         build_menu_fonts();
-        map_screen = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
-        auto window = [](const char* name, int x, int y, int w, int h) {
-            return create_ui_object(UI_WINDOW, map_screen, name, ATTR_POS, x, y, ATTR_SIZE, w, h);
+        MapWidgets parts = {};
+        parts.map_screen = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
+        auto window = [&](const char* name, int x, int y, int w, int h) {
+            return create_ui_object(UI_WINDOW, parts.map_screen, name, ATTR_POS, x, y, ATTR_SIZE, w, h);
         };
-        map_tool_box = window("Map Tool Box", 558, 40, 82, 161);
-        map_3d_view = window("Map 3D View", 100, 100, 320, 260);
+        parts.map_tool_box = window("Map Tool Box", 558, 40, 82, 161);
+        parts.map_3d_view = window("Map 3D View", 100, 100, 320, 260);
         for (int i = 0; i < 3; ++i)
-            create_ui_object(UI_RADIO, map_3d_view, "Map 3D Random", ATTR_POS, 2 + 45 * i, 241, ATTR_SIZE, 41, 15);
-        subtitles_box = window("Subtitles Box", 70, 400, 500, 50);
-        subtitles_title = create_ui_object(UI_TEXT, subtitles_box, "Briefing Subtitles", ATTR_POS, 20, 2, ATTR_SIZE,
-                                           500, 20, ATTR_FONT, &menu_font);
-        subtitles_text = create_ui_object(UI_TEXT, subtitles_box, "Subtitles Text", ATTR_POS, 20, 18, ATTR_SIZE, 470,
-                                          30, ATTR_FONT, &menu_font, ATTR_WRAP, 1);
-        subtitles_scrollbar = create_ui_object(UI_SCROLL_V, subtitles_box, "Subtitles Scrollbar", ATTR_POS, 2, 18,
-                                               ATTR_SIZE, 12, 30);
-        briefing_button = create_ui_object(UI_BUTTON, map_screen, "Briefing", ATTR_POS, 558, 0, ATTR_SIZE, 82, 18,
-                                           ATTR_TEXT, "Briefing", ATTR_FONT, &menu_font);
+            create_ui_object(UI_RADIO, parts.map_3d_view, "Map 3D Random", ATTR_POS, 2 + 45 * i, 241, ATTR_SIZE, 41,
+                             15);
+        parts.subtitles_box = window("Subtitles Box", 70, 400, 500, 50);
+        parts.subtitles_title = create_ui_object(UI_TEXT, parts.subtitles_box, "Briefing Subtitles", ATTR_POS, 20, 2,
+                                                 ATTR_SIZE, 500, 20, ATTR_FONT, &menu_font);
+        parts.subtitles_text = create_ui_object(UI_TEXT, parts.subtitles_box, "Subtitles Text", ATTR_POS, 20, 18,
+                                                ATTR_SIZE, 470, 30, ATTR_FONT, &menu_font, ATTR_WRAP, 1);
+        parts.subtitles_scrollbar = create_ui_object(UI_SCROLL_V, parts.subtitles_box, "Subtitles Scrollbar", ATTR_POS,
+                                                     2, 18, ATTR_SIZE, 12, 30);
+        parts.briefing_button = create_ui_object(UI_BUTTON, parts.map_screen, "Briefing", ATTR_POS, 558, 0, ATTR_SIZE,
+                                                 82, 18, ATTR_TEXT, "Briefing", ATTR_FONT, &menu_font);
+        set_map_widgets(parts);
         map_view = {256, 0x4000000, 0x4000000, 0, 0, 0, 0};
 
         Drone* drone = create_drone(create_task());
@@ -73,9 +76,7 @@ protected:
     void TearDown() override {
         reset_briefing();
         briefing_running = 0;
-        for (UiObject** object : {&map_screen, &map_tool_box, &map_3d_view, &subtitles_box, &subtitles_title,
-                                  &subtitles_text, &subtitles_scrollbar, &briefing_button})
-            *object = nullptr;
+        set_map_widgets({});
         destroy_ui_tree();
         current_mission = nullptr;
         in_flight = 0;
@@ -134,7 +135,7 @@ TEST_F(Briefing, ScriptsSplitIntoSubtitlesAndCommands) {
     }
     reset_briefing();
     split_briefing_text("One{TRACK}Two");
-    EXPECT_STREQ(get_ui_text(subtitles_text), "One\nTwo\n");
+    EXPECT_STREQ(get_ui_text(map_widgets().subtitles_text), "One\nTwo\n");
 }
 
 TEST_F(Briefing, TheTableAndTheCommandHaveTheirLimits) {
@@ -186,16 +187,16 @@ TEST_F(Briefing, SyncHoldsUntilMoreThanItsTimeHasPassed) {
 TEST_F(Briefing, ThePlayerShowsTitlesAndScrollsAndSteersThe3DView) {
     split_briefing_text("{TRACK Ingress}First.{ROTATE B}{SPEECH 2}{KEY A A +}{PAY}{FLY AC}{NOPAY}{FLY BC}{NO3D}");
     restart_briefing();
-    EXPECT_FALSE(shown(map_tool_box));
-    EXPECT_TRUE(shown(subtitles_box));
+    EXPECT_FALSE(shown(map_widgets().map_tool_box));
+    EXPECT_TRUE(shown(map_widgets().subtitles_box));
     const bool view_after[] = {false, false, true, true, true, false, true, false, true, false};
-    show_ui_object(map_3d_view, 0);
+    show_ui_object(map_widgets().map_3d_view, 0);
     for (int i = 0; i < briefing_entry_count; ++i) {
         play(1);
-        EXPECT_EQ(shown(map_3d_view), view_after[i]) << "after entry " << i;
+        EXPECT_EQ(shown(map_widgets().map_3d_view), view_after[i]) << "after entry " << i;
     }
-    EXPECT_STREQ(get_ui_text(subtitles_title), "Ingress");
-    EXPECT_EQ(get_ui_width(map_3d_view), 242);
+    EXPECT_STREQ(get_ui_text(map_widgets().subtitles_title), "Ingress");
+    EXPECT_EQ(get_ui_width(map_widgets().map_3d_view), 242);
     EXPECT_EQ(briefing_running.load(), 1);
     play(1);
     EXPECT_EQ(briefing_running.load(), 0) << "the end of the table stops the player";
@@ -220,7 +221,7 @@ TEST_F(Briefing, PlaybackButtonsMoveBetweenSections) {
     EXPECT_EQ(briefing_position, 2);
     briefing_end(nullptr, press);
     EXPECT_EQ(briefing_position, 5);
-    EXPECT_FALSE(shown(subtitles_box));
+    EXPECT_FALSE(shown(map_widgets().subtitles_box));
     play(2);
     EXPECT_EQ(briefing_running.load(), 0);
     briefing_back(nullptr, press);
@@ -249,7 +250,7 @@ TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
         restart_briefing();
         play(3);
         EXPECT_EQ(briefing_running.load(), 0);
-        EXPECT_EQ(shown(map_tool_box), c.tools) << c.mode << " " << c.control << " " << c.planner;
+        EXPECT_EQ(shown(map_widgets().map_tool_box), c.tools) << c.mode << " " << c.control << " " << c.planner;
     }
     game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
 }
@@ -265,11 +266,11 @@ TEST_F(Briefing, ASinglePlayerChoiceAfterALinkGivesBothSeatsBeforeAnyFlight) {
     EXPECT_EQ(game_mode, GAME_SINGLE);
     EXPECT_EQ(control_mode, CONTROL_BOTH);
     EXPECT_EQ(two_player_position, 1) << "the take-off is player 1's";
-    show_ui_object(map_screen, 1);
+    show_ui_object(map_widgets().map_screen, 1);
     split_briefing_text("{TRACK One}a");
     restart_briefing();
     play(3);
-    EXPECT_TRUE(shown(map_tool_box));
+    EXPECT_TRUE(shown(map_widgets().map_tool_box));
     game_screen = saved_screen;
     game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2], two_player_position = saved[3];
 }
@@ -284,23 +285,23 @@ TEST_F(Briefing, AScriptWithoutEntriesLeavesThePlayerStopped) {
 }
 
 TEST_F(Briefing, TheBriefingButtonOnlyHidesOrShowsWithoutASpeechToStart) {
-    ASSERT_TRUE(is_ui_visible(subtitles_box));
-    toggle_briefing_subtitles(briefing_button, press);
-    EXPECT_FALSE(shown(subtitles_box));
-    set_ui_text(briefing_button, "Debrief");
+    ASSERT_TRUE(is_ui_visible(map_widgets().subtitles_box));
+    toggle_briefing_subtitles(map_widgets().briefing_button, press);
+    EXPECT_FALSE(shown(map_widgets().subtitles_box));
+    set_ui_text(map_widgets().briefing_button, "Debrief");
     set_game_flow(FLOW_SINGLE_MISSION);
-    toggle_briefing_subtitles(briefing_button, press);
-    EXPECT_TRUE(shown(subtitles_box));
+    toggle_briefing_subtitles(map_widgets().briefing_button, press);
+    EXPECT_TRUE(shown(map_widgets().subtitles_box));
 }
 
 TEST_F(Briefing, NoScriptHidesTheSubtitlesAtTheirTallSize) {
     for (int start_height : {50, 210}) {
-        resize_ui_object(subtitles_box, 500, start_height);
+        resize_ui_object(map_widgets().subtitles_box, 500, start_height);
         do_briefing(nullptr);
-        EXPECT_FALSE(shown(subtitles_box));
-        EXPECT_EQ(get_ui_height(subtitles_box), 210) << start_height;
-        EXPECT_EQ(get_ui_y(subtitles_box) + get_ui_height(subtitles_box), 478);
-        EXPECT_EQ(get_ui_height(subtitles_text), 190);
+        EXPECT_FALSE(shown(map_widgets().subtitles_box));
+        EXPECT_EQ(get_ui_height(map_widgets().subtitles_box), 210) << start_height;
+        EXPECT_EQ(get_ui_y(map_widgets().subtitles_box) + get_ui_height(map_widgets().subtitles_box), 478);
+        EXPECT_EQ(get_ui_height(map_widgets().subtitles_text), 190);
     }
 }
 
@@ -330,8 +331,8 @@ TEST_F(Briefing, TheViewWindowGoesToTheFirstBestSpotOfTheScan) {
         for (int i = 0; i < c.point_count; ++i) add_view_avoid_pixel_point(c.points[i][0], c.points[i][1]);
         if (c.segment_count) add_view_avoid_pixel_segment(c.segment[0], c.segment[1], c.segment[2], c.segment[3]);
         place_3d_view_window();
-        EXPECT_EQ(get_ui_x(map_3d_view), c.window_x);
-        EXPECT_EQ(get_ui_y(map_3d_view), c.window_y);
+        EXPECT_EQ(get_ui_x(map_widgets().map_3d_view), c.window_x);
+        EXPECT_EQ(get_ui_y(map_widgets().map_3d_view), c.window_y);
     }
     EXPECT_FLOAT_EQ(distance_to_segment(5, 5, 5, 0, 5, 0), 5.0f);
     EXPECT_FLOAT_EQ(distance_to_segment(3, 4, -10, 0, 10, 0), 4.0f);

@@ -42,8 +42,8 @@ TEST_F(MapScreen, TheExitAndTakeoffButtonsReadInItalianOnlyInLanguageSix) {
         EXPECT_EXIT(
             {
                 build(c.language);
-                std::fprintf(stderr, "%s %s %s\n", map_exit_button->text, debrief_exit_button->text,
-                             briefing_takeoff_button->text);
+                std::fprintf(stderr, "%s %s %s\n", map_widgets().map_exit_button->text,
+                             map_widgets().debrief_exit_button->text, map_widgets().briefing_takeoff_button->text);
                 std::_Exit(0);
             },
             testing::ExitedWithCode(0), std::string("^") + c.shown + "\n$")
@@ -72,7 +72,8 @@ TEST_F(MapScreen, TheMetBoxShowsTheMissionsWindInKnotsAndWholeDegreesAndTheWeath
             build(LANG_ENGLISH);
             auto print_values = [] {  // found front to back: the last made first
                 for (int i = 0; i < 3; ++i)
-                    std::fprintf(stderr, "%s%s", find(met_box, "Met Box Value", 2 - i)->text, i < 2 ? "/" : "\n");
+                    std::fprintf(stderr, "%s%s", find(map_widgets().met_box, "Met Box Value", 2 - i)->text,
+                                 i < 2 ? "/" : "\n");
             };
             print_values();
             for (const auto& c : cases) {

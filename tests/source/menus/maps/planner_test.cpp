@@ -52,16 +52,20 @@ protected:
         for (Screen** layer : {&ground_layer, &overlay_layer, &route_layer, &composite_a, &composite_b})
             *layer = create_screen(640, 480);
         UiObject* root = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
-        map_screen = create_ui_object(UI_CANVAS, root, "Map Screen", ATTR_RECT, 0, 0, 639, 479, ATTR_NOTIFY,
-                                      handle_map_event);
-        map_tool_box = create_ui_object(UI_WINDOW, map_screen, "Map Tool Box", ATTR_POS, 558, 40, ATTR_SIZE, 82, 161);
+        MapWidgets parts = {};
+        parts.map_screen =
+            create_ui_object(UI_CANVAS, root, "Map Screen", ATTR_RECT, 0, 0, 639, 479, ATTR_NOTIFY, handle_map_event);
+        parts.map_tool_box =
+            create_ui_object(UI_WINDOW, parts.map_screen, "Map Tool Box", ATTR_POS, 558, 40, ATTR_SIZE, 82, 161);
         for (int id : {MAP_TOOL_ZOOM, MAP_TOOL_ROTATE, MAP_TOOL_WAYPOINT, MAP_TOOL_NONE})
-            create_ui_object(UI_RADIO, map_tool_box, "Tool", ATTR_ID, id, ATTR_STATE, id == MAP_TOOL_NONE);
-        waypoint_tool_box = create_ui_object(UI_WINDOW, map_screen, "Waypoint Tool Box", ATTR_SHOWN, 0);
-        point_data_box = create_ui_object(UI_WINDOW, map_screen, "Point Data Box", ATTR_SHOWN, 0);
-        point_data_text = create_ui_object(UI_TEXT, point_data_box, "Point Data Text", ATTR_TEXT, "Point Data");
-        create_waypoint_info_box(map_screen);
-        create_task_box(map_screen);
+            create_ui_object(UI_RADIO, parts.map_tool_box, "Tool", ATTR_ID, id, ATTR_STATE, id == MAP_TOOL_NONE);
+        parts.waypoint_tool_box = create_ui_object(UI_WINDOW, parts.map_screen, "Waypoint Tool Box", ATTR_SHOWN, 0);
+        parts.point_data_box = create_ui_object(UI_WINDOW, parts.map_screen, "Point Data Box", ATTR_SHOWN, 0);
+        parts.point_data_text =
+            create_ui_object(UI_TEXT, parts.point_data_box, "Point Data Text", ATTR_TEXT, "Point Data");
+        set_map_widgets(parts);
+        create_waypoint_info_box(parts.map_screen);
+        create_task_box(parts.map_screen);
         set_map_view_rotated(CENTRE, CENTRE, SCALE, 0);
         task = create_task();
         set_user_task(task);
@@ -70,7 +74,7 @@ protected:
     void TearDown() override {
         reset_map_tool();
         destroy_ui_tree();
-        map_screen = map_tool_box = waypoint_tool_box = point_data_box = point_data_text = map_3d_view = nullptr;
+        set_map_widgets({});
         waypoint_info_box = task_box = task_text = nullptr;
         for (Screen** layer : {&ground_layer, &overlay_layer, &route_layer, &composite_a, &composite_b}) {
             destroy_screen(*layer);
@@ -86,7 +90,7 @@ protected:
 
     static void pointer(int type, int buttons, int x, int y) {
         Event event{type, buttons, x, y, 0};
-        handle_map_event(map_screen, event);
+        handle_map_event(map_widgets().map_screen, event);
     }
     static void click(int x, int y) {
         pointer(EV_MOUSE_CLICK, 1, x, y);
@@ -211,13 +215,13 @@ TEST_F(MapPlanner, ARightPressCentresTheMapWhateverTheTool) {
 TEST_F(MapPlanner, WayNeedsASelectedDrone) {
     tool_button(MAP_TOOL_WAYPOINT);
     EXPECT_EQ(map_tool, MAP_TOOL_NONE);
-    EXPECT_FALSE(waypoint_tool_box->flags & UIF_SHOWN);
-    for (UiObject* radio = map_tool_box->first_child; radio; radio = radio->next_sibling)
+    EXPECT_FALSE(map_widgets().waypoint_tool_box->flags & UIF_SHOWN);
+    for (UiObject* radio = map_widgets().map_tool_box->first_child; radio; radio = radio->next_sibling)
         EXPECT_EQ(radio->state, radio->id == MAP_TOOL_NONE) << radio->id;
     select_drone(turning_route(3));
     tool_button(MAP_TOOL_WAYPOINT);
     EXPECT_EQ(map_tool, MAP_TOOL_WAYPOINT);
-    EXPECT_TRUE(waypoint_tool_box->flags & UIF_SHOWN);
+    EXPECT_TRUE(map_widgets().waypoint_tool_box->flags & UIF_SHOWN);
 }
 
 TEST_F(MapPlanner, PointDataNamesTheGroundUnderThePointer) {
@@ -248,7 +252,7 @@ TEST_F(MapPlanner, PointDataNamesTheGroundUnderThePointer) {
         point_data_x = c.px;
         point_data_y = c.py;
         update_point_data();
-        const std::string text = point_data_text->text;
+        const std::string text = map_widgets().point_data_text->text;
         EXPECT_EQ(text.substr(0, 21), "Ground Height:      0") << text;
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         EXPECT_EQ(point_data_update, 0);
@@ -447,7 +451,9 @@ TEST_F(MapPlanner, TheTaskBoxListsThePilotAndHisWingmenAndARightClickSelectsOnly
 TEST_F(MapPlanner, ThreeDOpensOverTheFirstWaypointAndADroneWithoutARouteKeepsTheCamera) {
     HeadlessWindowThread window;  // opening the view sends the world's palette to the display
     ASSERT_TRUE(window.start());
-    map_3d_view = create_ui_object(UI_WINDOW, map_screen, "Map 3D View", ATTR_SHOWN, 0);
+    MapWidgets parts = map_widgets();
+    parts.map_3d_view = create_ui_object(UI_WINDOW, parts.map_screen, "Map 3D View", ATTR_SHOWN, 0);
+    set_map_widgets(parts);
     Drone* routed = turning_route(3);
     Drone* bare = create_drone(task);  // a mission file may give a drone no waypoint
     set_drone_type(bare, OBJ_VYR_WINGMAN);
@@ -456,12 +462,12 @@ TEST_F(MapPlanner, ThreeDOpensOverTheFirstWaypointAndADroneWithoutARouteKeepsThe
         int32_t x, y;
     } cases[] = {{bare, 1000, 2000}, {routed, routed->first_waypoint->x, routed->first_waypoint->y}};
     for (const auto& c : cases) {
-        show_ui_object(map_3d_view, 0);
+        show_ui_object(map_widgets().map_3d_view, 0);
         set_3d_view_eye(1000, 2000);
         set_3d_view_target(1000, 2000);
         select_drone(c.drone);
         tool_button(17);  // "3D"
-        EXPECT_TRUE(map_3d_view->flags & UIF_SHOWN);
+        EXPECT_TRUE(map_widgets().map_3d_view->flags & UIF_SHOWN);
         EXPECT_EQ(map_3d.camera.position.x, c.x);
         EXPECT_EQ(map_3d.camera.position.y, c.y);
         EXPECT_EQ(map_3d.target_x, c.x);

@@ -3,8 +3,9 @@
 // per second and the speed-up of the specialised span routines over the generic reference
 // routine, and beside the plain ones what their 565 ordered dither costs. The Gouraud, textured
 // and translucent ones also against Mesa's llvmpipe drawing the same triangles with the same fog,
-// with one thread each and with a thread a processor each (ours on its band threads). The slowest
-// of the game's pipelines is named last.
+// with one thread each and with a thread a processor each (ours on its band threads): llvmpipe
+// fogging each pixel as ours does, and fogging at the vertices, which costs it far less and
+// changes the scene's pixels hardly at all. The slowest of the game's pipelines is named last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -190,9 +191,10 @@ bool open_pipeline(benchmark::State& state, void (*set_state)()) {
     return false;
 }
 
-// Llvmpipe's frame of the scene in `pipeline` with `threads` rasteriser threads (0: on the
-// calling thread alone); all 0 when llvmpipe cannot be started.
-vyr::bench::FrameTime llvmpipe_frame(vyr::bench::GlPipeline pipeline, int threads) {
+// Llvmpipe started on the scene with `threads` rasteriser threads (0: on the calling thread alone)
+// and its fog `fog`, handed to `use`; `use` is not called when llvmpipe cannot be started.
+template <typename Use>
+void with_llvmpipe(int threads, vyr::bench::GlFog fog, Use use) {
     std::vector<vyr::bench::GlVertex> vertices;
     for (const Vertex& v : scene().vertices)
         vertices.push_back({v.x - SNAP_BIAS, v.y - SNAP_BIAS, v.oow, v.r, v.g, v.b, v.a, v.sow,
@@ -204,15 +206,35 @@ vyr::bench::FrameTime llvmpipe_frame(vyr::bench::GlPipeline pipeline, int thread
         uint32_t c = t.palette[t.texels[i]];
         rgba.push_back((c & 0xFF00FF00) | (c >> 16 & 255) | (c & 255) << 16);
     }
-    vyr::bench::Llvmpipe gl(threads, vertices, rgba.data(), TEXTURE_SIZE, FOG_DENSITY, FOG_RGB);
+    vyr::bench::Llvmpipe gl(threads, vertices, rgba.data(), TEXTURE_SIZE, FOG_DENSITY, FOG_RGB, fog);
     static bool told = false;
     if (!gl.why_not().empty()) {
         if (!told)
             std::printf("No comparison with llvmpipe: %s\n", gl.why_not().c_str());
         told = true;
-        return {};
+        return;
     }
-    return gl.frame_time(pipeline, 10);
+    use(gl);
+}
+
+// Llvmpipe's frame of the scene in `pipeline`; all 0 when llvmpipe cannot be started.
+vyr::bench::FrameTime llvmpipe_frame(vyr::bench::GlPipeline pipeline, int threads, vyr::bench::GlFog fog) {
+    vyr::bench::FrameTime time = {};
+    with_llvmpipe(threads, fog, [&](vyr::bench::Llvmpipe& gl) { time = gl.frame_time(pipeline, 10); });
+    return time;
+}
+
+// The percentage of the screen's 565 pixels that llvmpipe's fog at the vertices draws otherwise
+// than its fog at each pixel.
+double vertex_fog_changes(vyr::bench::GlPipeline pipeline) {
+    std::vector<uint8_t> frames[2];
+    for (auto fog : {vyr::bench::GlFog::PER_PIXEL, vyr::bench::GlFog::PER_VERTEX})
+        with_llvmpipe(0, fog, [&](vyr::bench::Llvmpipe& gl) { frames[int(fog)] = gl.frame_pixels(pipeline); });
+    if (frames[0].empty() || frames[1].empty()) return 0;
+    int changed = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 4)
+        changed += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0;
+    return 100.0 * changed / (SCREEN_WIDTH * SCREEN_HEIGHT);
 }
 
 // `yardstick`: the counterpart llvmpipe draws, when there is one.
@@ -241,12 +263,15 @@ void pipeline(benchmark::State& state, const char* name, void (*set_state)(),
     if (yardstick == nullptr) return;
     // Ours over llvmpipe's: above 1, ours is quicker. On one thread each, the processor time
     // the thread spent, so that other programs running meanwhile do not count; with a thread a
-    // processor each, the time on the wall.
-    vyr::bench::FrameTime one = llvmpipe_frame(*yardstick, 0);
-    if (one.cpu <= 0) return;
-    state.counters["vs-llvmpipe-1"] = one.cpu / fast_cpu;
-    state.counters["vs-llvmpipe-" + std::to_string(all_threads)] =
-        llvmpipe_frame(*yardstick, all_threads).wall / banded;
+    // processor each, the time on the wall. Fogged at the vertices, the counters say "vertex-fog".
+    for (auto [fog, suffix] : {std::pair{vyr::bench::GlFog::PER_PIXEL, ""},
+                               std::pair{vyr::bench::GlFog::PER_VERTEX, "-vertex-fog"}}) {
+        vyr::bench::FrameTime one = llvmpipe_frame(*yardstick, 0, fog);
+        if (one.cpu <= 0) return;
+        state.counters["vs-llvmpipe-1" + std::string(suffix)] = one.cpu / fast_cpu;
+        state.counters["vs-llvmpipe-" + std::to_string(all_threads) + suffix] =
+            llvmpipe_frame(*yardstick, all_threads, fog).wall / banded;
+    }    state.counters["vertex-fog-changes-%"] = vertex_fog_changes(*yardstick);
 }
 
 // The same pipeline writing 565 by truncation: what the ordered dither costs is the ratio of the

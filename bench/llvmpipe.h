@@ -46,6 +46,10 @@ struct FrameTime {
 // What the fragments do, each the counterpart of one of the accelerator's pipelines.
 enum class GlPipeline { GOURAUD, TEXTURED_BILINEAR_FOGGED, TRANSLUCENT };
 
+// Where the fog's exponential is taken: for each pixel, as the accelerator's table gives it, or
+// at the vertices and interpolated, which the scene's far triangles hardly tell apart.
+enum class GlFog { PER_PIXEL, PER_VERTEX };
+
 #ifdef VYR_BENCH_LLVMPIPE
 
 // The OpenGL ES 2 entry points the bench calls.
@@ -57,14 +61,14 @@ enum class GlPipeline { GOURAUD, TEXTURED_BILINEAR_FOGGED, TRANSLUCENT };
     X(TexImage2D) X(TexParameteri) X(GenFramebuffers) X(BindFramebuffer) X(GenRenderbuffers) \
     X(BindRenderbuffer) X(RenderbufferStorage) X(FramebufferRenderbuffer) \
     X(CheckFramebufferStatus) X(Viewport) X(ClearColor) X(Clear) X(Enable) X(Disable) \
-    X(BlendFunc) X(DrawArrays) X(Finish)
+    X(BlendFunc) X(DrawArrays) X(Finish) X(ReadPixels)
 
 class Llvmpipe {
 public:
     // Starts llvmpipe with `threads` rasteriser threads (0: all in the calling thread) and hands
     // it the triangles and an RGBA texture of `size` x `size`; empty `why_not()` on success.
     Llvmpipe(int threads, const std::vector<GlVertex>& vertices, const uint32_t* texture,
-             int size, float fog_density, uint32_t fog_rgb) {
+             int size, float fog_density, uint32_t fog_rgb, GlFog fog) {
         // llvmpipe reads its thread count when its screen is made, which each display start does.
         setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -80,7 +84,7 @@ public:
             why_not_ = std::string("the GL renderer is ") + (renderer ? renderer : "unknown");
             return;
         }
-        set_up(vertices, texture, size, fog_density, fog_rgb);
+        set_up(vertices, texture, size, fog_density, fog_rgb, fog);
     }
     ~Llvmpipe() {
         if (display_ != EGL_NO_DISPLAY) {
@@ -101,27 +105,25 @@ public:
     // The time a frame of clearing and drawing every triangle in `pipeline` takes, over
     // `frames`.
     FrameTime frame_time(GlPipeline pipeline, int frames) {
-        gl_.UseProgram(programs_[int(pipeline)]);
-        if (pipeline == GlPipeline::TRANSLUCENT) {
-            gl_.Enable(GL_BLEND);
-            gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            gl_.Disable(GL_BLEND);
-        }
-        auto frame = [&] {
-            gl_.Clear(GL_COLOR_BUFFER_BIT);
-            gl_.DrawArrays(GL_TRIANGLES, 0, vertex_count_);
-            gl_.Finish();
-        };
-        frame();  // compiles the shaders' variants
+        use(pipeline);
+        draw_frame();  // compiles the shaders' variants
         auto start = std::chrono::steady_clock::now();
         double cpu_start = thread_cpu_seconds();
         for (int i = 0; i < frames; ++i)
-            frame();
+            draw_frame();
         double cpu = thread_cpu_seconds() - cpu_start;
         double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return {wall / frames, cpu / frames};
+    }
+
+    // A frame of `pipeline` as RGBA bytes, bottom row first.
+    std::vector<uint8_t> frame_pixels(GlPipeline pipeline) {
+        use(pipeline);
+        draw_frame();
+        std::vector<uint8_t> pixels(size_t(WIDTH) * HEIGHT * 4);
+        gl_.ReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
 private:
@@ -130,6 +132,22 @@ private:
         VYR_GL_ENTRY_POINTS(VYR_GL_MEMBER)
 #undef VYR_GL_MEMBER
     };
+
+    void use(GlPipeline pipeline) {
+        gl_.UseProgram(programs_[int(pipeline)]);
+        if (pipeline == GlPipeline::TRANSLUCENT) {
+            gl_.Enable(GL_BLEND);
+            gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            gl_.Disable(GL_BLEND);
+        }
+    }
+
+    void draw_frame() {
+        gl_.Clear(GL_COLOR_BUFFER_BIT);
+        gl_.DrawArrays(GL_TRIANGLES, 0, vertex_count_);
+        gl_.Finish();
+    }
 
     template <typename Fn>
     Fn egl_fn(const char* name) {
@@ -178,21 +196,29 @@ private:
 
     // Clip positions carry w = 1 / oow, so the rasteriser interpolates perspective-correct as
     // the accelerator does; fog is the exponential-squared fog the accelerator's table holds.
-    GLuint build(const char* fragment_body) {
-        static const char* vertex_source =
+    // The density is a uniform of the one stage that fogs: the stages' default precisions differ.
+    GLuint build(const char* fragment_body, GlFog fog) {
+        const bool per_vertex = fog == GlFog::PER_VERTEX;
+        std::string vertex = std::string(
             "attribute vec4 position; attribute vec4 colour; attribute vec2 coordinates;\n"
-            "varying vec4 v_colour; varying vec2 v_coordinates;\n"
+            "varying vec4 v_colour; varying vec2 v_coordinates;\n") +
+            (per_vertex ? "uniform float density; varying float v_fog;\n" : "") +
             "void main() { gl_Position = position; v_colour = colour;\n"
-            "              v_coordinates = coordinates; }\n";
+            "              v_coordinates = coordinates;\n" +
+            (per_vertex ? "              float d = density * position.w; v_fog = 1.0 - exp(-d * d);\n" : "") +
+            "}\n";
         std::string fragment = std::string(
             "precision mediump float;\n"
             "varying vec4 v_colour; varying vec2 v_coordinates;\n"
-            "uniform sampler2D texture; uniform float density; uniform vec3 fog_colour;\n"
-            "vec3 fogged(vec3 c) {\n"
-            "    float d = density / gl_FragCoord.w;\n"
-            "    return mix(c, fog_colour, 1.0 - exp(-d * d));\n"
-            "}\n"
-            "void main() {\n") + fragment_body + "}\n";
+            "uniform sampler2D texture; uniform vec3 fog_colour;\n") +
+            (per_vertex ? "varying float v_fog;\n"
+                          "vec3 fogged(vec3 c) { return mix(c, fog_colour, v_fog); }\n"
+                        : "uniform float density;\n"
+                          "vec3 fogged(vec3 c) {\n"
+                          "    float d = density / gl_FragCoord.w;\n"
+                          "    return mix(c, fog_colour, 1.0 - exp(-d * d));\n"
+                          "}\n") +
+            "void main() {\n" + fragment_body + "}\n";
         auto compile = [&](GLenum kind, const char* source) {
             GLuint shader = gl_.CreateShader(kind);
             gl_.ShaderSource(shader, 1, &source, nullptr);
@@ -200,7 +226,7 @@ private:
             return shader;
         };
         GLuint program = gl_.CreateProgram();
-        gl_.AttachShader(program, compile(GL_VERTEX_SHADER, vertex_source));
+        gl_.AttachShader(program, compile(GL_VERTEX_SHADER, vertex.c_str()));
         gl_.AttachShader(program, compile(GL_FRAGMENT_SHADER, fragment.c_str()));
         gl_.BindAttribLocation(program, 0, "position");
         gl_.BindAttribLocation(program, 1, "colour");
@@ -213,7 +239,7 @@ private:
     }
 
     void set_up(const std::vector<GlVertex>& vertices, const uint32_t* texture, int size,
-                float fog_density, uint32_t fog_rgb) {
+                float fog_density, uint32_t fog_rgb, GlFog fog) {
         struct Attributes {
             float x, y, z, w, r, g, b, a, s, t;
         };
@@ -267,12 +293,12 @@ private:
         // Every pipeline of the accelerator's bench runs with the game's table fog on, as the game
         // draws: so every counterpart fogs too.
         programs_[int(GlPipeline::GOURAUD)] =
-            build("gl_FragColor = vec4(fogged(v_colour.rgb), 1.0);\n");
+            build("gl_FragColor = vec4(fogged(v_colour.rgb), 1.0);\n", fog);
         programs_[int(GlPipeline::TEXTURED_BILINEAR_FOGGED)] = build(
             "gl_FragColor = vec4(fogged(texture2D(texture, v_coordinates).rgb * v_colour.rgb),"
-            " 1.0);\n");
+            " 1.0);\n", fog);
         programs_[int(GlPipeline::TRANSLUCENT)] =
-            build("gl_FragColor = vec4(fogged(v_colour.rgb), 0.5);\n");
+            build("gl_FragColor = vec4(fogged(v_colour.rgb), 0.5);\n", fog);
         for (GLuint program : programs_) {
             gl_.UseProgram(program);
             gl_.Uniform1f(gl_.GetUniformLocation(program, "density"), fog_density);
@@ -298,9 +324,10 @@ private:
 
 class Llvmpipe {
 public:
-    Llvmpipe(int, const std::vector<GlVertex>&, const uint32_t*, int, float, uint32_t) {}
+    Llvmpipe(int, const std::vector<GlVertex>&, const uint32_t*, int, float, uint32_t, GlFog) {}
     const std::string& why_not() const { return why_not_; }
     FrameTime frame_time(GlPipeline, int) { return {}; }
+    std::vector<uint8_t> frame_pixels(GlPipeline) { return {}; }
 
 private:
     std::string why_not_ = "the bench was built without the EGL and OpenGL ES 2 headers";

@@ -69,11 +69,17 @@ std::string network_script(int run) {
     script.emplace(305, "click 160 143");
     script.emplace(400, "touch ../in-channel-" + own);
     script.emplace(400, "wait ../in-channel-" + other);
+    // Each machine starts its flight when it takes "Start Game" in, and a clock that ran behind
+    // real time on a loaded machine catches up in flight: ALPHA's, run through the screens while
+    // BRAVO waited, carried it past BRAVO, off its forward view. So ALPHA too waits, idle, right
+    // before it presses, until BRAVO has seen it is about to.
     if (run == 0) {
         script.emplace(600, "touch ../alpha-takes-off");
+        script.emplace(600, "wait ../bravo-ready");
         script.emplace(605, "click 580 410");
     } else {
         script.emplace(600, "wait ../alpha-takes-off");
+        script.emplace(601, "touch ../bravo-ready");
         script.emplace(620, "click 580 410");
     }
     for (int t = FIRST_FRAME; t <= LAST_FRAME; t += FRAME_STEP)

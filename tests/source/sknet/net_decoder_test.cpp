@@ -42,7 +42,7 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
         {{.code = NET_MSG_WIND, .name = "ALPHA", .wind_speed = 20, .wind_direction = 0xC0000000u},
          {{0, {8, 0, 0, 0}}, {4, alpha}, {68, {20, 0, 0, 0}}, {72, {0, 0, 0, 0xC0}}}},
         {{NET_MSG_READY, "ALPHA", 2, 0, 0, 0}, {{0, {9, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}}},
-        {{NET_MSG_START_FLIGHT, "", 0, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone
+        {{NET_MSG_START_FLIGHT, "", -1, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone: no sender
         {{.code = NET_MSG_TWO_PLAYER_STATE, .name = "ALPHA", .sender = 1, .two_player_state = {1, 2, 3}},
          {{0, {25, 0, 0, 0}}, {4, alpha}, {16, {1, 0, 0, 0}}, {24, {1, 2, 3}}}},
     };

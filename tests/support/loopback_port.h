@@ -32,4 +32,15 @@ inline bool udp_port_free(int port) {
     return bound;
 }
 
+// The first of `count` UDP ports in a row, from `from` on in steps of `count`, that no one holds;
+// -1 when there is none.
+inline int free_udp_ports(int from, int count) {
+    for (int base = from; base + count <= 65536; base += count) {
+        int free = 0;
+        for (int port = base; port < base + count; ++port) free += udp_port_free(port);
+        if (free == count) return base;
+    }
+    return -1;
+}
+
 }  // namespace vyr

@@ -165,9 +165,9 @@ TEST_F(TwoPlayerMessages, SetUpChoicesComeOnlyFromTheOtherMachineOfATwoPlayerSet
     }
 }
 
-// The other machine's press crossed this one's, and this machine's next press, the same item as
-// its last, was not passed on: both now hold "Player 2", and the take-off is refused until the
-// positions differ.
+// This machine chose "Player 2"; the other, having taken "Player 1" from it, chose "Player 2" too,
+// which put this one back on "Player 1"; this machine's next press, the same item as its last, is
+// not passed on: both hold "Player 2", and the take-off is refused until the positions differ.
 TEST_F(TwoPlayerMessages, TakingOffOnTheOtherMachinesPositionIsRefused) {
     Event press = {EV_SELECT, 0, 0, 0, 0};
     clear_modem_messages();
@@ -176,7 +176,7 @@ TEST_F(TwoPlayerMessages, TakingOffOnTheOtherMachinesPositionIsRefused) {
     ASSERT_EQ(two_player_choices.position, 0);
     EXPECT_FALSE(same_position_as_other_machine());
     position_button(nullptr, press);  // item 11
-    item_from_other(11);              // crossing it: this machine steps back to "Player 1"
+    item_from_other(11);              // this machine steps back to "Player 1"
     ASSERT_EQ(two_player_choices.position, 0);
     EXPECT_FALSE(same_position_as_other_machine());
     position_button(nullptr, press);  // item 11 again, which is not passed on

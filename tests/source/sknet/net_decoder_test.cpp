@@ -182,7 +182,8 @@ TEST(NetDecoder, FlightBlocksKeepTheirFieldsAtTheirOffsets) {
     EXPECT_EQ(read.target_kind, TARGET_NONE);
 }
 
-// Each malformed datagram is named for the reason it must be dropped under.
+// Each malformed datagram is named for the reason it must be dropped under; those named "not-"
+// are well formed, and dropped by the receiver for where and from whom they come.
 TEST(NetDecoder, TheMalformedCorpusIsDroppedUnderItsReasons) {
     const std::map<std::string, NetDropReason> reasons = {
         {"short", NET_DROP_SHORT}, {"unknown-code", NET_DROP_UNKNOWN_CODE}, {"bad-sender", NET_DROP_BAD_SENDER},
@@ -191,16 +192,20 @@ TEST(NetDecoder, TheMalformedCorpusIsDroppedUnderItsReasons) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VYR_FIXTURES_DIR) + "/net_malformed")) {
         std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
-        auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first, 0) == 0; });
-        ASSERT_NE(reason, reasons.end()) << "a corpus file names its reason";
         std::ifstream file(entry.path(), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         NetPacket packet = {};
         packet.length = int32_t(std::min(bytes.size(), sizeof packet.data));
         std::copy_n(bytes.begin(), packet.length, packet.data);
+        NetMessage message;
+        if (name.rfind("not-", 0) == 0) {
+            EXPECT_TRUE(decode_net_message(packet, message));
+            continue;
+        }
+        auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first, 0) == 0; });
+        ASSERT_NE(reason, reasons.end()) << "a corpus file names its reason";
         int32_t before[NET_DROP_REASONS];
         std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), before);
-        NetMessage message;
         EXPECT_FALSE(decode_net_message(packet, message));
         for (int r = 0; r < NET_DROP_REASONS; ++r) EXPECT_EQ(net_drop_counts[r] - before[r], r == reason->second ? 1 : 0);
         ++files;

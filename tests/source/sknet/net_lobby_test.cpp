@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "library/system/event.h"
@@ -20,6 +24,7 @@
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "tests/source/sknet/hub_peer.h"
+#include "tests/support/paths.h"
 
 namespace vyr {
 namespace {
@@ -150,6 +155,35 @@ TEST_F(NetLobbyTest, ANameFromAnotherNamesItsSlotAndOneFromANumberOutsideTheTabl
     settle();
     EXPECT_EQ(net_drop_counts[NET_DROP_BAD_SENDER], dropped + 1);
     EXPECT_STREQ(net_players[1].name, "CHARLIE");
+}
+
+// The corpus's well-formed blocks that a stranger, CHARLIE, sends to a deathmatch lobby whose server
+// this machine is, or to its flight, each dropped under the reason its name begins with.
+TEST_F(NetLobbyTest, TheStrangersCorpusIsDroppedUnderItsReasons) {
+    game_mode = GAME_MULTI_PLAYER;
+    set_game_flow(FLOW_DEATHMATCH);
+    meet_bravo();
+    const std::map<std::string, NetDropReason> reasons = {
+        {"not-here", NET_DROP_NOT_HERE}, {"not-server", NET_DROP_NOT_SERVER}, {"not-sender", NET_DROP_NOT_SENDER}};
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VYR_FIXTURES_DIR) + "/net_malformed")) {
+        const std::string name = entry.path().filename().string();
+        const auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first + "-", 0) == 0; });
+        if (reason == reasons.end()) continue;
+        SCOPED_TRACE(name);
+        flight_running = name.find("-flight-") != std::string::npos;
+        if (flight_running) fix_flight_players();  // BRAVO's and this machine's
+        if (!charlie) charlie = hub->open_at({platform::LOOPBACK_IP, 4671});
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t before[NET_DROP_REASONS];
+        std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), before);
+        charlie->broadcast(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        settle();
+        for (int r = 0; r < NET_DROP_REASONS; ++r) EXPECT_EQ(net_drop_counts[r] - before[r], r == reason->second ? 1 : 0) << r;
+        ++files;
+    }
+    EXPECT_GE(files, 10);
 }
 
 // In the lobby a block speaks for the machine it came from, whatever number it carries, and only

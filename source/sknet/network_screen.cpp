@@ -202,8 +202,8 @@ void start_network_flight(int flow) {
     set_game_flow(flow);
     set_war_zone(WAR_ZONE_CYPRUS);
     if (!load_network_mission()) return;  // the player's own data file was refused: the screen stays
-    network_take_off_started = 1;
-    start_game_thread();
+    // The last flight's thread, still ending, makes no second one: this take-off did not happen.
+    if (start_game_thread()) network_take_off_started = 1;
 }
 
 // The connection can carry the game: a network needs the players the game is for.

@@ -145,20 +145,21 @@ bool wait_for(const std::filesystem::path& file) {
 
 void touch(const std::filesystem::path& file) { std::ofstream(file).put('\n'); }
 
-// ALPHA serves and takes off once the stranger's lobby table has gone and its node fallen silent;
-// both look before and after each table, and fly on a while after the second.
+// Both look before and after each table. The lobby's look after comes once the stranger has been
+// silent for more than 5 s of the game's clock, when it has left the lists, so that every node
+// listed is named and ALPHA, serving, can take off; both fly on a while after the second table.
 std::string script(int run) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
     std::string s = "60 click 500 215\n200 click 500 265\n";
     if (run == 1) s += "250 wait ../a/lobby\n";
     s += "300 touch lobby\n310 wait ../" + other + "/lobby\n400 capture before.ppm\n400 digest digest.txt\n" +
-         "410 touch ../ready-" + own + "\n420 wait ../lobby-sent\n500 capture after.ppm\n500 digest digest.txt\n" +
-         "510 touch after\n520 wait ../" + other + "/after\n";
-    if (run == 0) s += "600 click 583 410\n";
-    for (int t = 1300; t < 1400; t += 10) s += std::to_string(t) + " digest digest.txt\n";
-    s += "1400 touch ../flying-" + own + "\n1410 wait ../flight-sent\n";
-    for (int t = 1420; t <= 1800; t += 10) s += std::to_string(t) + " digest digest.txt\n";
-    s += "1810 touch flown\n1820 wait ../" + other + "/flown\n" + quit_flight(1900) + quit_at(2600);
+         "410 touch ../ready-" + own + "\n420 wait ../lobby-sent\n1600 capture after.ppm\n1600 digest digest.txt\n" +
+         "1610 touch after\n1620 wait ../" + other + "/after\n";
+    if (run == 0) s += "1700 click 583 410\n";
+    for (int t = 2400; t < 2500; t += 10) s += std::to_string(t) + " digest digest.txt\n";
+    s += "2500 touch ../flying-" + own + "\n2510 wait ../flight-sent\n";
+    for (int t = 2520; t <= 2900; t += 10) s += std::to_string(t) + " digest digest.txt\n";
+    s += "2910 touch flown\n2920 wait ../" + other + "/flown\n" + quit_flight(3000) + quit_at(3700);
     return s;
 }
 
@@ -183,8 +184,6 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
 
     const bool in_lobby = wait_for(shared / "ready-a") && wait_for(shared / "ready-b");
     if (in_lobby) stranger.send_table(base);
-    // Silent for more than 5 s, the stranger leaves the lists, so that every listed node is named.
-    std::this_thread::sleep_for(std::chrono::seconds(9));
     touch(shared / "lobby-sent");
     const bool flying = in_lobby && wait_for(shared / "flying-a") && wait_for(shared / "flying-b");
     if (flying) stranger.send_table(base);

@@ -276,9 +276,12 @@ std::string crossing_script(int run) {
     if (run == 0) script += "450 click 590 75\n";
     script += "500 touch ../pressing-" + own + "\n500 wait ../pressing-" + other + "\n510 click 590 108\n" +
               "700 touch ../pressed-" + own + "\n700 wait ../pressed-" + other + "\n800 capture crossed.ppm\n";
-    if (run == 0) return script + "900 click 580 410\n910 touch ../alpha-started\n1100 capture game.ppm\n" + quit_at(1200);
-    return script + "900 wait ../alpha-started\n1000 capture told.ppm\n1010 click 580 410\n1100 capture game.ppm\n" +
-           quit_at(1200);
+    // Each looks at its Game Screen once both have pressed and its fades are long over.
+    if (run == 0)
+        return script + "900 click 580 410\n910 touch ../alpha-started\n1020 wait ../bravo-started\n1400 capture game.ppm\n" +
+               quit_at(1500);
+    return script + "900 wait ../alpha-started\n1000 capture told.ppm\n1010 click 580 410\n1020 touch ../bravo-started\n" +
+           "1400 capture game.ppm\n" + quit_at(1500);
 }
 
 // Both presses cross: each machine takes the position opposite the other's press, so both are back

@@ -147,7 +147,8 @@ void touch(const std::filesystem::path& file) { std::ofstream(file).put('\n'); }
 
 // Both look before and after each table. The lobby's look after comes once the stranger has been
 // silent for more than 5 s of the game's clock, when it has left the lists, so that every node
-// listed is named and ALPHA, serving, can take off; both fly on a while after the second table.
+// listed is named and ALPHA, serving, can take off; both fly on a while after the second table,
+// and BRAVO, the client, leaves first.
 std::string script(int run) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
     std::string s = "60 click 500 215\n200 click 500 265\n";
@@ -159,8 +160,9 @@ std::string script(int run) {
     for (int t = 2400; t < 2500; t += 10) s += std::to_string(t) + " digest digest.txt\n";
     s += "2500 touch ../flying-" + own + "\n2510 wait ../flight-sent\n";
     for (int t = 2520; t <= 2900; t += 10) s += std::to_string(t) + " digest digest.txt\n";
-    s += "2910 touch flown\n2920 wait ../" + other + "/flown\n" + quit_flight(3000) + quit_at(3700);
-    return s;
+    s += "2910 touch flown\n2920 wait ../" + other + "/flown\n";
+    if (run == 0) return s + "2930 wait ../b/back\n" + quit_flight(3000) + quit_at(3700);
+    return s + quit_flight(3000) + "3600 touch back\n" + quit_at(3700);
 }
 
 TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight) {

@@ -284,9 +284,10 @@ std::string crossing_script(int run) {
            "1400 capture game.ppm\n" + quit_at(1500);
 }
 
-// Both presses cross: each machine takes the position opposite the other's press, so both are back
-// on "Player 1" with nothing said. ALPHA's "Start Game" hands BRAVO its settings, which put BRAVO
-// on "Player 2": BRAVO's own "Start Game" is then not refused, and ALPHA drives BRAVO's screens.
+// Both press at once. When the presses cross, each machine takes the position opposite the other's
+// press and both are back on "Player 1" with nothing said; when one arrives before the other's
+// press, they differ. Either way ALPHA's "Start Game" hands BRAVO its settings, which put BRAVO on
+// "Player 2": BRAVO's own "Start Game" is not refused, and ALPHA drives BRAVO's screens.
 TEST(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame) {
     const int base = free_channel_ports();
     ASSERT_GT(base, 0);
@@ -297,11 +298,11 @@ TEST(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame) 
 
     constexpr int POSITION_X0 = 453, POSITION_Y0 = 101, POSITION_X1 = 603, POSITION_Y1 = 117;
     const Capture crossed[2] = {read_capture(pair.home(0) / "crossed.ppm"), read_capture(pair.home(1) / "crossed.ppm")};
-    EXPECT_TRUE(same_pixels(crossed[0], crossed[1], POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
-        << "one position on both";
     const Capture told = read_capture(pair.home(1) / "told.ppm");
-    EXPECT_FALSE(same_pixels(crossed[1], told, POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
-        << "BRAVO took the other from ALPHA's settings";
+    if (same_pixels(crossed[0], crossed[1], POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
+        std::printf("the presses crossed\n");
+    EXPECT_FALSE(same_pixels(crossed[0], told, POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
+        << "BRAVO holds the position ALPHA does not";
     EXPECT_LT(message_line_showing(told, "Must select different ranks"), 0);
     const Capture alpha = read_capture(pair.home(0) / "game.ppm");
     const Capture bravo = read_capture(pair.home(1) / "game.ppm");

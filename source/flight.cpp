@@ -67,6 +67,7 @@
 namespace vyr {
 
 std::atomic<int> in_flight{0};
+std::atomic<int> game_thread_running{0};
 Screen* flight_screen = nullptr;
 
 namespace {
@@ -161,7 +162,22 @@ void debrief_flight(int quick_start_flow) {
     }
 }
 
-uint32_t start_game_thread() { return create_thread("Game Thread", fly_mission); }
+namespace {
+
+// However the thread ends, the flag goes down only as it does.
+void run_game_thread() {
+    struct Ending {
+        ~Ending() { game_thread_running = 0; }
+    } ending;
+    fly_mission();
+}
+
+}  // namespace
+
+uint32_t start_game_thread() {
+    if (game_thread_running.exchange(1)) return 0;
+    return create_thread("Game Thread", run_game_thread);
+}
 
 void announce_mission_accomplished() {
     play_speech(SPEECH_MISSION_ACCOMPLISHED);

@@ -16,7 +16,10 @@ extern std::atomic<int> in_flight;
 // The 8-bit screen the cockpit's software drawing goes to.
 extern Screen* flight_screen;
 
-// Creates "Game Thread" on fly_mission; the flight starts when the scheduler next picks it.
+// 1 from the making of "Game Thread" until the very end of its run, after in_flight is cleared.
+extern std::atomic<int> game_thread_running;
+// Creates "Game Thread" on fly_mission; the flight starts when the scheduler next picks it. 0,
+// making none, while one is still there.
 uint32_t start_game_thread();
 // start_flight, flight_loop and finish_flight.
 void fly_mission();

@@ -12,6 +12,7 @@
 #include "platform/window/headless.h"
 #include "source/aircraft_trace.h"
 #include "source/game_main.h"
+#include "source/sknet/drop_trace.h"
 #include "source/state_digest.h"
 #include "source/usage.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     vyr::install_display_requests();
     vyr::install_sound_requests();
     vyr::platform::digest_writer = [](const std::string& path) {
-        return vyr::append_state_digest(path) && vyr::append_aircraft_trace();
+        return vyr::append_state_digest(path) && vyr::append_aircraft_trace() && vyr::append_net_drop_trace();
     };
     return vyr::win_main(vyr::game_main, command_line.c_str());
 }

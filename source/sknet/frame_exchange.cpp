@@ -450,7 +450,8 @@ void apply_two_player_state(const uint8_t* r) {
     // yields, so no other thread runs while the keys act as this machine's own.
     const int32_t kept_mode = control_mode;
     control_mode = CONTROL_BOTH;
-    for (int i = 0; i < keys; ++i) dispatch_hot_key(get16(r + 84 + 2 * i) & 0xFFFF);
+    for (int i = 0; i < keys; ++i)
+        if (const int code = get16(r + 84 + 2 * i) & 0xFFFF; is_remote_key(code)) dispatch_hot_key(code);
     control_mode = kept_mode;
 }
 
@@ -462,6 +463,10 @@ void send_two_player_state() {
 }
 
 void receive_two_player_state(const NetMessage& message) {
+    if (game_mode != GAME_PILOT_GUNNER) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
     if (message.sender == own_player_number || !flight_running || die_flag) return;
     if (!note_state_arrival(message.sender)) return;  // the frame's wait counts it; a second is stale
     apply_two_player_state(message.two_player_state);
@@ -540,8 +545,9 @@ void queue_link_weapon_fire(WeaponRound* round) {
 
 void queue_two_player_event(int event) { pending_event = event; }
 
+// A count another machine set to the largest value stays there.
 void add_player_kill(int player) {
-    if (player >= 0 && player < MAX_NET_PLAYERS) ++player_scores[player];
+    if (player >= 0 && player < MAX_NET_PLAYERS && player_scores[player] < INT32_MAX) ++player_scores[player];
 }
 int get_player_kills(int player) { return player >= 0 && player < MAX_NET_PLAYERS ? player_scores[player] : 0; }
 

@@ -200,6 +200,17 @@ int choose_comms_phrase(int key_code) {
 
 void clear_remote_keys() { remote_key_queue.count = 0; }
 
+bool is_remote_key(int key_code) {
+    // Quit, the weapons and countermeasures, recon and the steerpoints: the flight's handlers that
+    // queue their keys.
+    static constexpr int KEYS[] = {KEY_ALT | SCAN_X, KEY_CTRL | SCAN_Q, KEY_ANY_MODIFIERS | SCAN_ENTER, SCAN_SPACE,
+                                   SCAN_C,           SCAN_F,            SCAN_T,                         SCAN_N,
+                                   KEY_SHIFT | SCAN_N};
+    for (int registered : KEYS)
+        if (hot_key_matches(registered, key_code)) return true;
+    return false;
+}
+
 int queue_remote_key(int key_code) {
     if (game_mode != GAME_PILOT_GUNNER) return 0;
     RemoteKeyQueue& queue = remote_key_queue;

@@ -110,5 +110,7 @@ void clear_remote_keys();
 // In a pilot-and-gunner game queues the key; 1 when already queued or full, so the key's own
 // action is skipped. 0 and nothing queued in every other game.
 int queue_remote_key(int key_code);
+// A code that some handler of the flight queues, so the other machine may replay it.
+bool is_remote_key(int key_code);
 
 }  // namespace vyr

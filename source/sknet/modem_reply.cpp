@@ -44,7 +44,7 @@ int ModemReplyReader::take(uint8_t byte) {
     const char* start = buffer_ + std::strspn(buffer_, "\r\n");
     std::snprintf(line_, sizeof line_, "%.*s", static_cast<int>(std::strcspn(start, "\r\n")), start);
     restart();
-    for (int code = 0; code <= REPLY_BUSY; ++code)
+    for (int code = 0; code <= REPLY_LAST_MODEM; ++code)
         if (std::strncmp(line_, modem_reply_texts[code], std::strlen(modem_reply_texts[code])) == 0) return code;
     return REPLY_UNEXPECTED;
 }

@@ -269,6 +269,10 @@ bool read_settings(const uint8_t* data, NetMessage& message) {
 
 int32_t net_drop_counts[NET_DROP_REASONS] = {};
 
+bool names_its_sender(int32_t code) {
+    return code != NET_MSG_START_FLIGHT && code != NET_MSG_TWO_PLAYER_SETTINGS && code != NET_MSG_SERVER_SNAPSHOT;
+}
+
 bool decode_net_message(const NetPacket& packet, NetMessage& message) {
     if (packet.length < 4) return drop(NET_DROP_SHORT);
     message = {};
@@ -282,9 +286,9 @@ bool decode_net_message(const NetPacket& packet, NetMessage& message) {
         message.sender = -1;
         return read_settings(packet.data, message) || drop(NET_DROP_BAD_VALUE);
     }
-    if (message.code == NET_MSG_SERVER_SNAPSHOT) {
+    if (!names_its_sender(message.code)) {
         message.sender = -1;
-        read_snapshot(packet.data, message);
+        if (message.code == NET_MSG_SERVER_SNAPSHOT) read_snapshot(packet.data, message);
         return true;
     }
     message.sender = read_int32(packet.data, NET_OFFSET_SENDER);

@@ -155,15 +155,21 @@ enum NetDropReason : int32_t {
     NET_DROP_UNKNOWN_CODE,  // a code this program does not take
     NET_DROP_BAD_SENDER,    // a player number outside the table where a slot is read
     NET_DROP_BAD_VALUE,     // a field outside the values its receiver indexes or replays
-    NET_DROP_NOT_HERE,      // well formed, but not for this machine: a state for a slot without a
-                            // drone, a join reaching a client
-    NET_DROP_NOT_SERVER,    // a snapshot or hand-over from a machine that is not this one's server
+    NET_DROP_NOT_HERE,      // well formed, but not for this machine's game or state: a state for a
+                            // slot without a drone, a join reaching a client, a two-player block
+                            // outside a two-player game
+    NET_DROP_NOT_SERVER,    // a block only the server sends, from a machine that is not this one's server
+    NET_DROP_NOT_SENDER,    // in flight, a sender number that is not the node it came from, or a
+                            // node that is none of the flight's players
     NET_DROP_REASONS,
 };
 extern int32_t net_drop_counts[NET_DROP_REASONS];
 
 // False, counting the reason, for a packet no receiver may see.
 bool decode_net_message(const NetPacket& packet, NetMessage& message);
+// False for the codes that carry no sender number: the start of a flight, the two-player
+// settings and the snapshot, whose sender is known only by its node.
+bool names_its_sender(int32_t code);
 // Writes the message's block (cleared first) and returns its length.
 int encode_net_message(const NetMessage& message, uint8_t (&block)[NET_MESSAGE_SIZE]);
 // The server's snapshot: 516 bytes.

@@ -172,7 +172,7 @@ void receive_score(const NetMessage& message) {
     const bool credited = victim != message.sender;
     if (credited && client_server_game && own_player_number == server_player) {
         post(4, SHORT_TICKS, "%s Scored", message.name);
-        ++player_scores[message.sender];
+        add_player_kill(message.sender);
         send_scores();
     }
     if (!in_flight_from_another(message)) return;
@@ -314,7 +314,12 @@ void receive_countermeasure(const NetMessage& message) {
     }
 }
 
+// Also after the flight has ended: the capture still shows on the list.
 void receive_flag_captured(const NetMessage& message) {
+    if (game_mode != GAME_CAPTURE_FLAG) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
     flight_running = 0;
     show_network_flag(net_players[message.sender].list_line, message.index == -1);
 }
@@ -404,7 +409,7 @@ void send_score(int32_t victim) {
     const int own = own_player_number;
     if (victim != own) {
         if (client_server_game && own == server_player && own >= 0) {
-            ++player_scores[own];
+            add_player_kill(own);
             send_scores();
         }
         char text[32];

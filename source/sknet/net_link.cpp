@@ -24,6 +24,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_lobby.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/stores.h"
@@ -139,6 +140,7 @@ void start_linked_flight() {
         if (game_mode == GAME_COMBAT) restart_user_aircraft();
         return;
     case CONNECTION_NETWORK:
+        fix_flight_players();
         clear_kill_lists();
         clear_flight_leavers();
         // A player who left the lobby before take-off gets no aircraft.

@@ -31,7 +31,43 @@ uint32_t check_network_thread = 0;
 
 constexpr const char* FOUND_ONE = "Found one other player";
 
+// The machines on the channel when the flight began: no other machine is a player of it.
+uint32_t flight_nodes = 0;
+
 bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
+
+bool from_server_only(int32_t code) {
+    switch (code) {
+    case NET_MSG_WIND:
+    case NET_MSG_ALL_JOINED:
+    case NET_MSG_SERVER_LEAVING:
+    case NET_MSG_SERVER_WAITING:
+    case NET_MSG_SCORES:
+    case NET_MSG_START_FLIGHT: return true;
+    default: return false;
+    }
+}
+
+bool drop(NetDropReason reason) {
+    ++net_drop_counts[reason];
+    return false;
+}
+
+// A block speaks for the machine it came from, whatever number it carries: false, counting why,
+// for one sent in another's name. In the lobby, where numbers can differ for a moment after a
+// join, the node gives the number; in flight the numbers are fixed and must agree.
+bool take_sender_from_node(NetMessage& message) {
+    if (names_its_sender(message.code)) {
+        if (!flight_running) {
+            if (message.sender != -1) message.sender = message.node;
+        } else if (message.sender != message.node || !(flight_nodes >> message.node & 1)) {
+            return drop(NET_DROP_NOT_SENDER);
+        }
+    }
+    if (from_server_only(message.code) && !(message.node == server_player && is_other_node(message.node)))
+        return drop(NET_DROP_NOT_SERVER);
+    return true;
+}
 
 void store_sender_name(const NetMessage& message) {
     NetPlayer& slot = net_players[message.sender];
@@ -110,10 +146,14 @@ void receive_ready(const NetMessage& message) {
     enable_network_option_buttons(0);
 }
 
-// A start block while a flight is under way (from a machine that met this one's flight on the
-// channel, or a late copy) must not start a second flight.
+// Only a deathmatch or capture-the-flag lobby takes off on the server's word, and never while a
+// game thread is still there: a late copy, or a burst of them, must not start a second flight.
 void receive_start_flight(const NetMessage&) {
-    if (flight_running || in_flight || network_take_off_started) return;
+    if (game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG) {
+        drop(NET_DROP_NOT_HERE);
+        return;
+    }
+    if (flight_running || in_flight || network_take_off_started || game_thread_running) return;
     check_network_take_off();
 }
 
@@ -221,9 +261,16 @@ void leave_network_game() {
     stop_network();
 }
 
+void fix_flight_players() {
+    set_node_sorting(0);
+    flight_nodes = 0;
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (is_node_active(node)) flight_nodes |= 1u << node;
+}
+
 void receive_net_message(NetPacket* packet) {
     NetMessage message;
-    if (!decode_net_message(*packet, message)) return;
+    if (!decode_net_message(*packet, message) || !take_sender_from_node(message)) return;
     current_sender = message.sender;
     switch (message.code) {
     case NET_MSG_ANNOUNCE: receive_announce(message); break;

@@ -28,6 +28,10 @@ void send_start_flight();
 // Tells the others this machine has gone and closes the network; also an exit handler.
 void leave_network_game();
 
+// A network flight begins: the node table stops sorting, so that every number stays the player's
+// it was, and the machines now on the channel are the flight's players.
+void fix_flight_players();
+
 // The transport's receive callback: decodes the block and runs the code's rule.
 void receive_net_message(NetPacket* packet);
 // Starts "Check Network" once.

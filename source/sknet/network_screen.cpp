@@ -202,8 +202,8 @@ void start_network_flight(int flow) {
     set_game_flow(flow);
     set_war_zone(WAR_ZONE_CYPRUS);
     if (!load_network_mission()) return;  // the player's own data file was refused: the screen stays
-    network_take_off_started = 1;
-    start_game_thread();
+    // The last flight's thread, still ending, makes no second one: this take-off did not happen.
+    if (start_game_thread()) network_take_off_started = 1;
 }
 
 // The connection can carry the game: a network needs the players the game is for.
@@ -444,6 +444,10 @@ void network_take_off(UiObject*, Event&) {
 
 void check_network_take_off() {
     set_game_rules();
+    if (same_position_as_other_machine()) {
+        add_modem_message("Must select different ranks");
+        return;
+    }
     if (!connection_ready()) return;
     switch (game_mode) {
     case GAME_SINGLE: report_fatal_error("why single in a 2 player game !", SOURCE, __LINE__); return;

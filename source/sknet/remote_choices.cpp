@@ -110,7 +110,11 @@ bool replay_menu_item(int item, const Event& received) {
     case 13: case 14: case 15: case 16: war_zone(item - 12, event); break;
     case 17: mission_next(event); break;
     case 18: mission_line(event); break;
-    case 19: take_off(event); break;
+    case 19:
+        // Only the briefing takes off: anywhere else the flight would have no mission.
+        if (!on_show(map_screen)) return false;
+        take_off(event);
+        break;
     }
     return true;
 }

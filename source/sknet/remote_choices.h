@@ -23,8 +23,9 @@ void close_linked_screens();
 // The serial exchange presses these.
 void install_remote_presses();
 
-// A network menu item 1..19 from the other machine; false, pressing nothing, for another item or
-// while a flight is under way (two take-off items crossing would start a second flight).
+// A network menu item 1..19 from the other machine; false, pressing nothing, for another item,
+// while a flight is under way (two take-off items crossing would start a second flight), or for a
+// take-off while the briefing is not on show.
 bool replay_menu_item(int item, const Event& event);
 
 }  // namespace vyr

@@ -24,6 +24,8 @@ extern int32_t exchange_state;
 // Menu choice codes carried as single bytes.
 enum MenuChoice : int32_t {
     MENU_NOTHING = 0,
+    MENU_PLAYER_1 = 10,  // the position chosen on the machine that sends it
+    MENU_PLAYER_2 = 11,
     MENU_START_GAME = 12,
     MENU_WAR_ZONE_1 = 13,  // .. 16 for war zone 4
     MENU_MISSION_NEXT = 17,

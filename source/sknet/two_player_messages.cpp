@@ -25,10 +25,31 @@ namespace {
 // join the channel.
 uint8_t partner_address[NET_ADDRESS_SIZE] = {};
 bool partnered = false;
+// The other machine's position (0 player 1, 1 player 2) as its last position item or settings
+// told it, or as this machine's own last position item made it; -1 while unknown.
+int32_t other_position = -1;
 
 bool from_partner(const NetMessage& message) {
     return partnered && is_node_active(message.node) &&
            std::memcmp(get_node_address(message.node), partner_address, NET_ADDRESS_SIZE) == 0;
+}
+
+bool two_player_game_mode() {
+    return game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_PILOT_GUNNER ||
+           game_mode == GAME_LINKED_MISSION;
+}
+
+// A set-up choice is taken only while this machine sets up a two-player game over the network,
+// from the one other machine in the channel, or once paired only from the partner: no lobby of
+// another game, no flight and no third machine is steered by one. False counts the drop.
+bool set_up_by_other_machine(const NetMessage& message) {
+    const bool setting_up =
+        connection_mode == CONNECTION_NETWORK && network_active && two_player_game_mode() && !in_flight && !flight_running;
+    const bool from_other =
+        partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
+    if (setting_up && from_other) return true;
+    ++net_drop_counts[NET_DROP_NOT_HERE];
+    return false;
 }
 
 // The game agreed with the partner is over on this machine: the screens are this player's again
@@ -36,11 +57,23 @@ bool from_partner(const NetMessage& message) {
 // the other machine. A new game starts from the choice of a channel, on both machines.
 void end_network_set_up() {
     partnered = false;
+    other_position = -1;
     network_active = 0;
     other_player_count = 0;
     set_game_rules();
     return_screens_to_local_control();
     show_start_game_button();
+}
+
+// Menu item 20 outside a flight: player 2 follows back to the two-player screen, its screens its
+// own and the network game ended. Before its own "Start Game" this machine has no partner yet,
+// though the other machine may already have gone on to its Game Screen and come back: its item 20
+// then ends the game here all the same, or this machine's "Start Game" would hand its screens to a
+// machine that left the game.
+void receive_set_up_back() {
+    close_linked_screens();
+    end_network_set_up();
+    add_modem_message("Data link lost - Select network channel");
 }
 
 void send_to_others(const NetMessage& message) {
@@ -57,6 +90,8 @@ void send_menu_item(int item, const Event& event) {
     message.item = item;
     message.event = event;
     send_to_others(message);
+    // The other machine takes the position this one did not.
+    if (item == MENU_PLAYER_1 || item == MENU_PLAYER_2) other_position = MENU_PLAYER_2 - item;
 }
 
 void send_two_player_settings() {
@@ -70,19 +105,22 @@ void send_two_player_settings() {
 }
 
 void receive_menu_item(const NetMessage& message) {
-    if (message.sender == own_player_number) return;
+    if (message.sender == own_player_number || !set_up_by_other_machine(message)) return;
+    if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
     if (message.item == MENU_LEAVE_SET_UP)
-        receive_set_up_back(message);
+        receive_set_up_back();
     else
         replay_menu_item(message.item, message.event);
 }
 
 // The decoder passed only the values the screen offers.
 void receive_two_player_settings(const NetMessage& message) {
+    if (!set_up_by_other_machine(message)) return;
     set_game_rules();
     const int32_t* s = message.settings;
     two_player_game_type = s[0];
     TwoPlayerChoices& c = two_player_choices;
+    other_position = s[1];
     c.position = 1 - s[1];
     c.weather = s[2];
     c.start_time = s[3];
@@ -101,7 +139,14 @@ void pair_with_other_machine() {
         }
 }
 
-void forget_other_machine() { partnered = false; }
+void forget_other_machine() {
+    partnered = false;
+    other_position = -1;
+}
+
+bool same_position_as_other_machine() {
+    return two_player_game_mode() && other_position == two_player_choices.position;
+}
 
 // As when a cable's carrier is lost.
 void receive_set_up_quit(const NetMessage& message) {
@@ -121,15 +166,5 @@ void leave_network_set_up(const Event& event) {
     end_network_set_up();
 }
 
-// Before its own "Start Game" this machine has no partner yet, though the other machine may
-// already have gone on to its Game Screen and come back: its item 20 then ends the game here all
-// the same, or this machine's "Start Game" would hand its screens to a machine that left the game.
-void receive_set_up_back(const NetMessage& message) {
-    const bool from_other = partnered ? from_partner(message) : bool(is_other_node(message.node));
-    if (in_flight || flight_running || !network_active || !from_other) return;
-    close_linked_screens();
-    end_network_set_up();
-    add_modem_message("Data link lost - Select network channel");
-}
 
 }  // namespace vyr

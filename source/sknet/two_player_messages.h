@@ -13,7 +13,8 @@ struct NetMessage;
 void send_menu_item(int item, const Event& event);
 void send_two_player_settings();
 
-// The receivers of the two blocks.
+// The receivers of the two blocks: taken only while this machine sets up a two-player game over
+// the network (no flight), from the one other machine in the channel, once paired from the partner.
 void receive_menu_item(const NetMessage& message);
 void receive_two_player_settings(const NetMessage& message);
 
@@ -21,15 +22,14 @@ void receive_two_player_settings(const NetMessage& message);
 // is this one's partner until the partner leaves or this machine joins a channel.
 void pair_with_other_machine();
 void forget_other_machine();
+// In a two-player game, this machine's position is the one the other machine last said it holds
+// (by its position items or its settings), or last took from this machine's own position item.
+bool same_position_as_other_machine();
 // A leaving block outside a flight: from the partner, it ends the network game here, gives the
 // screens back to this player and says so on the message lines; from any other, nothing.
 void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen: tells the partner (menu item 20) and ends the
 // network game here too; nothing on player 2, over a cable or with no partner.
 void leave_network_set_up(const Event& event);
-// Menu item 20 outside a flight: from the partner, or from another machine before this one has a
-// partner, player 2 follows back to the two-player screen, its screens its own and the network
-// game ended; from a machine other than the partner, nothing.
-void receive_set_up_back(const NetMessage& message);
 
 }  // namespace vyr

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback_port.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -32,17 +33,9 @@ inline int bind_loopback(int port) {
     return -1;
 }
 
-// The first block of 16 ports from `from` on that no one holds.
-inline int free_port_block(int from = 0) {
-    for (int base = std::max(from, 47600 + 16 * (getpid() % 64)); base < 64000; base += 16) {
-        std::vector<int> held;
-        for (int port = base; port < base + 16; ++port)
-            if (int fd = bind_loopback(port); fd >= 0) held.push_back(fd);
-        for (int fd : held) close(fd);
-        if (held.size() == 16) return base;
-    }
-    return -1;
-}
+// The first block of 16 ports from `from` (a multiple of 16) on that no one holds nor another test
+// process has claimed; claimed now.
+inline int free_port_block(int from = 0) { return free_udp_ports(std::max(from, 47600 + 16 * (getpid() % 64)), 16); }
 
 // True once someone holds the port.
 inline bool port_taken(int port) {

@@ -106,14 +106,7 @@ std::string network_script(int run) {
 }
 
 // The first block of 16 UDP ports of 127.0.0.1 no one holds: a channel's sockets.
-int free_channel_ports() {
-    for (int base = 48000 + 16 * (getpid() % 64); base < 64000; base += 16) {
-        int held = 0;
-        for (int port = base; port < base + 16; ++port) held += udp_port_free(port);
-        if (held == 16) return base;
-    }
-    return -1;
-}
+int free_channel_ports() { return free_udp_ports(48000 + 16 * (getpid() % 64), 16); }
 
 const char* const NAMES[2] = {"ALPHA", "BRAVO"};
 
@@ -277,6 +270,51 @@ TEST(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
     EXPECT_FALSE(same_pixels(read_capture(pair.home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
     EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
     EXPECT_GE(message_line_showing(bravo, "Data link lost - Select network channel"), 0);
+}
+
+// Single Missions over "Network"; both press the position button at once, each press crossing the
+// other's, then ALPHA presses "Start Game" and BRAVO, once ALPHA has, too.
+std::string crossing_script(int run) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (run == 1) script += "300 wait ../in-channel-a\n";
+    script += "305 click 160 143\n400 touch ../in-channel-" + own + "\n400 wait ../in-channel-" + other + "\n";
+    if (run == 0) script += "450 click 590 75\n";
+    script += "500 touch ../pressing-" + own + "\n500 wait ../pressing-" + other + "\n510 click 590 108\n" +
+              "700 touch ../pressed-" + own + "\n700 wait ../pressed-" + other + "\n800 capture crossed.ppm\n";
+    // Each looks at its Game Screen once both have pressed and its fades are long over.
+    if (run == 0)
+        return script + "900 click 580 410\n910 touch ../alpha-started\n1020 wait ../bravo-started\n1400 capture game.ppm\n" +
+               quit_at(1500);
+    return script + "900 wait ../alpha-started\n1000 capture told.ppm\n1010 click 580 410\n1020 touch ../bravo-started\n" +
+           "1400 capture game.ppm\n" + quit_at(1500);
+}
+
+// Both press at once. When the presses cross, each machine takes the position opposite the other's
+// press and both are back on "Player 1" with nothing said; when one arrives before the other's
+// press, they differ. Either way ALPHA's "Start Game" hands BRAVO its settings, which put BRAVO on
+// "Player 2": BRAVO's own "Start Game" is not refused, and ALPHA drives BRAVO's screens.
+TEST(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame) {
+    const int base = free_channel_ports();
+    ASSERT_GT(base, 0);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "crossing", network_runs(base, crossing_script));
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+
+    constexpr int POSITION_X0 = 453, POSITION_Y0 = 101, POSITION_X1 = 603, POSITION_Y1 = 117;
+    const Capture crossed[2] = {read_capture(pair.home(0) / "crossed.ppm"), read_capture(pair.home(1) / "crossed.ppm")};
+    const Capture told = read_capture(pair.home(1) / "told.ppm");
+    if (same_pixels(crossed[0], crossed[1], POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
+        std::printf("the presses crossed\n");
+    EXPECT_FALSE(same_pixels(crossed[0], told, POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
+        << "BRAVO holds the position ALPHA does not";
+    EXPECT_LT(message_line_showing(told, "Must select different ranks"), 0);
+    const Capture alpha = read_capture(pair.home(0) / "game.ppm");
+    const Capture bravo = read_capture(pair.home(1) / "game.ppm");
+    EXPECT_LT(message_line_showing(bravo, "Must select different ranks"), 0);
+    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 22, 400, 440)) << "both on the Game Screen";
+    EXPECT_FALSE(same_pixels(alpha, bravo, 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
 }
 
 }  // namespace

@@ -143,10 +143,11 @@ const std::map<std::string, int> FLOORS = {
     {"source/menus", 5},     {"source/sknet", 5},
 };
 
-// The network game's headers the flight sends and receives through, open to every floor.
+// The network game's headers the flight sends and receives through, and the trace of its drops
+// that the digests write, open to every floor.
 const std::set<std::string> OPEN_FROM_BELOW = {
     "source/sknet/net_messages.h", "source/sknet/kill_reports.h", "source/sknet/link.h",
-    "source/sknet/net_players.h",  "source/sknet/game_rules.h",
+    "source/sknet/net_players.h",  "source/sknet/game_rules.h",   "source/sknet/drop_trace.h",
 };
 
 // The folders of the flight, which never read the menus, even as a listed back-edge.

@@ -2,9 +2,15 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace vyr {
 
@@ -30,6 +36,33 @@ inline bool udp_port_free(int port) {
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return bound;
+}
+
+// Claims the 16 ports from `base` for this process until it ends, by a lock on a file named for
+// them: test processes side by side each see the ports free until their games bind them, and would
+// otherwise choose the same. False when another process holds the claim.
+inline bool claim_port_block(int base) {
+    const std::filesystem::path lock = std::filesystem::temp_directory_path() / ("vyr-udp-" + std::to_string(base) + ".lock");
+    const int fd = open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // the descriptor stays open with the claim
+    close(fd);
+    return false;
+}
+
+// The first of `count` UDP ports in a row (a multiple of 16), from `from` (a multiple of 16) on in
+// steps of `count`, that no one holds and no other test process has claimed; claimed now; -1 when
+// there is none.
+inline int free_udp_ports(int from, int count) {
+    for (int base = from; base + count <= 65536; base += count) {
+        int free = 0;
+        for (int port = base; port < base + count; ++port) free += udp_port_free(port);
+        if (free != count) continue;
+        bool claimed = true;
+        for (int block = base; block < base + count && claimed; block += 16) claimed = claim_port_block(block);
+        if (claimed) return base;
+    }
+    return -1;
 }
 
 }  // namespace vyr

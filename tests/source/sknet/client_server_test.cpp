@@ -157,14 +157,17 @@ TEST_F(ClientServer, OnlyItsServerMovesAClientsPlayersOrHandsItTheServing) {
     uint8_t handover[NET_MESSAGE_SIZE];
     const size_t handover_length = size_t(encode_net_message(from_bravo(NET_MSG_SERVER_HANDOVER), handover));
 
-    // A third machine speaking in BRAVO's name changes nothing.
+    // A third machine speaking in BRAVO's name changes nothing: its snapshot is not the
+    // server's, and its hand-over names a player it is not.
     const auto stranger = hub->open_at({platform::LOOPBACK_IP, 4671});
     const int32_t drops = net_drop_counts[NET_DROP_NOT_SERVER];
+    const int32_t forged = net_drop_counts[NET_DROP_NOT_SENDER];
     const int32_t x = net_players[1].pose.position.x;
     stranger->broadcast(snapshot, sizeof snapshot);
     stranger->broadcast(handover, handover_length);
     settle();
-    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 2);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 1);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SENDER], forged + 1);
     EXPECT_EQ(snapshot_received, 0);
     EXPECT_EQ(net_players[1].pose.position.x, x);
     EXPECT_EQ(server_player, 1);
@@ -177,7 +180,8 @@ TEST_F(ClientServer, OnlyItsServerMovesAClientsPlayersOrHandsItTheServing) {
     settle();
     EXPECT_EQ(server_player, 0);
     EXPECT_EQ(network_role, NET_ROLE_SERVER);
-    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 2);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 1);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SENDER], forged + 1);
 }
 
 // After an outage both machines serve. A snapshot is taken from the server a client follows; a

@@ -420,7 +420,8 @@ TEST_F(FrameExchange, ANetworkStateIsAppliedOnlyFromTheOtherPlayerInFlight) {
 int replayed = 0;
 int count_replay(int) { return ++replayed; }
 
-// Pilot and gunner: the pilot's state and keys reach the gunner's machine.
+// Pilot and gunner: the pilot's state and keys reach the gunner's machine; a code no handler of
+// the flight passes on (B, a key of the gunner's own) is not pressed for the other machine.
 TEST_F(FrameExchange, PilotStateReachesTheGunner) {
     become(1, GAME_PILOT_GUNNER);
     control_mode = CONTROL_PILOT;
@@ -440,6 +441,7 @@ TEST_F(FrameExchange, PilotStateReachesTheGunner) {
     control_mode = CONTROL_GUNNER;
     push_hot_key_layer();
     add_hot_key(0x2E, count_replay);
+    add_hot_key(0x30, count_replay);
     replayed = 0;
     Bytes more = sent;
     more[44] = 50;  // the record holds ten

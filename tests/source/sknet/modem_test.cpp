@@ -224,6 +224,7 @@ TEST(ModemReplies, ReadAsTheModemMeantThem) {
         {"echo skipped", "ATE0\r", "ATE0\r\r\nOK\r\n", {REPLY_OK}, "OK"},
         {"long echo skipped", long_command, long_command + "\r\nERROR\r\n", {REPLY_ERROR}, "ERROR"},
         {"decimal, past the modem's codes", "AT\r", "10\r12\r8\r", {REPLY_UNEXPECTED, REPLY_UNEXPECTED, REPLY_NO_ANSWER}, ""},
+        {"an unanswered dial, spoken", "ATDT 5\r", "\r\nNO ANSWER\r\n", {REPLY_NO_ANSWER}, "NO ANSWER"},
         {"no text matches", "AT\r", "\r\nHELLO\r\n", {REPLY_UNEXPECTED}, "HELLO"},
         {"no line end", "AT\r", std::string(300, 'x'), {REPLY_UNEXPECTED}, ""},
         {"no line end, then a reply", "AT\r", std::string(257, 'x') + "\r\nBUSY\r\n", {REPLY_UNEXPECTED, REPLY_BUSY}, "BUSY"},

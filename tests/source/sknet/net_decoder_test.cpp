@@ -42,7 +42,7 @@ TEST(NetDecoder, BlocksAreWrittenByteForByteAndReadBack) {
         {{.code = NET_MSG_WIND, .name = "ALPHA", .wind_speed = 20, .wind_direction = 0xC0000000u},
          {{0, {8, 0, 0, 0}}, {4, alpha}, {68, {20, 0, 0, 0}}, {72, {0, 0, 0, 0xC0}}}},
         {{NET_MSG_READY, "ALPHA", 2, 0, 0, 0}, {{0, {9, 0, 0, 0}}, {4, alpha}, {16, {2, 0, 0, 0}}}},
-        {{NET_MSG_START_FLIGHT, "", 0, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone
+        {{NET_MSG_START_FLIGHT, "", -1, 0, 0, 0}, {{0, {37, 0, 0, 0}}}},  // the code alone: no sender
         {{.code = NET_MSG_TWO_PLAYER_STATE, .name = "ALPHA", .sender = 1, .two_player_state = {1, 2, 3}},
          {{0, {25, 0, 0, 0}}, {4, alpha}, {16, {1, 0, 0, 0}}, {24, {1, 2, 3}}}},
     };
@@ -182,7 +182,8 @@ TEST(NetDecoder, FlightBlocksKeepTheirFieldsAtTheirOffsets) {
     EXPECT_EQ(read.target_kind, TARGET_NONE);
 }
 
-// Each malformed datagram is named for the reason it must be dropped under.
+// Each malformed datagram is named for the reason it must be dropped under; those named "not-"
+// are well formed, and dropped by the receiver for where and from whom they come.
 TEST(NetDecoder, TheMalformedCorpusIsDroppedUnderItsReasons) {
     const std::map<std::string, NetDropReason> reasons = {
         {"short", NET_DROP_SHORT}, {"unknown-code", NET_DROP_UNKNOWN_CODE}, {"bad-sender", NET_DROP_BAD_SENDER},
@@ -191,16 +192,20 @@ TEST(NetDecoder, TheMalformedCorpusIsDroppedUnderItsReasons) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VYR_FIXTURES_DIR) + "/net_malformed")) {
         std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
-        auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first, 0) == 0; });
-        ASSERT_NE(reason, reasons.end()) << "a corpus file names its reason";
         std::ifstream file(entry.path(), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         NetPacket packet = {};
         packet.length = int32_t(std::min(bytes.size(), sizeof packet.data));
         std::copy_n(bytes.begin(), packet.length, packet.data);
+        NetMessage message;
+        if (name.rfind("not-", 0) == 0) {
+            EXPECT_TRUE(decode_net_message(packet, message));
+            continue;
+        }
+        auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first, 0) == 0; });
+        ASSERT_NE(reason, reasons.end()) << "a corpus file names its reason";
         int32_t before[NET_DROP_REASONS];
         std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), before);
-        NetMessage message;
         EXPECT_FALSE(decode_net_message(packet, message));
         for (int r = 0; r < NET_DROP_REASONS; ++r) EXPECT_EQ(net_drop_counts[r] - before[r], r == reason->second ? 1 : 0);
         ++files;

@@ -54,14 +54,23 @@ TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGiv
     EXPECT_EQ(other_player_count, 0);
 }
 
+// ZULU, whose address sorts first, met in the lobby: it is player 0, and this machine player 1.
 TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
-    own_player_number = 1;
-    NetMessage start = from_bravo(NET_MSG_START_POSITION);
-    start.sender = 0;
+    flight_running = 0;
+    set_node_sorting(1);
+    const auto zulu = hub->open_at({platform::LOOPBACK_IP, 4650});
+    NetMessage start = {NET_MSG_ANNOUNCE, "ZULU", -1, 0, 1, 0};
+    uint8_t block[NET_MESSAGE_SIZE];
+    zulu->broadcast(block, size_t(encode_net_message(start, block)));
+    settle();
+    update_own_player_number();
+    ASSERT_EQ(own_player_number, 1);
+    flight_running = 1;
+    start = {NET_MSG_START_POSITION, "ZULU", 0, 0, 0, 0};
     start.pose.position = {100, 200, 300};
     start.war_seed = 4242;
     start.game_seed = 777;
-    peer_sends(start);
+    zulu->broadcast(block, size_t(encode_net_message(start, block)));
     start_linked_flight();
     EXPECT_EQ(get_war_seed(), 4242);
     EXPECT_EQ(get_game_random_state(), 777);
@@ -210,13 +219,44 @@ TEST_F(NetFlight, OwnDeathIsFinalOnlyWhereNoOneRestarts) {
     EXPECT_EQ(die_flag, 0) << "already dead";
 }
 
-TEST_F(NetFlight, AScoreOnThisMachineShootsItDown) {
+// Only BRAVO's own score shoots this machine down. CHARLIE, whose address sorts first, came on
+// the channel during the flight: neither in BRAVO's name nor in its own is it a player of this
+// flight, and its coming renumbers no one.
+TEST_F(NetFlight, AScoreOnThisMachineShootsItDownOnlyFromThePlayerItNames) {
+    const auto charlie = hub->open_at({platform::LOOPBACK_IP, 4650});
     NetMessage score = from_bravo(NET_MSG_SCORE);
     score.index = 0;
+    uint8_t block[NET_MESSAGE_SIZE];
+    const int32_t forged = net_drop_counts[NET_DROP_NOT_SENDER];
+    for (int32_t sender : {1, 2, 0}) {
+        score.sender = sender;
+        charlie->broadcast(block, size_t(encode_net_message(score, block)));
+    }
+    settle();
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SENDER], forged + 3);
+    EXPECT_EQ(die_flag, 0);
+    score.sender = 1;
     peer_sends(score);
     settle();
     EXPECT_EQ(die_flag, END_SHOT_DOWN);
     EXPECT_FALSE(bravo->destroyed);
+}
+
+// A server counts each kill its clients report; a count another machine set to the largest value
+// stays there.
+TEST_F(NetFlight, AServersCountOfKillsStopsAtTheLargest) {
+    client_server_game = 1;
+    game_mode = GAME_MULTI_PLAYER;
+    update_network_role();
+    NetMessage score = from_bravo(NET_MSG_SCORE);
+    score.index = 2;
+    for (int32_t before : {7, INT32_MAX}) {
+        player_scores[1] = before;
+        peer_sends(score);
+        settle();
+        EXPECT_EQ(player_scores[1], before == 7 ? 8 : INT32_MAX);
+    }
+    player_scores[1] = 0;
 }
 
 TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
@@ -284,7 +324,7 @@ TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
 }
 
 // A captured flag names the capturing team to every machine, blue as -1 and red as 0, and ends
-// the flight wherever it arrives.
+// a capture-the-flag flight wherever it arrives; any other game has no flag to capture.
 TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
     for (const bool blue : {true, false}) {
         SCOPED_TRACE(blue ? "blue" : "red");
@@ -298,6 +338,12 @@ TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
         EXPECT_EQ(sent[0].index, blue ? -1 : 0);
     }
     ASSERT_EQ(flight_running, 1);
+    const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+    peer_sends(from_bravo(NET_MSG_FLAG_CAPTURED));
+    settle();
+    EXPECT_EQ(flight_running, 1) << "a combat flight";
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], dropped + 1);
+    game_mode = GAME_CAPTURE_FLAG;
     peer_sends(from_bravo(NET_MSG_FLAG_CAPTURED));
     settle();
     EXPECT_EQ(flight_running, 0);

@@ -48,6 +48,7 @@ protected:
         ASSERT_EQ(own_player_number, 0);
         other_player_count = 1;
         flight_running = 1;
+        fix_flight_players();
         task = create_task();
         set_task_side(task, SIDE_ALLIED);
         for (int i = 0; i < 3; ++i) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "library/system/event.h"
+#include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
@@ -17,6 +24,7 @@
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "tests/source/sknet/hub_peer.h"
+#include "tests/support/paths.h"
 
 namespace vyr {
 namespace {
@@ -149,6 +157,55 @@ TEST_F(NetLobbyTest, ANameFromAnotherNamesItsSlotAndOneFromANumberOutsideTheTabl
     EXPECT_STREQ(net_players[1].name, "CHARLIE");
 }
 
+// The corpus's well-formed blocks that a stranger, CHARLIE, sends to a deathmatch lobby whose server
+// this machine is, or to its flight, each dropped under the reason its name begins with.
+TEST_F(NetLobbyTest, TheStrangersCorpusIsDroppedUnderItsReasons) {
+    game_mode = GAME_MULTI_PLAYER;
+    set_game_flow(FLOW_DEATHMATCH);
+    meet_bravo();
+    const std::map<std::string, NetDropReason> reasons = {
+        {"not-here", NET_DROP_NOT_HERE}, {"not-server", NET_DROP_NOT_SERVER}, {"not-sender", NET_DROP_NOT_SENDER}};
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VYR_FIXTURES_DIR) + "/net_malformed")) {
+        const std::string name = entry.path().filename().string();
+        const auto reason = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return name.rfind(r.first + "-", 0) == 0; });
+        if (reason == reasons.end()) continue;
+        SCOPED_TRACE(name);
+        flight_running = name.find("-flight-") != std::string::npos;
+        if (flight_running) fix_flight_players();  // BRAVO's and this machine's
+        if (!charlie) charlie = hub->open_at({platform::LOOPBACK_IP, 4671});
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t before[NET_DROP_REASONS];
+        std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), before);
+        charlie->broadcast(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        settle();
+        for (int r = 0; r < NET_DROP_REASONS; ++r) EXPECT_EQ(net_drop_counts[r] - before[r], r == reason->second ? 1 : 0) << r;
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+}
+
+// In the lobby a block speaks for the machine it came from, whatever number it carries, and only
+// the server, player 0, sets the wind: CHARLIE names itself, not BRAVO, and leaves the wind alone.
+TEST_F(NetLobbyTest, InTheLobbyABlockSpeaksForItsNodeAndOnlyTheServerSetsTheWind) {
+    game_mode = GAME_MULTI_PLAYER;
+    meet_bravo();
+    join_charlie();
+    NetMessage name = {NET_MSG_PLAYER_NAME, "MALLORY", 1, 0, 0, 0};
+    peer_sends(name, charlie.get());
+    NetMessage wind = {NET_MSG_WIND, "MALLORY", 0, 0, 0, 0};
+    wind.wind_speed = 99;
+    const int32_t dropped = net_drop_counts[NET_DROP_NOT_SERVER];
+    wind_speed = 5;
+    peer_sends(wind, charlie.get());
+    settle();
+    EXPECT_STREQ(net_players[1].name, "BRAVO");
+    EXPECT_STREQ(net_players[2].name, "MALLORY");
+    EXPECT_EQ(wind_speed, 5);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], dropped + 1);
+}
+
 // The other machine announces every second and names itself each time: the two-player screen
 // tells of it once, not once a second.
 TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
@@ -190,6 +247,7 @@ TEST_F(NetLobbyTest, InFlightAQuitEmptiesTheSlotAndTheLobbyIgnoresIt) {
     settle();
     EXPECT_EQ(net_players[1].slot_state, 1) << "the lobby waits for silence instead";
     flight_running = 1;
+    fix_flight_players();
     peer_sends(NET_MSG_PLAYER_QUIT, 1, "BRAVO");
     settle();
     EXPECT_EQ(net_players[1].slot_state, NET_SLOT_EMPTY);
@@ -229,20 +287,21 @@ TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdop
     EXPECT_EQ(heard[3].wind_speed, 15);
     EXPECT_EQ(heard[3].wind_direction, 0x40000000u);
 
-    // Now the newcomer's side: any non-zero word is a switch turned on.
+    // Now the newcomer's side, ZULU's address sorting first: any non-zero word is a switch turned on.
+    const auto zulu = hub->open_at({platform::LOOPBACK_IP, 4650});
     set_game_flow(FLOW_DEATHMATCH);
     NetMessage options = {};
     options.code = NET_MSG_NETWORK_OPTIONS;
     options.sender = 1;
     const int32_t words[NET_OPTION_WORDS] = {0, 5, 0, 5, 0};
     std::copy(words, words + NET_OPTION_WORDS, options.options);
-    peer_sends(options);
+    peer_sends(options, zulu.get());
     NetMessage wind = {};
     wind.code = NET_MSG_WIND;
     wind.sender = 1;
     wind.wind_speed = 22;
     wind.wind_direction = 0x80000000u;
-    peer_sends(wind);
+    peer_sends(wind, zulu.get());
     settle();
     EXPECT_EQ(network_options.unlimited_weapons, 1);
     EXPECT_EQ(network_options.collisions, 1);
@@ -254,8 +313,10 @@ TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdop
     EXPECT_EQ(wind_direction, 0x80000000u);
 
     flight_running = 1;
+    fix_flight_players();
     options.options[4] = 1;
-    peer_sends(options);
+    options.sender = 0;
+    peer_sends(options, zulu.get());
     settle();
     EXPECT_EQ(network_options.deathmatch, 0) << "options wait for the lobby";
 }
@@ -327,20 +388,45 @@ TEST_F(NetLobbyTest, TakeOffChecksByConnection) {
     EXPECT_EQ(network_take_off_started, 0);
 }
 
-TEST_F(NetLobbyTest, AStartBlockInFlightChangesNothing) {
+// Only the server's start block takes a deathmatch lobby off (the lobby tests of two processes fly
+// on it): not another machine's, not in a two-player game, not in flight and not while the last
+// flight's game thread is still there.
+TEST_F(NetLobbyTest, AStartBlockIsTakenOnlyByADeathmatchLobbyOnlyFromItsServer) {
+    const auto zulu = hub->open_at({platform::LOOPBACK_IP, 4650});  // player 0, the server
+    NetMessage announce = {NET_MSG_ANNOUNCE, "ZULU", -1, 0, 1, 0};
+    peer_sends(announce, zulu.get());
     meet_bravo();
-    join_charlie();
-    two_player_game_type = GAME_COMBAT;
+    join_charlie();  // three others, so that a network combat stops at its player count
     NetMessage start = {};
     start.code = NET_MSG_START_FLIGHT;
-    flight_running = 1;
-    peer_sends(start);
-    settle();
-    EXPECT_STREQ(modem_message_line(0), "") << "no take-off check ran";
-    flight_running = 0;
-    peer_sends(start);
-    settle();
-    EXPECT_STREQ(modem_message_line(0), "Game already running. Select another channel") << "in the lobby it runs";
+    struct Case {
+        const char* name;
+        int32_t type;
+        platform::DatagramSocket* from;
+        int32_t flying, thread;
+        NetDropReason dropped;  // NET_DROP_REASONS for none
+    };
+    const Case cases[] = {
+        {"a deathmatch client's", GAME_MULTI_PLAYER, peer.get(), 0, 0, NET_DROP_NOT_SERVER},
+        {"in a two-player game", GAME_COMBAT, zulu.get(), 0, 0, NET_DROP_NOT_HERE},
+        {"in flight", GAME_MULTI_PLAYER, zulu.get(), 1, 0, NET_DROP_REASONS},
+        {"with a game thread", GAME_MULTI_PLAYER, zulu.get(), 0, 1, NET_DROP_REASONS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_mode = two_player_game_type = c.type;
+        flight_running = c.flying;
+        game_thread_running = c.thread;
+        other_player_count = 0;
+        int32_t drops[NET_DROP_REASONS + 1];
+        std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), drops);
+        peer_sends(start, c.from);
+        settle();
+        flight_running = game_thread_running = 0;
+        for (int reason = 0; reason < NET_DROP_REASONS; ++reason)
+            EXPECT_EQ(net_drop_counts[reason], drops[reason] + (reason == c.dropped)) << reason;
+        EXPECT_EQ(other_player_count, 0) << "the take-off checks, which count the players, did not run";
+    }
 }
 
 // BRAVO, player 1 of an agreed two-player mission, leaves: a third machine's leaving and a leaving in

@@ -12,6 +12,7 @@
 #include "library/network/transport.h"
 #include "library/ui/object.h"
 #include "source/flight.h"
+#include "source/frame_loop.h"
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
@@ -20,11 +21,15 @@
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/game_rules.h"
+#include "source/sknet/two_player_screen.h"
+#include "source/sknet/net_screens.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {
 namespace {
 
+// This machine, node 0, sets up a two-player combat over the network with node 1.
 class TwoPlayerMessages : public testing::Test {
 protected:
     void SetUp() override {
@@ -32,17 +37,39 @@ protected:
         two_player_game_type = 1;
         two_player_position = 1;
         own_player_number = 0;
+        game_mode = GAME_COMBAT;
+        connection_mode = CONNECTION_NETWORK;
+        network_active = 1;
+        for (int node = 0; node < 3; ++node) {
+            net_nodes[node] = {};
+            net_nodes[node].active = node < 2;
+            net_nodes[node].self = node == 0;
+            net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
+        }
     }
     void TearDown() override {
         two_player_position = 1;
         own_player_number = -1;
         in_flight = 0;
+        game_mode = GAME_SINGLE;
+        connection_mode = CONNECTION_NONE;
+        network_active = 0;
+        forget_other_machine();
+        for (NetNode& node : net_nodes) node = {};
     }
-    static void item_from_other(int item, int type = EV_SELECT) {
-        NetMessage message = {NET_MSG_MENU_ITEM, "BRAVO", 1, 1, 0, 0};
+    static void item_from_other(int item, int type = EV_SELECT, int node = 1) {
+        NetMessage message = {NET_MSG_MENU_ITEM, "BRAVO", node, node, 0, 0};
         message.item = item;
         message.event = {type, 0, 0, 0, 0};
         receive_menu_item(message);
+    }
+    static void settings_from_other(const int (&settings)[5], int node = 1) {
+        NetMessage message = {};
+        message.code = NET_MSG_TWO_PLAYER_SETTINGS;
+        message.sender = -1;
+        message.node = node;
+        std::copy(std::begin(settings), std::end(settings), message.settings);
+        receive_two_player_settings(message);
     }
 };
 
@@ -87,11 +114,7 @@ TEST_F(TwoPlayerMessages, StartGameSettingsAreTakenOverWithTheOtherSeat) {
     };
     const Case cases[] = {{{2, 0, 3, 1, 1}, 1, 2}, {{1, 1, 2, 0, 0}, 0, 1}};
     for (const Case& c : cases) {
-        NetMessage message = {};
-        message.code = NET_MSG_TWO_PLAYER_SETTINGS;
-        message.sender = -1;
-        std::copy(std::begin(c.settings), std::end(c.settings), message.settings);
-        receive_two_player_settings(message);
+        settings_from_other(c.settings);
         EXPECT_EQ(two_player_game_type, c.settings[0]);
         EXPECT_EQ(two_player_choices.position, c.position);
         EXPECT_EQ(two_player_choices.weather, c.settings[2]);
@@ -99,6 +122,72 @@ TEST_F(TwoPlayerMessages, StartGameSettingsAreTakenOverWithTheOtherSeat) {
         EXPECT_EQ(two_player_choices.difficulty, c.settings[4]);
         EXPECT_EQ(two_player_position, c.player);
     }
+}
+
+// A choice or the settings move this machine's rows only from the other machine of a two-player
+// game being set up over the network: not in a deathmatch lobby, not in flight, not from a third
+// machine, and once paired not from any but the partner.
+TEST_F(TwoPlayerMessages, SetUpChoicesComeOnlyFromTheOtherMachineOfATwoPlayerSetUp) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t flying;
+        bool third_machine, paired;
+        int node;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the other machine", GAME_COMBAT, 0, false, false, 1, true},
+        {"a deathmatch lobby", GAME_MULTI_PLAYER, 0, false, false, 1, false},
+        {"in flight", GAME_TWO_PLAYER_MISSION, 1, false, false, 1, false},
+        {"one of two others", GAME_COMBAT, 0, true, false, 1, false},
+        {"the partner", GAME_PILOT_GUNNER, 0, true, true, 1, true},
+        {"not the partner", GAME_PILOT_GUNNER, 0, true, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_mode = c.mode;
+        flight_running = c.flying;
+        net_nodes[2].active = c.paired ? 0 : c.third_machine;
+        if (c.paired) pair_with_other_machine();
+        net_nodes[2].active = c.third_machine;
+        two_player_choices.weather = 0;
+        two_player_choices.difficulty = 0;
+        const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+        item_from_other(4, EV_SELECT, c.node);
+        EXPECT_EQ(two_player_choices.weather, c.taken ? 2 : 0);
+        settings_from_other({1, 0, 3, 0, 1}, c.node);
+        flight_running = 0;
+        forget_other_machine();
+        EXPECT_EQ(two_player_choices.weather, c.taken ? 3 : 0);
+        EXPECT_EQ(two_player_choices.difficulty, c.taken ? 1 : 0);
+        EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], dropped + (c.taken ? 0 : 2));
+    }
+}
+
+// This machine chose "Player 2"; the other, having taken "Player 1" from it, chose "Player 2" too,
+// which put this one back on "Player 1"; this machine's next press, the same item as its last, is
+// not passed on: both hold "Player 2", and the take-off is refused until the positions differ.
+TEST_F(TwoPlayerMessages, TakingOffOnTheOtherMachinesPositionIsRefused) {
+    Event press = {EV_SELECT, 0, 0, 0, 0};
+    clear_modem_messages();
+    position_button(nullptr, press);
+    position_button(nullptr, press);  // whatever was passed before, item 10 has been now
+    ASSERT_EQ(two_player_choices.position, 0);
+    EXPECT_FALSE(same_position_as_other_machine());
+    position_button(nullptr, press);  // item 11
+    item_from_other(11);              // this machine steps back to "Player 1"
+    ASSERT_EQ(two_player_choices.position, 0);
+    EXPECT_FALSE(same_position_as_other_machine());
+    position_button(nullptr, press);  // item 11 again, which is not passed on
+    ASSERT_EQ(two_player_choices.position, 1);
+    ASSERT_TRUE(same_position_as_other_machine());
+    check_network_take_off();
+    EXPECT_STREQ(modem_message_line(0), "Must select different ranks");
+    EXPECT_STREQ(modem_message_line(1), "");
+    position_button(nullptr, press);  // item 10: the other machine will take "Player 2"
+    EXPECT_FALSE(same_position_as_other_machine());
+    clear_modem_messages();
 }
 
 // The front end built whole over the generated data. Building it starts the menus' threads, which

@@ -1,0 +1,228 @@
+// A third machine on the channel, the test itself on a UDP port of 127.0.0.1 of its own, sends
+// crafted blocks to two games in a deathmatch's lobby and then in its flight: a menu item's
+// take-off, two-player settings, a flood of starts, a flag capture, a pilot/gunner state, a kill,
+// the server's leaving, the wind and the score table in a player's name. Each game stays where it
+// was: the same lobby, the flight flown on with the other player's aircraft beside it, the
+// program ended by its own quit; each block is dropped, counted under its reason.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/script_lines.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+namespace vyr::e2e {
+namespace {
+
+constexpr int START_FLOOD = 60;
+constexpr int EV_SELECT = 13;
+
+// One block as the program writes it: the 488 bytes, little-endian words at their offsets.
+struct Block {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(488, 0);
+    Block(int32_t code, int32_t sender) {
+        word(0, code);
+        std::memcpy(bytes.data() + 4, "MALLORY", 7);
+        word(16, sender);
+    }
+    Block& word(int offset, int32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[size_t(offset + i)] = uint8_t(uint32_t(value) >> (8 * i));
+        return *this;
+    }
+};
+
+// The stranger's table, each in ALPHA's name (player 0) where it carries a name: what each does
+// on arrival when taken is in the comments.
+std::vector<Block> stranger_blocks() {
+    std::vector<Block> blocks;
+    blocks.push_back(Block(7, -1).word(44, 19).word(48, EV_SELECT));  // the briefing's take-off
+    Block settings(40, 0);
+    settings.bytes.assign(24, 0);
+    settings.word(0, 40).word(4, 1);  // a two-player combat: a lobby's game type switched
+    blocks.push_back(settings);
+    for (int i = 0; i < START_FLOOD; ++i) blocks.push_back(Block(37, 0));  // a game thread each
+    blocks.push_back(Block(28, 0).word(480, -1));                           // the flight ended
+    Block state(25, 0);
+    state.bytes[24 + 43] = 1;  // the flight ended by the other machine's reason
+    state.bytes[24 + 44] = 1;  // and Alt+X pressed on it
+    state.word(24 + 84, 0x102D);
+    blocks.push_back(state);
+    blocks.push_back(Block(16, 0).word(476, 1));  // ALPHA shot BRAVO down
+    blocks.push_back(Block(32, 0));               // the server left
+    blocks.push_back(Block(8, 0).word(68, 99));   // the wind
+    Block scores(36, 0);
+    for (int p = 0; p < 16; ++p) scores.word(24 + 4 * p, INT32_MAX);
+    blocks.push_back(scores);
+    return blocks;
+}
+
+class Stranger {
+public:
+    // Bound above the channel's 16 ports, so that it sorts after both games and serves no one.
+    explicit Stranger(int base) {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        for (int port = base + 16; port < 65000 && port_ == 0; ++port) {
+            sockaddr_in in = address(port);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) port_ = port;
+        }
+    }
+    ~Stranger() { close(fd_); }
+    bool bound() const { return port_ != 0; }
+    // Paced, so that no socket's buffer overflows on the way.
+    void send_table(int base) {
+        for (const Block& block : stranger_blocks()) {
+            for (int game : {base, base + 1}) {
+                sockaddr_in to = address(game);
+                sendto(fd_, block.bytes.data(), block.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    static sockaddr_in address(int port) {
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in.sin_port = htons(uint16_t(port));
+        return in;
+    }
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The first block of 16 UDP ports of 127.0.0.1 no one holds, and the next 16 too, for the stranger.
+int free_channel_ports() { return free_udp_ports(50000 + 32 * (getpid() % 64), 32); }
+
+// One line of the drop trace: the count of each reason by its name.
+using Drops = std::map<std::string, int>;
+std::vector<Drops> read_drops(const std::filesystem::path& home) {
+    std::vector<Drops> lines;
+    std::ifstream in(home / "drops.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Drops drops;
+        std::string name;
+        for (int count; words >> name >> count;) drops[name] = count;
+        lines.push_back(drops);
+    }
+    return lines;
+}
+
+Drops added(const Drops& before, const Drops& after) {
+    Drops change;
+    for (const auto& [name, count] : after)
+        if (name != "clock") change[name] = count - before.at(name);
+    return change;
+}
+
+bool wait_for(const std::filesystem::path& file) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (!std::filesystem::exists(file))
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+void touch(const std::filesystem::path& file) { std::ofstream(file).put('\n'); }
+
+// Both look before and after each table. The lobby's look after comes once the stranger has been
+// silent for more than 5 s of the game's clock, when it has left the lists, so that every node
+// listed is named and ALPHA, serving, can take off; both fly on a while after the second table,
+// and BRAVO, the client, leaves first.
+std::string script(int run) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    std::string s = "60 click 500 215\n200 click 500 265\n";
+    if (run == 1) s += "250 wait ../a/lobby\n";
+    s += "300 touch lobby\n310 wait ../" + other + "/lobby\n400 capture before.ppm\n400 digest digest.txt\n" +
+         "410 touch ../ready-" + own + "\n420 wait ../lobby-sent\n1600 capture after.ppm\n1600 digest digest.txt\n" +
+         "1610 touch after\n1620 wait ../" + other + "/after\n";
+    if (run == 0) s += "1700 click 583 410\n";
+    for (int t = 2400; t < 2500; t += 10) s += std::to_string(t) + " digest digest.txt\n";
+    s += "2500 touch ../flying-" + own + "\n2510 wait ../flight-sent\n";
+    for (int t = 2520; t <= 2900; t += 10) s += std::to_string(t) + " digest digest.txt\n";
+    s += "2910 touch flown\n2920 wait ../" + other + "/flown\n";
+    if (run == 0) return s + "2930 wait ../b/back\n" + quit_flight(3000) + quit_at(3700);
+    return s + quit_flight(3000) + "3600 touch back\n" + quit_at(3700);
+}
+
+TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight) {
+    const int base = free_channel_ports();
+    ASSERT_GT(base, 0);
+    Stranger stranger(base);
+    ASSERT_TRUE(stranger.bound());
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
+                                                  OTHER_AIRCRAFT_TRACE, "VYR_NET_DROP_TRACE=drops.txt"};
+    const char* const names[2] = {"ALPHA", "BRAVO"};
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i)
+        runs[size_t(i)] = PairedRun{
+            script(i), environment,
+            {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
+    // BRAVO starts once ALPHA holds the channel's first port: ALPHA is player 0 and serves.
+    runs[1].start_when = [base] { return !udp_port_free(base); };
+    ScratchDirectory dir;
+    VyrPair pair(dir, "stranger", runs);
+    const std::filesystem::path shared = pair.home(0).parent_path();
+
+    const bool in_lobby = wait_for(shared / "ready-a") && wait_for(shared / "ready-b");
+    if (in_lobby) stranger.send_table(base);
+    touch(shared / "lobby-sent");
+    const bool flying = in_lobby && wait_for(shared / "flying-a") && wait_for(shared / "flying-b");
+    if (flying) stranger.send_table(base);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    touch(shared / "flight-sent");
+    const std::array<PairedResult, 2> results = pair.wait();
+    ASSERT_TRUE(in_lobby && flying);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << names[i] << results[size_t(i)].output;
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(names[run]);
+        // The lobby as it was: the list of two and the options (above the pointer).
+        const Capture before = read_capture(pair.home(run) / "before.ppm");
+        const Capture after = read_capture(pair.home(run) / "after.ppm");
+        EXPECT_TRUE(same_pixels(before, after, 0, 60, 390, 440));
+        EXPECT_TRUE(same_pixels(before, after, 390, 60, 640, 262));
+        const std::vector<Drops> drops = read_drops(pair.home(run));
+        ASSERT_EQ(drops.size(), 2u + 10 + 39);
+        const Drops lobby = added(drops[0], drops[1]);
+        EXPECT_EQ(lobby.at("not-here"), 4) << "the take-off item, the settings, the flag and the pilot/gunner state";
+        EXPECT_EQ(lobby.at("not-server"), START_FLOOD + 3) << "the starts, the server's leaving, the wind, the scores";
+        EXPECT_EQ(lobby.at("not-sender"), 0);
+        const Drops flight = added(drops[11], drops.back());
+        EXPECT_EQ(flight.at("not-here"), 1) << "the settings";
+        EXPECT_EQ(flight.at("not-server"), START_FLOOD);
+        EXPECT_EQ(flight.at("not-sender"), 7) << "every other block, as no player of the flight";
+        for (const char* reason : {"short", "unknown", "bad-sender", "bad-value"}) EXPECT_EQ(lobby.at(reason) + flight.at(reason), 0) << reason;
+
+        // Flown on, the other player's aircraft beside it all the while, and no jump of its own.
+        const std::vector<AircraftSighting> trace = read_aircraft_trace(pair.home(run));
+        ASSERT_EQ(trace.size(), drops.size());
+        for (size_t i = 2; i < trace.size(); ++i) EXPECT_TRUE(trace[i].other_seen) << "digest " << i;
+        for (size_t i = 13; i < trace.size(); ++i)
+            EXPECT_LT(distance(trace[i].own, trace[i - 1].own), 200 * 256) << "digest " << i;
+        EXPECT_GT(trace.back().clock, trace[11].clock);
+    }
+}
+
+}  // namespace
+}  // namespace vyr::e2e

@@ -23,15 +23,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (message.sender < -1 || message.sender >= MAX_NET_PLAYERS || std::strlen(message.name) > NET_NAME_LENGTH)
         std::abort();
-    uint8_t block[NET_MESSAGE_SIZE];
+    // The snapshot outgrows the common block and has its own writer.
     NetPacket again = {};
-    again.length = encode_net_message(message, block);
-    std::memcpy(again.data, block, sizeof block);
+    if (message.code == NET_MSG_SERVER_SNAPSHOT) {
+        uint8_t block[NET_SNAPSHOT_SIZE];
+        encode_server_snapshot(message.snapshot, block);
+        again.length = NET_SNAPSHOT_SIZE;
+        std::memcpy(again.data, block, sizeof block);
+    } else {
+        uint8_t block[NET_MESSAGE_SIZE];
+        again.length = encode_net_message(message, block);
+        std::memcpy(again.data, block, sizeof block);
+    }
     again.node = packet.node;
     NetMessage read;
     if (!decode_net_message(again, read) || read.code != message.code || read.sender != message.sender ||
         std::strcmp(read.name, message.name) != 0 || read.team != message.team ||
         read.aircraft_object != message.aircraft_object)
         std::abort();
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const SnapshotEntry &a = read.snapshot[p], &b = message.snapshot[p];
+        if (a.position.x != b.position.x || a.position.y != b.position.y || a.position.z != b.position.z ||
+            a.speed != b.speed || a.aircraft_object != b.aircraft_object ||
+            std::memcmp(a.matrix, b.matrix, sizeof a.matrix) != 0)
+            std::abort();
+    }
     return 0;
 }

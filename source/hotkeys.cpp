@@ -22,6 +22,7 @@
 #include "source/avionics/targeting_pod.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"

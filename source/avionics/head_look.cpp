@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "library/3dvisual/view.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "library/system/key.h"
-#include "library/3dvisual/view.h"
 #include "source/avionics/cockpit_projection.h"
 #include "source/avionics/failures.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/night_vision.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/radar/air_radar.h"
 #include "source/weapons/targets.h"
 

@@ -8,16 +8,16 @@
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
+#include "source/base/skill.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_war.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/formations.h"
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 #include "source/mission/selection.h"
 #include "source/models/flight_model.h"
-#include "source/skill.h"
 #include "source/sknet/game_rules.h"
 
 namespace vyr {

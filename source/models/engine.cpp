@@ -6,6 +6,7 @@
 #include "library/maths/random.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/panel.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/models/landing.h"

@@ -10,6 +10,7 @@
 #include "library/system/event.h"
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/user_drone.h"

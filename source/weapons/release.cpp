@@ -10,6 +10,7 @@
 #include "source/avionics/hud.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/user_drone.h"

@@ -9,6 +9,7 @@
 #include "source/avionics/failures.h"
 #include "source/avionics/hud.h"
 #include "source/avionics/messages.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/user_drone.h"

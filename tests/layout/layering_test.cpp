@@ -135,7 +135,7 @@ std::vector<std::string> layering_faults(const fs::path& root) {
 // floor and those below it; a folder not named here has no floor.
 const std::map<std::string, int> FLOORS = {
     {"library/graphics", 0}, {"library/gfxinit", 0}, {"library/3dvisual", 1},
-    {"source/models", 0},    {"source/gameplay", 0},
+    {"source/base", 0},      {"source/models", 0},  {"source/gameplay", 0},
     {"source/drone", 1},     {"source/weapons", 1},  {"source/radar", 1}, {"source/warmodel", 1},
     {"source/mission", 2},   // the mission model reads drones, tasks, waypoints and stores
     {"source/avionics", 3},  {"source/sound", 3},

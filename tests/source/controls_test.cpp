@@ -9,7 +9,7 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/weapons/system_damage.h"
 
 namespace vyr {

@@ -14,6 +14,7 @@
 #include "platform/accel/framebuffer.h"
 #include "platform/timer/timer.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "library/maths/matrix.h"
 #include "source/drone/drone_types.h"

@@ -5,8 +5,8 @@
 #include "source/avionics/failures.h"
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/sound/triggers.h"
 #include "tests/library/sound/sound_fixture.h"
 

@@ -24,11 +24,11 @@
 #include "source/avionics/mfd.h"
 #include "source/avionics/night_vision.h"
 #include "source/avionics/panel.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/mission/game_flow.h"
 #include "source/models/flight_model.h"
 #include "source/radar/air_radar.h"
@@ -40,9 +40,9 @@
 #include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapon_keys.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch.h"
 #include "tests/support/war_zone.h"
-#include "tests/support/paths.h"
 
 namespace vyr {
 namespace {

@@ -14,6 +14,7 @@
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"

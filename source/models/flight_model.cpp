@@ -5,6 +5,7 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/mobile.h"
 #include "library/debug/fatal.h"
+#include "library/maths/units.h"
 #include "library/system/key.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/panel.h"
@@ -225,7 +226,7 @@ void publish_flight_model() {
     d.airspeed_value = d.airspeed;
     d.vertical_speed = int32_t(-s.earth_vel.z * 256 * 60);
     d.altitude = (-s.pos.z - (s.flags & MODEL_GEAR_DOWN ? GEAR_HEIGHT : 0.0)) * 256;
-    d.alpha = a.alpha * DEGREES_PER_RADIAN * 11930465;
+    d.alpha = a.alpha * DEGREES_PER_RADIAN * DEGREE;
     d.true_airspeed_knots = d.speed_knots = a.vt * KNOTS_PER_FOOT_SECOND;
     d.equivalent_airspeed_knots = a.equivalent_airspeed * KNOTS_PER_FOOT_SECOND;
     d.mach = std::max(a.mach, 0.0);

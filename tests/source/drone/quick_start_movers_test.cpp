@@ -98,7 +98,7 @@ double degrees_off(const Drone* drone, const Drone* to) {
     const Vector3& a = drone->pose.position;
     const Vector3& b = to->pose.position;
     const int32_t off = int32_t(compute_bearing(b.x - a.x, b.y - a.y) - drone->heading);
-    return std::abs(off / 11930465.0);
+    return std::abs(off / double(DEGREE));
 }
 
 TEST_F(QuickStartMovers, TheWingmenGoForTheDesignatedFighterOnTheGroupsOrder) {
@@ -115,7 +115,7 @@ TEST_F(QuickStartMovers, TheWingmenGoForTheDesignatedFighterOnTheGroupsOrder) {
     ASSERT_NE(fighter, nullptr);
     // Moved five miles abeam of the wingmen, off the way their route takes them.
     fighter->pose.position = one->pose.position;
-    fighter->pose.position.x += 5 * 1555456;
+    fighter->pose.position.x += 5 * NAUTICAL_MILE;
 
     designated_target = {};
     handle_wingman_key(KEY_SHIFT | SCAN_3);

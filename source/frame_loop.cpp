@@ -145,6 +145,7 @@ void move_drones() {
 }
 
 void fly_model_substeps(const ModelSubsteps& substeps) {
+    control_demands.throttle_axis = throttle_axis_in_use();
     const double seconds = frame_seconds;
     const int32_t fraction = frame_fraction;
     frame_seconds = substeps.seconds;

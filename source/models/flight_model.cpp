@@ -11,7 +11,6 @@
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
-#include "source/controls.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/mission/game_flow.h"
@@ -30,6 +29,8 @@
 
 namespace vyr {
 
+ControlDemands control_demands = {};
+int32_t collective_control = 0;
 int32_t model_id = MODEL_FULL;
 double rotor_direction = 1.0;
 PlayerFlightData player_flight_data;
@@ -66,7 +67,7 @@ bool throttle_lever_in_use() { return collective_control != 0; }
 // A throttle key is a rate; held, it stops either side of military power. No key changes
 // nothing, so a release or a preset never crosses the detent by itself.
 void step_throttle_keys(double& power) {
-    const double d = model_throttle * ONE_OVER_FIXED * frame_seconds;
+    const double d = control_demands.throttle * ONE_OVER_FIXED * frame_seconds;
     if (d > 0) {
         if (up_keys_held && power <= 0.75)
             power = std::clamp(power + d, 0.0, 0.74);
@@ -195,15 +196,15 @@ void update_flight_model() {
 
 void read_model_controls() {
     ModelControls& c = model_controls;
-    if (throttle_axis_in_use())
-        c.power = uint32_t(model_throttle) * ONE_OVER_FIXED * 0.5;
+    if (control_demands.throttle_axis)
+        c.power = uint32_t(control_demands.throttle) * ONE_OVER_FIXED * 0.5;
     else
         step_throttle_keys(c.power);
     c.power = std::clamp(c.power, 0.0, 1.0);
-    const double pitch = model_pitch * ONE_OVER_FIXED;
-    c.yaw = std::clamp(-(model_heading * ONE_OVER_FIXED), -1.0, 1.0);
+    const double pitch = control_demands.pitch * ONE_OVER_FIXED;
+    c.yaw = std::clamp(-(control_demands.heading * ONE_OVER_FIXED), -1.0, 1.0);
     c.pitch = std::clamp(pitch * std::abs(pitch), -1.0, 1.0);
-    c.roll = std::clamp(model_roll * ONE_OVER_FIXED, -1.0, 1.0);
+    c.roll = std::clamp(control_demands.roll * ONE_OVER_FIXED, -1.0, 1.0);
     read_gear_and_brakes();
 }
 

@@ -42,7 +42,7 @@ protected:
         game_clock = die_flag = 0;
         game_mode = GAME_SINGLE;
         reset_stand_in_world();
-        model_throttle = model_heading = model_pitch = model_roll = 0;
+        control_demands = {};
         collective_control = 0;
         control_type = CONTROL_KEYBOARD;
     }
@@ -53,7 +53,7 @@ protected:
         system_failures = {};
         game_clock = die_flag = 0;
         frame_seconds = 0.0;
-        model_pitch = model_roll = 0;
+        control_demands.pitch = control_demands.roll = 0;
     }
     static void start_at(int32_t altitude_ft) {
         *player_position = {{1000 * FOOT, 2000 * FOOT, altitude_ft * FOOT}, {}};
@@ -109,7 +109,7 @@ TEST_F(FlightScenario, ATakeOffRunLiftsOffWithTheNoseHeldAtFourteenDegrees) {
     int seconds = 0, take_offs = 0;
     for (int i = 0; i < 40 * UPDATES_PER_SECOND; ++i) {  // the roll, and what follows it
         const int32_t grace = touchdown.lift_off_grace_until;
-        model_pitch = model_state.ground && player_flight_data.speed_knots > 80 ? FULL_STICK : 0;
+        control_demands.pitch = model_state.ground && player_flight_data.speed_knots > 80 ? FULL_STICK : 0;
         update();
         take_offs += touchdown.lift_off_grace_until != grace;
         if (model_state.ground) {

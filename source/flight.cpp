@@ -59,10 +59,10 @@
 #include "source/startup.h"
 #include "source/time_of_day.h"
 #include "source/warmodel/war_model.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/round_impact.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

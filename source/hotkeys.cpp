@@ -33,7 +33,7 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -34,10 +34,10 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -18,7 +18,7 @@
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/air_radar.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 
 namespace vyr {
 

@@ -24,10 +24,10 @@
 #include "source/models/flight_model.h"
 #include "source/radar/radar.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/system_damage.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

@@ -18,8 +18,8 @@
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

@@ -11,8 +11,8 @@
 #include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

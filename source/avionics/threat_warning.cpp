@@ -22,9 +22,9 @@
 #include "source/drone/user_drone.h"
 #include "source/radar/target_scan.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

@@ -37,9 +37,9 @@
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch_sound.h"
 #include "source/weapons/rounds.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

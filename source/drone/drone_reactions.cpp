@@ -18,7 +18,7 @@
 #include "source/weapons/rounds.h"
 #include "source/weapons/target.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "source/weapons/weapons_frame.h"
 
 namespace vyr {

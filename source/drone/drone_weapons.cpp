@@ -18,12 +18,12 @@
 #include "source/drone/drone_war.h"
 #include "source/drone/wingman.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

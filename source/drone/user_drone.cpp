@@ -23,8 +23,8 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapons_frame.h"
 
 namespace vyr {

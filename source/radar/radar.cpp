@@ -21,9 +21,9 @@
 #include "source/radar/target_select.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -16,8 +16,8 @@
 #include "source/radar/ground_radar.h"
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

@@ -23,16 +23,16 @@
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/net_decoder.h"
-#include "source/sknet/net_lobby.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/damage.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

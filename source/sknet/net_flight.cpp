@@ -29,9 +29,9 @@
 #include "source/sknet/net_players.h"
 #include "source/sknet/net_screens.h"
 #include "source/warmodel/war_model.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapons_frame.h"
 

@@ -24,9 +24,9 @@
 #include "source/sound/triggers.h"
 #include "source/warmodel/cap.h"
 #include "source/warmodel/war_model.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapons_frame.h"
 

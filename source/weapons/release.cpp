@@ -20,12 +20,12 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/bomb_sight.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "source/weapons/weapons_frame.h"
 
 namespace vyr {

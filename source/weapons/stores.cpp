@@ -7,7 +7,7 @@
 #include "source/base/skill.h"
 #include "source/mission/payload.h"
 #include "source/models/flight_model.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

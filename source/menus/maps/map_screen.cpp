@@ -24,7 +24,7 @@
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/menus/missions/payload.h"
+#include "source/menus/missions/payload_screen.h"
 #include "source/menus/prefs_screens.h"
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"

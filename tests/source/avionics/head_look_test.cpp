@@ -22,7 +22,7 @@
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 #include "tests/support/empty_flight_world.h"
 #include "tests/support/recording_plot.h"
 

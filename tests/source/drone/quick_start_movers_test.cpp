@@ -20,7 +20,7 @@
 #include "source/drone/user_drone.h"
 #include "source/drone/wingman.h"
 #include "source/mission/mission_data.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 #include "tests/source/drone/mission_world.h"
 #include "tests/source/drone/quick_start_mission.h"
 

@@ -20,9 +20,9 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/drone/mission_world.h"
 

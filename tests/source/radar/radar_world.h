@@ -39,10 +39,10 @@
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
 #include "source/sknet/game_rules.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/support/world_units.h"
 

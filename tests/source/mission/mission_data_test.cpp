@@ -28,8 +28,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t TICKS_PER_HOUR = 720000;
-
 // A data file read into the world (nothing else reset), and the world written back.
 void read_data(std::string text) {
     mission_tag = TAG_UNKNOWN;

@@ -23,7 +23,6 @@
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
-#include "source/sknet/net_screens.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

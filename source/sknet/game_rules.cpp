@@ -13,7 +13,7 @@
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_messages.h"
+#include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"

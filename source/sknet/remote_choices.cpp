@@ -11,7 +11,7 @@
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"

@@ -167,7 +167,7 @@ const std::map<std::string, int>& ranks() {
 
 // The network game's headers the flight sends and receives through, open to every floor.
 const std::set<std::string> OPEN_FROM_BELOW = {
-    "source/sknet/net_messages.h", "source/sknet/kill_reports.h", "source/sknet/link.h",
+    "source/sknet/kill_reports.h", "source/sknet/link.h",
     "source/sknet/net_players.h",  "source/sknet/game_rules.h",
 };
 
@@ -260,10 +260,10 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
         {"source/flight.cpp", "source/menus/front_end.h", Reach::BACK_EDGE},
         {"source/weapons/damage.cpp", "source/menus/top_ten.h", Reach::NEVER},
         {"source/sound/triggers.cpp", "source/menus/logs/pilot_log.h", Reach::NEVER},
-        {"source/avionics/mfd.cpp", "source/sknet/net_messages.h", Reach::FLOOR},
-        {"source/avionics/mfd.cpp", "source/sknet/net_screens.h", Reach::BACK_EDGE},
+        {"source/avionics/mfd.cpp", "source/sknet/kill_reports.h", Reach::FLOOR},
+        {"source/avionics/mfd.cpp", "source/sknet/network_screen.h", Reach::BACK_EDGE},
         {"source/sknet/modem.cpp", "source/menus/screens.h", Reach::FLOOR},
-        {"source/menus/front_end.cpp", "source/sknet/net_screens.h", Reach::BACK_EDGE},
+        {"source/menus/front_end.cpp", "source/sknet/network_screen.h", Reach::BACK_EDGE},
         {"source/base/skill.cpp", "source/frame_loop.h", Reach::BACK_EDGE},
         {"library/graphics/spans.cpp", "library/3dvisual/view.h", Reach::BACK_EDGE},
         {"library/3dvisual/sky.cpp", "library/graphics/poly.h", Reach::FLOOR},

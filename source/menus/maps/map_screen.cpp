@@ -31,7 +31,7 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/two_player_screen.h"
 #include "source/startup.h"
 
 namespace vyr {

@@ -24,7 +24,6 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_messages.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/source/sknet/hub_peer.h"

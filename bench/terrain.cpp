@@ -16,6 +16,7 @@
 #include "library/3dvisual/world_glide.h"
 #include "library/graphics/poly.h"
 #include "library/graphics/screen.h"
+#include "library/maths/units.h"
 #include "platform/accel/framebuffer.h"
 
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using namespace vyr;
 
 constexpr int REACH = 12;  // tiles each way
-constexpr int32_t DEGREE = 11930465;
 
 void open_korea() {
     if (!bench::load_korea()) return;

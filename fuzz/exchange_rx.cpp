@@ -8,7 +8,7 @@
 #include "platform/serial/memory_pair.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"

@@ -7,9 +7,9 @@
 
 #include "library/3dvisual/viewport.h"
 #include "library/3dvisual/world.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/sknet/net_players.h"
 
 namespace vyr {

@@ -9,13 +9,13 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/menus/prefs_screens.h"
+#include "source/models/flight_model.h"
 #include "source/weapons/system_damage.h"
 
 namespace vyr {
 
-int32_t collective_control = 0;
 int32_t cyclic_control = 0;
 int32_t tailrotor_control = 0;
 int32_t control_deadband = 0;
@@ -34,7 +34,6 @@ int32_t throttle_lever_keys = 0;
 int32_t key_throttle = 0, key_heading = 0, key_pitch = 0, key_roll = 0;
 int32_t key_pan_x = 0, key_pan_y = 0, key_look = 0;
 int32_t slew_y = 0, slew_x = 0;
-int32_t model_throttle = 0, model_heading = 0, model_pitch = 0, model_roll = 0;
 int32_t external_throttle = 0, external_heading = 0, external_pitch = 0, external_roll = 0;
 
 namespace {
@@ -110,8 +109,8 @@ void assemble_demands() {
 
 // The aircraft holds still while the controls steer something else.
 void hold_model_inputs() {
-    model_heading = model_pitch = model_roll = 0;
-    if (!joystick_throttle) model_throttle = 0;
+    control_demands.heading = control_demands.pitch = control_demands.roll = 0;
+    if (!joystick_throttle) control_demands.throttle = 0;
 }
 
 bool steerable_camera_view() {
@@ -173,13 +172,13 @@ void register_watches() {
     const struct {
         const char* label;
         const int32_t* value;
-    } watches[] = {{"Key Throttle", &key_throttle},         {"Key Heading", &key_heading},
-                   {"Key Pitch", &key_pitch},               {"Key Roll", &key_roll},
-                   {"%%%%%%%%%% Y:", &slew_y},              {"%%%%%%%%%% X:", &slew_x},
-                   {"Model Throttle", &model_throttle},     {"Model Heading", &model_heading},
-                   {"Model Pitch", &model_pitch},           {"Model Roll", &model_roll},
-                   {"Extrn Throttle", &external_throttle},  {"Extrn Heading", &external_heading},
-                   {"Extrn Pitch", &external_pitch},        {"Extrn Roll", &external_roll}};
+    } watches[] = {{"Key Throttle", &key_throttle},                {"Key Heading", &key_heading},
+                   {"Key Pitch", &key_pitch},                      {"Key Roll", &key_roll},
+                   {"%%%%%%%%%% Y:", &slew_y},                     {"%%%%%%%%%% X:", &slew_x},
+                   {"Model Throttle", &control_demands.throttle},  {"Model Heading", &control_demands.heading},
+                   {"Model Pitch", &control_demands.pitch},        {"Model Roll", &control_demands.roll},
+                   {"Extrn Throttle", &external_throttle},         {"Extrn Heading", &external_heading},
+                   {"Extrn Pitch", &external_pitch},               {"Extrn Roll", &external_roll}};
     for (const auto& w : watches) watch_debug_value(w.label, 0, w.value);
 }
 
@@ -209,7 +208,7 @@ void init_flight_controls() {
 
 void read_flight_controls() {
     if (!controls_powered()) {
-        model_throttle = model_heading = model_pitch = model_roll = 0;
+        control_demands.throttle = control_demands.heading = control_demands.pitch = control_demands.roll = 0;
         return;
     }
     const KeyInput throttle_up = take_key_pair(SCAN_EQUALS, SCAN_PAD_PLUS);
@@ -239,10 +238,10 @@ void read_flight_controls() {
     }
     if (view_mode == VIEW_COCKPIT || view_mode == VIEW_AIRFRAME_CAMERA || view_mode == VIEW_RUNWAY_CAMERA)
         for (int i = 0; i < 4; ++i) view_pan_inputs[i] = f[i].time;
-    model_throttle = stick_throttle;
-    model_heading = stick_yaw;
-    model_pitch = slew_y;
-    model_roll = slew_x;
+    control_demands.throttle = stick_throttle;
+    control_demands.heading = stick_yaw;
+    control_demands.pitch = slew_y;
+    control_demands.roll = slew_x;
     external_throttle = external_heading = external_pitch = external_roll = 0;
     if (steerable_camera_view()) steer_external_camera(f, alt);
 }

@@ -11,9 +11,8 @@ namespace vyr {
 constexpr int32_t CONTROL_KEYBOARD = 1;
 constexpr int32_t CONTROL_JOYSTICK = 2;  // 3 and 4 act as 2
 
-// Control devices from the settings: "Collective control" (the throttle lever), "Cyclic
-// control" (the stick), "Tailrotor control" (the rudder) and the joystick's dead band.
-extern int32_t collective_control;
+// Control devices from the settings: "Cyclic control" (the stick), "Tailrotor control" (the
+// rudder) and the joystick's dead band; the throttle lever's is the model's `collective_control`.
 extern int32_t cyclic_control;
 extern int32_t tailrotor_control;
 extern int32_t control_deadband;
@@ -36,8 +35,8 @@ extern int32_t key_pan_y;  // F3 / F2
 extern int32_t key_look;   // "." / ","
 // Cursor slew: the stick's pitch and roll axes, or the keys.
 extern int32_t slew_y, slew_x;
-// The flight model's inputs, and those of an external camera the player steers.
-extern int32_t model_throttle, model_heading, model_pitch, model_roll;
+// The inputs of an external camera the player steers; the aircraft's are the model's
+// `control_demands`.
 extern int32_t external_throttle, external_heading, external_pitch, external_roll;
 
 // Mission set-up: demands at rest, the control type applied, the control keys registered.

@@ -19,10 +19,11 @@
 #include "source/avionics/g_effects.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/messages.h"
-#include "source/avionics/panel.h"
 #include "source/avionics/night_vision.h"
+#include "source/avionics/panel.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
@@ -43,21 +44,12 @@
 #include "source/weapons/rounds.h"
 #include "source/weapons/speech.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 
 namespace accel = platform::accel;
 
-int32_t game_clock = 0;
-int32_t frame_ticks = 0;
-double frame_seconds = 0.0;
-double frame_rate = 0.0;
-int32_t frame_fraction = 0;
-double average_frame_rate = 0.0;
-int32_t frame_count = 0;
-int32_t time_acceleration = 1;
-int32_t time_acceleration_request = 1;
 int32_t flight_running = 0;
 int32_t flight_paused = 0;
 int32_t quit_request = 0;
@@ -153,6 +145,7 @@ void move_drones() {
 }
 
 void fly_model_substeps(const ModelSubsteps& substeps) {
+    control_demands.throttle_axis = throttle_axis_in_use();
     const double seconds = frame_seconds;
     const int32_t fraction = frame_fraction;
     frame_seconds = substeps.seconds;

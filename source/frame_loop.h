@@ -1,4 +1,4 @@
-// The frame loop of a flight and its timing: the game clock, the frame time, time acceleration,
+// The frame loop of a flight: the frame time and time acceleration it sets on the clock,
 // the automatic detail level, the end-of-flight reasons and countdown, and the quit box.
 #pragma once
 
@@ -19,23 +19,6 @@ enum EndReason : int32_t {
     END_DITCHED = 12,
 };
 
-constexpr int32_t MAX_FRAME_TICKS = 200;
-constexpr int32_t MAX_TIME_ACCELERATION = 8;
-
-// Mission time in 1/200 s ticks from the start of a flight; 0 through the lead-in frames.
-extern int32_t game_clock;
-// The last frame's length: 1..200 ticks, 0 in a lead-in frame.
-extern int32_t frame_ticks;
-// The length of the frame, or of the flight model's share of it, in seconds.
-extern double frame_seconds;
-extern double frame_rate;  // 5.0 in a lead-in frame
-// frame_seconds as a 1.31 fraction.
-extern int32_t frame_fraction;
-extern double average_frame_rate;
-extern int32_t frame_count;
-// Simulation steps a frame (1, 2, 4 or 8), taken each frame from the request of the time keys.
-extern int32_t time_acceleration;
-extern int32_t time_acceleration_request;
 extern int32_t flight_running;
 extern int32_t flight_paused;
 extern int32_t quit_request;

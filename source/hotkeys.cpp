@@ -22,6 +22,7 @@
 #include "source/avionics/targeting_pod.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
@@ -32,7 +33,7 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

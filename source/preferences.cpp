@@ -7,11 +7,11 @@
 #include "library/sound/music.h"
 #include "library/sound/samples.h"
 #include "library/system/joystick.h"
+#include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
-#include "source/skill.h"
 #include "source/startup.h"
 
 namespace vyr {

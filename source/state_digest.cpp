@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "library/maths/random.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/warmodel/war_model.h"
 #include "source/weapons/rounds.h"

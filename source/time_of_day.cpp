@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "library/3dvisual/view.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/mission/mission_data.h"
 
 namespace vyr {

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "library/maths/units.h"
+
 namespace vyr {
 
-constexpr int32_t TICKS_PER_HOUR = 720000;
 constexpr int32_t TICKS_PER_DAY = 24 * TICKS_PER_HOUR;
 
 void init_time_of_day();

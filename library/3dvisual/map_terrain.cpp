@@ -13,6 +13,7 @@
 #include "library/graphics/plot_draw.h"
 #include "library/graphics/plot_poly.h"
 #include "library/graphics/poly.h"
+#include "library/maths/units.h"
 #include "library/maths/vector.h"
 
 namespace vyr {
@@ -29,7 +30,6 @@ constexpr int MENU_HEIGHT_STEPS = 15;
 constexpr int OTHER_HEIGHT_STEPS = 10;
 constexpr int32_t UNSCALED_MAX_HEIGHT = 6000;  // feet, for a theatre whose highest post is unknown
 constexpr int32_t TOP_STEP_DEPTH = 500;        // feet below the highest post: the menus' top step
-constexpr int FEET = 256;
 
 // [class][first, second triangle]; class 7 is not made by the tools and is taken as 6.
 constexpr int CLASS_COLOURS[7][2] = {{193, 194}, {195, 196}, {195, 196}, {193, 194}, {197, 198}, {197, 198}, {200, 200}};
@@ -200,7 +200,7 @@ void clip_map_vertex_to_window(PolyVertex& v) {
     v.screen_y = plot_screen_y(v.y);
     int32_t world_x, world_y;
     plan_to_world(v.x, v.y, world_x, world_y);
-    v.z = get_ground_height(world_x, world_y) / FEET;
+    v.z = get_ground_height(world_x, world_y) / FOOT;
 }
 
 void fill_map_cell_by_height(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float height_00, float height_01,

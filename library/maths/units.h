@@ -14,5 +14,6 @@ constexpr int32_t NAUTICAL_MILE = 6076 * FOOT;
 // A knot in world units a second.
 constexpr int32_t KNOT = 432;
 constexpr int32_t TICKS_PER_SECOND = 200;
+constexpr int32_t TICKS_PER_HOUR = 3600 * TICKS_PER_SECOND;
 
 }  // namespace vyr

@@ -83,11 +83,7 @@ int open_movie_player(int* movie, const std::string& path) {
 
 const std::string& movie_error() { return last_error; }
 
-int movie_width(int movie) { return is_open(movie) ? header().width : 0; }
-int movie_height(int movie) { return is_open(movie) ? header().height : 0; }
 int movie_sound_channels(int movie) { return is_open(movie) ? header().sound_channels : 0; }
-int movie_sound_rate(int movie) { return is_open(movie) ? header().sound_rate : 0; }
-int movie_sound_bits(int movie) { return is_open(movie) ? header().sound_bits : 0; }
 int movie_total_frames(int movie) { return is_open(movie) ? header().frames : 0; }
 int movie_current_frame(int movie) { return is_open(movie) ? player.current : 0; }
 

@@ -15,11 +15,7 @@ int open_movie_player(int* movie, const std::string& path);
 const std::string& movie_error();
 
 // The header's values of an open movie (0 for a handle that is not open).
-int movie_width(int movie);
-int movie_height(int movie);
 int movie_sound_channels(int movie);
-int movie_sound_rate(int movie);
-int movie_sound_bits(int movie);
 int movie_total_frames(int movie);
 // The frames played so far.
 int movie_current_frame(int movie);

@@ -105,6 +105,4 @@ bool select_window_backend(std::string& error) {
     return true;
 }
 
-std::unique_ptr<Window> make_headless_window() { return std::make_unique<HeadlessWindow>(); }
-
 }  // namespace vyr::platform

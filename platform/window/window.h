@@ -102,7 +102,6 @@ bool select_window_backend(std::string& error);
 // Tests install a backend of their own choosing.
 void install_window(std::unique_ptr<Window> window);
 
-std::unique_ptr<Window> make_headless_window();
 // Null, with the reason in `error`, when no display that shows a window can be opened.
 std::unique_ptr<Window> make_sdl_window(std::string& error);
 

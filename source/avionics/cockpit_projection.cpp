@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 
 namespace vyr {
 
@@ -13,7 +14,7 @@ constexpr int32_t FACE = 640;
 constexpr int32_t FOCAL = 320;
 constexpr uint32_t QUARTER_TURN = 0x40000000u;
 constexpr double BINARY_PER_RADIAN = 2147483648.0 / M_PI;
-constexpr int32_t ELEVATION_LIMIT = int32_t(60 * 11930465);
+constexpr int32_t ELEVATION_LIMIT = 60 * DEGREE;
 
 // An arc sine of num / den (den > 0) from the program's table.
 uint32_t arcsin_of(double num, double den) { return lookup_arcsin(int32_t(std::clamp(num / den, -1.0, 1.0) * 2147483647.0)); }

@@ -8,9 +8,9 @@
 #include "library/maths/matrix.h"
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
-#include "source/frame_loop.h"
-#include "source/models/flight_model.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
+#include "source/models/flight_model.h"
 
 namespace vyr {
 

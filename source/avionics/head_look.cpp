@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "library/3dvisual/view.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "library/system/key.h"
-#include "library/3dvisual/view.h"
 #include "source/avionics/cockpit_projection.h"
 #include "source/avionics/failures.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/night_vision.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/radar/air_radar.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 
 namespace vyr {
 
@@ -37,7 +38,7 @@ constexpr int32_t PANORAMA_WIDTH = 2560;
 constexpr int32_t LOOK_SPEED = 800, RETURN_SPEED = 1600;  // pixels a second
 constexpr int32_t FREE_LOOK_SPEED = 200;                  // pixels a frame
 constexpr Vector3 EYE_OFFSET = {0, 3456, 736};            // right, forward, up
-constexpr uint32_t PADLOCK_BEARING_LIMIT = 160u * 11930465u;
+constexpr uint32_t PADLOCK_BEARING_LIMIT = 160u * DEGREE;
 constexpr int32_t LIGHTS_ON_DARKNESS = 0x1fffffff;
 
 int32_t flicker_seed = 0;

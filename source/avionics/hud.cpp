@@ -19,15 +19,15 @@
 #include "source/avionics/hud_scales.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/radar/radar.h"
 #include "source/sound/triggers.h"
-#include "source/weapons/system_damage.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
+#include "source/weapons/system_damage.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

@@ -22,13 +22,13 @@
 #include "source/models/intercept.h"
 #include "source/radar/radar.h"
 #include "source/weapons/bomb_sight.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

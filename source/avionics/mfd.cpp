@@ -17,15 +17,15 @@
 #include "source/avionics/mfd_status.h"
 #include "source/avionics/mfd_stores.h"
 #include "source/avionics/targeting_pod.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/quick_start.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
-#include "source/weapons/system_damage.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/system_damage.h"
 
 namespace vyr {
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "library/maths/units.h"
+
 namespace vyr {
 
 void register_mfd_keys();
@@ -102,9 +104,7 @@ void set_mfd_unit_plot(const MfdRect& rect);
 // A text at a plot point, and one centred on it (moved left by half its width less a pixel).
 void draw_plot_text(int32_t x, int32_t y, const char* text);
 void draw_plot_text_centred(int32_t x, int32_t y, const char* text);
-// One degree of a binary angle: 2^32 / 360, rounded down.
-constexpr int32_t MFD_DEGREE = 11930465;
-// Whole degrees 0..359 of a binary angle, rounded down. Exact, where dividing by MFD_DEGREE would
+// Whole degrees 0..359 of a binary angle, rounded down. Exact, where dividing by DEGREE would
 // read a quarter turn as 89 or 269 and a turn less a tenth of a degree as 0.
 int whole_degrees(uint32_t angle);
 // "CUR" goes on a page only while the display with the focus shows it.

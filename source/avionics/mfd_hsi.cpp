@@ -13,10 +13,10 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
-#include "source/frame_loop.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
 

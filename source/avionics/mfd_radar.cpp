@@ -18,8 +18,8 @@
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/target.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 
@@ -159,7 +159,7 @@ void draw_air_target_data() {
 
 // A caret's place on its 60-unit scale: whole degrees times 60 over the limit's whole degrees.
 int32_t caret_position(int32_t angle, int32_t limit) {
-    const int32_t degrees = angle / MFD_DEGREE, limit_degrees = limit / MFD_DEGREE;
+    const int32_t degrees = angle / DEGREE, limit_degrees = limit / DEGREE;
     return limit_degrees ? degrees * (60 / limit_degrees) : degrees;
 }
 

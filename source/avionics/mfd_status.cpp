@@ -151,7 +151,7 @@ void draw_mfd_flight_data_page(const MfdRect& rect, int) {
     if (gear == GEAR_DOORS_OPENING || gear == GEAR_LOWERING || gear == GEAR_DOWN) {
         draw_title("FLT - Landing");
         draw_line_text(0.4, "Altitude (R):  %d", f.height_above_ground / FOOT);
-        draw_line_text(0.2, "AOA:           %d", f.angle_of_attack / MFD_DEGREE);
+        draw_line_text(0.2, "AOA:           %d", f.angle_of_attack / DEGREE);
         draw_line_text(0.0, "VV:            %d", f.vertical_speed / FOOT);
         draw_line_text(-0.2, "RPM:           %d", f.engine_rpm);
         draw_line_text(-0.4, "Fuel:          %d", f.total_fuel);

@@ -8,11 +8,11 @@
 #include "library/maths/units.h"
 #include "library/system/key.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
-#include "source/frame_loop.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

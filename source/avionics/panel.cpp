@@ -24,8 +24,8 @@
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 
 namespace vyr {
 

@@ -25,8 +25,8 @@
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/radar.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

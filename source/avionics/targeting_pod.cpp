@@ -19,8 +19,8 @@
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

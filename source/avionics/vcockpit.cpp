@@ -1,5 +1,6 @@
 #include "source/avionics/vcockpit.h"
 
+#include "library/maths/units.h"
 #include "source/avionics/mfd.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ constexpr int32_t LIGHTS_ON_DARKNESS = 0x1fffffff;
 // 10 nm and beyond, drawn in steps, with the target's heading marked outside it.
 constexpr double PADLOCK_TICK_GAP = 3, PADLOCK_TICK_END = 8, PADLOCK_ARC_RADIUS = 14, PADLOCK_HEADING_END = 20;
 constexpr int PADLOCK_ARC_STEP = 10;
-constexpr int64_t PADLOCK_ARC_RANGE = int64_t(10) * 1555456;
+constexpr int64_t PADLOCK_ARC_RANGE = int64_t(10) * NAUTICAL_MILE;
 
 struct PadlockMark {
     HudPoint centre;

@@ -26,6 +26,7 @@
 #include "source/avionics/head_look.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
@@ -36,9 +37,9 @@
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
-#include "source/weapons/rounds.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch_sound.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/rounds.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

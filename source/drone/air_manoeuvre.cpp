@@ -15,13 +15,13 @@
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
+#include "source/base/frame_clock.h"
+#include "source/base/skill.h"
 #include "source/drone/air_steering.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_weapons.h"
-#include "source/frame_loop.h"
 #include "source/models/intercept.h"
-#include "source/skill.h"
 #include "source/weapons/target.h"
 
 namespace vyr {

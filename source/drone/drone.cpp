@@ -7,17 +7,18 @@
 #include "library/3dvisual/objects.h"
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
+#include "library/maths/units.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
+#include "source/base/skill.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_war.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/formations.h"
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 #include "source/mission/selection.h"
 #include "source/models/flight_model.h"
-#include "source/skill.h"
 #include "source/sknet/game_rules.h"
 
 namespace vyr {
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* SOURCE = "source/drone/drone";
 constexpr int32_t PLACEHOLDER_OBJECT = 34;
-constexpr int32_t KNOTS_TO_SPEED = 432;  // world units per second in a knot
 
 constexpr int32_t ATTENTION_4_MILES = 0x528000;
 constexpr int32_t ATTENTION_7_MILES = 0x906000;
@@ -474,7 +474,7 @@ Drone* get_next_drone(Drone* drone) { return drone->next; }
 Drone* get_next_member(Drone* drone) { return drone->next; }
 
 int32_t get_drone_speed(const Drone* drone) {
-    if (drone == user_drone) return player_flight_data.airspeed * KNOTS_TO_SPEED;
+    if (drone == user_drone) return player_flight_data.airspeed * KNOT;
     return drone->speed;
 }
 

@@ -10,13 +10,13 @@
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "source/avionics/avionics.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_movers.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/formations.h"
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 
 namespace vyr {
 

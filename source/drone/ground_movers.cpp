@@ -8,11 +8,11 @@
 #include "library/3dvisual/mobile.h"
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_movers.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/formations.h"
-#include "source/frame_loop.h"
 
 namespace vyr {
 

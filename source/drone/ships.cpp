@@ -12,9 +12,9 @@
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/avionics/avionics.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 

@@ -12,9 +12,9 @@
 #include "library/maths/matrix.h"
 #include "library/os/file.h"
 #include "library/system/memory.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 
 namespace vyr {
 

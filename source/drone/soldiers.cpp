@@ -7,6 +7,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/maths/trig.h"
 #include "library/system/memory.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/drone_war.h"
@@ -14,7 +15,6 @@
 #include "source/drone/soldier_body.h"
 #include "source/drone/soldier_brain.h"
 #include "source/drone/soldier_moves.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/weapons/damage.h"
 

@@ -15,17 +15,16 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/panel.h"
-#include "source/controls.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/ships.h"
 #include "source/drone/waypoint.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapons_frame.h"
 
 namespace vyr {
@@ -146,19 +145,19 @@ int32_t move_surface(int32_t shown, int32_t demand_input, int32_t range_degrees,
 }
 
 void animate_rudder() {
-    rudder_angle = move_surface(rudder_angle, model_heading, 20, 40);
+    rudder_angle = move_surface(rudder_angle, control_demands.heading, 20, 40);
     const Matrix3 hinge = x_rotation(30 * DEGREE);
     set_part_matrix(child(part(PART_FIN), 0), product(product(transposed(hinge), z_rotation(uint32_t(rudder_angle))), hinge));
 }
 
 void animate_tailplanes() {
-    tailplane_angle = move_surface(tailplane_angle, -model_pitch, 20, 40);
+    tailplane_angle = move_surface(tailplane_angle, -control_demands.pitch, 20, 40);
     set_part_matrix(part(PART_LEFT_TAILPLANE), x_rotation(uint32_t(tailplane_angle)));
     set_part_matrix(part(PART_RIGHT_TAILPLANE), x_rotation(uint32_t(tailplane_angle)));
 }
 
 void animate_flaperons() {
-    flaperon_angle = move_surface(flaperon_angle, -model_roll, 15, 30);
+    flaperon_angle = move_surface(flaperon_angle, -control_demands.roll, 15, 30);
     set_part_matrix(child(part(PART_LEFT_FLAPERON), 1), x_rotation(uint32_t(-flaperon_angle)));
     set_part_matrix(child(part(PART_RIGHT_FLAPERON), 1), x_rotation(uint32_t(flaperon_angle)));
 }

@@ -8,9 +8,9 @@
 #include "library/debug/fatal.h"
 #include "library/graphics/plot.h"
 #include "library/maths/vector.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/mission/selection.h"
 
 namespace vyr {

@@ -14,6 +14,7 @@
 #include "source/controls.h"
 #include "source/menus/front_end.h"
 #include "source/menus/prefs_screens.h"
+#include "source/models/flight_model.h"
 #include "source/startup.h"
 
 namespace vyr {

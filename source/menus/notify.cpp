@@ -18,6 +18,7 @@
 #include "source/menus/prefs_screens.h"
 #include "source/menus/recognition.h"
 #include "source/menus/screens.h"
+#include "source/menus/speech.h"
 #include "source/menus/top_ten.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/quick_start.h"
@@ -28,7 +29,6 @@
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player_messages.h"
-#include "source/sound/menu_music.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
 

@@ -13,12 +13,12 @@
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/menus/front_end.h"
 #include "source/menus/screens.h"
 #include "source/preferences.h"
-#include "source/skill.h"
 
 namespace vyr {
 

@@ -27,7 +27,8 @@
 #include "source/menus/recognition.h"
 #include "source/menus/top_ten.h"
 #include "source/mission/quick_start.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
+#include "source/sknet/two_player_screen.h"
 
 namespace vyr {
 

@@ -10,7 +10,7 @@
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/weapons/round_impact.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -26,7 +26,6 @@
 #include "source/mission/payload.h"
 #include "source/mission/selection.h"
 #include "source/mission/tagged_text.h"
-#include "source/time_of_day.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {

@@ -6,8 +6,9 @@
 #include "library/maths/random.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/panel.h"
-#include "source/controls.h"
+#include "source/base/frame_clock.h"
 #include "source/frame_loop.h"
+#include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/sknet/game_rules.h"
 

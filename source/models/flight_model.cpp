@@ -5,14 +5,16 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/mobile.h"
 #include "library/debug/fatal.h"
+#include "library/maths/units.h"
 #include "library/system/key.h"
 #include "source/avionics/avionics.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
-#include "source/controls.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/mission/game_flow.h"
+#include "source/mission/payload.h"
 #include "source/models/aero.h"
 #include "source/models/air_data.h"
 #include "source/models/atmosphere.h"
@@ -21,13 +23,14 @@
 #include "source/models/landing.h"
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
-#include "source/mission/payload.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
 
+ControlDemands control_demands = {};
+int32_t collective_control = 0;
 int32_t model_id = MODEL_FULL;
 double rotor_direction = 1.0;
 PlayerFlightData player_flight_data;
@@ -64,7 +67,7 @@ bool throttle_lever_in_use() { return collective_control != 0; }
 // A throttle key is a rate; held, it stops either side of military power. No key changes
 // nothing, so a release or a preset never crosses the detent by itself.
 void step_throttle_keys(double& power) {
-    const double d = model_throttle * ONE_OVER_FIXED * frame_seconds;
+    const double d = control_demands.throttle * ONE_OVER_FIXED * frame_seconds;
     if (d > 0) {
         if (up_keys_held && power <= 0.75)
             power = std::clamp(power + d, 0.0, 0.74);
@@ -193,15 +196,15 @@ void update_flight_model() {
 
 void read_model_controls() {
     ModelControls& c = model_controls;
-    if (throttle_axis_in_use())
-        c.power = uint32_t(model_throttle) * ONE_OVER_FIXED * 0.5;
+    if (control_demands.throttle_axis)
+        c.power = uint32_t(control_demands.throttle) * ONE_OVER_FIXED * 0.5;
     else
         step_throttle_keys(c.power);
     c.power = std::clamp(c.power, 0.0, 1.0);
-    const double pitch = model_pitch * ONE_OVER_FIXED;
-    c.yaw = std::clamp(-(model_heading * ONE_OVER_FIXED), -1.0, 1.0);
+    const double pitch = control_demands.pitch * ONE_OVER_FIXED;
+    c.yaw = std::clamp(-(control_demands.heading * ONE_OVER_FIXED), -1.0, 1.0);
     c.pitch = std::clamp(pitch * std::abs(pitch), -1.0, 1.0);
-    c.roll = std::clamp(model_roll * ONE_OVER_FIXED, -1.0, 1.0);
+    c.roll = std::clamp(control_demands.roll * ONE_OVER_FIXED, -1.0, 1.0);
     read_gear_and_brakes();
 }
 
@@ -224,7 +227,7 @@ void publish_flight_model() {
     d.airspeed_value = d.airspeed;
     d.vertical_speed = int32_t(-s.earth_vel.z * 256 * 60);
     d.altitude = (-s.pos.z - (s.flags & MODEL_GEAR_DOWN ? GEAR_HEIGHT : 0.0)) * 256;
-    d.alpha = a.alpha * DEGREES_PER_RADIAN * 11930465;
+    d.alpha = a.alpha * DEGREES_PER_RADIAN * DEGREE;
     d.true_airspeed_knots = d.speed_knots = a.vt * KNOTS_PER_FOOT_SECOND;
     d.equivalent_airspeed_knots = a.equivalent_airspeed * KNOTS_PER_FOOT_SECOND;
     d.mach = std::max(a.mach, 0.0);

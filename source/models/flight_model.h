@@ -11,6 +11,18 @@ namespace vyr {
 
 enum ModelId : int32_t { MODEL_SIMPLE = 0, MODEL_FULL = 1 };
 
+// What the pilot asks of the aircraft, in 1.31 numbers (0x7FFFFFFF full positive): the flight
+// controls set it once a simulation step while the pilot is in his seat, and the frame loop says
+// before the model steps whether the throttle is a lever's position or a rate.
+struct ControlDemands {
+    int32_t throttle, heading, pitch, roll;
+    bool throttle_axis;  // the throttle demand is the lever's position
+};
+
+extern ControlDemands control_demands;
+// "Collective control": a throttle lever is fitted, so the throttle preset keys leave the power to it.
+extern int32_t collective_control;
+
 // From "Model ID"; any value but MODEL_SIMPLE flies the full model.
 extern int32_t model_id;
 // "Rotor direction", kept for the settings.

@@ -5,7 +5,7 @@
 
 #include "library/maths/random.h"
 #include "source/avionics/panel.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/models/aero.h"
 #include "source/models/air_data.h"
 #include "source/models/engine.h"

@@ -19,7 +19,7 @@
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 
 namespace vyr {
 

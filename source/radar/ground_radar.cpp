@@ -14,8 +14,8 @@
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/object_types.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

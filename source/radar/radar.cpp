@@ -12,18 +12,18 @@
 #include "source/avionics/targeting_pod.h"
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
+#include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/radar/air_radar.h"
 #include "source/radar/ground_radar.h"
 #include "source/radar/target_select.h"
-#include "source/skill.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -6,6 +6,7 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/line_of_sight.h"
 #include "library/maths/matrix.h"
+#include "library/maths/units.h"
 #include "source/avionics/mfd.h"
 #include "source/avionics/targeting_pod.h"
 #include "source/drone/drone.h"
@@ -15,8 +16,8 @@
 #include "source/radar/ground_radar.h"
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int AIR_CHOICES = 10;  // only the first displayed air contacts can be designated
 constexpr int32_t ACM_RANGE_NM = 10;
-constexpr int32_t TARGET_AREA_REACH = 1555456;  // a contact within 1 nm of the route's target area
+constexpr int32_t TARGET_AREA_REACH = NAUTICAL_MILE;  // a contact within 1 nm of the route's target area
 constexpr int LINE_OF_SIGHT_STEPS = 3;
 constexpr int32_t LOW_FLYER_HEIGHT = 7679;  // 30 ft: above it an aircraft is no ground target
 

@@ -9,7 +9,7 @@
 #include "library/system/event.h"
 #include "library/system/key.h"
 #include "platform/accel/framebuffer.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"

@@ -10,6 +10,7 @@
 #include "library/system/event.h"
 #include "library/system/timer.h"
 #include "source/avionics/messages.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/user_drone.h"
@@ -22,7 +23,6 @@
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
-#include "source/sknet/net_screens.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

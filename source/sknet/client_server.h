@@ -40,4 +40,6 @@ void wait_for_snapshot();
 
 void receive_client_server_message(const NetMessage& message);
 
+void reset_server_state();
+
 }  // namespace vyr

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/sknet/net_decoder.h"
 
 namespace vyr {

@@ -1,5 +1,7 @@
 // The linked game as the flight sees it: the synchronised start, the frames sent and received
-// each frame, the two-player frame time, leaving, and the players' kills.
+// each frame, the two-player frame time, leaving, and the players' kills. The flight reaches the
+// network game through this one header: link.cpp is its body, and the frame exchange, the
+// client-server roles and the set-up exchange define their share of it.
 #pragma once
 
 #include <cstdint>

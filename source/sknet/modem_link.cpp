@@ -12,7 +12,6 @@
 #include "library/system/timer.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem.h"
-#include "source/sknet/net_screens.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"

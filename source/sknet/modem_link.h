@@ -64,4 +64,7 @@ int check_carrier();
 // At exit: a connected modem is hung up, the port closed.
 void close_link();
 
+// After a serial flight: "NO CARRIER" or the lost-link message on the modem lines.
+void show_link_end_reason();
+
 }  // namespace vyr

@@ -8,6 +8,13 @@
 namespace vyr {
 
 struct NetMessage;
+struct WeaponRound;
+
+// A round the player launched, a flare, a chaff bundle, one message each to the others; nothing
+// outside a network game.
+void send_weapon_fire_message(WeaponRound* round);
+void send_flare_message();
+void send_chaff_message();
 
 // This wait's start positions and this frame's states, each counted once per player.
 extern int32_t start_positions_arrived;

@@ -8,7 +8,7 @@
 #include "library/system/exit.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

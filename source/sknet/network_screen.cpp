@@ -1,20 +1,22 @@
 // The "DeathMatch Screen": the players present on the network, the own name, and the thread that
 // announces this machine every second and drops machines that fell silent.
+#include "source/sknet/network_screen.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "library/config/prefs.h"
 #include "library/debug/fatal.h"
-#include "library/graphics/font.h"
 #include "library/graphics/ddraw.h"
+#include "library/graphics/font.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
+#include "library/ui/object.h"
+#include "library/ui/repaint.h"
 #include "library/ui/route.h"
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"
 #include "library/ui/uoaccess.h"
-#include "library/ui/object.h"
-#include "library/ui/repaint.h"
 #include "library/ui/utext.h"
 #include "source/drone/remote_drones.h"
 #include "source/flight.h"
@@ -31,7 +33,6 @@
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
-#include "source/sknet/net_screens.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/weapons/stores.h"

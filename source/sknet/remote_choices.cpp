@@ -11,7 +11,7 @@
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
@@ -112,7 +112,7 @@ bool replay_menu_item(int item, const Event& received) {
     case 18: mission_line(event); break;
     case 19:
         // Only the briefing takes off: anywhere else the flight would have no mission.
-        if (!on_show(map_screen)) return false;
+        if (!on_show(map_widgets().map_screen)) return false;
         take_off(event);
         break;
     }

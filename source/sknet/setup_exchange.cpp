@@ -7,7 +7,6 @@
 #include "library/network/serial_port.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
-#include "source/sknet/net_screens.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 

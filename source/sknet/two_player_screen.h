@@ -1,6 +1,5 @@
 // The two-player screen: the connect type, the game and its settings, the serial port, the
-// message lines and "Start Game". Built with the menus; create_two_player_screen and
-// start_two_player_screen are declared with the network screens.
+// message lines and "Start Game".
 #pragma once
 
 #include "library/system/event.h"
@@ -41,5 +40,12 @@ bool is_dial_character(int c);
 // The number typed into the phone number field, or put there from the phone book.
 const char* two_player_phone_number();
 void set_two_player_phone_number(const char* number);
+
+// The screen built with the menus; the Combat Screen's button that opens it, and the same from
+// code; the network channel joined when the connect type is the network.
+void create_two_player_screen();
+void start_two_player_screen(UiObject* object, Event& event);
+void push_two_player_screen();
+void join_network_channel();
 
 }  // namespace vyr

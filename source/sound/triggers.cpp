@@ -5,7 +5,7 @@
 #include "library/sound/samples.h"
 #include "source/avionics/failures.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/mission/mission.h"
 #include "source/weapons/speech.h"
 

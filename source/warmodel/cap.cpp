@@ -5,11 +5,11 @@
 
 #include "library/debug/fatal.h"
 #include "library/maths/vector.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_war.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/task.h"
-#include "source/frame_loop.h"
 #include "source/gameplay/gameplay_grid.h"
 #include "source/warmodel/sector_search.h"
 #include "source/warmodel/war_model.h"

@@ -14,8 +14,8 @@
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
 #include "source/models/intercept.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 
 namespace vyr {
 

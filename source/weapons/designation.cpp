@@ -1,4 +1,4 @@
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 
 #include <cstdlib>
 

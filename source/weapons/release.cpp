@@ -10,6 +10,7 @@
 #include "source/avionics/hud.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/user_drone.h"
@@ -19,12 +20,12 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/bomb_sight.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "source/weapons/weapons_frame.h"
 
 namespace vyr {

@@ -7,6 +7,7 @@
 #include "library/3dvisual/smoke.h"
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/frame_loop.h"

@@ -4,7 +4,7 @@
 
 #include "library/sound/dsound.h"
 #include "library/sound/samples.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/mission/game_flow.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "library/debug/fatal.h"
+#include "source/base/skill.h"
 #include "source/mission/payload.h"
 #include "source/models/flight_model.h"
-#include "source/skill.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -12,6 +12,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/debug/fatal.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/waypoint.h"
@@ -29,7 +30,6 @@ int targets_in_use = 0;
 int next_free_hint = 0;
 
 constexpr int SIDE_MASK = 3;  // after the shift
-constexpr int32_t KNOTS_TO_SPEED = 432;  // world units per second in a knot
 constexpr int TILE_SHIFT = 22;
 constexpr int32_t HALF_TILE = 1 << (TILE_SHIFT - 1);
 constexpr int DECOY_FLARE = 7, DECOY_CHAFF = 8;
@@ -215,7 +215,7 @@ int get_target_object_number(const Target* target) {
 
 int32_t get_target_speed(const Target* target) {
     if (!known_kind(target) || target->kind != TARGET_MOBILE) return 0;
-    if (is_own_aircraft(target)) return player_flight_data.airspeed * KNOTS_TO_SPEED;
+    if (is_own_aircraft(target)) return player_flight_data.airspeed * KNOT;
     const int32_t owner = mobile_owner(target);
     if (owner == OWNER_DRONE) return get_drone_speed(drone_of(target));
     if (owner == OWNER_ROUND) return get_round_speed(round_of(target));

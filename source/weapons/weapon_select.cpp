@@ -1,3 +1,5 @@
+#include "source/weapons/weapon_select.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "source/avionics/failures.h"
 #include "source/avionics/hud.h"
 #include "source/avionics/messages.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/user_drone.h"
@@ -20,11 +23,10 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
 
 namespace vyr {
 

@@ -7,7 +7,7 @@
 #include "source/weapons/rounds.h"
 #include "source/weapons/speech.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

@@ -109,7 +109,7 @@ private:
 };
 
 // The first block of 16 UDP ports of 127.0.0.1 no one holds, and the next 16 too, for the stranger.
-int free_channel_ports() { return free_udp_ports(50000 + 32 * (getpid() % 64), 32); }
+int free_stranger_ports() { return free_udp_ports(50000 + 32 * (getpid() % 64), 32); }
 
 // One line of the drop trace: the count of each reason by its name.
 using Drops = std::map<std::string, int>;
@@ -166,7 +166,7 @@ std::string script(int run) {
 }
 
 TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight) {
-    const int base = free_channel_ports();
+    const int base = free_stranger_ports();
     ASSERT_GT(base, 0);
     Stranger stranger(base);
     ASSERT_TRUE(stranger.bound());

@@ -1,7 +1,8 @@
 // The layers of the tree, checked on every include: platform/ knows nothing of the program above
 // it, library/ nothing of the game, and SDL and POSIX stay behind the platform stand-ins. Inside
-// the library and the game the folders stand on floors; what reaches a higher floor today is
-// listed in back_edges.txt, a list that may only shrink.
+// the library and the game every folder stands on a floor, in an order within it; what reaches
+// a higher floor or a later folder of its own today is listed in back_edges.txt, a list that may
+// only shrink.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,23 +132,44 @@ std::vector<std::string> layering_faults(const fs::path& root) {
     return faults;
 }
 
-// The floors inside the library and the game, lowest first. A folder may include from its own
-// floor and those below it; a folder not named here has no floor.
-const std::map<std::string, int> FLOORS = {
-    {"library/graphics", 0}, {"library/gfxinit", 0}, {"library/3dvisual", 1},
-    {"source/models", 0},    {"source/gameplay", 0},
-    {"source/drone", 1},     {"source/weapons", 1},  {"source/radar", 1}, {"source/warmodel", 1},
-    {"source/mission", 2},   // the mission model reads drones, tasks, waypoints and stores
-    {"source/avionics", 3},  {"source/sound", 3},
-    {"source", 4},           // the flight thread, the frame loop, start-up and controls
-    {"source/menus", 5},     {"source/sknet", 5},
+// The floors inside the library and the game, lowest first, and the folders of each floor in the
+// same order: a folder includes from the floors below its own and from the folders before it on
+// its floor. "source" is the files of source/ itself.
+const std::vector<std::vector<std::string>> FLOORS[] = {
+    {
+        {"library/debug", "library/maths", "library/system", "library/os"},
+        {"library/config", "library/gfxinit", "library/graphics", "library/sound", "library/network"},
+        {"library/ui", "library/3dvisual", "library/animplay"},
+    },
+    {
+        {"source/base", "source/gameplay", "source/models"},
+        {"source/weapons", "source/drone", "source/radar", "source/warmodel"},
+        {"source/mission"},  // the mission model reads drones, tasks, waypoints and stores
+        {"source/sound", "source/avionics"},
+        {"source"},  // the flight thread, the frame loop, start-up and controls
+        {"source/menus", "source/sknet"},
+    },
 };
+
+// Each folder's place among all folders of its layer, lowest first.
+const std::map<std::string, int>& ranks() {
+    static const std::map<std::string, int> all = [] {
+        std::map<std::string, int> map;
+        for (const auto& layer : FLOORS) {
+            int rank = 0;
+            for (const auto& floor : layer)
+                for (const std::string& folder : floor) map[folder] = rank++;
+        }
+        return map;
+    }();
+    return all;
+}
 
 // The network game's headers the flight sends and receives through, and the trace of its drops
 // that the digests write, open to every floor.
 const std::set<std::string> OPEN_FROM_BELOW = {
-    "source/sknet/net_messages.h", "source/sknet/kill_reports.h", "source/sknet/link.h",
-    "source/sknet/net_players.h",  "source/sknet/game_rules.h",   "source/sknet/drop_trace.h",
+    "source/sknet/kill_reports.h", "source/sknet/link.h",      "source/sknet/net_players.h",
+    "source/sknet/game_rules.h",   "source/sknet/drop_trace.h",
 };
 
 // The folders of the flight, which never read the menus, even as a listed back-edge.
@@ -163,7 +185,7 @@ std::string floor_folder(const std::string& path) {
     size_t next = path.find('/', slash + 1);
     std::string top = path.substr(0, slash);
     std::string folder = next == std::string::npos ? top : path.substr(0, next);
-    return FLOORS.count(folder) ? folder : "";
+    return ranks().count(folder) ? folder : "";
 }
 
 enum class Reach { FLOOR, BACK_EDGE, NEVER };
@@ -174,7 +196,7 @@ Reach floor_reach(const std::string& file, const std::string& name) {
     if (from.empty() || to.empty() || OPEN_FROM_BELOW.count(name)) return Reach::FLOOR;
     if (from.substr(0, from.find('/')) != to.substr(0, to.find('/'))) return Reach::FLOOR;  // the layers judge
     if (FLIGHT_FOLDERS.count(from) && to == "source/menus") return Reach::NEVER;
-    return FLOORS.at(to) > FLOORS.at(from) ? Reach::BACK_EDGE : Reach::FLOOR;
+    return ranks().at(to) > ranks().at(from) ? Reach::BACK_EDGE : Reach::FLOOR;
 }
 
 TEST(Layering, EachIncludeIsJudgedByTheLayerOfItsFile) {
@@ -232,22 +254,39 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
     } cases[] = {
         {"source/mission/mission_data.cpp", "source/drone/task.h", Reach::FLOOR},
         {"source/drone/drone.cpp", "source/mission/selection.h", Reach::BACK_EDGE},
-        {"source/weapons/stores.cpp", "source/drone/drone.h", Reach::FLOOR},  // one floor
+        {"source/drone/drone.cpp", "source/weapons/stores.h", Reach::FLOOR},  // one floor, the heavier way
+        {"source/weapons/stores.cpp", "source/drone/drone.h", Reach::BACK_EDGE},
         {"source/drone/drone.cpp", "source/avionics/views.h", Reach::BACK_EDGE},
         {"source/menus/missions/catalogue.cpp", "source/mission/mission.h", Reach::FLOOR},
         {"source/flight.cpp", "source/menus/front_end.h", Reach::BACK_EDGE},
         {"source/weapons/damage.cpp", "source/menus/top_ten.h", Reach::NEVER},
         {"source/sound/triggers.cpp", "source/menus/logs/pilot_log.h", Reach::NEVER},
-        {"source/avionics/mfd.cpp", "source/sknet/net_messages.h", Reach::FLOOR},
-        {"source/avionics/mfd.cpp", "source/sknet/net_screens.h", Reach::BACK_EDGE},
-        {"source/sknet/modem.cpp", "source/menus/screens.h", Reach::FLOOR},  // one floor
+        {"source/avionics/mfd.cpp", "source/sknet/kill_reports.h", Reach::FLOOR},
+        {"source/avionics/mfd.cpp", "source/sknet/network_screen.h", Reach::BACK_EDGE},
+        {"source/sknet/modem.cpp", "source/menus/screens.h", Reach::FLOOR},
+        {"source/menus/front_end.cpp", "source/sknet/network_screen.h", Reach::BACK_EDGE},
+        {"source/base/skill.cpp", "source/frame_loop.h", Reach::BACK_EDGE},
         {"library/graphics/spans.cpp", "library/3dvisual/view.h", Reach::BACK_EDGE},
         {"library/3dvisual/sky.cpp", "library/graphics/poly.h", Reach::FLOOR},
-        {"library/ui/object.cpp", "library/3dvisual/view.h", Reach::FLOOR},  // no floor
+        {"library/ui/object.cpp", "library/3dvisual/view.h", Reach::BACK_EDGE},
+        {"library/3dvisual/view.cpp", "library/ui/object.h", Reach::FLOOR},
+        {"library/system/mouse.cpp", "library/graphics/screen.h", Reach::BACK_EDGE},
+        {"library/debug/fatal.cpp", "library/system/timer.h", Reach::BACK_EDGE},
+        {"library/system/timer.cpp", "library/debug/fatal.h", Reach::FLOOR},
         {"source/hotkeys.cpp", "library/3dvisual/view.h", Reach::FLOOR},
         {"tests/source/drone/drone_test.cpp", "source/menus/front_end.h", Reach::FLOOR},
     };
     for (const auto& c : cases) EXPECT_EQ(floor_reach(c.file, c.name), c.reach) << c.file << " includes " << c.name;
+}
+
+TEST(Floors, EveryFolderOfTheLibraryAndTheGameStandsOnAFloor) {
+    const fs::path root = VYR_SOURCE_DIR;
+    std::string homeless;
+    for (const char* layer : {"library", "source"})
+        for (const auto& entry : fs::directory_iterator(root / layer))
+            if (entry.is_directory() && !ranks().count(std::string(layer) + "/" + entry.path().filename().string()))
+                homeless += entry.path().filename().string() + " ";
+    EXPECT_TRUE(homeless.empty()) << "folders on no floor: " << homeless;
 }
 
 // "file include" lines; blank lines and lines starting with '#' say nothing.

@@ -9,7 +9,8 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
+#include "source/models/flight_model.h"
 #include "source/weapons/system_damage.h"
 
 namespace vyr {
@@ -72,7 +73,7 @@ TEST_F(FlightControls, AHeldKeyRampsUpAndReversingReturnsToCentreFirst) {
     hold(SCAN_DOWN, 16);
     read_flight_controls();
     EXPECT_EQ(key_pitch, HALF);  // 0.32 s: half deflection
-    EXPECT_EQ(model_pitch, HALF);
+    EXPECT_EQ(control_demands.pitch, HALF);
     hold(SCAN_DOWN, 64);
     read_flight_controls();
     EXPECT_EQ(key_pitch, FULL);  // no overflow past full deflection
@@ -85,7 +86,7 @@ TEST_F(FlightControls, AHeldKeyRampsUpAndReversingReturnsToCentreFirst) {
     release(SCAN_UP);
     read_flight_controls();
     EXPECT_EQ(key_pitch, 0);
-    EXPECT_EQ(model_pitch, 0);
+    EXPECT_EQ(control_demands.pitch, 0);
 }
 
 TEST_F(FlightControls, EveryKeyPairRampsItsOwnDemand) {
@@ -120,8 +121,8 @@ TEST_F(FlightControls, TheThrottleRampsSlowerAndCtrlFreezesItAndHoldsTheAircraft
     release(SCAN_PAD_PLUS);
     read_flight_controls();
     EXPECT_EQ(key_throttle, int32_t(20 * 33554432.0 * 0.4));
-    EXPECT_EQ(model_throttle, 0);
-    EXPECT_EQ(model_pitch, 0);
+    EXPECT_EQ(control_demands.throttle, 0);
+    EXPECT_EQ(control_demands.pitch, 0);
 
     release(SCAN_CTRL);
     read_flight_controls();
@@ -145,7 +146,7 @@ TEST_F(FlightControls, AHeldKeyOverridesTheStickAxis) {
     hold(SCAN_UP, 4);
     read_flight_controls();
     EXPECT_EQ(slew_y, -(4 << 25));
-    EXPECT_EQ(model_pitch, -(4 << 25));
+    EXPECT_EQ(control_demands.pitch, -(4 << 25));
     EXPECT_EQ(slew_x, get_joystick_curve(255));
 
     control_type = CONTROL_KEYBOARD;
@@ -171,7 +172,7 @@ TEST_F(FlightControls, AfterAnElectricalFailureTheControlsAreDeadForTenSeconds) 
         hold(SCAN_DOWN, 4);
         read_flight_controls();
         EXPECT_EQ(controls_powered(), c.powered) << c.clock;
-        EXPECT_EQ(model_pitch != 0, c.powered) << c.clock;
+        EXPECT_EQ(control_demands.pitch != 0, c.powered) << c.clock;
         release(SCAN_DOWN);
         read_flight_controls();
     }
@@ -184,19 +185,19 @@ TEST_F(FlightControls, AltInAnOutsideViewSteersTheCameraInsteadOfTheAircraft) {
     read_flight_controls();
     EXPECT_EQ(external_roll, 3 << 25);
     EXPECT_EQ(external_pitch, 0);
-    EXPECT_EQ(model_pitch, 2 << 25);  // the aircraft keeps its inputs
+    EXPECT_EQ(control_demands.pitch, 2 << 25);  // the aircraft keeps its inputs
 
     release(SCAN_F4);
     hold(SCAN_ALT, 0);
     hold(SCAN_DOWN, 2);
     read_flight_controls();
     EXPECT_EQ(external_pitch, 4 << 25);
-    EXPECT_EQ(model_pitch, 0);
+    EXPECT_EQ(control_demands.pitch, 0);
 
     view_mode = VIEW_COCKPIT;  // in the cockpit Alt only holds the aircraft
     hold(SCAN_F1, 7);
     read_flight_controls();
-    EXPECT_EQ(model_pitch, 0);
+    EXPECT_EQ(control_demands.pitch, 0);
     release(SCAN_ALT);
     hold(SCAN_F1, 7);
     read_flight_controls();
@@ -215,6 +216,22 @@ TEST_F(FlightControls, ToggleControlTypeTurnsEveryJoystickTypeIntoTheKeyboard) {
         toggle_control_type(0);
         EXPECT_EQ(control_type, c.after) << c.before;
     }
+}
+
+TEST_F(FlightControls, TheThrottleIsALeversPositionOnlyFromAJoystickWithALeverAndAnAxis) {
+    const struct {
+        int32_t type, lever, linear, curve;
+        bool axis;
+    } cases[] = {{CONTROL_JOYSTICK, 1, 1, 0, true}, {4, 1, 0, 1, true},          {CONTROL_KEYBOARD, 1, 1, 1, false},
+                 {CONTROL_JOYSTICK, 0, 1, 1, false}, {CONTROL_JOYSTICK, 1, 0, 0, false}};
+    for (const auto& c : cases) {
+        control_type = c.type;
+        collective_control = c.lever;
+        joystick_throttle = c.linear;
+        joystick_throttle_curve = c.curve;
+        EXPECT_EQ(throttle_axis_in_use(), c.axis) << c.type << " " << c.lever << " " << c.linear << " " << c.curve;
+    }
+    collective_control = joystick_throttle = joystick_throttle_curve = 0;
 }
 
 TEST_F(FlightControls, ButtonsPostTheirKeysByButtonMode) {

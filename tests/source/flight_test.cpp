@@ -13,12 +13,13 @@
 #include "library/graphics/display.h"
 #include "platform/accel/framebuffer.h"
 #include "platform/timer/timer.h"
+#include "source/base/frame_clock.h"
 #include "source/frame_loop.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/stores.h"
 #include "tests/library/system/system_scenario.h"
-#include "tests/support/quick_start_flight.h"
 #include "tests/support/paths.h"
+#include "tests/support/quick_start_flight.h"
 
 namespace vyr {
 namespace {

@@ -7,6 +7,7 @@
 #include "library/3dvisual/view.h"
 #include "library/3dvisual/world.h"
 #include "library/graphics/screen.h"
+#include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "library/system/key.h"
 #include "library/system/timer.h"
@@ -14,8 +15,8 @@
 #include "platform/accel/framebuffer.h"
 #include "platform/timer/timer.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
-#include "library/maths/matrix.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"
@@ -23,7 +24,7 @@
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/support/empty_flight_world.h"
 
 namespace vyr {

@@ -10,6 +10,7 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"

@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/library/system/system_scenario.h"
-#include "tests/support/quick_start_flight.h"
-#include "tests/support/paths.h"
 #include "platform/timer/timer.h"
 #include "source/frame_loop.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
+#include "tests/library/system/system_scenario.h"
+#include "tests/support/paths.h"
+#include "tests/support/quick_start_flight.h"
 
 namespace vyr {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/3dvisual/view.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/mission/mission_data.h"
 
 namespace vyr {

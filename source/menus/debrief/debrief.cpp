@@ -47,7 +47,7 @@
 #include "source/weapons/damage.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/round_impact.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 namespace vyr {
 

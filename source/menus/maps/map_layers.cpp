@@ -13,6 +13,7 @@
 #include "library/graphics/rect.h"
 #include "library/graphics/screen.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "library/system/exit.h"
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
@@ -58,7 +59,6 @@ constexpr int32_t SIDE_CIRCLE_STEP = 2048000;
 constexpr int32_t SIDE_CIRCLE_OFFSET = 1 << 20;
 constexpr int TILE_SHIFT = 22;
 constexpr int32_t DESTROY_POINT_RADIUS = 10000;
-constexpr uint32_t ONE_DEGREE = 11930465;
 constexpr int NAME_CHARACTER_WIDTH = 6;
 
 Sprite overlay_sprite = {};
@@ -133,7 +133,7 @@ void run_route_layer() {
     }
 }
 
-uint32_t heading_degrees(uint32_t angle) { return angle / ONE_DEGREE; }
+uint32_t heading_degrees(uint32_t angle) { return angle / DEGREE; }
 
 // The beacon whose runway lies nearest the wind, the first of equals; null for none.
 const IlsBeacon* active_runway(const Airfield& airfield) {
@@ -164,7 +164,7 @@ void draw_approach_wedge(const IlsBeacon& beacon) {
     corners[0].x = beacon.x;
     corners[0].y = beacon.y;
     for (int k = 0; k < 11; ++k) {
-        const uint32_t opposite = uint32_t(first + k) * ONE_DEGREE + 0x80000000u;
+        const uint32_t opposite = uint32_t(first + k) * DEGREE + 0x80000000u;
         corners[k + 1].x = beacon.x + mul31(WEDGE_LENGTH, lookup_sin(opposite));
         corners[k + 1].y = beacon.y + mul31(WEDGE_LENGTH, lookup_cos(opposite));
     }

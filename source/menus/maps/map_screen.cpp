@@ -7,6 +7,7 @@
 #include "library/graphics/ddraw.h"
 #include "library/graphics/font.h"
 #include "library/graphics/screen.h"
+#include "library/maths/units.h"
 #include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/repaint.h"
@@ -23,14 +24,14 @@
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/menus/missions/payload.h"
+#include "source/menus/missions/payload_screen.h"
 #include "source/menus/prefs_screens.h"
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/two_player_screen.h"
 #include "source/startup.h"
 
 namespace vyr {
@@ -47,7 +48,6 @@ UiObject* save_button = nullptr;
 constexpr uint32_t BOX_COLOUR = 252u * 0x01010101u;
 constexpr int MENU_CHOICE_DEBRIEF_EXIT = 21;
 constexpr int CAMERA_WIDTH = 18, CAMERA_HEIGHT = 12;
-constexpr uint32_t ONE_DEGREE = 11930465;
 constexpr int SAVE_BUTTON_ID = 19;
 constexpr uint32_t UNSAVED_FILL = 247u * 0x01010101u, SAVED_FILL = 249u * 0x01010101u;
 
@@ -280,7 +280,7 @@ void update_met_box() {
     set_met_value(0, text);
     // Taken unsigned, as the mission is written: a signed angle past the half turn would show
     // one degree too many.
-    std::snprintf(text, sizeof text, "%d Degs", int(wind_direction / ONE_DEGREE));
+    std::snprintf(text, sizeof text, "%d Degs", int(wind_direction / DEGREE));
     set_met_value(1, text);
     const char* const conditions[] = {"Clear", "Overcast", "Light Fog", "Thick Fog"};
     const int weather = view_settings.weather;

@@ -32,7 +32,7 @@
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/menus/missions/mission_select.h"
-#include "source/menus/missions/payload.h"
+#include "source/menus/missions/payload_screen.h"
 #include "source/mission/mission_data.h"
 #include "source/mission/selection.h"
 #include "source/weapons/object_types.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/3dvisual/ground_objects.h"
+#include "library/3dvisual/terrain.h"
 #include "library/debug/fatal.h"
 #include "library/graphics/font.h"
 #include "library/graphics/line.h"
@@ -11,9 +13,8 @@
 #include "library/graphics/plot_draw.h"
 #include "library/graphics/plot_poly.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "library/maths/vector.h"
-#include "library/3dvisual/ground_objects.h"
-#include "library/3dvisual/terrain.h"
 #include "library/ui/object.h"
 #include "library/ui/repaint.h"
 #include "library/ui/setattr.h"
@@ -21,18 +22,18 @@
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
+#include "source/gameplay/defence_sites.h"
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_key.h"
 #include "source/menus/maps/map_layers.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/maps/map_view.h"
-#include "source/gameplay/defence_sites.h"
 #include "source/menus/prefs_screens.h"
 #include "source/mission/mission_data.h"
 #include "source/mission/selection.h"
-#include "source/weapons/object_types.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/weapons/object_types.h"
 
 namespace vyr {
 
@@ -232,8 +233,6 @@ namespace {
 
 constexpr int DRAG_START_PIXELS = 4;
 constexpr int ROUTE_RUBBER_FIRST_SLOT = 2;
-constexpr int32_t FEET = 256;
-constexpr int32_t KNOT = 432;
 constexpr int32_t MILE = 1351680;
 constexpr int TICKS_PER_SECOND = 200;
 constexpr int32_t DEPLOY_RADIUS = 2520000;  // 3 km
@@ -350,7 +349,7 @@ void show_fields() {
 void show_position(const Waypoint* w) {
     info_x = world_to_metres(w->x);
     info_y = world_to_metres(w->y);
-    info_z = w->z / FEET;
+    info_z = w->z / FOOT;
     show_fields();
 }
 
@@ -422,8 +421,8 @@ void step_waypoint_position(UiObject*, Event& event) {
         build_route_draw_list();
         return;
     }
-    set_waypoint_position(w, metres_to_world(info_x), metres_to_world(info_y), info_z * FEET);
-    info_z = w->z / FEET;
+    set_waypoint_position(w, metres_to_world(info_x), metres_to_world(info_y), info_z * FOOT);
+    info_z = w->z / FOOT;
     show_fields();
     flag_mission_modified();
     refresh_waypoint_info();
@@ -550,7 +549,7 @@ void refresh_waypoint_info() {
     info_speed = w->speed / KNOT;
     format_time(text, sizeof text, w);
     set_ui_text(info_time, text);
-    std::snprintf(text, sizeof text, "Length this leg: %dft (%d miles)", int(w->leg_distance / FEET),
+    std::snprintf(text, sizeof text, "Length this leg: %dft (%d miles)", int(w->leg_distance / FOOT),
                   int(w->leg_distance / MILE));
     set_ui_text(info_leg, text);
     info_type = shown_waypoint_type(w);

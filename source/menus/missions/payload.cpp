@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "source/menus/missions/payload_screen.h"
+
 namespace vyr {
 
 namespace {

@@ -1,3 +1,5 @@
+#include "source/menus/missions/payload_screen.h"
+
 // The payload window over the mission map: the aircraft with its eleven hardpoints, the store
 // picks, the stores shown where they hang, the weight and the salvo window.
 #include <algorithm>

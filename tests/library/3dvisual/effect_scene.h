@@ -10,17 +10,17 @@
 #include "library/3dvisual/view.h"
 #include "library/3dvisual/world.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "tests/support/scratch.h"
 
 namespace vyr {
 
 constexpr int32_t ONE_SECOND = 0x7FFFFFFF;  // the effects take time in 1.31 fractions of a second
 constexpr int32_t TICK = ONE_SECOND / 200;
-constexpr int32_t EFFECT_FEET = 256;
 constexpr int32_t NEAR_LIMIT = 1000;
 constexpr int32_t VISUAL_RANGE = 400000;
-constexpr int32_t CLOUD_BASE = 20000 * EFFECT_FEET;
-constexpr int32_t CLOUD_TOP = 24000 * EFFECT_FEET;
+constexpr int32_t CLOUD_BASE = 20000 * FOOT;
+constexpr int32_t CLOUD_TOP = 24000 * FOOT;
 
 class EffectScene : public ScratchDirectories {
 protected:
@@ -36,7 +36,7 @@ protected:
         view.cloud_top = CLOUD_TOP;
         view.night_vision = 0;
         set_view_settings(&view);
-        look_from(1000 * EFFECT_FEET);
+        look_from(1000 * FOOT);
     }
     void TearDown() override {
         shutdown_world();

@@ -116,7 +116,7 @@ TEST_F(Explosions, BillboardsQueueStrictlyInsideTheDepthWindowWithASignedKey) {
             init_world(&world_settings);
             set_view_settings(&view);
             init_fireballs();
-            look_from(1000 * EFFECT_FEET);
+            look_from(1000 * FOOT);
             const Vector3 at = ahead(d.depth, 0);
             b.spawn(at);
             b.queue();
@@ -131,13 +131,13 @@ TEST_F(Explosions, BillboardsShowOnlyFromTheirSideOfTheCloudsAndNeverInNightVisi
         int32_t eye_height, z, night_vision;
         bool queued;
     } cases[] = {
-        {"below the clouds, under the base", 1000 * EFFECT_FEET, CLOUD_BASE - 1, 0, true},
-        {"below the clouds, at the base", 1000 * EFFECT_FEET, CLOUD_BASE, 0, false},
-        {"in the clouds", 22000 * EFFECT_FEET, 22000 * EFFECT_FEET, 0, false},
-        {"above the clouds, over the top", 30000 * EFFECT_FEET, CLOUD_TOP + 1, 0, true},
-        {"above the clouds, at the top", 30000 * EFFECT_FEET, CLOUD_TOP, 0, false},
-        {"night vision 2", 1000 * EFFECT_FEET, 0, NIGHT_VISION_ALTERNATE, false},
-        {"night vision 1", 1000 * EFFECT_FEET, 0, 1, true},
+        {"below the clouds, under the base", 1000 * FOOT, CLOUD_BASE - 1, 0, true},
+        {"below the clouds, at the base", 1000 * FOOT, CLOUD_BASE, 0, false},
+        {"in the clouds", 22000 * FOOT, 22000 * FOOT, 0, false},
+        {"above the clouds, over the top", 30000 * FOOT, CLOUD_TOP + 1, 0, true},
+        {"above the clouds, at the top", 30000 * FOOT, CLOUD_TOP, 0, false},
+        {"night vision 2", 1000 * FOOT, 0, NIGHT_VISION_ALTERNATE, false},
+        {"night vision 1", 1000 * FOOT, 0, 1, true},
     };
     for (const Billboard& b : BILLBOARDS) {
         for (const auto& c : cases) {

@@ -17,7 +17,7 @@ class Fragments : public EffectScene {
 protected:
     ObjectInstance* node(int32_t type, std::vector<ObjectInstance*> children = {}) {
         Pose& pose = poses.emplace_back();
-        pose.position = ahead(5000, 2000 * EFFECT_FEET);
+        pose.position = ahead(5000, 2000 * FOOT);
         build_z_rotation(0x10000000, pose.matrix);
         ObjectInstance& instance = instances.emplace_back();
         instance.object_type = type;

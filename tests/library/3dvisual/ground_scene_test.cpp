@@ -28,20 +28,20 @@
 #include "library/graphics/poly.h"
 #include "library/graphics/screen.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "library/os/file.h"
 #include "platform/accel/framebuffer.h"
 #include "tests/library/3dvisual/accel_frame.h"
 #include "tests/library/3dvisual/eye_points.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch.h"
 #include "tests/support/war_zone.h"
-#include "tests/support/paths.h"
 
 namespace vyr {
 namespace {
 
 namespace accel = platform::accel;
 
-constexpr double FEET = 256;
 constexpr double EXACT_DEGREE = 4294967296.0 / 360;
 constexpr int HANGAR = 264;
 
@@ -147,8 +147,8 @@ protected:
     static Pose eye_looking(Place from, double feet, Place target) {
         const double dx = target.x - from.x, dy = target.y - from.y;
         const double bearing = std::atan2(dx, dy) * 180 / std::numbers::pi;
-        const double pitch = -std::atan2(feet * FEET, std::hypot(dx, dy)) * 180 / std::numbers::pi;
-        Pose eye{{int32_t(from.x), int32_t(from.y), int32_t(feet * FEET)}, {}};
+        const double pitch = -std::atan2(feet * FOOT, std::hypot(dx, dy)) * 180 / std::numbers::pi;
+        Pose eye{{int32_t(from.x), int32_t(from.y), int32_t(feet * FOOT)}, {}};
         build_rotation_matrix(uint32_t(int64_t(std::lround(bearing * EXACT_DEGREE))),
                               uint32_t(int64_t(std::lround(pitch * EXACT_DEGREE))), 0, eye.matrix);
         return eye;
@@ -157,7 +157,7 @@ protected:
     // The pixel a world point `feet` above the ground lands on.
     static Rgb pixel_at(Place p, double feet) {
         const Vector3 d{int32_t(p.x) - eye_pose.position.x, int32_t(p.y) - eye_pose.position.y,
-                        int32_t(feet * FEET) - eye_pose.position.z};
+                        int32_t(feet * FOOT) - eye_pose.position.z};
         Vector3 e;
         rotate_vector(view_matrix, d, e);
         PolyVertex v = eye_point(e.x, e.y, stretch_up(e.z));
@@ -188,11 +188,11 @@ TEST_F(GroundScene, ATownWithItsBuildingsAndTrafficOnItsStreets) {
     for (const auto& [record, at] : blocks)
         if (tile_of(at) == town_tile) centre = centre + at * (1.0 / per_tile[size_t(town_tile)]);
 
-    place(216, {}, centre + Place{0, -300 * FEET}, 0);
-    place(426, {}, centre + Place{0, 250 * FEET}, 180);
-    place(219, {}, centre + Place{-200 * FEET, -50 * FEET}, 90);
-    place(93, {}, centre + Place{400 * FEET, -700 * FEET}, 20);
-    render(eye_looking(centre + Place{-500 * FEET, -1100 * FEET}, 220, centre + Place{0, -150 * FEET}), "ground_scene_town");
+    place(216, {}, centre + Place{0, -300 * FOOT}, 0);
+    place(426, {}, centre + Place{0, 250 * FOOT}, 180);
+    place(219, {}, centre + Place{-200 * FOOT, -50 * FOOT}, 90);
+    place(93, {}, centre + Place{400 * FOOT, -700 * FOOT}, 20);
+    render(eye_looking(centre + Place{-500 * FOOT, -1100 * FOOT}, 220, centre + Place{0, -150 * FOOT}), "ground_scene_town");
 
     EXPECT_GT(drawn_ground_objects, 100);
     EXPECT_EQ(drawn_movers, 4);
@@ -206,12 +206,12 @@ TEST_F(GroundScene, AnAirfieldWithItsHangarsAndAircraftOnTheApron) {
     const double facing = hangar->heading * 360.0 / 65536;
     const Place to_runway = toward(facing), along = toward(facing + 90);
 
-    place(225, {1228, 1231, 1229}, at + to_runway * (250 * FEET) + along * (100 * FEET), facing + 200);
-    place(225, {1228, 1231, 1229}, at + to_runway * (260 * FEET) + along * (-150 * FEET), facing + 160);
-    place(398, {}, at + to_runway * (170 * FEET) + along * (20 * FEET), facing + 90);
-    place(219, {}, at + to_runway * (150 * FEET) + along * (-300 * FEET), facing + 90);
-    const Place target = at + to_runway * (250 * FEET) + along * (150 * FEET);
-    render(eye_looking(at + to_runway * (450 * FEET) + along * (-250 * FEET), 60, target), "ground_scene_airfield");
+    place(225, {1228, 1231, 1229}, at + to_runway * (250 * FOOT) + along * (100 * FOOT), facing + 200);
+    place(225, {1228, 1231, 1229}, at + to_runway * (260 * FOOT) + along * (-150 * FOOT), facing + 160);
+    place(398, {}, at + to_runway * (170 * FOOT) + along * (20 * FOOT), facing + 90);
+    place(219, {}, at + to_runway * (150 * FOOT) + along * (-300 * FOOT), facing + 90);
+    const Place target = at + to_runway * (250 * FOOT) + along * (150 * FOOT);
+    render(eye_looking(at + to_runway * (450 * FOOT) + along * (-250 * FOOT), 60, target), "ground_scene_airfield");
 
     EXPECT_GT(drawn_ground_objects, 10);
     EXPECT_EQ(drawn_movers, 4);

@@ -100,7 +100,7 @@ TEST_F(Scars, ScarsQueueOnlyBelowTheCloudsAndInsideTheDepthWindow) {
     EXPECT_EQ(queued(NODE_GROUND_SCAR),
               (std::vector<void*>{&crater_ring[2], &ground_scar_ring[0], &crater_ring[1]}))
         << "far to near";
-    for (int32_t height : {22000 * EFFECT_FEET, 30000 * EFFECT_FEET}) {
+    for (int32_t height : {22000 * FOOT, 30000 * FOOT}) {
         look_from(height);
         queue_ground_scars();
         EXPECT_EQ(get_object_buffer_count(), 0) << height;

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "library/3dvisual/instance.h"
+#include "library/3dvisual/view.h"
 #include "library/graphics/cockpit_layout.h"
 #include "library/graphics/palette.h"
 #include "library/graphics/poly_accel.h"
 #include "library/graphics/rect.h"
 #include "library/graphics/screen.h"
-#include "library/3dvisual/view.h"
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
 #include "source/avionics/cockpit_projection.h"
@@ -19,10 +19,10 @@
 #include "source/avionics/night_vision.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
-#include "source/weapons/targets.h"
+#include "source/weapons/designation.h"
 #include "tests/support/empty_flight_world.h"
 #include "tests/support/recording_plot.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "library/maths/units.h"
 #include "source/avionics/failures.h"
 #include "source/weapons/target.h"
 #include "tests/source/radar/radar_world.h"
@@ -14,7 +15,6 @@ namespace vyr {
 namespace {
 
 // The page's degree: 2^32 / 360 rounded down.
-constexpr int32_t PAGE_DEGREE = 11930465;
 
 class RadarPage : public RadarWorld {
 protected:
@@ -92,7 +92,7 @@ TEST_F(RadarPage, NothingIsDrawnUntilTheMatchingScanHasRun) {
 
 TEST_F(RadarPage, TheAttitudeBarMovesWithPitch) {
     constexpr int32_t E = 1000000;
-    EXPECT_NEAR(radar_attitude_offset(uint32_t(-35 * PAGE_DEGREE), E), 3 * E / 2, 1);
+    EXPECT_NEAR(radar_attitude_offset(uint32_t(-35 * DEGREE), E), 3 * E / 2, 1);
     EXPECT_EQ(radar_attitude_offset(0x31c71c72, E), 0);
     EXPECT_EQ(radar_attitude_offset(0, E), E);
 }
@@ -139,10 +139,10 @@ TEST_F(RadarPage, AnAirTargetShowsItsAltitudeBearingClosingAndOwnSpeed) {
 
 TEST_F(RadarPage, TheFrameCarriesScalesCaretsAndArrows) {
     air();
-    scan_azimuth_limit = 30 * PAGE_DEGREE;
-    scan_azimuth = 10 * PAGE_DEGREE;
+    scan_azimuth_limit = 30 * DEGREE;
+    scan_azimuth = 10 * DEGREE;
     scan_elevation_limit = 0;
-    scan_elevation = -5 * PAGE_DEGREE;
+    scan_elevation = -5 * DEGREE;
     draw();
     EXPECT_TRUE(has_line(18, -61, 22, -61)) << "10 of 30 degrees on a 60-unit scale";
     EXPECT_TRUE(has_line(20, -61, 20, -64));

@@ -8,11 +8,11 @@
 #include "library/maths/trig.h"
 #include "library/system/key.h"
 #include "source/avionics/failures.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
-#include "source/weapons/system_damage.h"
 #include "source/weapons/stores.h"
+#include "source/weapons/system_damage.h"
 #include "tests/support/recording_plot.h"
 
 namespace vyr {

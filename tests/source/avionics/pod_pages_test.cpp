@@ -5,8 +5,9 @@
 #include <cmath>
 #include <optional>
 
+#include "library/maths/units.h"
 #include "source/avionics/mfd.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/source/avionics/threat_world.h"
 #include "tests/support/recording_plot.h"
 
@@ -14,7 +15,6 @@ namespace vyr {
 namespace {
 
 constexpr MfdRect RECT = {20, 300, 140, 140};
-constexpr int32_t ONE_DEGREE = 11930465;
 
 std::vector<Pose> eyes;
 void record_eye(const MfdRect&, const Pose& eye) { eyes.push_back(eye); }
@@ -100,10 +100,10 @@ TEST_F(PodPages, AFullRateSlewMovesThirtyDegreesOverTheZoomStep) {
     slew_y = -FIXED_ONE;  // up
     for (const int zoom : {1, 64}) {
         pod_zoom = zoom;
-        pod_elevation = -45 * ONE_DEGREE;
+        pod_elevation = -45 * DEGREE;
         pod_slew[POD_SLEW_UP] = 30;
         draw_mfd_pod_page(RECT);
-        EXPECT_EQ(pod_elevation, -45 * ONE_DEGREE + 30 * ONE_DEGREE / (zoom / 5 + 1)) << zoom;
+        EXPECT_EQ(pod_elevation, -45 * DEGREE + 30 * DEGREE / (zoom / 5 + 1)) << zoom;
     }
     key_down[SCAN_ALT] = 0;
     slew_y = 0;

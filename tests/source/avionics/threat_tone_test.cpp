@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "library/3dvisual/ground_objects.h"
+#include "library/maths/units.h"
 #include "source/avionics/failures.h"
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "source/sound/triggers.h"
 #include "tests/library/sound/sound_fixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(ThreatTones, AFiledThreatSoundsItsClassesTone) {
         Target t = {};
         t.kind = TARGET_GROUND_OBJECT;
         t.object = &record;
-        t.position = {aircraft.position.x, aircraft.position.y + 1555456, 0};
+        t.position = {aircraft.position.x, aircraft.position.y + NAUTICAL_MILE, 0};
         add_threat(&t);
         for (int row = 25; row <= 29; ++row) EXPECT_EQ(playing(row), row == c.row ? 1 : 0) << row;
     }

@@ -7,7 +7,7 @@
 
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/avionics/threat_world.h"

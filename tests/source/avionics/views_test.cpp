@@ -20,8 +20,9 @@
 #include "source/avionics/g_effects.h"
 #include "source/avionics/head_look.h"
 #include "source/avionics/landing_aid.h"
-#include "source/avionics/panel.h"
 #include "source/avionics/night_vision.h"
+#include "source/avionics/panel.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/task.h"
@@ -32,9 +33,9 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/rounds.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/support/empty_flight_world.h"
@@ -452,7 +453,7 @@ protected:
         gear_state = GEAR_UP;
         air_brake_state = AIR_BRAKE_CLOSED;
         wheel_brake_state = 0;
-        approach(4 * 1555456);
+        approach(4 * NAUTICAL_MILE);
     }
     void TearDown() override {
         reset_autoland();
@@ -481,8 +482,8 @@ TEST_F(Autoland, RefusalsComeInOrderAndADeathmatchIsSilent) {
          }},
         {"autopilot failure", [] { set_failure(FAIL_AUTOPILOT); }},
         {"no ils beacon", [] { airfield_table[0].beacons[0].type = 0; }},
-        {"outside ils cone", [] { player_position->position.x += 3 * 1555456; update_ils_localizer(); update_ils_state(); }},
-        {"too close", [] { approach(int32_t(2.5 * 1555456)); }},
+        {"outside ils cone", [] { player_position->position.x += 3 * NAUTICAL_MILE; update_ils_localizer(); update_ils_state(); }},
+        {"too close", [] { approach(int32_t(2.5 * NAUTICAL_MILE)); }},
         {"heading <> runway", [] { player_flight_data.heading = int32_t(0x80000000u); }},
         {"pitch too extreme", [] { player_flight_data.pitch = int32_t(20 * DEGREE); }},
         {"roll too extreme", [] { player_flight_data.roll = -int32_t(20 * DEGREE); }},
@@ -490,7 +491,7 @@ TEST_F(Autoland, RefusalsComeInOrderAndADeathmatchIsSilent) {
     for (const auto& c : cases) {
         system_failures = {};
         airfield_table[0].beacons[0].type = OBJ_ILS_BEACON;
-        approach(4 * 1555456);
+        approach(4 * NAUTICAL_MILE);
         c.arrange();
         const char* reason = check_autoland();
         EXPECT_STREQ(reason ? reason : "none", c.reason);
@@ -498,7 +499,7 @@ TEST_F(Autoland, RefusalsComeInOrderAndADeathmatchIsSilent) {
         EXPECT_EQ(autoland_on, 0) << c.reason;
     }
     system_failures = {};
-    approach(4 * 1555456);
+    approach(4 * NAUTICAL_MILE);
     EXPECT_EQ(check_autoland(), nullptr);
     game_mode = GAME_MULTI_PLAYER;
     toggle_autoland(KEY_ALT | 0x1E);
@@ -541,7 +542,7 @@ TEST_F(Autoland, StagesByDistanceWithTheirCamerasToTheHandBack) {
         int32_t distance;
         int32_t stage, view;
     } steps[] = {
-        {3 * 1555456, 0, VIEW_AIRFRAME_CAMERA}, {1400000, 1, VIEW_AIRFRAME_CAMERA}, {700000, 2, VIEW_AIRFRAME_CAMERA},
+        {3 * NAUTICAL_MILE, 0, VIEW_AIRFRAME_CAMERA}, {1400000, 1, VIEW_AIRFRAME_CAMERA}, {700000, 2, VIEW_AIRFRAME_CAMERA},
         {600000, 2, VIEW_RUNWAY_CAMERA},        {380000, 3, VIEW_RUNWAY_CAMERA},    {100000, 4, VIEW_RUNWAY_CAMERA},
     };
     for (const auto& s : steps) {
@@ -582,7 +583,7 @@ TEST_F(Autoland, StagesByDistanceWithTheirCamerasToTheHandBack) {
 TEST_F(Autoland, LeavingTheConeOnTheApproachDisengages) {
     toggle_autoland(KEY_ALT | 0x1E);
     ASSERT_EQ(autoland_on, 1);
-    player_position->position.x += 3 * 1555456;
+    player_position->position.x += 3 * NAUTICAL_MILE;
     update_ils_localizer();
     update_ils_state();
     update_autoland();

@@ -6,9 +6,9 @@
 
 #include "library/3dvisual/mobile.h"
 #include "source/avionics/avionics.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/formations.h"
-#include "source/frame_loop.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_world.h"
 

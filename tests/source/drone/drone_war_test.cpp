@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
-#include "source/frame_loop.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/warmodel/war_world.h"
 

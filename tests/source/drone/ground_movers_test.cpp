@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "library/3dvisual/features.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_movers.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/formations.h"
-#include "source/frame_loop.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "library/debug/fatal.h"
+#include "source/base/skill.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/frame_loop.h"
 #include "source/mission/selection.h"
-#include "source/skill.h"
 #include "tests/support/worlds.h"
 
 namespace vyr {

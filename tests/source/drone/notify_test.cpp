@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "library/maths/units.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/soldier_moves.h"
-#include "source/frame_loop.h"
 #include "source/mission/mission_data.h"
 #include "source/mission/tagged_text.h"
 #include "tests/support/scratch.h"

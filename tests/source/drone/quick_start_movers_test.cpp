@@ -11,16 +11,16 @@
 #include "library/3dvisual/objects.h"
 #include "library/3dvisual/world.h"
 #include "library/maths/units.h"
+#include "library/maths/vector.h"
+#include "library/system/key.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/ships.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/wingman.h"
-#include "library/maths/vector.h"
-#include "library/system/key.h"
-#include "source/weapons/targets.h"
-#include "source/frame_loop.h"
 #include "source/mission/mission_data.h"
+#include "source/weapons/designation.h"
 #include "tests/source/drone/mission_world.h"
 #include "tests/source/drone/quick_start_mission.h"
 
@@ -98,7 +98,7 @@ double degrees_off(const Drone* drone, const Drone* to) {
     const Vector3& a = drone->pose.position;
     const Vector3& b = to->pose.position;
     const int32_t off = int32_t(compute_bearing(b.x - a.x, b.y - a.y) - drone->heading);
-    return std::abs(off / 11930465.0);
+    return std::abs(off / double(DEGREE));
 }
 
 TEST_F(QuickStartMovers, TheWingmenGoForTheDesignatedFighterOnTheGroupsOrder) {
@@ -115,7 +115,7 @@ TEST_F(QuickStartMovers, TheWingmenGoForTheDesignatedFighterOnTheGroupsOrder) {
     ASSERT_NE(fighter, nullptr);
     // Moved five miles abeam of the wingmen, off the way their route takes them.
     fighter->pose.position = one->pose.position;
-    fighter->pose.position.x += 5 * 1555456;
+    fighter->pose.position.x += 5 * NAUTICAL_MILE;
 
     designated_target = {};
     handle_wingman_key(KEY_SHIFT | SCAN_3);

@@ -17,13 +17,13 @@
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
 #include "platform/accel/framebuffer.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/ships.h"
 #include "source/drone/soldier_body.h"
 #include "source/drone/soldier_moves.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapons_frame.h"
@@ -33,8 +33,8 @@
 #include "tests/source/drone/quick_start_mission.h"
 #include "tests/support/glide_start.h"
 #include "tests/support/headless_world.h"
-#include "tests/support/scratch.h"
 #include "tests/support/paths.h"
+#include "tests/support/scratch.h"
 
 namespace vyr {
 namespace {

@@ -12,7 +12,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_messages.h"
+#include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/support/hub_network.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "library/3dvisual/instance.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/soldiers.h"
-#include "source/frame_loop.h"
 #include "tests/support/scratch.h"
 
 namespace vyr {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "library/3dvisual/view.h"
+#include "source/base/skill.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/formations.h"
 #include "source/drone/soldier_moves.h"
 #include "source/drone/soldiers.h"
-#include "source/skill.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/drone/mission_world.h"
 #include "tests/source/weapons/round_world.h"

@@ -7,12 +7,12 @@
 
 #include "library/3dvisual/instance.h"
 #include "library/maths/trig.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/formations.h"
 #include "source/drone/soldier_body.h"
 #include "source/drone/soldier_moves.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/mission_world.h"

@@ -16,19 +16,19 @@
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
 #include "platform/accel/framebuffer.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/air_manoeuvre.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/ships.h"
-#include "source/frame_loop.h"
 #include "tests/library/3dvisual/accel_frame.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/drone_render.h"
 #include "tests/source/drone/quick_start_mission.h"
 #include "tests/support/glide_start.h"
-#include "tests/support/scratch.h"
 #include "tests/support/paths.h"
+#include "tests/support/scratch.h"
 
 namespace vyr {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "library/3dvisual/features.h"
 #include "library/maths/vector.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "tests/source/drone/mission_world.h"
 
 namespace vyr {

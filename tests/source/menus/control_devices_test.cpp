@@ -11,6 +11,7 @@
 #include "platform/joystick/joystick.h"
 #include "source/controls.h"
 #include "source/menus/prefs_screens.h"
+#include "source/models/flight_model.h"
 #include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
 #include "tests/support/set_stick.h"

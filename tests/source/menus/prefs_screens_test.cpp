@@ -13,10 +13,10 @@
 #include "library/sound/music.h"
 #include "library/sound/samples.h"
 #include "library/ui/uoaccess.h"
+#include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/preferences.h"
-#include "source/skill.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

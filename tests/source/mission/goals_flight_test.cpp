@@ -6,6 +6,7 @@
 
 #include "platform/timer/timer.h"
 #include "source/avionics/messages.h"
+#include "source/base/frame_clock.h"
 #include "source/frame_loop.h"
 #include "source/menus/missions/catalogue.h"
 #include "tests/support/heard_flight.h"

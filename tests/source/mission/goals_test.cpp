@@ -12,7 +12,7 @@
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/weapons/round_impact.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/source/weapons/impact_world.h"
 
 namespace vyr {

@@ -10,6 +10,7 @@
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/ground_objects.h"
 #include "library/3dvisual/terrain.h"
+#include "library/maths/units.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/task.h"
@@ -26,8 +27,6 @@
 
 namespace vyr {
 namespace {
-
-constexpr int32_t TICKS_PER_HOUR = 720000;
 
 // A data file read into the world (nothing else reset), and the world written back.
 void read_data(std::string text) {
@@ -65,7 +64,7 @@ protected:
 TEST_F(MissionData, TimeAndWindAreWrittenBackAsRead) {
     read_data(":Time\n6:30\n:Wind Direction\n90\n");
     EXPECT_EQ(get_mission_start_time(), 6 * TICKS_PER_HOUR + 30 * 12000);
-    EXPECT_EQ(wind_direction, 90u * 11930465u);
+    EXPECT_EQ(wind_direction, 90u * DEGREE);
     std::string text = read_bytes(written(work));
     EXPECT_EQ(section(text, "Time"), "6:30\n");
     EXPECT_EQ(section(text, "Wind Direction"), "90\n");

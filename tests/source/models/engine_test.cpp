@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "source/avionics/panel.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/mission/game_flow.h"
+#include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/models/model_state.h"
 #include "source/sknet/game_rules.h"

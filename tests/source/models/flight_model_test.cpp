@@ -10,9 +10,9 @@
 #include "library/maths/random.h"
 #include "library/maths/units.h"
 #include "library/system/key.h"
-#include "source/avionics/views.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
@@ -39,7 +39,7 @@ protected:
         frame_seconds = FRAME;
         model_id = MODEL_SIMPLE;
         system_failures = {};
-        model_throttle = model_heading = model_pitch = model_roll = 0;
+        control_demands = {};
         collective_control = 0;
         control_type = CONTROL_KEYBOARD;
         release_throttle_keys();
@@ -177,7 +177,7 @@ TEST_F(FlightModel, ASimpleModelTakingOffFromTheGroundIsNoLongerOnIt) {
     start_at(0);
     update();
     EXPECT_EQ(player_flight_data.on_ground, 1);
-    model_pitch = FULL;
+    control_demands.pitch = FULL;
     update(5);
     EXPECT_LT(model_state.pos.z, -40.0);
     EXPECT_EQ(player_flight_data.on_ground, 0);
@@ -208,7 +208,7 @@ TEST_F(FlightModel, ThrottleKeysStopEitherSideOfMilitaryPower) {
     start_at(0);
     auto press = [](int scan, int32_t demand, int steps) {
         key_down[scan] = demand != 0;
-        model_throttle = demand;
+        control_demands.throttle = demand;
         for (int i = 0; i < steps; ++i) read_model_controls();
     };
     model_controls.power = 0.5;
@@ -237,21 +237,17 @@ TEST_F(FlightModel, ThrottleKeysStopEitherSideOfMilitaryPower) {
 
 TEST_F(FlightModel, ALeverSetsThePowerDirectly) {
     start_at(0);
-    control_type = CONTROL_JOYSTICK;
-    collective_control = 1;
-    joystick_throttle = 1;
-    model_throttle = int32_t(0xC0000000u);  // three quarters of the lever's travel
+    control_demands.throttle_axis = true;
+    control_demands.throttle = int32_t(0xC0000000u);  // three quarters of the lever's travel
     read_model_controls();
     EXPECT_DOUBLE_EQ(model_controls.power, 0.75);
-    joystick_throttle = 0;
-    collective_control = 0;
 }
 
 TEST_F(FlightModel, TheControlsBecomeTheModelsInputs) {
     start_at(0);
-    model_heading = FULL / 2;
-    model_pitch = -(FULL / 2);
-    model_roll = FULL;
+    control_demands.heading = FULL / 2;
+    control_demands.pitch = -(FULL / 2);
+    control_demands.roll = FULL;
     read_model_controls();
     EXPECT_NEAR(model_controls.yaw, -0.5, 1e-9);
     EXPECT_NEAR(model_controls.pitch, -0.25, 1e-9);  // squared, keeping its sign
@@ -347,10 +343,10 @@ TEST_F(FlightModel, TenMinutesOfRandomControlsKeepTheAttitudeSound) {
             frame_seconds = ticks * 0.005;
             rand_state = 12345;
             while (game_clock < TEN_MINUTES) {
-                model_throttle = input();
-                model_heading = input();
-                model_pitch = input();
-                model_roll = input();
+                control_demands.throttle = input();
+                control_demands.heading = input();
+                control_demands.pitch = input();
+                control_demands.roll = input();
                 if (game_clock % 40000 < 20000)
                     set_failure(FAIL_HYDRAULICS);
                 else

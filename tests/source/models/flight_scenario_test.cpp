@@ -4,22 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/3dvisual/features.h"
 #include "library/3dvisual/instance.h"
 #include "library/maths/units.h"
-#include "source/avionics/views.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
-#include "library/3dvisual/features.h"
 #include "source/mission/game_flow.h"
 #include "source/models/aero.h"
 #include "source/models/engine.h"
 #include "source/models/flight_model.h"
 #include "source/models/integration.h"
-#include "source/models/model_frame.h"
 #include "source/models/landing.h"
+#include "source/models/model_frame.h"
 #include "source/models/model_state.h"
 #include "source/sknet/game_rules.h"
 #include "tests/source/models/degree.h"
@@ -42,7 +42,7 @@ protected:
         game_clock = die_flag = 0;
         game_mode = GAME_SINGLE;
         reset_stand_in_world();
-        model_throttle = model_heading = model_pitch = model_roll = 0;
+        control_demands = {};
         collective_control = 0;
         control_type = CONTROL_KEYBOARD;
     }
@@ -53,7 +53,7 @@ protected:
         system_failures = {};
         game_clock = die_flag = 0;
         frame_seconds = 0.0;
-        model_pitch = model_roll = 0;
+        control_demands.pitch = control_demands.roll = 0;
     }
     static void start_at(int32_t altitude_ft) {
         *player_position = {{1000 * FOOT, 2000 * FOOT, altitude_ft * FOOT}, {}};
@@ -109,7 +109,7 @@ TEST_F(FlightScenario, ATakeOffRunLiftsOffWithTheNoseHeldAtFourteenDegrees) {
     int seconds = 0, take_offs = 0;
     for (int i = 0; i < 40 * UPDATES_PER_SECOND; ++i) {  // the roll, and what follows it
         const int32_t grace = touchdown.lift_off_grace_until;
-        model_pitch = model_state.ground && player_flight_data.speed_knots > 80 ? FULL_STICK : 0;
+        control_demands.pitch = model_state.ground && player_flight_data.speed_knots > 80 ? FULL_STICK : 0;
         update();
         take_offs += touchdown.lift_off_grace_until != grace;
         if (model_state.ground) {

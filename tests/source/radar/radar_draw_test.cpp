@@ -8,7 +8,7 @@
 
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/source/radar/radar_world.h"
 
 namespace vyr {

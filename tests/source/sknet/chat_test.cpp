@@ -10,7 +10,7 @@
 #include "library/graphics/font.h"
 #include "library/system/event.h"
 #include "library/system/key.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"

@@ -9,7 +9,6 @@
 #include "library/3dvisual/tiles.h"
 #include "library/system/event.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_screens.h"
 #include "tests/source/sknet/net_flight_world.h"
 
 namespace vyr {

@@ -9,11 +9,11 @@
 
 #include "library/config/prefs.h"
 #include "library/system/key.h"
+#include "source/base/skill.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/notify.h"
 #include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
-#include "source/skill.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"

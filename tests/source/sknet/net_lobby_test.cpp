@@ -20,7 +20,7 @@
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "tests/source/sknet/hub_peer.h"

@@ -23,7 +23,7 @@
 #include "source/sknet/two_player.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/two_player_screen.h"
-#include "source/sknet/net_screens.h"
+#include "source/sknet/network_screen.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

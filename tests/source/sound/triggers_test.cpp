@@ -2,7 +2,7 @@
 
 #include "source/avionics/failures.h"
 #include "source/avionics/views.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "tests/library/sound/sound_fixture.h"
 
 namespace vyr {

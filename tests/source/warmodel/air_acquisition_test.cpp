@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "source/base/frame_clock.h"
 #include "source/drone/air_manoeuvre.h"
-#include "source/frame_loop.h"
 #include "source/warmodel/sector_search.h"
 #include "tests/source/warmodel/war_world.h"
 

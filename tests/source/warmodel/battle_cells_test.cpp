@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "tests/source/drone/armed_world.h"
 
 namespace vyr {

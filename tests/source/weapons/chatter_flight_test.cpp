@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "library/sound/dsound.h"
-#include "source/frame_loop.h"
+#include "source/base/frame_clock.h"
 #include "tests/support/heard_flight.h"
 
 namespace vyr {

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "library/3dvisual/objects.h"
+#include "source/base/skill.h"
 #include "source/recorder.h"
-#include "source/skill.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/drone_fire.h"

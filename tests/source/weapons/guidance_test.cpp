@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "library/3dvisual/line_of_sight.h"
+#include "library/3dvisual/objects.h"
 #include "library/3dvisual/view.h"
 #include "library/maths/random.h"
-#include "source/skill.h"
-#include "source/sknet/game_rules.h"
-#include "library/3dvisual/objects.h"
 #include "source/avionics/failures.h"
+#include "source/base/skill.h"
+#include "source/sknet/game_rules.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/weapons_frame.h"

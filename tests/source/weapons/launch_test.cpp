@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "source/base/skill.h"
 #include "source/models/flight_model.h"
-#include "source/skill.h"
 #include "source/weapons/launch_sound.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"

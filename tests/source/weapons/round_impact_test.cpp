@@ -4,7 +4,7 @@
 
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/objects.h"
-#include "source/skill.h"
+#include "source/base/skill.h"
 #include "source/weapons/launch.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/impact_world.h"

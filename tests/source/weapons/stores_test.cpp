@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "source/skill.h"
+#include "source/base/skill.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 

@@ -15,10 +15,10 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/round_world.h"
 

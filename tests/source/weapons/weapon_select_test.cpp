@@ -1,4 +1,4 @@
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 
 #include <gtest/gtest.h>
 

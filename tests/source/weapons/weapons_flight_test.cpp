@@ -16,6 +16,7 @@
 #include "library/maths/units.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/hud.h"
+#include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"
@@ -27,14 +28,14 @@
 #include "source/mission/quick_start.h"
 #include "source/recorder.h"
 #include "source/weapons/bomb_sight.h"
+#include "source/weapons/designation.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
-#include "source/weapons/targets.h"
 #include "source/weapons/weapon_info.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/support/heard_flight.h"
-#include "tests/support/quick_start_flight.h"
 #include "tests/support/paths.h"
+#include "tests/support/quick_start_flight.h"
 
 namespace vyr {
 namespace {

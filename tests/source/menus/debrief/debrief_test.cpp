@@ -23,7 +23,7 @@
 #include "source/weapons/damage.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/round_impact.h"
-#include "source/weapons/weapon_keys.h"
+#include "source/weapons/weapon_select.h"
 #include "tests/source/weapons/impact_world.h"
 
 namespace vyr {

@@ -11,6 +11,7 @@
 
 #include "library/3dvisual/view.h"
 #include "library/graphics/ddraw.h"
+#include "library/maths/units.h"
 #include "source/mission/mission_data.h"
 #include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
@@ -18,7 +19,6 @@
 namespace vyr {
 namespace {
 
-constexpr uint32_t ONE_DEGREE = 11930465;
 
 class MapScreen : public MenuObjects {
 protected:
@@ -58,12 +58,12 @@ TEST_F(MapScreen, TheMetBoxShowsTheMissionsWindInKnotsAndWholeDegreesAndTheWeath
         int weather;
         const char* shown;
     } cases[] = {
-        {12, 90 * ONE_DEGREE, 0, "12 Kts/90 Degs/Clear"},
+        {12, 90u * DEGREE, 0, "12 Kts/90 Degs/Clear"},
         {0, 0, 1, "0 Kts/0 Degs/Overcast"},
-        {35, 180 * ONE_DEGREE, 2, "35 Kts/180 Degs/Light Fog"},  // a mission's whole degrees, past the
-        {7, 270 * ONE_DEGREE, 3, "7 Kts/270 Degs/Thick Fog"},    // half turn as before it
+        {35, 180u * DEGREE, 2, "35 Kts/180 Degs/Light Fog"},  // a mission's whole degrees, past the
+        {7, 270u * DEGREE, 3, "7 Kts/270 Degs/Thick Fog"},    // half turn as before it
         {7, 0xffffffffu, 3, "7 Kts/359 Degs/Thick Fog"},         // just short of north
-        {5, 45 * ONE_DEGREE, 4, "5 Kts/45 Degs/Unknown"},        // no such weather
+        {5, 45u * DEGREE, 4, "5 Kts/45 Degs/Unknown"},        // no such weather
     };
     std::string expected = "^Unknown/Unknown/Unknown\n";
     for (const auto& c : cases) expected += std::string(c.shown) + "\n";

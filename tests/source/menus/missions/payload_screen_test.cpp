@@ -5,6 +5,7 @@
 #include "library/ui/object.h"
 #include "library/ui/uoaccess.h"
 #include "source/menus/missions/payload.h"
+#include "source/menus/missions/payload_screen.h"
 #include "tests/source/menus/menu_objects.h"
 #include "tests/source/mission/payload_fixture.h"
 #include "tests/support/headless_world.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/maths/units.h"
 #include "tools/vyrgen/sound/sounds.h"
 #include "tools/vyrgen/war_zones.h"
 #include "tools/vyrgen/world/ground_objects.h"
@@ -476,7 +477,7 @@ TEST(QuickStartScene, AfghanistansGroundAttackQuickStartPassesEmittersWithAPod) 
         const double aside = std::abs((d->route[0].x - a.x) * ly - (d->route[0].y - a.y) * lx) / length;
         EXPECT_GT(along, 0);
         EXPECT_LT(along, length);
-        EXPECT_LT(aside, 3 * 1555456.0);
+        EXPECT_LT(aside, 3.0 * NAUTICAL_MILE);
     }
     EXPECT_EQ(quick.pylons[9][0], 22);
     // The other theatres' ground quick starts carry no pod and pass no such emitters.

@@ -1,4 +1,4 @@
-#include "source/skill.h"
+#include "source/base/skill.h"
 
 #include <gtest/gtest.h>
 

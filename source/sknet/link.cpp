@@ -1,5 +1,7 @@
 // The link as the flight sees it, by connection: the synchronised start, each frame's sends and
 // receives, the own crash, leaving, the restart of a lost aircraft and the flag capture test.
+#include "source/sknet/link.h"
+
 #include <cstdint>
 
 #include "library/3dvisual/ground_objects.h"
@@ -23,7 +25,6 @@
 #include "source/sknet/client_server.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"

@@ -1,4 +1,5 @@
-// The two-player and network screens and the scores after a multiplayer flight.
+// The network game screen and the scores after a multiplayer flight: the player list and its
+// flags, the options the server shares, and the take-off.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +16,12 @@ extern int32_t network_take_off_started;
 
 // The two score values of the scores screen.
 void set_score_values(int own, int other);
-void clear_modem_messages();
-void join_network_channel();
-void reset_server_state();
 void show_network_scores();
 void share_network_options();
 void apply_network_options();
 void enable_network_option_buttons(int on);
 // The network screen's player list from the node table, in node order.
 void refresh_network_player_list();
-// A line on the two-player screen's message lines.
-void add_modem_message(const char* text);
-// After a serial flight: "NO CARRIER" or the lost-link message on the modem lines.
-void show_link_end_reason();
-void push_two_player_screen();
 // After two machines agreed on a game: the rules set and the flight or the mission choice begun.
 void check_network_take_off();
 // The server's take-off button.
@@ -38,12 +31,9 @@ void hide_network_flags();
 // The team's flag (blue 1, red 0) shown on a line of the list; a line outside it shows nothing.
 void show_network_flag(int line, int blue);
 
-// The network game screen and the two-player screen, built with the menus; the Combat Screen's
-// buttons that open them.
+// The screen, built with the menus, and the Combat Screen's button that opens it.
 void create_network_screen();
-void create_two_player_screen();
 void start_network_game(UiObject* object, Event& event);
-void start_two_player_screen(UiObject* object, Event& event);
 // The network screen takes input again and is redrawn.
 void enable_network_screen_input();
 

@@ -28,17 +28,20 @@ namespace {
 constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 100;
 constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
 
+// The flight and then the program quit from `at` on.
+std::string leave(int at) { return quit_flight(at) + quit_at(at + 650); }
+
 // Into the lobby, ALPHA's take-off once BRAVO is there, then from FLYING on a digest (and with it a
-// line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`, when the
-// flight and then the program are quit.
-std::string flight_script(int run, int end) {
+// line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`; `leaving`
+// ends the run.
+std::string flight_script(int run, int end, const std::string& leaving) {
     std::string script = INTO_LOBBY + (run == 0 ? "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n"
                                                 : "400 touch lobby\n710 wait ../a/off\n");
     script += std::to_string(FLYING) + " touch flying\n";
     for (int t = FLYING; t <= end; t += STEP) script += std::to_string(t) + " digest digest.txt\n";
     for (int t = FLYING; t <= end; t += CAPTURE_STEP)
         script += std::to_string(t) + " capture c" + std::to_string(t) + ".ppm\n";
-    return in_time_order(script + quit_flight(end + 50) + quit_at(end + 700));
+    return in_time_order(script + leaving);
 }
 
 // Waits (up to a generous limit) until `done` holds; false when it never did.
@@ -104,7 +107,8 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
         const int survivor = 1 - loss.victim, end = 5000;
         ScratchDirectory dir;
         VyrPair pair(dir, loss.victim ? "client_killed" : "server_killed",
-                     alpha_then_bravo(flight_script(0, end), flight_script(1, end), environment, base));
+                     alpha_then_bravo(flight_script(0, end, leave(end + 50)), flight_script(1, end, leave(end + 50)),
+                                      environment, base));
         // Killed once both have flown a while, each with a track the other can be held to.
         const bool flown = wait_until([&] {
             return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
@@ -149,11 +153,16 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     const auto environment = [](int base) {
         return std::vector<std::string>{"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
     };
+    // BRAVO, the client once one serves again, leaves first and ALPHA only once BRAVO answered its
+    // question: a client's frame waits out the server's question, and the Y typed meanwhile would
+    // go before its own question showed, leaving that question unanswered.
     const int end = 6000;
+    const std::string alpha_leaving = std::to_string(end + 10) + " wait ../b/left\n" + leave(end + 50);
+    const std::string bravo_leaving = leave(end + 50) + std::to_string(end + 120) + " touch left\n";
     ScratchDirectory dir;
     VyrPair pair(dir, "outage",
-                 alpha_then_bravo(flight_script(0, end), flight_script(1, end), environment(alpha_base),
-                                  environment(bravo_base), alpha_base));
+                 alpha_then_bravo(flight_script(0, end, alpha_leaving), flight_script(1, end, bravo_leaving),
+                                  environment(alpha_base), environment(bravo_base), alpha_base));
     bool flown = wait_until([&] {
         return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
     });

@@ -87,12 +87,13 @@ constexpr int UNRESTRICTED_CODES[] = {
 }  // namespace
 
 void post_key_event(int code) {
+    int ticks = read_coarse_clock() / 2;  // the periods before it age the keys as they were
     int scan = code & 0x7F;
     key_down[scan].store((code & KEY_RELEASE) ? 0 : 1);
     if (key_down[SCAN_LEFT_SHIFT].load() || key_down[SCAN_RIGHT_SHIFT].load()) code |= KEY_SHIFT;
     if (key_down[SCAN_CTRL].load()) code |= KEY_CTRL;
     if (key_down[SCAN_ALT].load()) code |= KEY_ALT;
-    post_input_event({EV_KEY, code, 0, 0, tick_count.load()});
+    post_input_event({EV_KEY, code, 0, 0, ticks});
 }
 
 void on_key_down(int scan_code, bool extended) {
@@ -111,9 +112,11 @@ void fix_numpad_shift() {
     if (numpad_release_countdown.fetch_sub(1) == 1) on_key_up(SCAN_RIGHT_SHIFT, false);
 }
 
-void age_held_keys() {
+bool age_held_keys() {
+    bool any = false;
     for (int i = 0; i < KEY_TABLE_SIZE; ++i)
-        if (key_down[i].load(std::memory_order_relaxed)) key_held_time[i].fetch_add(1);
+        if (key_down[i].load(std::memory_order_relaxed)) key_held_time[i].fetch_add(1), any = true;
+    return any;
 }
 
 bool is_key_down(int scan_code) { return key_down[scan_code & 0x7F].load() != 0; }

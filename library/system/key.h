@@ -52,8 +52,8 @@ void post_key_event(int code);
 // Once a frame: two frames after a numeric-pad key is released, the right Shift is let go.
 void fix_numpad_shift();
 
-// Timer: one more tick for every key that is down.
-void age_held_keys();
+// Timer: one more tick for every key that is down; whether any is.
+bool age_held_keys();
 
 bool is_key_down(int scan_code);
 int get_key_held_time(int scan_code);

@@ -43,8 +43,9 @@ thread_local bool started_by_start_thread = false;
 std::mutex wake_mutex;
 std::condition_variable wake_condition;
 std::atomic<uint64_t> wake_generation{0};
-// The clock at which the waiting Idle thread wants the next wake.
-std::atomic<int32_t> idle_wake_due{0};
+// The Idle thread wakes at least this often under the real clock, for flags that other system
+// threads may have set.
+constexpr int IDLE_WAKE_UNITS = 20;
 
 bool in_use(const ThreadRecord& record) { return record.id != 0; }
 
@@ -142,15 +143,24 @@ int32_t earliest_wake(int32_t now) {
 }
 
 // Blocks until something may have made a thread runnable. Under the virtual clock that is one
-// tick, run now: the clock only moves when nothing else can.
+// tick, run now: the clock only moves when nothing else can. Under the real one it is the earliest
+// sleeper's time, an event or an activation.
 void wait_for_work(uint64_t seen) {
-    if (platform::clock_mode() == platform::ClockMode::VIRTUAL && platform::periodic_timer_running()) {
+    const bool ticking = platform::periodic_timer_running();
+    if (ticking && platform::clock_mode() == platform::ClockMode::VIRTUAL) {
         platform::wait_periods(1);
         return;
     }
-    idle_wake_due.store(earliest_wake(read_clock()));
+    const auto woken = [seen] { return wake_generation.load() != seen; };
+    // With the clock stopped, or standing still in the background, no sleeper comes due.
+    if (!ticking || !app_active.load()) {
+        std::unique_lock lock(wake_mutex);
+        wake_condition.wait(lock, woken);
+        return;
+    }
+    const auto due = clock_time(earliest_wake(read_clock()));  // before the lock: reading the clock may wake
     std::unique_lock lock(wake_mutex);
-    wake_condition.wait(lock, [seen] { return wake_generation.load() != seen; });
+    wake_condition.wait_until(lock, due, woken);
 }
 
 // Picks the next thread and passes it the baton; unless the caller is ending, returns when the
@@ -312,10 +322,6 @@ void set_thread_priority_top(uint32_t id) {
 
 void set_thread_background() {
     if (current_thread >= 0) thread_table[current_thread].background = 1;
-}
-
-void wake_idle_thread_when_due() {
-    if (read_coarse_clock() - idle_wake_due.load() >= 0) wake_idle_thread();
 }
 
 void wake_idle_thread() {

@@ -110,9 +110,5 @@ void set_thread_background();
 // Something that may make a blocked thread runnable happened (a tick, an event, an activation).
 // Any thread may call it.
 void wake_idle_thread();
-// A tick under the real clock: wakes the Idle thread once the earliest sleeper it waits for is
-// due, and at least every IDLE_WAKE_UNITS for flags that other system threads may have set.
-void wake_idle_thread_when_due();
-constexpr int IDLE_WAKE_UNITS = 20;
 
 }  // namespace vyr

@@ -1,6 +1,5 @@
 #include "library/system/timer.h"
 
-
 #include "library/system/event.h"
 #include "library/system/exit.h"
 #include "library/system/key.h"
@@ -26,17 +25,17 @@ void on_timer_tick() {
     }
     if (!app_active.load()) return;
     int ticks = tick_count.fetch_add(1) + 1;
-    age_held_keys();
+    bool keys_held = age_held_keys();
     if (platform::clock_mode() == platform::ClockMode::VIRTUAL) {
         post_input_event({EV_TIMER, 0, 0, 0, ticks});
         wake_idle_thread();  // sleepers may be due
         return;
     }
-    // A game left on a menu sleeps between the times its threads asked for.
-    if (post_timer_event({EV_TIMER, 0, 0, 0, ticks}))
-        wake_idle_thread();
-    else
-        wake_idle_thread_when_due();
+    // A game left on a menu sleeps until its threads' times, the Idle thread waking on its own;
+    // only a held button wants each tick at once (a spinner repeats by them) and held keys age by them.
+    bool buttons_held = post_timer_event({EV_TIMER, 0, 0, 0, ticks});
+    if (buttons_held || keys_held) platform::keep_next_period();
+    if (buttons_held) wake_idle_thread();
 }
 
 int start_timer() { return platform::start_periodic_timer(on_timer_tick) ? 1 : 0; }
@@ -44,6 +43,7 @@ int start_timer() { return platform::start_periodic_timer(on_timer_tick) ? 1 : 0
 void stop_timer() { platform::stop_periodic_timer(); }
 
 int read_clock() {
+    platform::run_due_periods();
     // The period flips to its first half a moment before the tick lands, and keeps flipping
     // while the program is inactive: never let either show as the clock stepping back.
     int half = (app_active.load() && platform::in_second_half_of_period()) ? 1 : 0;
@@ -54,7 +54,15 @@ int read_clock() {
     return now > last ? now : last;
 }
 
-int read_coarse_clock() { return 2 * tick_count.load(); }
+int read_coarse_clock() {
+    platform::run_due_periods();
+    return 2 * tick_count.load();
+}
+
+std::chrono::steady_clock::time_point clock_time(int units) {
+    uint64_t period = platform::timer_periods();  // the period in which the clock read as below
+    return platform::period_start(period) + (units - read_coarse_clock()) * std::chrono::milliseconds(1000 / CLOCK_RATE);
+}
 
 int get_frame_time() {
     int now = read_clock();

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 namespace vyr {
 
 constexpr int CLOCK_RATE = 200;  // clock units a second; two per 10 ms tick
 
-// 10 ms ticks counted while the program is active.
+// 10 ms ticks counted while the program is active; read it through read_clock or
+// read_coarse_clock, which bring it up to the real clock first.
 extern std::atomic<int> tick_count;
 
 // Starts the 10 ms timer (1 on success); its ticks count only while `app_active` is set.
@@ -18,6 +20,8 @@ void stop_timer();
 int read_clock();
 // 2 x tick_count.
 int read_coarse_clock();
+// When the clock will read `units`, under the real clock while the program is active.
+std::chrono::steady_clock::time_point clock_time(int units);
 // Clock units since the previous call, 1 to 200.
 int get_frame_time();
 // Waits, a period at a time, until more than `units` clock units have passed.

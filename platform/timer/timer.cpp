@@ -14,15 +14,18 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto PERIOD = std::chrono::milliseconds(10);
+constexpr int64_t PERIOD_NS = 10'000'000;
+constexpr uint64_t LONGEST_NAP = 100;  // periods the timer thread sleeps through unasked
+constexpr uint64_t STALL_PERIODS = 10;  // periods late past its wake that make a stall
+constexpr uint64_t NEVER = UINT64_MAX;
 
 std::atomic<int> mode_read{-1};  // -1 until first read, else a ClockMode
 std::atomic<TickFunction> tick_function{nullptr};
 std::atomic<PeriodListener> period_listener{nullptr};
 std::atomic<uint64_t> periods{0};
-std::atomic<int64_t> period_start_ns{0};  // steady-clock time of the current period's start
 
 std::mutex timer_mutex;
-std::condition_variable timer_stop_cv;
+std::condition_variable timer_cv;
 bool stop_requested = false;
 std::thread timer_thread;
 std::atomic<bool> running{false};
@@ -34,6 +37,14 @@ int real_time_holds = 0;
 int64_t hold_start_ns = 0;
 uint64_t hold_start_period = 0;
 
+// The real clock: when period 0 fell due, moved on past a stall; the period the timer thread
+// sleeps until; the earliest period asked to run on time. Periods run under real_mutex.
+std::mutex real_mutex;
+std::atomic<int64_t> origin_ns{0};
+std::atomic<uint64_t> timer_wake{0};
+std::atomic<uint64_t> wanted_period{NEVER};
+thread_local bool in_period = false;
+
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                SteadyClock::now().time_since_epoch())
@@ -42,22 +53,41 @@ int64_t now_ns() {
 
 void run_one_period() {
     uint64_t period = periods.fetch_add(1, std::memory_order_acq_rel) + 1;
-    period_start_ns.store(now_ns(), std::memory_order_release);
+    in_period = true;
     if (TickFunction tick = tick_function.load(std::memory_order_acquire)) tick();
     if (PeriodListener listener = period_listener.load(std::memory_order_acquire)) listener(period);
+    in_period = false;
+}
+
+uint64_t periods_due(int64_t now) { return uint64_t((now - origin_ns.load()) / PERIOD_NS); }
+
+void run_due_periods_locked() {
+    int64_t now = now_ns();
+    uint64_t due = periods_due(now);
+    // After a stall (debugger, suspended process) the clock goes on from where it stopped rather
+    // than firing a burst of catch-up periods.
+    uint64_t latest = timer_wake.load() + STALL_PERIODS;
+    if (due > latest) {
+        origin_ns.fetch_add(int64_t(due - latest) * PERIOD_NS);
+        due = latest;
+    }
+    while (periods.load() < due && running.load()) run_one_period();
 }
 
 void timer_thread_main() {
-    auto next = SteadyClock::now() + PERIOD;
     std::unique_lock lock(timer_mutex);
-    for (;;) {
-        if (timer_stop_cv.wait_until(lock, next, [] { return stop_requested; })) return;
+    while (!stop_requested) {
         lock.unlock();
-        run_one_period();
+        {
+            // A reader that holds the periods runs them up to now itself.
+            std::unique_lock periods_lock(real_mutex, std::try_to_lock);
+            if (periods_lock) run_due_periods_locked();
+        }
         lock.lock();
-        next += PERIOD;
-        // After a long stall (debugger, suspended process) do not fire a burst of catch-up ticks.
-        if (SteadyClock::now() > next + 10 * PERIOD) next = SteadyClock::now() + PERIOD;
+        uint64_t ran = periods.load();
+        uint64_t wake = std::max(std::min(wanted_period.exchange(NEVER), ran + LONGEST_NAP), ran + 1);
+        timer_wake.store(wake);
+        timer_cv.wait_until(lock, period_start(wake), [wake] { return stop_requested || wanted_period.load() < wake; });
     }
 }
 
@@ -81,7 +111,9 @@ bool start_periodic_timer(TickFunction tick) {
     if (running.load()) return false;
     tick_function.store(tick, std::memory_order_release);
     periods.store(0);
-    period_start_ns.store(now_ns());
+    origin_ns.store(now_ns());
+    timer_wake.store(LONGEST_NAP);
+    wanted_period.store(NEVER);
     running.store(true);
     if (clock_mode() == ClockMode::REAL) {
         stop_requested = false;
@@ -93,6 +125,9 @@ bool start_periodic_timer(TickFunction tick) {
 void stop_periodic_timer() {
     std::thread finished;
     {
+        // A period running on another thread finishes first; one running here goes no further.
+        std::unique_lock periods_lock(real_mutex, std::defer_lock);
+        if (!in_period) periods_lock.lock();
         std::lock_guard lock(timer_mutex);
         if (!running.load()) return;
         running.store(false);
@@ -100,7 +135,7 @@ void stop_periodic_timer() {
         stop_requested = true;
         finished = std::move(timer_thread);
     }
-    timer_stop_cv.notify_all();
+    timer_cv.notify_all();
     // The tick function may itself stop the timer (from the timer thread): never join oneself.
     if (finished.joinable()) {
         if (finished.get_id() == std::this_thread::get_id())
@@ -112,12 +147,37 @@ void stop_periodic_timer() {
 
 bool periodic_timer_running() { return running.load(std::memory_order_acquire); }
 
-uint64_t timer_periods() { return periods.load(std::memory_order_acquire); }
+uint64_t timer_periods() {
+    run_due_periods();
+    return periods.load(std::memory_order_acquire);
+}
+
+void run_due_periods() {
+    if (in_period || !running.load() || clock_mode() != ClockMode::REAL) return;
+    if (periods_due(now_ns()) <= periods.load()) return;
+    std::lock_guard lock(real_mutex);
+    run_due_periods_locked();
+}
+
+void keep_next_period() {
+    if (clock_mode() != ClockMode::REAL) return;
+    uint64_t next = periods.load() + 1;
+    uint64_t wanted = wanted_period.load();
+    while (next < wanted && !wanted_period.compare_exchange_weak(wanted, next)) {
+    }
+    if (next < timer_wake.load()) {
+        std::lock_guard lock(timer_mutex);
+        timer_cv.notify_all();
+    }
+}
+
+SteadyClock::time_point period_start(uint64_t period) {
+    return SteadyClock::time_point(std::chrono::nanoseconds(origin_ns.load() + int64_t(period) * PERIOD_NS));
+}
 
 bool in_second_half_of_period() {
-    if (clock_mode() == ClockMode::VIRTUAL) return false;
-    int64_t elapsed = now_ns() - period_start_ns.load(std::memory_order_acquire);
-    return elapsed >= 5'000'000;
+    if (clock_mode() == ClockMode::VIRTUAL || !running.load()) return false;
+    return (now_ns() - origin_ns.load()) % PERIOD_NS >= PERIOD_NS / 2;
 }
 
 void advance_virtual_clock(int count) {

@@ -1,10 +1,13 @@
 // The 10 ms periodic timer and the clock source behind it.
 //
-// In the real mode a thread of its own calls the tick function every 10 ms. In the virtual mode
+// In the real mode the periods fall due every 10 ms by the monotonic clock and each is run once,
+// in order: by a thread of its own when someone needs it on time, else by whoever reads the clock
+// first, so that an idle program sleeps through the periods nobody needs. In the virtual mode
 // time never moves by itself: whoever would otherwise wait advances it, period by period, so a
 // scripted run is reproducible to the tick and runs as fast as the machine allows.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace vyr::platform {
@@ -24,10 +27,21 @@ bool start_periodic_timer(TickFunction tick);
 void stop_periodic_timer();
 bool periodic_timer_running();
 
-// Periods elapsed since the timer started, whether or not the tick function did anything.
+// Periods elapsed since the timer started, whether or not the tick function did anything; the
+// real clock runs the due ones first.
 uint64_t timer_periods();
 
-// True during the second 5 ms half of the current period (virtual clock: never).
+// Real clock: runs, in order on the calling thread, every period that is due and has not run.
+// Whoever reads the clock calls it first. Inside a period, and under the virtual clock, a no-op.
+void run_due_periods();
+// Real clock: the next period runs when it falls due even if nobody reads the clock, instead of
+// when the timer thread next wakes (at least once a second). A tick or a listener that needs
+// every period on time asks in each.
+void keep_next_period();
+// Real clock: when `period` falls due.
+std::chrono::steady_clock::time_point period_start(uint64_t period);
+
+// True during the second 5 ms half of the current period (virtual clock, or no timer: never).
 bool in_second_half_of_period();
 
 // Virtual clock: runs `periods` periods now, on the calling thread. Real clock: does nothing.

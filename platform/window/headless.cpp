@@ -190,6 +190,7 @@ void HeadlessWindow::on_period(uint64_t period) {
         // The advancing thread waits until the events are in, so a run repeats to the tick.
         self->call_on_window_thread([self, period] { self->deliver_script_events(period); });
     } else if (!self->script_done_.load()) {
+        keep_next_period();  // each line on its period
         self->push({{}, nullptr, nullptr, false, true});
     }
 }

@@ -267,6 +267,34 @@ TEST_F(ThreadedWakeUp, RealClockWakesTheIdleThreadOnTicksEventsAndActivation) {
         testing::ExitedWithCode(0), "^1 1 1\n$");
 }
 
+// Nobody needs the periods of a quiet stretch on time, so the timer sleeps through them; the clock
+// still reads the time passed, each period having run once and in order when it was read.
+TEST_F(ThreadedWakeUp, RealClockReadsTheTimePassedAfterAQuietStretch) {
+    EXPECT_EXIT(
+        {
+            using namespace std::chrono;
+            start_as_system(platform::ClockMode::REAL);
+            static std::atomic<uint64_t> last_period{0};
+            static std::atomic<int> out_of_order{0};
+            platform::set_period_listener([](uint64_t period) {
+                if (last_period.load() != 0 && period != last_period.load() + 1) ++out_of_order;
+                last_period = period;
+            });
+            const auto start = steady_clock::now();
+            const int first = read_clock();
+            std::this_thread::sleep_for(milliseconds(300));  // nothing reads the clock meanwhile
+            const auto before = steady_clock::now();
+            const int clock = read_clock();
+            const int least = int((before - start) / milliseconds(5)) - 1;
+            const int most = int((steady_clock::now() - start) / milliseconds(5)) + 1;
+            stop_timer();
+            const bool in_order = out_of_order.load() == 0 && last_period.load() == platform::timer_periods();
+            std::fprintf(stderr, "%d %d\n", clock - first >= least && clock - first <= most, in_order);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^1 1\n$");
+}
+
 TEST_F(ThreadedScheduler, ScriptedRunsRepeatToTheTick) {
     auto scenario = [] {
         static auto note = [] { trace += number(read_clock()) + " " + thread_table[current_thread].name + "\n"; };

@@ -223,7 +223,7 @@ void dispatch_received_packets() {
     while (receive_queue && receive_callback) {
         NetPacket* packet = receive_queue;
         receive_queue = packet->next;
-        receive_callback(packet);
+        if (valid_node(packet->node)) receive_callback(packet);  // else its machine was removed since
         free_net_packet(packet);
     }
 }
@@ -326,8 +326,8 @@ void sort_node_table() {
     });
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
         for (NetPacket* packet = net_nodes[node].send_queue; packet; packet = packet->next) packet->node = node;
-    // A block received before the sort still speaks for its machine, wherever that moved: read under
-    // its old number, a machine's own announce could name another's line.
+    // A block received before the sort still speaks for its machine, wherever that moved (-1 when it
+    // was removed): read under its old number, a machine's own announce could name another's line.
     for (NetPacket* packet = receive_queue; packet; packet = packet->next)
         if (valid_node(packet->node)) packet->node = find_node(before[packet->node]);
 }

@@ -82,7 +82,8 @@ TEST_F(TransportTest, EveryMachineIsNumberedByAddressWhereverItJoins) {
 }
 
 // A block waiting in the receive queue while a newcomer sorts in below its sender still names
-// that sender: else a machine's own announce, read under its old number, names the newcomer.
+// that sender: else a machine's own announce, read under its old number, names the newcomer. One
+// whose sender is removed before it is read is dropped.
 TEST_F(TransportTest, AReceivedBlockKeepsItsSenderWhenTheTableSortsBeforeItIsRead) {
     platform::DatagramSocket& lower = add_peer(4661);
     start_network();
@@ -97,6 +98,13 @@ TEST_F(TransportTest, AReceivedBlockKeepsItsSenderWhenTheTableSortsBeforeItIsRea
     EXPECT_EQ(received[0].data[0], 2);
     EXPECT_EQ(received[0].node, 1) << "the own broadcast, heard while alone as node 0";
     EXPECT_EQ(received[1].node, 0);
+
+    lower.send_to({LOOPBACK_IP, 4662}, peer_block, sizeof peer_block);
+    poll_network();
+    remove_node(0);
+    dispatch_received_packets();
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(net_packets_in_use(), 0);
 }
 
 TEST_F(TransportTest, ASilentNodeIsDroppedAndItsQueuedPacketsGoBackToThePool) {

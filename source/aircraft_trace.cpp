@@ -58,6 +58,8 @@ std::string format_aircraft_trace() {
             std::snprintf(text, sizeof text, " off");
         line += text;
     }
+    line += " scores";
+    for (int32_t score : player_scores) line += " " + std::to_string(score);
     return line;
 }
 

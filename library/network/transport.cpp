@@ -223,7 +223,7 @@ void dispatch_received_packets() {
     while (receive_queue && receive_callback) {
         NetPacket* packet = receive_queue;
         receive_queue = packet->next;
-        receive_callback(packet);
+        if (valid_node(packet->node)) receive_callback(packet);  // else its machine was removed since
         free_net_packet(packet);
     }
 }
@@ -317,6 +317,8 @@ void set_node_sorting(int on) { node_sorting = on; }
 
 void sort_node_table() {
     if (!node_sorting) return;
+    uint8_t before[MAX_NET_PLAYERS][NET_ADDRESS_SIZE];
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node) std::memcpy(before[node], net_nodes[node].address, NET_ADDRESS_SIZE);
     // Active records first, in address order; whole records move, queues and names with them.
     std::stable_sort(std::begin(net_nodes), std::end(net_nodes), [](const NetNode& a, const NetNode& b) {
         if (a.active != b.active) return a.active > b.active;
@@ -324,6 +326,10 @@ void sort_node_table() {
     });
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
         for (NetPacket* packet = net_nodes[node].send_queue; packet; packet = packet->next) packet->node = node;
+    // A block received before the sort still speaks for its machine, wherever that moved (-1 when it
+    // was removed): read under its old number, a machine's own announce could name another's line.
+    for (NetPacket* packet = receive_queue; packet; packet = packet->next)
+        if (valid_node(packet->node)) packet->node = find_node(before[packet->node]);
 }
 
 int broadcast_queue_busy() { return broadcast_queue != nullptr; }

@@ -69,7 +69,8 @@ void poll_network();
 
 using NetReceiveCallback = void (*)(NetPacket* packet);
 void set_receive_callback(NetReceiveCallback callback);
-// Hands the received packets to the callback, including any that arrive while it runs.
+// Hands the received packets to the callback, including any that arrive while it runs; a packet
+// whose machine was removed after it arrived is dropped.
 void dispatch_received_packets();
 
 // Node index, or -1 when the table is full.
@@ -92,6 +93,7 @@ int find_own_node();
 int count_other_nodes();
 // Off while a flight must keep player numbers fixed.
 void set_node_sorting(int on);
+// Packets waiting to be sent or read follow their machine's node.
 void sort_node_table();
 int broadcast_queue_busy();
 

@@ -3,10 +3,12 @@
 // the one left is told "%s LEFT", sees the other's aircraft gone and flies on. A link cut for
 // longer than both (the test's own relay between the two games, stopped and started again) leaves
 // each serving alone; once it is back one serves again and each sees the other fly.
+// A missile that downs the other player is one kill, the shooter's, on both machines.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,7 @@ std::string leave(int at) { return quit_flight(at) + quit_at(at + 650); }
 
 // Into the lobby, ALPHA's take-off once BRAVO is there, then from FLYING on a digest (and with it a
 // line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`; `leaving`
-// ends the run.
+// (and whatever else the run does in flight) ends the run.
 std::string flight_script(int run, int end, const std::string& leaving) {
     std::string script = INTO_LOBBY + (run == 0 ? "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n"
                                                 : "400 touch lobby\n710 wait ../a/off\n");
@@ -53,6 +55,14 @@ bool wait_until(Condition done, int seconds = 120) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// BRAVO, the client, leaves first and ALPHA only once BRAVO answered its question: a client's frame
+// waits out the server's question, and the Y typed meanwhile would go before its own question
+// showed, leaving that question unanswered.
+std::string leaving_after_bravo(int run, int end) {
+    return run == 0 ? std::to_string(end + 10) + " wait ../b/left\n" + leave(end + 50)
+                    : leave(end + 50) + std::to_string(end + 120) + " touch left\n";
 }
 
 // The run's trace so far shows the other player's aircraft out of the world.
@@ -153,16 +163,13 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     const auto environment = [](int base) {
         return std::vector<std::string>{"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
     };
-    // BRAVO, the client once one serves again, leaves first and ALPHA only once BRAVO answered its
-    // question: a client's frame waits out the server's question, and the Y typed meanwhile would
-    // go before its own question showed, leaving that question unanswered.
+    // BRAVO is the client once one serves again.
     const int end = 6000;
-    const std::string alpha_leaving = std::to_string(end + 10) + " wait ../b/left\n" + leave(end + 50);
-    const std::string bravo_leaving = leave(end + 50) + std::to_string(end + 120) + " touch left\n";
     ScratchDirectory dir;
     VyrPair pair(dir, "outage",
-                 alpha_then_bravo(flight_script(0, end, alpha_leaving), flight_script(1, end, bravo_leaving),
-                                  environment(alpha_base), environment(bravo_base), alpha_base));
+                 alpha_then_bravo(flight_script(0, end, leaving_after_bravo(0, end)),
+                                  flight_script(1, end, leaving_after_bravo(1, end)), environment(alpha_base),
+                                  environment(bravo_base), alpha_base));
     bool flown = wait_until([&] {
         return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
     });
@@ -206,6 +213,35 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
         return at == std::string::npos ? std::string() : last.substr(at);
     };
     EXPECT_EQ(drones_of(pair.home(0)), drones_of(pair.home(1)));
+}
+
+TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachines) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
+                                                  OTHER_AIRCRAFT_TRACE};
+    // The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
+    // drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
+    // AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode).
+    const int end = 5000;
+    const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
+                              std::string("1900 touch ahead\n");
+    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
+                              key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
+    ScratchDirectory dir;
+    VyrPair pair(dir, "missile",
+                 alpha_then_bravo(flight_script(0, end, alpha + leaving_after_bravo(0, end)),
+                                  flight_script(1, end, bravo + leaving_after_bravo(1, end)), environment, base));
+    ASSERT_TRUE(both_quit(pair, 300));
+
+    const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
+    ASSERT_FALSE(traces[0].empty());
+    ASSERT_FALSE(traces[1].empty());
+    EXPECT_TRUE(std::any_of(traces[0].begin(), traces[0].end(), [](const AircraftSighting& s) { return s.out; }))
+        << "ALPHA shot BRAVO down";
+    std::vector<int> one_kill(16, 0);
+    one_kill[0] = 1;
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(traces[run].back().scores, one_kill) << NAMES[run] << "'s score table";
 }
 
 }  // namespace

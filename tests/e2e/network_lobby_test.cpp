@@ -42,12 +42,6 @@ bool is_blank(const std::vector<uint8_t>& line) {
     return true;
 }
 
-std::string key(int t, int code) {
-    char lines[64];
-    std::snprintf(lines, sizeof lines, "%d key 0x%02x down\n%d key 0x%02x up\n", t, code, t + 2, code);
-    return lines;
-}
-
 TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
@@ -137,18 +131,20 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     // Each process keeps its own clock, which a loaded machine holds back behind real time: each
     // step that needs the other's waits until the other says it is there.
     // ALPHA, the server: unlimited weapons and infinite fuel once BRAVO is in the lobby, then
-    // take-off once BRAVO has seen them and pressed its own take-off.
+    // take-off once BRAVO has seen them and pressed its own take-off. It ends its flight only once
+    // BRAVO has answered its own question: a client's frame waits out the server's question, and
+    // a Y typed meanwhile would go before the client's question showed, leaving it unanswered.
     const std::string alpha = INTO_LOBBY + "400 wait ../b/lobby\n500 capture lobby.ppm\n600 click 578 111\n" +
                               "650 click 457 155\n700 touch options\n710 wait ../b/pressed\n900 click 583 410\n" +
                               "910 touch off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../b/flown\n" +
-                              quit_flight(1700) + "2400 touch back\n2410 wait ../b/back\n2600 capture back.ppm\n" +
-                              quit_at(2700);
+                              "1700 wait ../b/left\n" + quit_flight(1750) +
+                              "2400 touch back\n2410 wait ../b/back\n2600 capture back.ppm\n" + quit_at(2700);
     // BRAVO, a client: sees them, presses take-off to no effect, and is flown off by ALPHA's.
     const std::string bravo = INTO_LOBBY + "400 touch lobby\n500 capture lobby.ppm\n700 wait ../a/options\n" +
                               "800 capture options.ppm\n850 click 583 410\n1000 capture still.ppm\n1010 touch pressed\n" +
                               "1020 wait ../a/off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../a/flown\n" +
-                              quit_flight(1750) + "2400 touch back\n2410 wait ../a/back\n2600 capture back.ppm\n" +
-                              quit_at(2700);
+                              quit_flight(1700) + "1770 touch left\n2400 touch back\n2410 wait ../a/back\n" +
+                              "2600 capture back.ppm\n" + quit_at(2700);
     ScratchDirectory dir;
     VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
     ASSERT_TRUE(both_quit(pair, 300));

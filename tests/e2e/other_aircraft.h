@@ -36,6 +36,7 @@ struct AircraftSighting {
     bool out = false;  // its drone is out of the world
     bool on_screen = false;
     int screen_x = 0, screen_y = 0;
+    std::vector<int> scores;  // the deathmatch score of each player number
 };
 
 inline double distance(const WorldPoint& a, const WorldPoint& b) {
@@ -61,6 +62,8 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
                 s.out = true;
             } else if (word == "at") {
                 s.on_screen = bool(words >> s.screen_x >> s.screen_y);
+            } else if (word == "scores") {
+                for (int score; words >> score;) s.scores.push_back(score);
             }
         }
         sightings.push_back(s);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -12,6 +13,13 @@ namespace vyr::e2e {
 
 // Ctrl+Q ends the program with the key code's low byte as its status.
 constexpr int CTRL_Q_STATUS = 16;
+
+// A key pressed at `tick` and let go two ticks later.
+inline std::string key(int tick, int code) {
+    char lines[64];
+    std::snprintf(lines, sizeof lines, "%d key 0x%02x down\n%d key 0x%02x up\n", tick, code, tick + 2, code);
+    return lines;
+}
 
 // Ctrl+Q pressed at `tick`.
 inline std::string quit_at(int tick) {

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -111,7 +113,7 @@ int free_channel_ports() { return free_udp_ports(48000 + 16 * (getpid() % 64), 1
 const char* const NAMES[2] = {"ALPHA", "BRAVO"};
 
 // ALPHA and BRAVO, each under its name with its script, on the channel whose first port is `base`.
-std::array<PairedRun, 2> network_runs(int base, std::string (*script)(int), std::vector<std::string> environment = {}) {
+std::array<PairedRun, 2> network_runs(int base, std::string (*script)(int), std::vector<std::string> environment) {
     environment.insert(environment.begin(), {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)});
     std::array<PairedRun, 2> runs;
     for (int i = 0; i < 2; ++i)
@@ -120,6 +122,30 @@ std::array<PairedRun, 2> network_runs(int base, std::string (*script)(int), std:
             {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
     return runs;
 }
+
+class TwoPlayerNetwork : public testing::Test {
+protected:
+    // ALPHA and BRAVO play their scripts on a channel of their own; `meanwhile` runs while they do.
+    // Success once both have quit with Ctrl+Q.
+    testing::AssertionResult play(const char* name, std::string (*script)(int), std::vector<std::string> environment = {},
+                                  const std::function<void(const VyrPair&)>& meanwhile = {}) {
+        const int base = free_channel_ports();
+        if (base <= 0) return testing::AssertionFailure() << "no free block of ports";
+        pair_.emplace(dir_, name, network_runs(base, script, std::move(environment)));
+        if (meanwhile) meanwhile(*pair_);
+        const auto results = pair_->wait();
+        for (int i = 0; i < 2; ++i)
+            if (results[size_t(i)].exit_code != CTRL_Q_STATUS)
+                return testing::AssertionFailure() << NAMES[i] << " ended with " << results[size_t(i)].exit_code << "\n"
+                                                   << results[size_t(i)].output;
+        return testing::AssertionSuccess();
+    }
+    std::filesystem::path home(int run) const { return pair_->home(run); }
+
+private:
+    ScratchDirectory dir_;
+    std::optional<VyrPair> pair_;
+};
 
 // Lit pixels of one of the data display's three message lines, where a player's leaving is told.
 int lit_message_line(const Capture& c, int line) {
@@ -138,15 +164,10 @@ std::vector<int> message_pixels(const Capture& c, int line) {
     return pixels;
 }
 
-TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
-    const int base = free_channel_ports();
-    ASSERT_GT(base, 0);
-    ScratchDirectory dir;
-    VyrPair pair(dir, "combat", network_runs(base, network_script, {OTHER_AIRCRAFT_TRACE}));
-    const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
+    ASSERT_TRUE(play("combat", network_script, {OTHER_AIRCRAFT_TRACE}));
 
-    auto frame = [&](int run, int t) { return read_capture(pair.home(run) / ("f" + std::to_string(t) + ".ppm")); };
+    auto frame = [&](int run, int t) { return read_capture(home(run) / ("f" + std::to_string(t) + ".ppm")); };
     // Both fly; once BRAVO has ended its flight, ALPHA flies on and tells of it: "BRAVO left" is
     // short beside the status line it stands in for.
     const Capture before = frame(0, FIRST_FRAME);
@@ -155,17 +176,17 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     EXPECT_FALSE(shows_flight(frame(1, LAST_FRAME))) << "BRAVO is back on its screen";
     // Quantised to 16 units and a frame or two behind: well inside the 500 ft between the two.
     constexpr double TRACK_TOLERANCE = 100 * 256;
-    const std::vector<AircraftSighting> sightings = read_aircraft_trace(pair.home(0));
-    const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(home(0));
+    const std::vector<AircraftSighting> track = read_aircraft_trace(home(1));
     ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
     int shown = 0;
     for (int i = 0; i < SIGHTINGS; ++i)
-        shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm")),
+        shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")),
                                            track, TRACK_TOLERANCE));
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     // Told once: BRAVO's leaving the channel on its way back to its screen adds nothing to it.
     int told = 0, frame_number = 0;
-    for (const Capture& look : read_recording(pair.home(0) / "told.ppm")) {
+    for (const Capture& look : read_recording(home(0) / "told.ppm")) {
         ++frame_number;
         EXPECT_TRUE(shows_flight(look)) << frame_number;
         if (lit_message_line(look, 0) >= lit_message_line(before, 0) * 3 / 4) continue;
@@ -178,7 +199,7 @@ TEST(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;
 
     // "Network installed on channel 1", "Your score = 0", "Their score = 0" on both screens.
-    const Capture after[2] = {read_capture(pair.home(0) / "after.ppm"), read_capture(pair.home(1) / "after.ppm")};
+    const Capture after[2] = {read_capture(home(0) / "after.ppm"), read_capture(home(1) / "after.ppm")};
     for (int line = 0; line < 3; ++line) EXPECT_EQ(message_pixels(after[0], line), message_pixels(after[1], line)) << line;
     EXPECT_NE(message_pixels(after[0], 1), message_pixels(after[0], 2));
     EXPECT_GE(modem_message_lines(after[0]), 3);
@@ -228,28 +249,24 @@ int message_line_showing(const Capture& c, const std::string& text) {
     return -1;
 }
 
-TEST(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
-    const int base = free_channel_ports();
-    ASSERT_GT(base, 0);
-    ScratchDirectory dir;
-    VyrPair pair(dir, "mission", network_runs(base, mission_script));
+TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     // BRAVO goes on once ALPHA has gone, and its leaving block with it.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!has_exited(pair.ids()[0]) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ofstream(pair.home(1).parent_path() / "alpha-gone").put('\n');
-    const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+    ASSERT_TRUE(play("mission", mission_script, {}, [](const VyrPair& pair) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (!has_exited(pair.ids()[0]) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ofstream(pair.home(1).parent_path() / "alpha-gone").put('\n');
+    }));
 
     // While ALPHA drives, BRAVO's Game Screen says "Remote Controlled" and stays on show whatever
     // BRAVO clicks; once ALPHA has left it is BRAVO's own, as ALPHA's was.
-    const Capture alpha = read_capture(pair.home(0) / "game.ppm");
-    const Capture remote = read_capture(pair.home(1) / "remote.ppm");
+    const Capture alpha = read_capture(home(0) / "game.ppm");
+    const Capture remote = read_capture(home(1) / "remote.ppm");
     EXPECT_TRUE(same_pixels(alpha, remote, 0, 22, 400, 440)) << "the Game Screen";
     EXPECT_FALSE(same_pixels(alpha, remote, 440, 0, 640, 22)) << "Remote Controlled";
-    EXPECT_TRUE(same_pixels(alpha, read_capture(pair.home(1) / "local.ppm"), 440, 0, 640, 22));
+    EXPECT_TRUE(same_pixels(alpha, read_capture(home(1) / "local.ppm"), 440, 0, 640, 22));
     // "Back" took BRAVO to the two-player screen, which tells why.
-    const Capture back = read_capture(pair.home(1) / "back.ppm");
+    const Capture back = read_capture(home(1) / "back.ppm");
     const int left = message_line_showing(back, "ALPHA LEFT");
     EXPECT_GE(left, 0);
     EXPECT_EQ(message_line_showing(back, "Data link lost - Select network channel"), left + 1);
@@ -257,17 +274,12 @@ TEST(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
 
 // ALPHA going back from the Game Screen takes BRAVO back with it to the two-player screen, its
 // own again, where both are told to choose the network channel anew before another game.
-TEST(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
-    const int base = free_channel_ports();
-    ASSERT_GT(base, 0);
-    ScratchDirectory dir;
-    VyrPair pair(dir, "back", network_runs(base, back_script));
-    const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+TEST_F(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
+    ASSERT_TRUE(play("back", back_script));
 
-    const Capture alpha = read_capture(pair.home(0) / "back.ppm");
-    const Capture bravo = read_capture(pair.home(1) / "back.ppm");
-    EXPECT_FALSE(same_pixels(read_capture(pair.home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
+    const Capture alpha = read_capture(home(0) / "back.ppm");
+    const Capture bravo = read_capture(home(1) / "back.ppm");
+    EXPECT_FALSE(same_pixels(read_capture(home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
     EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
     EXPECT_GE(message_line_showing(bravo, "Data link lost - Select network channel"), 0);
 }
@@ -294,24 +306,19 @@ std::string crossing_script(int run) {
 // press and both are back on "Player 1" with nothing said; when one arrives before the other's
 // press, they differ. Either way ALPHA's "Start Game" hands BRAVO its settings, which put BRAVO on
 // "Player 2": BRAVO's own "Start Game" is not refused, and ALPHA drives BRAVO's screens.
-TEST(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame) {
-    const int base = free_channel_ports();
-    ASSERT_GT(base, 0);
-    ScratchDirectory dir;
-    VyrPair pair(dir, "crossing", network_runs(base, crossing_script));
-    const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, 16) << NAMES[i] << results[size_t(i)].output;
+TEST_F(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame) {
+    ASSERT_TRUE(play("crossing", crossing_script));
 
     constexpr int POSITION_X0 = 453, POSITION_Y0 = 101, POSITION_X1 = 603, POSITION_Y1 = 117;
-    const Capture crossed[2] = {read_capture(pair.home(0) / "crossed.ppm"), read_capture(pair.home(1) / "crossed.ppm")};
-    const Capture told = read_capture(pair.home(1) / "told.ppm");
+    const Capture crossed[2] = {read_capture(home(0) / "crossed.ppm"), read_capture(home(1) / "crossed.ppm")};
+    const Capture told = read_capture(home(1) / "told.ppm");
     if (same_pixels(crossed[0], crossed[1], POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
         std::printf("the presses crossed\n");
     EXPECT_FALSE(same_pixels(crossed[0], told, POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
         << "BRAVO holds the position ALPHA does not";
     EXPECT_LT(message_line_showing(told, "Must select different ranks"), 0);
-    const Capture alpha = read_capture(pair.home(0) / "game.ppm");
-    const Capture bravo = read_capture(pair.home(1) / "game.ppm");
+    const Capture alpha = read_capture(home(0) / "game.ppm");
+    const Capture bravo = read_capture(home(1) / "game.ppm");
     EXPECT_LT(message_line_showing(bravo, "Must select different ranks"), 0);
     EXPECT_TRUE(same_pixels(alpha, bravo, 0, 22, 400, 440)) << "both on the Game Screen";
     EXPECT_FALSE(same_pixels(alpha, bravo, 440, 0, 640, 22)) << "BRAVO's Remote Controlled";

@@ -81,6 +81,32 @@ TEST_F(TransportTest, EveryMachineIsNumberedByAddressWhereverItJoins) {
     }
 }
 
+// A block waiting in the receive queue while a newcomer sorts in below its sender still names
+// that sender: else a machine's own announce, read under its old number, names the newcomer. One
+// whose sender is removed before it is read is dropped.
+TEST_F(TransportTest, AReceivedBlockKeepsItsSenderWhenTheTableSortsBeforeItIsRead) {
+    platform::DatagramSocket& lower = add_peer(4661);
+    start_network();
+    uint8_t own_block[24] = {2}, peer_block[24] = {3};
+    queue_broadcast(own_block, sizeof own_block);
+    poll_network();
+    lower.send_to({LOOPBACK_IP, 4662}, peer_block, sizeof peer_block);
+    poll_network();
+    dispatch_received_packets();
+    ASSERT_EQ(find_own_node(), 1);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].data[0], 2);
+    EXPECT_EQ(received[0].node, 1) << "the own broadcast, heard while alone as node 0";
+    EXPECT_EQ(received[1].node, 0);
+
+    lower.send_to({LOOPBACK_IP, 4662}, peer_block, sizeof peer_block);
+    poll_network();
+    remove_node(0);
+    dispatch_received_packets();
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(net_packets_in_use(), 0);
+}
+
 TEST_F(TransportTest, ASilentNodeIsDroppedAndItsQueuedPacketsGoBackToThePool) {
     start_network();
     platform::DatagramSocket& peer = add_peer(4670);

@@ -11,15 +11,15 @@
 #include "library/ui/repaint.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/soldier_moves.h"
+#include "source/gameplay/game_flow.h"
 #include "source/intro.h"
 #include "source/menus/front_end.h"
 #include "source/menus/missions/catalogue.h"
-#include "source/mission/game_flow.h"
-#include "source/mission/payload.h"
 #include "source/menus/screens.h"
 #include "source/menus/top_ten.h"
 #include "source/preferences.h"
 #include "source/startup.h"
+#include "source/weapons/payload.h"
 #include "source/weapons/weapon_info.h"
 
 namespace vyr {

@@ -15,9 +15,9 @@
 #include "source/drone/drone_war.h"
 #include "source/drone/drone_weapons.h"
 #include "source/drone/formations.h"
+#include "source/drone/selection.h"
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
-#include "source/mission/selection.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
 

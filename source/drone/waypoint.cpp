@@ -10,8 +10,8 @@
 #include "library/maths/vector.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
+#include "source/drone/selection.h"
 #include "source/drone/user_drone.h"
-#include "source/mission/selection.h"
 
 namespace vyr {
 

@@ -12,8 +12,8 @@
 #include "library/system/memory.h"
 #include "library/system/thread.h"
 #include "source/drone/drone_types.h"
+#include "source/gameplay/game_flow.h"
 #include "source/gameplay/gameplay_grid.h"
-#include "source/mission/game_flow.h"
 #include "source/weapons/target.h"
 
 namespace vyr {

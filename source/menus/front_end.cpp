@@ -17,6 +17,7 @@
 #include "library/ui/screens.h"
 #include "library/ui/umenu.h"
 #include "library/ui/utext.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/logs/pilot_log.h"
@@ -26,7 +27,6 @@
 #include "source/menus/prefs_screens.h"
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"
-#include "source/mission/game_flow.h"
 #include "source/sknet/game_rules.h"
 
 namespace vyr {

@@ -16,6 +16,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/upicture.h"
 #include "library/ui/utext.h"
+#include "source/gameplay/quick_start.h"
 #include "source/hotkeys.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/front_end.h"
@@ -26,7 +27,6 @@
 #include "source/menus/prefs_screens.h"
 #include "source/menus/recognition.h"
 #include "source/menus/top_ten.h"
-#include "source/mission/quick_start.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player_screen.h"
 

@@ -9,10 +9,10 @@
 #include "library/ui/route.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/gameplay/quick_start.h"
 #include "source/menus/front_end.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/screens.h"
-#include "source/mission/quick_start.h"
 
 namespace vyr {
 

@@ -13,8 +13,7 @@
 #include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
-#include "source/mission/payload.h"
+#include "source/gameplay/game_flow.h"
 #include "source/models/aero.h"
 #include "source/models/air_data.h"
 #include "source/models/atmosphere.h"
@@ -25,6 +24,7 @@
 #include "source/models/model_state.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
+#include "source/weapons/payload.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {

@@ -9,7 +9,7 @@
 #include "library/system/timer.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/frame_exchange.h"

@@ -5,7 +5,7 @@
 #include "library/sound/dsound.h"
 #include "library/sound/samples.h"
 #include "source/base/frame_clock.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/weapons_frame.h"

@@ -5,8 +5,8 @@
 
 #include "library/debug/fatal.h"
 #include "source/base/skill.h"
-#include "source/mission/payload.h"
 #include "source/models/flight_model.h"
+#include "source/weapons/payload.h"
 #include "source/weapons/weapon_select.h"
 
 namespace vyr {

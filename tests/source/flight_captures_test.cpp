@@ -26,7 +26,7 @@
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/library/system/system_scenario.h"

@@ -22,6 +22,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
 #include "source/drone/drone.h"
+#include "source/drone/selection.h"
 #include "source/drone/task.h"
 #include "source/gameplay/defence_sites.h"
 #include "source/gameplay/gameplay_grid.h"
@@ -34,7 +35,6 @@
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/missions/payload_screen.h"
 #include "source/mission/mission_data.h"
-#include "source/mission/selection.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

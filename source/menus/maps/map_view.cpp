@@ -6,10 +6,10 @@
 #include "library/graphics/ddraw.h"
 #include "library/graphics/plot.h"
 #include "library/ui/object.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/maps/map_layers.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/mission/game_flow.h"
 
 namespace vyr {
 

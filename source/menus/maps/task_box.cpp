@@ -12,11 +12,11 @@
 #include "library/ui/utext.h"
 #include "source/drone/drone.h"
 #include "source/drone/formations.h"
+#include "source/drone/selection.h"
 #include "source/drone/task.h"
 #include "source/menus/front_end.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/mission/selection.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

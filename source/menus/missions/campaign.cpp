@@ -6,6 +6,7 @@
 
 #include "library/system/mouse.h"
 #include "library/ui/repaint.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/logs/pilot_log.h"
@@ -14,7 +15,6 @@
 #include "source/menus/missions/catalogue.h"
 #include "source/menus/notify.h"
 #include "source/menus/speech.h"
-#include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 
 namespace vyr {

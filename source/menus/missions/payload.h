@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "source/mission/payload.h"
+#include "source/weapons/payload.h"
 
 namespace vyr {
 

@@ -7,9 +7,9 @@
 #include "source/avionics/flight_data.h"
 #include "source/avionics/views.h"
 #include "source/drone/drone.h"
+#include "source/drone/selection.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
-#include "source/mission/selection.h"
 #include "source/sound/triggers.h"
 #include "tests/library/sound/sound_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
-#include "source/mission/game_flow.h"
-#include "source/mission/quick_start.h"
+#include "source/gameplay/game_flow.h"
+#include "source/gameplay/quick_start.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
 

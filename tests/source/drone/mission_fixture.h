@@ -8,8 +8,8 @@
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
+#include "source/drone/selection.h"
 #include "source/frame_loop.h"
-#include "source/mission/selection.h"
 #include "tests/support/worlds.h"
 
 namespace vyr {

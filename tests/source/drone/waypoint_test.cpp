@@ -6,8 +6,8 @@
 
 #include "library/3dvisual/terrain.h"
 #include "library/graphics/plot.h"
+#include "source/drone/selection.h"
 #include "source/drone/user_drone.h"
-#include "source/mission/selection.h"
 #include "tests/source/drone/mission_fixture.h"
 
 namespace vyr {

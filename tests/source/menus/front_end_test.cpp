@@ -13,10 +13,10 @@
 #include "library/system/memory.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/front_end.h"
 #include "source/menus/missions/catalogue.h"
 #include "source/menus/screens.h"
-#include "source/mission/game_flow.h"
 #include "tests/source/mission/zone_fixture.h"
 
 namespace vyr {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "source/gameplay/game_flow.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/mission/game_flow.h"
 #include "source/startup.h"
 #include "tests/library/sound/sound_fixture.h"
 #include "tests/source/mission/zone_fixture.h"

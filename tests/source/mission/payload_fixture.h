@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "source/mission/payload.h"
+#include "source/weapons/payload.h"
 #include "tests/support/scratch.h"
 
 namespace vyr {

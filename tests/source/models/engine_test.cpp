@@ -8,7 +8,7 @@
 #include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/models/model_state.h"

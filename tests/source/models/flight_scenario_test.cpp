@@ -13,7 +13,7 @@
 #include "source/controls.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/models/aero.h"
 #include "source/models/engine.h"
 #include "source/models/flight_model.h"

@@ -14,7 +14,7 @@
 #include "library/system/event.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"

@@ -7,7 +7,7 @@
 #include "library/3dvisual/eye.h"
 #include "library/maths/units.h"
 #include "source/drone/waypoint.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/weapons_frame.h"

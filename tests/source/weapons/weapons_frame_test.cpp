@@ -8,7 +8,7 @@
 #include "library/maths/random.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/speech.h"

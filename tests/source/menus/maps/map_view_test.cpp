@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/gameplay/game_flow.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/mission/game_flow.h"
 #include "tests/source/mission/zone_fixture.h"
 
 namespace vyr {

@@ -8,11 +8,11 @@
 
 #include <string>
 
+#include "source/gameplay/game_flow.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/missions/catalogue.h"
 #include "source/menus/speech.h"
-#include "source/mission/game_flow.h"
 #include "source/mission/mission_data.h"
 #include "tests/support/scratch.h"
 #include "tests/support/worlds.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/system/memory.h"
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 #include "source/mission/tagged_text.h"
 #include "source/startup.h"
 #include "tests/source/mission/zone_fixture.h"

@@ -1,4 +1,4 @@
-#include "source/mission/selection.h"
+#include "source/drone/selection.h"
 
 #include "source/drone/task.h"
 

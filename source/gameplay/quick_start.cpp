@@ -1,4 +1,4 @@
-#include "source/mission/quick_start.h"
+#include "source/gameplay/quick_start.h"
 
 namespace vyr {
 

@@ -1,5 +1,5 @@
 // The war zone's setting.
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/mission/game_flow.h"
+#include "source/gameplay/game_flow.h"
 
 #include <cstdio>
 #include <iterator>

@@ -13,6 +13,7 @@
 #include "library/system/mouse.h"
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"
+#include "source/base/language.h"
 #include "source/preferences.h"
 #include "source/sknet/chat.h"
 #include "source/startup.h"

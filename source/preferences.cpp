@@ -7,6 +7,7 @@
 #include "library/sound/music.h"
 #include "library/sound/samples.h"
 #include "library/system/joystick.h"
+#include "source/base/language.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"

@@ -22,12 +22,12 @@
 #include "library/system/exit.h"
 #include "library/system/memory.h"
 #include "library/ui/repaint.h"
+#include "source/base/language.h"
 
 namespace vyr {
 
 int32_t menu_screen_layout = 0;
 int32_t flight_video_mode = 1;
-int32_t product_language = LANG_ENGLISH;
 int32_t joystick_range = 0;
 int32_t throttle_reversal = 0;
 int32_t run_count = 0;

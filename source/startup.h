@@ -8,20 +8,10 @@ namespace vyr {
 
 struct Screen;
 
-enum Language : int32_t {
-    LANG_ENGLISH = 1,
-    LANG_US = 2,
-    LANG_FRENCH = 3,
-    LANG_GERMAN = 4,
-    LANG_SPANISH = 5,
-    LANG_ITALIAN = 6,
-};
-
 constexpr int MAX_OPTION_WORDS = 128;  // the program's own word and 127 more
 
 extern int32_t menu_screen_layout;  // passed to every change of screen mode
 extern int32_t flight_video_mode;
-extern int32_t product_language;
 extern int32_t joystick_range;      // raw device units; 0 until an option gives one
 extern int32_t throttle_reversal;
 extern int32_t run_count;           // flights launched so far

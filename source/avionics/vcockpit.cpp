@@ -28,9 +28,9 @@
 #include "source/avionics/hud.h"
 #include "source/avionics/panel_art.h"
 #include "source/avionics/views.h"
+#include "source/base/language.h"
 #include "source/drone/user_drone.h"
 #include "source/sound/triggers.h"
-#include "source/startup.h"
 
 namespace vyr {
 

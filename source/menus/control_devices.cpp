@@ -11,11 +11,11 @@
 #include "library/system/thread.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/language.h"
 #include "source/controls.h"
 #include "source/menus/front_end.h"
 #include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
-#include "source/startup.h"
 
 namespace vyr {
 

@@ -6,9 +6,9 @@
 #include "library/debug/fatal.h"
 #include "library/os/file.h"
 #include "library/sound/music.h"
+#include "source/base/language.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/startup.h"
 
 namespace vyr {
 

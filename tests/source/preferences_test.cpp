@@ -11,6 +11,7 @@
 #include "library/sound/dsound.h"
 #include "library/sound/samples.h"
 #include "library/system/joystick.h"
+#include "source/base/language.h"
 #include "source/base/skill.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"

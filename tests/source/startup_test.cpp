@@ -14,6 +14,7 @@
 #include "library/graphics/display.h"
 #include "library/graphics/palette.h"
 #include "library/graphics/screen.h"
+#include "source/base/language.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch.h"

@@ -11,10 +11,10 @@
 #include "library/ui/route.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/language.h"
 #include "source/menus/front_end.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/screens.h"
-#include "source/startup.h"
 
 namespace vyr {
 

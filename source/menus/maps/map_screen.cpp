@@ -14,6 +14,7 @@
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/language.h"
 #include "source/drone/waypoint.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/debrief/debrief.h"
@@ -32,7 +33,6 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/two_player_screen.h"
-#include "source/startup.h"
 
 namespace vyr {
 

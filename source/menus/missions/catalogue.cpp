@@ -13,12 +13,12 @@
 #include "library/os/file.h"
 #include "library/system/exit.h"
 #include "library/system/memory.h"
+#include "source/base/language.h"
 #include "source/gameplay/game_flow.h"
 #include "source/gameplay/quick_start.h"
 #include "source/mission/mission_data.h"
 #include "source/mission/tagged_text.h"
 #include "source/sknet/game_rules.h"
-#include "source/startup.h"
 
 namespace vyr {
 

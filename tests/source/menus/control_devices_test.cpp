@@ -9,10 +9,10 @@
 #include "library/system/joystick.h"
 #include "library/ui/uoaccess.h"
 #include "platform/joystick/joystick.h"
+#include "source/base/language.h"
 #include "source/controls.h"
 #include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
-#include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
 #include "tests/support/set_stick.h"
 

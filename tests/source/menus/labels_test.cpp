@@ -16,6 +16,7 @@
 #include "library/ui/object.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
+#include "source/base/language.h"
 #include "source/controls.h"
 #include "source/menus/control_devices.h"
 #include "source/menus/logs/log_screen.h"
@@ -26,7 +27,6 @@
 #include "source/menus/screens.h"
 #include "source/mission/mission_data.h"
 #include "source/models/flight_model.h"
-#include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
 #include "tests/source/mission/payload_fixture.h"
 

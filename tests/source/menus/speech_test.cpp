@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "source/base/language.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/startup.h"
 #include "tests/library/sound/sound_fixture.h"
 #include "tests/source/mission/zone_fixture.h"
 

@@ -8,13 +8,13 @@
 #include "library/config/prefs.h"
 #include "source/avionics/mfd.h"
 #include "source/avionics/views.h"
+#include "source/base/language.h"
 #include "source/menus/speech.h"
 #include "source/radar/radar.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
-#include "source/startup.h"
 
 namespace vyr {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "library/ui/route.h"
 #include "library/ui/uoaccess.h"
+#include "source/base/language.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

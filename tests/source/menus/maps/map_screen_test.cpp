@@ -12,8 +12,8 @@
 #include "library/3dvisual/view.h"
 #include "library/graphics/ddraw.h"
 #include "library/maths/units.h"
+#include "source/base/language.h"
 #include "source/mission/mission_data.h"
-#include "source/startup.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

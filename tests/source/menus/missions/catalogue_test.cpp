@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "library/system/memory.h"
+#include "source/base/language.h"
 #include "source/gameplay/game_flow.h"
 #include "source/mission/tagged_text.h"
-#include "source/startup.h"
 #include "tests/source/mission/zone_fixture.h"
 #include "tests/support/scratch.h"
 

@@ -1,0 +1,7 @@
+#include "source/base/language.h"
+
+namespace vyr {
+
+int32_t product_language = LANG_ENGLISH;
+
+}  // namespace vyr

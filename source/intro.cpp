@@ -15,10 +15,11 @@
 #include "library/ui/repaint.h"
 #include "source/base/language.h"
 #include "source/preferences.h"
-#include "source/sknet/chat.h"
 #include "source/startup.h"
 
 namespace vyr {
+
+int32_t goodbye_picture = 0;
 
 namespace {
 

@@ -137,7 +137,6 @@ void type_chat_key(int key_code) {
 
 }  // namespace
 
-int32_t goodbye_picture = 0;
 int32_t chat_line_open = 0;
 char chat_input[CHAT_LINE_SIZE] = {};
 int32_t chat_pending = 0;

@@ -7,9 +7,6 @@ namespace vyr {
 
 struct NetMessage;
 
-// 0 none, 1 to 3 the picture of the closing sequence.
-extern int32_t goodbye_picture;
-
 constexpr int CHAT_LINE_SIZE = 100;  // bytes of a message line and of the input buffer
 constexpr int CHAT_MAX_TYPED = 80;   // characters the input line takes
 constexpr int CHAT_MAX_LINES = 24;

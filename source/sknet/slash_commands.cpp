@@ -10,6 +10,7 @@
 #include "source/avionics/mfd.h"
 #include "source/avionics/views.h"
 #include "source/base/language.h"
+#include "source/intro.h"
 #include "source/menus/speech.h"
 #include "source/radar/radar.h"
 #include "source/sknet/chat.h"

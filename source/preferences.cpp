@@ -10,10 +10,10 @@
 #include "source/base/language.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
-#include "source/frame_loop.h"
 #include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
 #include "source/startup.h"
+#include "source/weapons/rounds.h"
 
 namespace vyr {
 

@@ -35,6 +35,7 @@
 #include "source/sknet/link.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
+#include "source/weapons/rounds.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapon_select.h"

@@ -15,10 +15,10 @@
 #include "library/ui/utext.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
-#include "source/frame_loop.h"
 #include "source/menus/front_end.h"
 #include "source/menus/screens.h"
 #include "source/preferences.h"
+#include "source/weapons/rounds.h"
 
 namespace vyr {
 

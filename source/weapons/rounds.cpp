@@ -10,7 +10,6 @@
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
-#include "source/frame_loop.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/round_impact.h"
 #include "source/weapons/round_movement.h"
@@ -20,6 +19,8 @@
 namespace vyr {
 
 RoundPool round_pool = {};
+int32_t smoke_life = 400;
+int32_t smoke_density = 3;
 
 namespace {
 

@@ -71,6 +71,9 @@ struct RoundPool {
     int32_t next_free;
 };
 extern RoundPool round_pool;
+// The rounds' smoke trails: a puff's life in ticks, and the puffs a step as a shift.
+extern int32_t smoke_life;
+extern int32_t smoke_density;
 
 // Once a simulation step: rounds moved and resolved, the gun sound, radio chatter.
 void update_weapons_frame();

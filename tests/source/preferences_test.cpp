@@ -13,9 +13,9 @@
 #include "library/system/joystick.h"
 #include "source/base/language.h"
 #include "source/base/skill.h"
-#include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/startup.h"
+#include "source/weapons/rounds.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch.h"
 

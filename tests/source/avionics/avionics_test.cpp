@@ -15,6 +15,7 @@
 #include "source/gameplay/game_flow.h"
 #include "source/gameplay/quick_start.h"
 #include "source/models/model_state.h"
+#include "source/weapons/rounds.h"
 #include "tests/source/radar/radar_world.h"
 #include "tests/support/scratch.h"
 

@@ -15,8 +15,8 @@
 #include "library/ui/uoaccess.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
-#include "source/frame_loop.h"
 #include "source/preferences.h"
+#include "source/weapons/rounds.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

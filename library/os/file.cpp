@@ -12,10 +12,10 @@
 
 #include "library/debug/fatal.h"
 #include "library/debug/notice.h"
+#include "library/graphics/mouse.h"
 #include "library/os/path.h"
 #include "library/system/exit.h"
 #include "library/system/memory.h"
-#include "library/system/mouse.h"
 #include "platform/os/lock_file.h"
 
 namespace vyr {

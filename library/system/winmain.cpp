@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "library/graphics/mouse.h"
 #include "library/system/exit.h"
 #include "library/system/key.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 

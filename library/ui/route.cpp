@@ -1,9 +1,9 @@
 #include "library/ui/route.h"
 
 #include "library/graphics/font.h"
+#include "library/graphics/mouse.h"
 #include "library/system/exit.h"
 #include "library/system/key.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"

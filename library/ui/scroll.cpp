@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 #include "library/ui/clip.h"
 #include "library/ui/repaint.h"
 #include "library/ui/route.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "library/debug/fatal.h"
+#include "library/graphics/mouse.h"
 #include "library/graphics/palette.h"
 #include "library/system/memory.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "library/ui/clip.h"

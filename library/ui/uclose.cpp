@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "library/debug/fatal.h"
+#include "library/graphics/mouse.h"
 #include "library/os/file.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/clip.h"
 #include "library/ui/route.h"

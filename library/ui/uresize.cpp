@@ -1,8 +1,8 @@
 #include "library/ui/uresize.h"
 
+#include "library/graphics/mouse.h"
 #include "library/system/exit.h"
 #include "library/system/memory.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "library/ui/repaint.h"

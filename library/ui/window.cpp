@@ -1,6 +1,6 @@
 #include "library/ui/window.h"
 
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/button.h"
 #include "library/ui/clip.h"

@@ -8,8 +8,8 @@
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/world.h"
 #include "library/config/prefs.h"
+#include "library/graphics/mouse.h"
 #include "library/graphics/palette.h"
-#include "library/system/mouse.h"
 #include "source/avionics/landing_aid.h"
 
 namespace vyr {

@@ -7,12 +7,12 @@
 
 #include "library/debug/fatal.h"
 #include "library/graphics/loadgfx.h"
+#include "library/graphics/mouse.h"
 #include "library/graphics/rect.h"
 #include "library/maths/random.h"
 #include "library/os/file.h"
 #include "library/sound/music.h"
 #include "library/system/memory.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/screens.h"
 #include "library/ui/umenu.h"

@@ -4,11 +4,11 @@
 
 #include "library/3dvisual/view.h"
 #include "library/config/prefs.h"
+#include "library/graphics/mouse.h"
 #include "library/sound/banks.h"
 #include "library/sound/dsound.h"
 #include "library/sound/music.h"
 #include "library/sound/samples.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/screens.h"
 #include "library/ui/setattr.h"

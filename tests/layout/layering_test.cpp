@@ -137,7 +137,7 @@ std::vector<std::string> layering_faults(const fs::path& root) {
 // its floor. "source" is the files of source/ itself.
 const std::vector<std::vector<std::string>> FLOORS[] = {
     {
-        {"library/debug", "library/maths", "library/system", "library/os"},
+        {"library/debug", "library/system", "library/os", "library/maths"},
         {"library/config", "library/gfxinit", "library/graphics", "library/sound", "library/network"},
         {"library/ui", "library/3dvisual", "library/animplay"},
     },
@@ -270,7 +270,8 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
         {"library/3dvisual/sky.cpp", "library/graphics/poly.h", Reach::FLOOR},
         {"library/ui/object.cpp", "library/3dvisual/view.h", Reach::BACK_EDGE},
         {"library/3dvisual/view.cpp", "library/ui/object.h", Reach::FLOOR},
-        {"library/system/mouse.cpp", "library/graphics/screen.h", Reach::BACK_EDGE},
+        {"library/system/thread.cpp", "library/graphics/plot.h", Reach::BACK_EDGE},
+        {"library/maths/trig.cpp", "library/os/file.h", Reach::FLOOR},
         {"library/debug/fatal.cpp", "library/system/timer.h", Reach::BACK_EDGE},
         {"library/system/timer.cpp", "library/debug/fatal.h", Reach::FLOOR},
         {"source/hotkeys.cpp", "library/3dvisual/view.h", Reach::FLOOR},

@@ -16,9 +16,9 @@
 
 #include "library/graphics/palette.h"
 #include "library/maths/units.h"
-#include "library/system/library.h"
 #include "library/system/thread.h"
 #include "library/system/winmain.h"
+#include "library/ui/library.h"
 #include "platform/timer/timer.h"
 #include "platform/window/headless.h"
 #include "source/drone/drone.h"

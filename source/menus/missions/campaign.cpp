@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 #include "library/ui/repaint.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"

@@ -6,7 +6,7 @@
 
 #include "library/graphics/display.h"
 #include "library/graphics/font.h"
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/repaint.h"
 #include "library/ui/screens.h"

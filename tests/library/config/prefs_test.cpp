@@ -9,8 +9,8 @@
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "library/system/exit.h"
-#include "library/system/library.h"
 #include "library/system/winmain.h"
+#include "library/ui/library.h"
 #include "tests/support/headless_world.h"
 
 namespace vyr {

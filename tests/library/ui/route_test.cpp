@@ -9,9 +9,9 @@
 
 #include "library/debug/fatal.h"
 #include "library/graphics/font.h"
+#include "library/graphics/mouse.h"
 #include "library/graphics/pointer.h"
 #include "library/system/key.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "platform/timer/timer.h"

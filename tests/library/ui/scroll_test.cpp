@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 #include "tests/library/ui/widget_fixture.h"
 #include "tests/platform/window/stub_window.h"
 

@@ -1,11 +1,11 @@
-#include "library/system/library.h"
+#include "library/ui/library.h"
 
 #include "library/config/prefs.h"
 #include "library/debug/fatal.h"
+#include "library/graphics/mouse.h"
 #include "library/maths/trig.h"
 #include "library/os/file.h"
 #include "library/system/joystick.h"
-#include "library/system/mouse.h"
 #include "library/system/thread.h"
 #include "library/ui/object.h"
 

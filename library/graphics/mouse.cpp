@@ -1,4 +1,4 @@
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +41,7 @@ int pointer_colours_locked = 0;
 
 namespace {
 
-constexpr const char* SOURCE = "library/system/mouse";
+constexpr const char* SOURCE = "library/graphics/mouse";
 constexpr const char* POINTER_PICTURE = "uidata\\mouse.lbm";
 constexpr int SHEET_WIDTH = 640, SHEET_HEIGHT = 480;
 constexpr int POINTER_COLOUR_FIRST = 253;

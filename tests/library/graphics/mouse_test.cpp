@@ -1,4 +1,4 @@
-#include "library/system/mouse.h"
+#include "library/graphics/mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/control_inputs.h"
 #include "source/base/frame_clock.h"
 #include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
@@ -24,7 +25,6 @@ const char* const JOYSTICK_CALIBRATION_KEYS[4][3] = {{"Joystick Ax Min", "Joysti
                                                      {"Joystick Bx Min", "Joystick Bx Mid", "Joystick Bx Max"},
                                                      {"Joystick By Min", "Joystick By Mid", "Joystick By Max"}};
 
-int32_t control_type = CONTROL_KEYBOARD;
 int32_t joystick_button_mode = 0;
 int32_t joystick_throttle = 0;
 int32_t joystick_throttle_curve = 0;
@@ -32,9 +32,7 @@ int32_t joystick_rudder = 0;
 int32_t throttle_lever_keys = 0;
 
 int32_t key_throttle = 0, key_heading = 0, key_pitch = 0, key_roll = 0;
-int32_t key_pan_x = 0, key_pan_y = 0, key_look = 0;
-int32_t slew_y = 0, slew_x = 0;
-int32_t external_throttle = 0, external_heading = 0, external_pitch = 0, external_roll = 0;
+int32_t key_look = 0;
 
 namespace {
 
@@ -49,7 +47,6 @@ constexpr int32_t BUTTON_REPEAT_TICKS = 60;
 constexpr int POSTED_ENTER = 0x1001C;
 constexpr int POSTED_CTRL_ENTER = 0x1201C;
 
-int32_t view_pan_inputs[4];  // F1, F4, F2, F3
 int32_t stick_throttle = 0;  // this step's throttle and yaw demands
 int32_t stick_yaw = 0;
 int32_t button_repeat_time = 0;
@@ -244,18 +241,6 @@ void read_flight_controls() {
     control_demands.roll = slew_x;
     external_throttle = external_heading = external_pitch = external_roll = 0;
     if (steerable_camera_view()) steer_external_camera(f, alt);
-}
-
-void get_view_pan_inputs(int32_t& f1, int32_t& f4, int32_t& f2, int32_t& f3) {
-    f1 = view_pan_inputs[0];
-    f4 = view_pan_inputs[1];
-    f2 = view_pan_inputs[2];
-    f3 = view_pan_inputs[3];
-}
-
-void get_slew_inputs(int32_t& y, int32_t& x) {
-    y = slew_y;
-    x = slew_x;
 }
 
 int toggle_control_type(int) {

@@ -23,6 +23,7 @@
 #include "source/avionics/panel.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/control_inputs.h"
 #include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"

@@ -21,7 +21,7 @@
 #include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/targeting_pod.h"
-#include "source/controls.h"
+#include "source/base/control_inputs.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/radar.h"

@@ -11,6 +11,7 @@
 #include "library/system/thread.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/control_inputs.h"
 #include "source/base/language.h"
 #include "source/controls.h"
 #include "source/menus/front_end.h"

@@ -9,6 +9,7 @@
 #include "library/system/key.h"
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/control_inputs.h"
 #include "source/base/frame_clock.h"
 #include "source/models/flight_model.h"
 #include "source/weapons/system_damage.h"

@@ -9,6 +9,7 @@
 #include "library/system/joystick.h"
 #include "library/ui/uoaccess.h"
 #include "platform/joystick/joystick.h"
+#include "source/base/control_inputs.h"
 #include "source/base/language.h"
 #include "source/controls.h"
 #include "source/menus/prefs_screens.h"

@@ -10,7 +10,6 @@
 #include "source/base/language.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
-#include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
 #include "source/startup.h"
 #include "source/weapons/rounds.h"
@@ -18,6 +17,7 @@
 namespace vyr {
 
 int32_t animations_on = 1;
+int32_t mission_planner = 0;
 
 namespace {
 
@@ -100,6 +100,28 @@ void apply_preferences() {
     read_joystick_calibration();
     read_visual_prefs();
     read_pref("Product Language", product_language);
+}
+
+void set_visual_detail(int level) {
+    struct Detail {
+        int32_t visual_range, object_range, terrain_detail, object_textures, flags, smoke_density, smoke_life;
+    };
+    constexpr int32_t NEAR = 1 << 21, FAR = 1 << 22, BOTH = VIEW_CLOUDS | VIEW_SHADOWS;
+    static const Detail details[10] = {
+        {1, NEAR, 0, 0, 0, 1, 400},           {1, FAR, 0, 0, VIEW_CLOUDS, 1, 400},
+        {1, FAR, 1, 0, VIEW_CLOUDS, 2, 400},  {1, FAR, 1, 2, VIEW_CLOUDS, 2, 400},
+        {1, FAR, 1, 2, BOTH, 2, 400},         {1, FAR, 2, 2, BOTH, 2, 600},
+        {1, FAR, 2, 3, BOTH, 3, 600},         {3, FAR, 2, 3, BOTH, 3, 600},
+        {5, FAR, 2, 3, BOTH, 3, 600},         {7, FAR, 3, 3, BOTH, 3, 600}};
+    if (level < 0 || level > 9) return;
+    const Detail& d = details[level];
+    view_settings.visual_range = d.visual_range;
+    view_settings.object_visual_range = d.object_range;
+    view_settings.terrain_detail = d.terrain_detail;
+    view_settings.object_textures = d.object_textures;
+    view_settings.flags = (view_settings.flags & ~BOTH) | d.flags;
+    smoke_density = d.smoke_density;
+    smoke_life = d.smoke_life;
 }
 
 }  // namespace vyr

@@ -18,11 +18,9 @@
 #include "source/menus/front_end.h"
 #include "source/menus/screens.h"
 #include "source/preferences.h"
-#include "source/weapons/rounds.h"
 
 namespace vyr {
 
-int32_t mission_planner = 0;
 UiObject* preferences_screen = nullptr;
 UiObject* visual_preferences_screen = nullptr;
 
@@ -262,26 +260,5 @@ void refresh_preferences_screen() {
     refresh_control_devices();
 }
 
-void set_visual_detail(int level) {
-    struct Detail {
-        int32_t visual_range, object_range, terrain_detail, object_textures, flags, smoke_density, smoke_life;
-    };
-    constexpr int32_t NEAR = 1 << 21, FAR = 1 << 22, BOTH = VIEW_CLOUDS | VIEW_SHADOWS;
-    static const Detail details[10] = {
-        {1, NEAR, 0, 0, 0, 1, 400},           {1, FAR, 0, 0, VIEW_CLOUDS, 1, 400},
-        {1, FAR, 1, 0, VIEW_CLOUDS, 2, 400},  {1, FAR, 1, 2, VIEW_CLOUDS, 2, 400},
-        {1, FAR, 1, 2, BOTH, 2, 400},         {1, FAR, 2, 2, BOTH, 2, 600},
-        {1, FAR, 2, 3, BOTH, 3, 600},         {3, FAR, 2, 3, BOTH, 3, 600},
-        {5, FAR, 2, 3, BOTH, 3, 600},         {7, FAR, 3, 3, BOTH, 3, 600}};
-    if (level < 0 || level > 9) return;
-    const Detail& d = details[level];
-    view_settings.visual_range = d.visual_range;
-    view_settings.object_visual_range = d.object_range;
-    view_settings.terrain_detail = d.terrain_detail;
-    view_settings.object_textures = d.object_textures;
-    view_settings.flags = (view_settings.flags & ~BOTH) | d.flags;
-    smoke_density = d.smoke_density;
-    smoke_life = d.smoke_life;
-}
 
 }  // namespace vyr

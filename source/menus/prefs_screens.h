@@ -8,8 +8,6 @@
 
 namespace vyr {
 
-// "Mission Planner": the map screen shows its tools while it is set.
-extern int32_t mission_planner;
 
 struct UiObject;
 struct Event;
@@ -21,8 +19,6 @@ void create_preferences_screens();
 // The control choice applied and every control of the Preferences Screen set from the settings.
 void refresh_preferences_screen();
 
-// Level 0 to 9 into the view and smoke settings; any other level changes nothing.
-void set_visual_detail(int level);
 
 // The controls' notify callbacks. Skill stops at 1 and 10, storing nothing there; sound options
 // stay off when they need a sound device that cannot be opened.

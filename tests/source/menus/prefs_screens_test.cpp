@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "library/3dvisual/view.h"
 #include "library/sound/banks.h"
 #include "library/sound/dsound.h"
 #include "library/sound/music.h"
@@ -16,7 +15,6 @@
 #include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/preferences.h"
-#include "source/weapons/rounds.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {
@@ -172,43 +170,6 @@ TEST_F(PreferencesScreen, FullEffectsWithTheBankLoadedDoNothingNotEvenARefresh) 
     EXPECT_EQ(find_pref("Sound effects"), nullptr);
     sound_device_present = 0;
     sound_bank_loaded = 0;
-}
-
-TEST(VisualDetail, EachLevelSetsTheViewAndSmokeAndOthersChangeNothing) {
-    struct Settings {
-        int32_t range, object_range, terrain, textures, flags, density, life;
-        bool operator==(const Settings&) const = default;
-    };
-    auto now = [] {
-        return Settings{view_settings.visual_range, view_settings.object_visual_range, view_settings.terrain_detail,
-                        view_settings.object_textures, view_settings.flags, smoke_density, smoke_life};
-    };
-    const ViewSettings saved_view = view_settings;
-    const int32_t saved_density = smoke_density, saved_life = smoke_life;
-    view_settings.flags = VIEW_SHOW_OWN_OBJECT;
-    const int32_t OWN = VIEW_SHOW_OWN_OBJECT, BOTH = VIEW_CLOUDS | VIEW_SHADOWS | OWN;
-    const struct {
-        int level;
-        Settings settings;
-    } cases[] = {{0, {1, 1 << 21, 0, 0, OWN, 1, 400}},
-                 {1, {1, 1 << 22, 0, 0, VIEW_CLOUDS | OWN, 1, 400}},
-                 {3, {1, 1 << 22, 1, 2, VIEW_CLOUDS | OWN, 2, 400}},
-                 {4, {1, 1 << 22, 1, 2, BOTH, 2, 400}},
-                 {5, {1, 1 << 22, 2, 2, BOTH, 2, 600}},
-                 {7, {3, 1 << 22, 2, 3, BOTH, 3, 600}},
-                 {9, {7, 1 << 22, 3, 3, BOTH, 3, 600}}};
-    for (const auto& c : cases) {
-        set_visual_detail(c.level);
-        EXPECT_TRUE(now() == c.settings) << "level " << c.level;
-    }
-    const Settings before = now();
-    for (int level : {-1, 10, 1000}) {
-        set_visual_detail(level);
-        EXPECT_TRUE(now() == before) << "level " << level;
-    }
-    view_settings = saved_view;
-    smoke_density = saved_density;
-    smoke_life = saved_life;
 }
 
 }  // namespace

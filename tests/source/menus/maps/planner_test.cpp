@@ -26,7 +26,7 @@
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/menus/prefs_screens.h"
+#include "source/preferences.h"
 #include "source/weapons/object_types.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"

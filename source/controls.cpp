@@ -11,7 +11,6 @@
 #include "source/avionics/views.h"
 #include "source/base/control_inputs.h"
 #include "source/base/frame_clock.h"
-#include "source/menus/prefs_screens.h"
 #include "source/models/flight_model.h"
 #include "source/weapons/system_damage.h"
 
@@ -30,6 +29,7 @@ int32_t joystick_throttle = 0;
 int32_t joystick_throttle_curve = 0;
 int32_t joystick_rudder = 0;
 int32_t throttle_lever_keys = 0;
+int32_t joystick_fcs = 0;
 
 int32_t key_throttle = 0, key_heading = 0, key_pitch = 0, key_roll = 0;
 int32_t key_look = 0;
@@ -189,6 +189,53 @@ bool controls_powered() {
 
 bool throttle_axis_in_use() {
     return is_joystick_type(control_type) && collective_control && (joystick_throttle || joystick_throttle_curve);
+}
+
+void apply_control_type() {
+    int32_t fcs, throttle, pedals, buttons;
+    bool corrected;
+    do {
+        corrected = false;
+        joystick_throttle_curve = 0;
+        throttle_lever_keys = 0;
+        fcs = throttle = pedals = buttons = 0;
+        control_type = CONTROL_JOYSTICK;
+        switch (cyclic_control) {
+            case CHOICE_KEYBOARD: control_type = CONTROL_KEYBOARD; break;
+            case 1: break;
+            case CHOICE_FCS:
+                fcs = 1;
+                if (collective_control == THROTTLE_STICK) {
+                    collective_control = 0;
+                    corrected = true;
+                }
+                break;
+            case CHOICE_FLIGHTSTICK: buttons = 1; break;
+            case CHOICE_VIRTUAL_PILOT: buttons = 2; break;
+            default:
+                cyclic_control = CHOICE_KEYBOARD;
+                corrected = true;
+                continue;
+        }
+        // Only a stick with a hat of its own reads it as such; the others get back the start-up type.
+        stick_type = buttons ? STICK_POV_HAT : STICK_AXIS_HAT;
+        if (tailrotor_control == PEDALS)
+            pedals = 1;
+        else if (tailrotor_control != 0) {
+            tailrotor_control = 0;
+            corrected = true;
+        }
+        if (collective_control == THROTTLE_STICK)
+            throttle = 1;
+        else if (collective_control != 0) {
+            collective_control = 0;
+            corrected = true;
+        }
+    } while (corrected);
+    joystick_fcs = fcs;
+    joystick_throttle = throttle;
+    joystick_button_mode = buttons;
+    joystick_rudder = pedals;
 }
 
 void init_flight_controls() {

@@ -13,6 +13,9 @@ namespace vyr {
 extern int32_t cyclic_control;
 extern int32_t tailrotor_control;
 extern int32_t control_deadband;
+// The stick choices, and the throttle's and rudder's choice of a device of their own.
+constexpr int CHOICE_KEYBOARD = 0, CHOICE_FCS = 2, CHOICE_FLIGHTSTICK = 3, CHOICE_VIRTUAL_PILOT = 4;
+constexpr int THROTTLE_STICK = 6, PEDALS = 5;
 // The settings keys of the joystick's calibration by axis (Ax, Ay, Bx, By) and by minimum, centre
 // and maximum: "Joystick Ax Min" ... "Joystick By Max".
 extern const char* const JOYSTICK_CALIBRATION_KEYS[4][3];
@@ -23,6 +26,13 @@ extern int32_t joystick_throttle;        // throttle from joystick axis 3, linea
 extern int32_t joystick_throttle_curve;  // throttle from axis 3 through the response curve
 extern int32_t joystick_rudder;          // yaw from axis 2
 extern int32_t throttle_lever_keys;      // the lever position posts number keys
+// The stick choice names the Thrustmaster FCS, which carries its own throttle.
+extern int32_t joystick_fcs;
+
+// The three choices ("Cyclic control", "Collective control", "Tailrotor control") into the
+// flight controls' device set-up; a choice out of range becomes the keyboard, and the FCS
+// takes the throttle off a throttle stick.
+void apply_control_type();
 
 // Keyboard demands.
 extern int32_t key_throttle, key_heading, key_pitch, key_roll;

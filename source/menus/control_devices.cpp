@@ -20,12 +20,8 @@
 
 namespace vyr {
 
-int32_t joystick_fcs = 0;
-
 namespace {
 
-constexpr int CHOICE_KEYBOARD = 0, CHOICE_FCS = 2, CHOICE_FLIGHTSTICK = 3, CHOICE_VIRTUAL_PILOT = 4;
-constexpr int THROTTLE_STICK = 6, PEDALS = 5;
 constexpr int CALIBRATION_PRIORITY = 10, CALIBRATION_PERIOD = 10;
 
 UiObject* joystick_text = nullptr;
@@ -144,52 +140,6 @@ void create_control_devices(UiObject* screen, UiObject* area) {
     }
 }
 
-void apply_control_type() {
-    int32_t fcs, throttle, pedals, buttons;
-    bool corrected;
-    do {
-        corrected = false;
-        joystick_throttle_curve = 0;
-        throttle_lever_keys = 0;
-        fcs = throttle = pedals = buttons = 0;
-        control_type = CONTROL_JOYSTICK;
-        switch (cyclic_control) {
-            case CHOICE_KEYBOARD: control_type = CONTROL_KEYBOARD; break;
-            case 1: break;
-            case CHOICE_FCS:
-                fcs = 1;
-                if (collective_control == THROTTLE_STICK) {
-                    collective_control = 0;
-                    corrected = true;
-                }
-                break;
-            case CHOICE_FLIGHTSTICK: buttons = 1; break;
-            case CHOICE_VIRTUAL_PILOT: buttons = 2; break;
-            default:
-                cyclic_control = CHOICE_KEYBOARD;
-                corrected = true;
-                continue;
-        }
-        // Only a stick with a hat of its own reads it as such; the others get back the start-up type.
-        stick_type = buttons ? STICK_POV_HAT : STICK_AXIS_HAT;
-        if (tailrotor_control == PEDALS)
-            pedals = 1;
-        else if (tailrotor_control != 0) {
-            tailrotor_control = 0;
-            corrected = true;
-        }
-        if (collective_control == THROTTLE_STICK)
-            throttle = 1;
-        else if (collective_control != 0) {
-            collective_control = 0;
-            corrected = true;
-        }
-    } while (corrected);
-    joystick_fcs = fcs;
-    joystick_throttle = throttle;
-    joystick_button_mode = buttons;
-    joystick_rudder = pedals;
-}
 
 void refresh_control_devices() {
     static const int32_t types[] = {1, 2, 4, 3, 2};

@@ -10,16 +10,10 @@ namespace vyr {
 struct UiObject;
 struct Event;
 
-// The stick choice names the Thrustmaster FCS, which carries its own throttle.
-extern int32_t joystick_fcs;
 
 // The choices' buttons and texts in `area`, and the calibration sprites on `screen`.
 void create_control_devices(UiObject* screen, UiObject* area);
 
-// The three choices ("Cyclic control", "Collective control", "Tailrotor control") into the
-// flight controls' device set-up; a choice out of range becomes the keyboard, and the FCS
-// takes the throttle off a throttle stick.
-void apply_control_type();
 // The choices' texts, and `control_type` by the stick choice.
 void refresh_control_devices();
 

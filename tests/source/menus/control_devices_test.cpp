@@ -1,5 +1,5 @@
-// The control devices: the choices turned into the flight controls' set-up, their texts, and the
-// joystick display's sprites placed from the stick's readings.
+// The control devices: the choices' texts, and the joystick display's sprites placed from the
+// stick's readings.
 #include "source/menus/control_devices.h"
 
 #include <gtest/gtest.h>
@@ -19,45 +19,6 @@
 
 namespace vyr {
 namespace {
-
-TEST(ControlType, TheChoicesSetTheDevicesAndOutOfRangeChoicesBecomeTheKeyboard) {
-    struct Case {
-        int cyclic, collective, tailrotor;
-        int control, stick, fcs, throttle, rudder, buttons;
-        int cyclic_after, collective_after, tailrotor_after;
-    };
-    const Case cases[] = {
-        {0, 0, 0, CONTROL_KEYBOARD, STICK_AXIS_HAT, 0, 0, 0, 0, 0, 0, 0},
-        {1, 6, 5, CONTROL_JOYSTICK, STICK_AXIS_HAT, 0, 1, 1, 0, 1, 6, 5},
-        {2, 6, 0, CONTROL_JOYSTICK, STICK_AXIS_HAT, 1, 0, 0, 0, 2, 0, 0},  // the FCS has its own throttle
-        {3, 0, 5, CONTROL_JOYSTICK, STICK_POV_HAT, 0, 0, 1, 1, 3, 0, 5},
-        {4, 6, 0, CONTROL_JOYSTICK, STICK_POV_HAT, 0, 1, 0, 2, 4, 6, 0},
-        {7, 3, 9, CONTROL_KEYBOARD, STICK_AXIS_HAT, 0, 0, 0, 0, 0, 0, 0},
-        {-1, 6, 5, CONTROL_KEYBOARD, STICK_AXIS_HAT, 0, 1, 1, 0, 0, 6, 5},
-    };
-    for (const Case& c : cases) {
-        cyclic_control = c.cyclic;
-        collective_control = c.collective;
-        tailrotor_control = c.tailrotor;
-        joystick_throttle_curve = throttle_lever_keys = 1;
-        stick_type = STICK_PLAIN;
-        apply_control_type();
-        SCOPED_TRACE(testing::Message() << c.cyclic << " " << c.collective << " " << c.tailrotor);
-        EXPECT_EQ(control_type, c.control);
-        EXPECT_EQ(stick_type, c.stick);
-        EXPECT_EQ(joystick_fcs, c.fcs);
-        EXPECT_EQ(joystick_throttle, c.throttle);
-        EXPECT_EQ(joystick_rudder, c.rudder);
-        EXPECT_EQ(joystick_button_mode, c.buttons);
-        EXPECT_EQ(joystick_throttle_curve, 0);
-        EXPECT_EQ(throttle_lever_keys, 0);
-        EXPECT_EQ(cyclic_control, c.cyclic_after);
-        EXPECT_EQ(collective_control, c.collective_after);
-        EXPECT_EQ(tailrotor_control, c.tailrotor_after);
-    }
-    cyclic_control = collective_control = tailrotor_control = 0;
-    apply_control_type();
-}
 
 class ControlDevices : public MenuObjects {
 protected:

@@ -27,6 +27,7 @@
 #include "source/menus/prefs_screens.h"
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"
+#include "source/mission/mission_names.h"
 #include "source/sknet/game_rules.h"
 
 namespace vyr {

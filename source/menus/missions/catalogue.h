@@ -84,12 +84,6 @@ void delete_mission(Mission* mission);
 // Unlinks the record and frees it with its texts.
 void free_mission_record(Mission* mission);
 
-// A new heap name of at most 9 characters, as ISRALQ01, USAT07 or KOREAMC1 (capture the flag's
-// number 0 names this machine's team's file); a war zone outside 1..5 is fatal.
-char* make_mission_name(int zone, int flow, int number);
-// The language's folder and the mission's name, as "french\CYPUSS04"; a new heap text.
-char* language_folder(int zone, int flow, int number);
-
 // The quick-start mission of `quick_start_kind`, loaded; a network game's mission, loaded. 0 when
 // the player's own data file for it was refused (see load_mission): nothing is loaded.
 int prepare_quick_mission();

@@ -15,8 +15,8 @@
 #include "library/ui/setattr.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/front_end.h"
-#include "source/menus/missions/catalogue.h"
 #include "source/menus/screens.h"
+#include "source/mission/mission_names.h"
 #include "tests/source/mission/zone_fixture.h"
 
 namespace vyr {

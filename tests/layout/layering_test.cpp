@@ -253,7 +253,7 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
         Reach reach;
     } cases[] = {
         {"source/mission/mission_data.cpp", "source/drone/task.h", Reach::FLOOR},
-        {"source/drone/drone.cpp", "source/mission/selection.h", Reach::BACK_EDGE},
+        {"source/drone/soldier_body.cpp", "source/mission/goals.h", Reach::BACK_EDGE},
         {"source/drone/drone.cpp", "source/weapons/stores.h", Reach::FLOOR},  // one floor, the heavier way
         {"source/weapons/stores.cpp", "source/drone/drone.h", Reach::BACK_EDGE},
         {"source/drone/drone.cpp", "source/avionics/views.h", Reach::BACK_EDGE},

@@ -84,6 +84,7 @@ int start_speech_played = 0;
 // the previous frame's measurement in stage 0.
 int32_t frame_delay_line[MODEM_DELAY_STAGES] = {};
 int link_received = 0;  // this frame's receive has run
+int link_sent = 0;      // this frame's record has gone to the other machine
 
 void set_frame_values(int32_t ticks) {
     frame_ticks = ticks;
@@ -403,6 +404,7 @@ void run_flight_frame() {
     const ModelSubsteps substeps = split_model_step(frame_seconds, frame_fraction);
     read_joystick_if_used();
     link_received = 0;
+    link_sent = 1;
     send_link_frame();
     for (int step = 0; step < time_acceleration; ++step) run_simulation_step(substeps);
 
@@ -414,6 +416,7 @@ void run_flight_frame() {
     if (quit_request == 1) confirm_quit();
     play_mission_start_speech();
     count_down_flight_end();
+    link_sent = 0;
     present_flight_frame();
 }
 
@@ -489,7 +492,9 @@ void end_flight(int reason) {
 void reset_end_of_flight() { die_flag = die_object = 0; }
 
 void schedule_flight_end() {
-    if (!end_countdown) end_countdown = link_lead_frames + 2;
+    // The other machine learns of the end from the first record that says so: when this frame's
+    // has gone already, that is the next one, and this machine runs a frame longer to match.
+    if (!end_countdown) end_countdown = link_lead_frames + 2 + link_sent;
 }
 
 void register_time_keys() {

@@ -55,7 +55,8 @@ void zero_frame_time();
 // Records why the flight ends, as the reason's rules say; the first reason given wins.
 void end_flight(int reason);
 void reset_end_of_flight();
-// The loop stops after link_lead_frames + 2 more frames; later calls change nothing.
+// The loop stops after link_lead_frames + 2 more frames, counted from this frame's record to the
+// other machine (the next one when this frame's went already); later calls change nothing.
 void schedule_flight_end();
 
 // Alt+X and Ctrl+Q for escape_key; Esc, Tab, Shift+Tab and Ctrl+Tab for the acceleration.

@@ -24,6 +24,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "source/sknet/modem_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_lobby.h"
@@ -46,11 +47,11 @@ int32_t other_player_dead_shown = 0;
 
 namespace {
 
-// The other machine runs out this frame and the next: so does this one, unless it already counts
-// down. A count of 1 would stop this machine a frame early, and the other's last receive would
-// wait out the time-out for a record that never comes.
+// The other machine runs out this frame and the next: so does this one, at the latest, even when
+// the same record's end reason has just started a countdown of its own. Each then sends and takes
+// as many records as the other; a machine that ran longer would wait for records never sent.
 void follow_other_ending(uint8_t flags) {
-    if ((flags & LINK_FLAG_ENDING) && !end_countdown) end_countdown = 2;
+    if ((flags & LINK_FLAG_ENDING) && (!end_countdown || end_countdown > 2)) end_countdown = 2;
 }
 
 constexpr const char* SOURCE_PATH = "source/sknet/frame_exchange";
@@ -127,12 +128,20 @@ bool is_aircraft_down(int reason) {
            reason == 11 || reason == END_DITCHED;
 }
 
+// The link is gone: the flight stops at once, however it was ending before (a crash view or a
+// countdown would wait on the link for ever), and nothing more is read from it.
+void lose_link(int reason) {
+    link_end_reason = reason;
+    end_flight(reason);
+    flight_running = 0;
+}
+
 // A failed receive ends the flight, the link being gone; false then.
 bool received(int result) {
     switch (result) {
     case SECURE_OK: return true;
-    case SECURE_TOO_MANY_ERRORS: end_flight(END_LINK_ERRORS); return false;
-    case SECURE_NO_CARRIER: end_flight(END_NO_CARRIER); return false;
+    case SECURE_TOO_MANY_ERRORS: lose_link(END_LINK_ERRORS); return false;
+    case SECURE_NO_CARRIER: lose_link(END_NO_CARRIER); return false;
     default: report_fatal_error("FREAKY, MAN", SOURCE_PATH, __LINE__); return false;
     }
 }
@@ -486,8 +495,7 @@ void end_two_player_flight(int reason) {
         decide_outcome(OUTCOME_WON);
         destroy_other_player();
     } else if (reason == END_LINK_ERRORS || reason == 6 || reason == END_NO_CARRIER) {
-        end_flight(reason);
-        flight_running = 0;
+        lose_link(reason);
     } else if (reason == END_PEER_ENDED) {
         end_flight(END_PEER_DESTROYED);
         if (!combat || view_mode != VIEW_CRASH) schedule_flight_end();
@@ -518,6 +526,7 @@ void start_two_player_game() {
         reset_player_table();
     clear_kill_lists();
     other_player_dead_shown = 0;
+    link_end_reason = 0;
     pending_event = 0;
     other_player_drone = nullptr;
 }
@@ -531,7 +540,7 @@ void send_two_player_frame() {
 }
 
 void receive_two_player_frame() {
-    if (die_flag == END_LINK_ERRORS || die_flag == END_NO_CARRIER) return;
+    if (link_end_reason) return;
     if (shape_of_game() == LinkShape::COMBAT)
         receive_combat_frame();
     else

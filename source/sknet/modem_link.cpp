@@ -25,7 +25,6 @@ int32_t link_end_reason = 0;
 namespace {
 constexpr const char* SOURCE_PATH = "sknet/modem_link.cpp";
 constexpr int IDLE_SLEEP = 100;
-constexpr int CLOSE_WAIT = 2000;
 bool thread_made = false;
 
 int modem_step = 0;
@@ -419,13 +418,8 @@ void show_link_end_reason() {
     reset_link();
 }
 
-void close_link() {
-    if (two_player_connect_type == CONNECT_MODEM && linked_game) {
-        hang_up_modem(0, 1);
-        const int start = read_clock();
-        while (modem_state == MODEM_HANG_UP && read_clock() - start < CLOSE_WAIT) yield_on_link();
-    }
-    close_serial_port();
-}
+// The clock stops with the timer once the program shuts down, so the dialogue's hang-up, timed on
+// it, would never end and the program would never exit: closing the port drops the call instead.
+void close_link() { close_serial_port(); }
 
 }  // namespace vyr

@@ -34,7 +34,8 @@ constexpr int AWAIT_CALL_TIMEOUT = 60000;
 constexpr int CALL_TIMEOUT = 18000;
 constexpr int HANG_UP_ATTEMPTS = 3;
 
-// Why the last linked flight ended: 5 and 6 a lost link, 7 the modem's carrier gone; 0 none.
+// How the last two-player flight over the serial link lost it: 5 and 6 the link failed (here or
+// on the other machine), 7 the modem's carrier gone; 0 while it held.
 extern int32_t link_end_reason;
 
 // Opens the port as a modem on the screen's port, rate and line, takes the chosen profile's
@@ -61,7 +62,7 @@ void yield_on_link();
 void reset_link();
 // 1 while the link is up; otherwise reports "NO CARRIER", resets the link and answers 0.
 int check_carrier();
-// At exit: a connected modem is hung up, the port closed.
+// At exit: the port closed, which ends a call the modem is in.
 void close_link();
 
 // After a serial flight: "NO CARRIER" or the lost-link message on the modem lines.

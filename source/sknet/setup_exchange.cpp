@@ -268,8 +268,9 @@ void set_normal_secure_timeout() { secure_link.set_timeout(SECURE_TIMEOUT_NORMAL
 void set_long_secure_timeout() { secure_link.set_timeout(SECURE_TIMEOUT_LONG); }
 
 void reset_modem_link_states() {
-    // A two-player flight over the network has no cable to go on exchanging bytes over.
-    if (!linked_game) return;
+    // A two-player flight over the network has no cable to go on exchanging bytes over, and a link
+    // the flight lost is reported and reset on the two-player screen instead.
+    if (!linked_game || link_end_reason) return;
     modem_state = MODEM_EXCHANGE;
     exchange_state = EXCHANGE_IDLE;
 }

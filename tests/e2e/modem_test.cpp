@@ -1,7 +1,7 @@
 // Two machines call each other over modems: each run's COM2 is a modem stand-in on 127.0.0.1,
 // and the telephone line between them is a relay in the test. BRAVO answers automatically as
 // player 2; ALPHA keeps BRAVO's number in its phone book, picks it and dials; the connection
-// starts a combat flight on both, and the relay dropping the call ends both flights.
+// starts a combat flight on both, which BRAVO ends, or the relay by dropping the call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,16 +105,24 @@ std::string onto_modem(const std::string& on_two_player_screen = "") {
     return "60 click 500 215\n200 click 500 360\n" + on_two_player_screen + "300 click 160 108\n1000 capture ready.ppm\n";
 }
 
-// Once ALPHA dialled: a frame of the flight; once the test dropped the call, the two-player
-// screen; and Ctrl+Q.
-std::string fly_and_quit(const std::filesystem::path& dialled, const std::filesystem::path& dropped) {
-    return "2000 wait " + dialled.string() + "\n3000 capture flying.ppm\n3100 wait " + dropped.string() +
-           "\n3500 capture after.ppm\n3600 key 0x1d down\n3602 key 0x10 down\n";
+// How the call's flight ends.
+enum class Ending { LINE_DROPPED, BRAVO_QUITS };
+
+// Once ALPHA dialled: a frame of the flight. The line dropped, or BRAVO quit the flight (Alt+X):
+// the two-player screen after, and Ctrl+Q.
+std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
+                         const std::filesystem::path& dropped) {
+    std::string script = "2000 wait " + dialled.string() + "\n3000 capture flying.ppm\n";
+    if (ending == Ending::LINE_DROPPED)
+        script += "3100 wait " + dropped.string() + "\n";
+    else if (bravo)
+        script += quit_flight(3100);
+    return script + "3500 capture after.ppm\n" + quit_at(3600);
 }
 
 // ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
 // number out, picks the entry and, once BRAVO answers calls, dials.
-std::string alpha_script(const std::filesystem::path& answering, const std::filesystem::path& dialled,
+std::string alpha_script(Ending ending, const std::filesystem::path& answering, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
     std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
     for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
@@ -122,14 +130,14 @@ std::string alpha_script(const std::filesystem::path& answering, const std::file
            "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
            "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n" +
            "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
-           fly_and_quit(dialled, dropped);
+           fly_and_quit(false, ending, dialled, dropped);
 }
 
 // BRAVO takes "Player 2" and, its modem ready, chooses "Auto Answer".
-std::string bravo_script(const std::filesystem::path& answering, const std::filesystem::path& dialled,
+std::string bravo_script(Ending ending, const std::filesystem::path& answering, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
     return onto_modem("260 click 590 107\n") + "1100 click 615 310\n1150 touch " + answering.string() + "\n" +
-           fly_and_quit(dialled, dropped);
+           fly_and_quit(true, ending, dialled, dropped);
 }
 
 std::string setting(const std::filesystem::path& prefs, const std::string& name) {
@@ -142,58 +150,68 @@ std::string setting(const std::filesystem::path& prefs, const std::string& name)
 }
 
 
-TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndADroppedCallEndsBothFlights) {
-    std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
-    while (ports.size() < 3)
-        if (const int port = free_loopback_port(); std::find(ports.begin(), ports.end(), port) == ports.end())
-            ports.push_back(port);
-    const int alpha_port = ports[0], bravo_port = ports[1], relay_port = ports[2];
-    PhoneRelay relay(relay_port, bravo_port);
-    ASSERT_TRUE(relay.open());
-    ScratchDirectory dir;
-    const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
-    const auto answering = dir / "answering", dialled = dir / "dialled", dropped = dir / "dropped";
-    std::array<PairedRun, 2> runs = {
-        PairedRun{alpha_script(answering, dialled, dropped),
-                  {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
-                  {RETURNING_PLAYER}},
-        PairedRun{bravo_script(answering, dialled, dropped), {modem(bravo_port)}, {RETURNING_PLAYER}}};
-    VyrPair pair(dir, "modems", runs);
-    // Once both fly, the line drops, and then both scripts go on.
-    std::atomic<bool> done{false};
-    std::thread dropper([&] {
-        bool both_fly = false;
-        while (!done) {
-            both_fly = both_fly || (std::filesystem::exists(pair.home(0) / "flying.ppm") &&
-                                    std::filesystem::exists(pair.home(1) / "flying.ppm"));
-            if (both_fly) relay.drop();
-            if (relay.dropped()) return void(std::ofstream(dropped));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    const auto results = pair.wait();
-    done = true;
-    dropper.join();
+// BRAVO, the player who answered, ends the flight: both go back to the two-player screen with the
+// combat's scores, the call still up. Or the line drops under the flight: both say so.
+TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFlights) {
+    for (const Ending ending : {Ending::BRAVO_QUITS, Ending::LINE_DROPPED}) {
+        const bool dropping = ending == Ending::LINE_DROPPED;
+        SCOPED_TRACE(dropping ? "line dropped" : "BRAVO quits");
+        std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
+        while (ports.size() < 3)
+            if (const int port = free_loopback_port(); std::find(ports.begin(), ports.end(), port) == ports.end())
+                ports.push_back(port);
+        const int alpha_port = ports[0], bravo_port = ports[1], relay_port = ports[2];
+        PhoneRelay relay(relay_port, bravo_port);
+        ASSERT_TRUE(relay.open());
+        ScratchDirectory dir;
+        const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
+        const auto answering = dir / "answering", dialled = dir / "dialled", dropped = dir / "dropped";
+        std::array<PairedRun, 2> runs = {
+            PairedRun{alpha_script(ending, answering, dialled, dropped),
+                      {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+                      {RETURNING_PLAYER}},
+            PairedRun{bravo_script(ending, answering, dialled, dropped), {modem(bravo_port)}, {RETURNING_PLAYER}}};
+        VyrPair pair(dir, dropping ? "dropped" : "quits", runs);
+        // Once both fly, the line drops, and then both scripts go on.
+        std::atomic<bool> done{false};
+        std::thread dropper([&] {
+            bool both_fly = false;
+            while (dropping && !done) {
+                both_fly = both_fly || (std::filesystem::exists(pair.home(0) / "flying.ppm") &&
+                                        std::filesystem::exists(pair.home(1) / "flying.ppm"));
+                if (both_fly) relay.drop();
+                if (relay.dropped()) return void(std::ofstream(dropped));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const auto results = pair.wait();
+        done = true;
+        dropper.join();
 
-    EXPECT_TRUE(relay.put_through());
-    EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
-    EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
-    // Enter closed the number's field and let its button up: no pressed bar behind the number.
-    const auto field = read_capture(pair.home(0) / "number.ppm").at(565, 245);
-    EXPECT_FALSE(field[0] > 150 && field[2] < 100) << "amber at the field's end";
-    const std::vector<std::string> connected[2] = {
-        {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},
-        {"RING", "CONNECT 28800", "Testing Link", "Machines Linked"}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
-        const std::filesystem::path home = pair.home(i);
-        EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
-        ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
-        EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
-        EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
-        EXPECT_FALSE(shows_flight(read_capture(home / "after.ppm"))) << home;
-        EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
-        EXPECT_TRUE(shows_messages(home / "after.ppm", {"NO CARRIER", "Data link lost - Resetting modem"}));
+        EXPECT_TRUE(relay.put_through());
+        EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
+        EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
+        // Enter closed the number's field and let its button up: no pressed bar behind the number.
+        const auto field = read_capture(pair.home(0) / "number.ppm").at(565, 245);
+        EXPECT_FALSE(field[0] > 150 && field[2] < 100) << "amber at the field's end";
+        const std::vector<std::string> connected[2] = {
+            {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},
+            {"RING", "CONNECT 28800", "Testing Link", "Machines Linked"}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
+            const std::filesystem::path home = pair.home(i);
+            EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
+            ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
+            EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
+            EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
+            EXPECT_FALSE(shows_flight(read_capture(home / "after.ppm"))) << home;
+            EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
+            const std::vector<std::string> lost = {"NO CARRIER", "Data link lost - Resetting modem"};
+            EXPECT_EQ(bool(shows_messages(home / "after.ppm", lost)), dropping);
+            if (dropping) continue;
+            EXPECT_TRUE(shows_messages(home / "after.ppm", {"Your score = 0", "Their score = 0"}));
+            EXPECT_FALSE(shows_messages(home / "after.ppm", {"No response - Timed out"}));
+        }
     }
 }
 

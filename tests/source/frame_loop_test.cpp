@@ -202,6 +202,30 @@ TEST_F(FrameLoop, TheCountdownStopsTheLoopAfterItsFrames) {
     EXPECT_EQ(flight_running, 0);
 }
 
+// The other machine learns of the end from the first record that says so. An end after this
+// frame's record went (here the quit box, answered after the send) runs a frame longer than one
+// before it, so both machines stop after the same frame.
+TEST_F(FrameLoop, ALinkedFlightEndedAfterItsRecordWentRunsAFrameLonger) {
+    end_flight_loop();
+    game_mode = GAME_PILOT_GUNNER;
+    connection_mode = CONNECTION_NETWORK;  // with no other player: the frame's exchange returns at once
+    control_mode = CONTROL_PILOT;
+    start_flight_loop();
+    run_frames(4);
+    const uint64_t now = platform::timer_periods();
+    headless->set_script({key_press(now + 10, 0x15)});
+    quit_request = 1;
+    run_flight_frame();
+    EXPECT_EQ(die_flag, END_QUIT);
+    EXPECT_EQ(end_countdown, 2);
+    run_frames(1);
+    EXPECT_EQ(flight_running, 1);
+    run_frames(1);
+    EXPECT_EQ(flight_running, 0);
+    quit_request = 0;
+    control_mode = CONTROL_BOTH;
+}
+
 TEST_F(FrameLoop, TheQuitBoxWaitsForYOrNAndItsWaitIsNotCounted) {
     run_frames(4);
     struct Answer {

@@ -27,6 +27,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "source/sknet/modem_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
@@ -99,6 +100,7 @@ protected:
         flight_running = 0;
         end_countdown = end_countdown_running = 0;
         comms_phrase_set = COMMS_NO_SET;
+        link_end_reason = 0;
         ArmedWorld::TearDown();
     }
 
@@ -177,24 +179,65 @@ TEST_F(FrameExchange, CrashedWingmanIsShownDeadOnceWhileTheLeaderFliesOn) {
 }
 
 // The other machine's last frames: this one runs as many, so neither waits for a record the other
-// never sends.
+// never sends, even when the record's own end reason starts a longer countdown here (four frames
+// over a modem) or this machine already counts down longer.
 TEST_F(FrameExchange, TheOtherMachinesEndingRunsThisOneOutAsLong) {
-    for (int mode : {GAME_COMBAT, GAME_PILOT_GUNNER}) {
-        become(2, mode);
-        control_mode = mode == GAME_PILOT_GUNNER ? CONTROL_GUNNER : CONTROL_BOTH;
-        Bytes ending = record(0, LINK_FLAG_ENDING);
-        if (mode == GAME_PILOT_GUNNER) {
+    const struct {
+        int mode, die, lead, countdown, expected;
+    } cases[] = {
+        {GAME_COMBAT, 0, 0, 0, 2},          {GAME_COMBAT, 0, 0, 1, 1},
+        {GAME_COMBAT, END_QUIT, 2, 0, 2},   {GAME_COMBAT, END_QUIT, 2, 3, 2},
+        {GAME_PILOT_GUNNER, 0, 0, 0, 2},    {GAME_PILOT_GUNNER, 0, 0, 1, 1},
+        {GAME_PILOT_GUNNER, END_QUIT, 2, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " die " << c.die << " countdown " << c.countdown);
+        become(2, c.mode);
+        control_mode = c.mode == GAME_PILOT_GUNNER ? CONTROL_GUNNER : CONTROL_BOTH;
+        Bytes ending = record(c.die, LINK_FLAG_ENDING);
+        if (c.mode == GAME_PILOT_GUNNER) {
             ending.assign(TWO_PLAYER_STATE_SIZE, 0);
+            ending[43] = uint8_t(c.die);
             ending[50] = LINK_FLAG_ENDING;
         }
-        for (int running : {0, 1}) {
-            end_countdown = running;
-            other_sends(ending);
+        die_flag = 0;
+        link_lead_frames = c.lead;
+        end_countdown = c.countdown;
+        other_sends(ending);
+        receive_two_player_frame();
+        EXPECT_EQ(end_countdown, c.expected);
+    }
+    link_lead_frames = 0;
+    unlink_mobile_object(player_object);
+}
+
+// A link lost while the flight was already ending (its countdown running, or the crash view that
+// waits for the other machine) stops it at once, keeps its first reason, and reads nothing more:
+// a modem's carrier at the next poll, a silent cable after its time-outs.
+TEST_F(FrameExchange, ALostLinkStopsAFlightAlreadyEnding) {
+    for (const int lost : {END_NO_CARRIER, END_LINK_ERRORS}) {
+        for (const int ending : {END_QUIT, END_SHOT_DOWN}) {
+            SCOPED_TRACE(testing::Message() << "lost " << lost << " ending " << ending);
+            TearDown();
+            SetUp();
+            secure_link.set_timeout(2);
+            end_flight(ending);
+            ASSERT_EQ(die_flag, ending);
+            ASSERT_EQ(flight_running, 1);
+            if (lost == END_NO_CARRIER) {
+                serial_port.mode = SERIAL_MODEM;
+                pair_->ends[0]->set_data_set_ready(false);
+            }
             receive_two_player_frame();
-            EXPECT_EQ(end_countdown, running ? 1 : 2) << "mode " << mode;
+            EXPECT_EQ(flight_running, 0);
+            EXPECT_EQ(die_flag, ending);
+            EXPECT_EQ(link_end_reason, lost);
+            other_sends(record());
+            receive_two_player_frame();
+            EXPECT_EQ(secure_link.receive_sequence(), 0);
         }
     }
-    unlink_mobile_object(player_object);
+    serial_port.mode = SERIAL_DIRECT;
 }
 
 // The other machine's link failed: this loop stops at once and reads nothing more.

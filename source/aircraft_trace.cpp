@@ -10,7 +10,7 @@
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -44,13 +44,13 @@ std::string format_aircraft_trace() {
                   own.z);
     std::string line = text;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        const Drone* drone = net_players[p].drone;
+        const Drone* drone = net_game().players[p].drone;
         if (!drone || drone == user_drone) continue;
         const Vector3& at = drone->pose.position;
         std::snprintf(text, sizeof text, " player %d %" PRId32 " %" PRId32 " %" PRId32, p, at.x, at.y, at.z);
         line += text;
         int32_t x, y;
-        if (drone->destroyed || net_players[p].slot_state == NET_SLOT_REMOVED)
+        if (drone->destroyed || net_game().players[p].slot_state == NET_SLOT_REMOVED)
             std::snprintf(text, sizeof text, " out");
         else if (project(at, x, y))
             std::snprintf(text, sizeof text, " at %" PRId32 " %" PRId32, x, y);
@@ -59,7 +59,7 @@ std::string format_aircraft_trace() {
         line += text;
     }
     line += " scores";
-    for (int32_t score : player_scores) line += " " + std::to_string(score);
+    for (int32_t score : net_game().player_scores) line += " " + std::to_string(score);
     return line;
 }
 

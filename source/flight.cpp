@@ -55,6 +55,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
@@ -102,8 +103,8 @@ void log_flight(int quick_start_flow) {
 }
 
 bool linked_start_wanted() {
-    if (connection_mode == CONNECTION_DIRECT || connection_mode == CONNECTION_MODEM) return true;
-    return connection_mode == CONNECTION_NETWORK && game_mode >= GAME_COMBAT && game_mode <= GAME_LINKED_MISSION;
+    if (net_game().connection_mode == CONNECTION_DIRECT || net_game().connection_mode == CONNECTION_MODEM) return true;
+    return net_game().connection_mode == CONNECTION_NETWORK && net_game().game_mode >= GAME_COMBAT && net_game().game_mode <= GAME_LINKED_MISSION;
 }
 
 void debrief_single(int quick_start_flow) {
@@ -120,8 +121,8 @@ void debrief_single(int quick_start_flow) {
 }
 
 void debrief_multiplayer() {
-    set_score_values(get_player_kills(own_player_number), get_player_kills(1 - own_player_number));
-    if (connection_mode == CONNECTION_NETWORK && game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG) {
+    set_score_values(get_player_kills(net_game().own_player_number), get_player_kills(1 - net_game().own_player_number));
+    if (net_game().connection_mode == CONNECTION_NETWORK && net_game().game_mode != GAME_MULTI_PLAYER && net_game().game_mode != GAME_CAPTURE_FLAG) {
         clear_modem_messages();
         join_network_channel();
     }
@@ -130,12 +131,12 @@ void debrief_multiplayer() {
     restart_music();
     show_network_scores();
     reset_player_table();
-    if (game_mode == GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode == GAME_CAPTURE_FLAG) {
         network_options_changed = 1;
         share_network_options();
         apply_network_options();
     }
-    if (game_mode == GAME_COMBAT) show_link_end_reason();
+    if (net_game().game_mode == GAME_COMBAT) show_link_end_reason();
     if (is_link_failure(die_flag)) push_two_player_screen();
     enable_network_screen_input();
     invalidate_area(0, 0, display_width() - 1, display_height() - 1, 1);
@@ -149,7 +150,7 @@ void present_cleared_screen() {
 }  // namespace
 
 void debrief_flight(int quick_start_flow) {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_SINGLE: debrief_single(quick_start_flow); return;
     // The linked mission is a two-player game too; it ends as the other two-player modes do.
     case GAME_COMBAT:
@@ -208,7 +209,7 @@ void fly_mission() {
 
 void start_flight() {
     lock_scheduler();
-    kept_rules = {unlimited_weapons, infinite_fuel, crashing_off};
+    kept_rules = {unlimited_weapons, net_game().infinite_fuel, net_game().crashing_off};
     in_flight = 1;
     reset_weapons();
     load_stores();
@@ -253,8 +254,8 @@ void finish_flight() {
     wait_until_idle();
     fade_screen_in();
     unlimited_weapons = kept_rules.unlimited_weapons;
-    infinite_fuel = kept_rules.infinite_fuel;
-    crashing_off = kept_rules.crashing_off;
+    net_game().infinite_fuel = kept_rules.infinite_fuel;
+    net_game().crashing_off = kept_rules.crashing_off;
     get_pref_int("Forces Type", &forces_type);
     set_pointer_shape(pointer_arrow);
 }

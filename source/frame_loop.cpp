@@ -38,7 +38,7 @@
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/time_of_day.h"
 #include "source/warmodel/war_model.h"
@@ -96,7 +96,7 @@ void set_frame_values(int32_t ticks) {
 
 // Over a modem the value leaving the delay line (three frames old); otherwise the previous one.
 int32_t pace_frame_time(int32_t measured) {
-    if (connection_mode != CONNECTION_MODEM) {
+    if (net_game().connection_mode != CONNECTION_MODEM) {
         const int32_t previous = frame_delay_line[0];
         frame_delay_line[0] = measured;
         return previous;
@@ -127,7 +127,7 @@ void read_joystick_if_used() {
 bool pilot_in_seat() { return !chat_line_open && !pilot_ejected; }
 
 void move_drones() {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_SINGLE:
     case GAME_PILOT_GUNNER: update_drones(); return;
     case GAME_COMBAT:
@@ -135,10 +135,10 @@ void move_drones() {
     case GAME_TWO_PLAYER_MISSION:
     case GAME_LINKED_MISSION:
     case GAME_CAPTURE_FLAG:
-        if (game_mode == GAME_CAPTURE_FLAG) check_flag_captured();
+        if (net_game().game_mode == GAME_CAPTURE_FLAG) check_flag_captured();
         if (!is_key_down(SCAN_LEFT_SHIFT)) extrapolate_players();
         update_remote_drones();
-        if (game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION) update_drones();
+        if (net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION) update_drones();
         return;
     default: report_fatal_error("unknown game_mode", SOURCE, __LINE__);
     }
@@ -175,7 +175,7 @@ void run_simulation_step(const ModelSubsteps& substeps) {
     }
     update_head_panning();
     update_weapons_frame();
-    if (game_mode != GAME_COMBAT && game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG)
+    if (net_game().game_mode != GAME_COMBAT && net_game().game_mode != GAME_MULTI_PLAYER && net_game().game_mode != GAME_CAPTURE_FLAG)
         update_war_model();
     accelerator_flag = 0;
     update_avionics();
@@ -272,9 +272,9 @@ bool wait_for_yes_or_no() {
 }  // namespace
 
 bool is_two_player_link() {
-    if (connection_mode == CONNECTION_NONE) return false;
-    return game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_PILOT_GUNNER ||
-           game_mode == GAME_LINKED_MISSION;
+    if (net_game().connection_mode == CONNECTION_NONE) return false;
+    return net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
+           net_game().game_mode == GAME_LINKED_MISSION;
 }
 
 void measure_frame_time() {
@@ -282,7 +282,7 @@ void measure_frame_time() {
     if (is_two_player_link()) {
         measured_frame_ticks = ticks;
         // Over the network no frame carries ticks but the gunner's: each machine keeps its own.
-        const bool takes_received = connection_mode != CONNECTION_NETWORK || game_mode == GAME_PILOT_GUNNER;
+        const bool takes_received = net_game().connection_mode != CONNECTION_NETWORK || net_game().game_mode == GAME_PILOT_GUNNER;
         if (two_player_position == 1)
             ticks = pace_frame_time(ticks);
         else if (takes_received)
@@ -359,7 +359,7 @@ void start_flight_loop() {
     opening_call_made = 0;
     cockpit_overlay_started = 0;
     request_chat_redraw();
-    link_lead_frames = is_two_player_link() && connection_mode == CONNECTION_MODEM ? 2 : 0;
+    link_lead_frames = is_two_player_link() && net_game().connection_mode == CONNECTION_MODEM ? 2 : 0;
     for (int i = 0; i < link_lead_frames; ++i) send_two_player_frame();
     restore_engine_sound();
     start_afterburner_sound();
@@ -430,8 +430,8 @@ void end_flight_loop() {
     player_out_of_play = 0;
     if (is_two_player_link()) {
         for (int i = 0; i < link_lead_frames; ++i) receive_two_player_frame();
-        if (game_mode == GAME_COMBAT && combat_outcome == 1) add_player_kill(own_player_number);
-        if (game_mode == GAME_COMBAT && combat_outcome == -1) add_player_kill(1 - own_player_number);
+        if (net_game().game_mode == GAME_COMBAT && combat_outcome == 1) add_player_kill(net_game().own_player_number);
+        if (net_game().game_mode == GAME_COMBAT && combat_outcome == -1) add_player_kill(1 - net_game().own_player_number);
         set_long_secure_timeout();
         reset_modem_link_states();
     }
@@ -470,11 +470,11 @@ void end_flight(int reason) {
     case END_COLLISION:
     case END_CRASH:
     case END_DITCHED:
-        if (crashing_off || invincible) return;
+        if (net_game().crashing_off || net_game().invincible) return;
         break;
     case END_SHOT_DOWN:
     case 11:
-        if (crashing_off) return;
+        if (net_game().crashing_off) return;
         break;
     case END_LINK_ERRORS:
     case 6:
@@ -507,8 +507,8 @@ void register_time_keys() {
 }
 
 int escape_key(int key_code) {
-    if (game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_PILOT_GUNNER ||
-        game_mode == GAME_LINKED_MISSION) {
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
+        net_game().game_mode == GAME_LINKED_MISSION) {
         queue_remote_key(key_code);
         end_flight(END_QUIT);
     } else {
@@ -518,7 +518,7 @@ int escape_key(int key_code) {
 }
 
 int change_time_acceleration(int key_code) {
-    if (game_mode != GAME_SINGLE) return 1;
+    if (net_game().game_mode != GAME_SINGLE) return 1;
     int32_t& request = time_acceleration_request;
     if (key_code == SCAN_ESCAPE)
         request = 1;

@@ -33,6 +33,7 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 
 namespace vyr {
@@ -165,11 +166,11 @@ void register_flight_keys() {
 }
 
 int pause_flight(int) {
-    if (free_pause) {
+    if (net_game().free_pause) {
         flight_paused = !flight_paused;
         return 1;
     }
-    if (game_mode != GAME_SINGLE) return 1;
+    if (net_game().game_mode != GAME_SINGLE) return 1;
     pause_all_channels();
     flush_events();
     PaletteEffect* dim = create_palette_effect(EFFECT_BLEND, EFFECT_FULL_LEVEL, 0, 256, 0, 0, 0, 0);

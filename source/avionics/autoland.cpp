@@ -16,7 +16,7 @@
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -236,7 +236,7 @@ int toggle_autoland(int) {
         disengage();
         return 1;
     }
-    if (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) return 1;
+    if (net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) return 1;
     if (const char* reason = check_autoland()) {
         post_pair("no autoland", reason);
         return 1;

@@ -33,6 +33,7 @@
 #include "source/radar/target_select.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/rounds.h"
@@ -178,8 +179,8 @@ void check_fuel() {
 // Whether a steerpoint key steps here: a gunner never does, a pilot only when the key is not
 // passed on to the other machine.
 bool steps_steerpoints(int key_code) {
-    if (control_mode == CONTROL_GUNNER) return false;
-    return control_mode != CONTROL_PILOT || queue_remote_key(key_code) == 0;
+    if (net_game().control_mode == CONTROL_GUNNER) return false;
+    return net_game().control_mode != CONTROL_PILOT || queue_remote_key(key_code) == 0;
 }
 
 void step_steerpoint(int key_code, bool forward) {
@@ -240,7 +241,7 @@ void update_avionics() {
     update_threats();
     update_steerpoint();
     scan_radar();
-    if (control_mode != CONTROL_PILOT) update_target_selection();
+    if (net_game().control_mode != CONTROL_PILOT) update_target_selection();
     if (view_mode != VIEW_COCKPIT && !has_failure(FAIL_TARGETING)) update_targeting_pod();
     update_in_range_cue();
     update_seeker_tone();

@@ -21,7 +21,7 @@
 #include "source/gameplay/game_flow.h"
 #include "source/gameplay/quick_start.h"
 #include "source/radar/radar.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
@@ -103,7 +103,7 @@ bool is_page_available(int page) {
     case MFD_MAVERICK: return carries_agm_65g() && !has_targeting_pod();
     case MFD_CREDITS_1: return credits_1_enabled;
     case MFD_CREDITS_2: return credits_2_enabled;
-    case MFD_FRAG_PLAN: return game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG;
+    case MFD_FRAG_PLAN: return net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG;
     default: return true;
     }
 }
@@ -191,7 +191,7 @@ void init_mfds() {
     if (get_game_flow() == FLOW_QUICK_START && (quick_start_kind == 1 || quick_start_kind == 2)) {
         left_mfd_page = MFD_RADAR;
         right_mfd_page = MFD_STORES;
-    } else if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) {
+    } else if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) {
         left_mfd_page = MFD_RADAR;
         right_mfd_page = MFD_HSI;
     } else {

@@ -17,8 +17,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -101,9 +100,9 @@ void draw_ils_approach_cone() {
 
 void draw_hsi_players() {
     for (int slot = 0; slot < MAX_NET_PLAYERS; ++slot) {
-        const NetPlayer& player = net_players[slot];
-        if (slot == own_player_number || !is_net_player_shown(player)) continue;
-        const bool team = game_mode == GAME_CAPTURE_FLAG && (player.status_bits & NET_STATUS_BLUE_TEAM);
+        const NetPlayer& player = net_game().players[slot];
+        if (slot == net_game().own_player_number || !is_net_player_shown(player)) continue;
+        const bool team = net_game().game_mode == GAME_CAPTURE_FLAG && (player.status_bits & NET_STATUS_BLUE_TEAM);
         set_plot_centre(player.pose.position.x, player.pose.position.y);
         set_plot_rotation(-get_matrix_heading(player.pose.matrix));
         draw_aircraft_outline(hsi_scale / 2, team ? COLOUR_TEAM_PLAYER : COLOUR_PLAYER);
@@ -139,8 +138,8 @@ void draw_mfd_hsi_page(const MfdRect& rect, int) {
     set_plan_map_options(&HSI_PLAN_MAP_OPTIONS);
     draw_plan_map();
     draw_ils_approach_cone();
-    if (show_players_on_map &&
-        (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG))
+    if (net_game().show_players_on_map &&
+        (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG))
         draw_hsi_players();
     set_mfd_unit_plot(rect);
     text_colour = uint8_t(night_vision_on ? COLOUR_NIGHT : COLOUR_OWN);
@@ -169,21 +168,21 @@ void draw_mfd_frag_plan_page(const MfdRect& rect, int) {
         draw_plot_text(53, 140, "FRAG PLAN");
         draw_plot_line(0, 133, 140, 133, COLOUR_FRAG);
         draw_plot_line(0, 2, 140, 2, COLOUR_FRAG);
-        if (own_node_number >= 0 && own_node_number < MAX_NET_PLAYERS) {
+        if (net_game().own_node_number >= 0 && net_game().own_node_number < MAX_NET_PLAYERS) {
             bool listed[MAX_NET_PLAYERS] = {};
             int row = 0;
             for (int n = 0; n < MAX_NET_PLAYERS; ++n) {
-                if (!is_net_player_shown(net_players[n])) continue;
+                if (!is_net_player_shown(net_game().players[n])) continue;
                 int best = -1;
                 for (int slot = 0; slot < MAX_NET_PLAYERS; ++slot)
-                    if (!listed[slot] && is_net_player_shown(net_players[slot]) &&
-                        (best < 0 || player_scores[slot] > player_scores[best]))
+                    if (!listed[slot] && is_net_player_shown(net_game().players[slot]) &&
+                        (best < 0 || net_game().player_scores[slot] > net_game().player_scores[best]))
                         best = slot;
                 listed[best] = true;
                 char kills[16];
-                std::snprintf(kills, sizeof kills, "%d", player_scores[best]);
-                text_colour = best == own_player_number ? COLOUR_FRAG_OWN : row == 0 ? COLOUR_FRAG_FIRST : COLOUR_FRAG_OTHER;
-                draw_frag_plan_row(net_players[best].name, 5, kills, 129 - 8 * row, 125);
+                std::snprintf(kills, sizeof kills, "%d", net_game().player_scores[best]);
+                text_colour = best == net_game().own_player_number ? COLOUR_FRAG_OWN : row == 0 ? COLOUR_FRAG_FIRST : COLOUR_FRAG_OTHER;
+                draw_frag_plan_row(net_game().players[best].name, 5, kills, 129 - 8 * row, 125);
                 ++row;
             }
         }

@@ -16,8 +16,7 @@
 #include "source/radar/air_radar.h"
 #include "source/radar/ground_radar.h"
 #include "source/radar/radar.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/target.h"
 
@@ -141,7 +140,7 @@ void draw_air_target_data() {
     const ObjectInstance* object = static_cast<const ObjectInstance*>(designated_target.object);
     draw_number(-46, 68, object->pose->position.z / 256 / 100);
     const char* name = get_target_name(&designated_target, 0);
-    if (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
+    if (net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
         std::snprintf(text, sizeof text, "TGT: %s (%s)", name, nearest_player_name());
     else
         std::snprintf(text, sizeof text, "TGT: %s", name);
@@ -193,7 +192,7 @@ const char* nearest_player_name() {
     const Vector3& target = static_cast<const ObjectInstance*>(designated_target.object)->pose->position;
     const char* name = "";
     int64_t nearest = INT64_MAX;
-    for (const NetPlayer& player : net_players) {
+    for (const NetPlayer& player : net_game().players) {
         if (!is_net_player_shown(player)) continue;
         const Vector3& p = player.drone->pose.position;
         const int64_t distance = measure_distance_3d(p.x - target.x, p.y - target.y, p.z - target.z);

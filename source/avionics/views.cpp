@@ -33,8 +33,8 @@
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
@@ -175,7 +175,7 @@ int64_t pan_step(int32_t demand) { return int64_t(demand / 2 * frame_seconds); }
 
 bool network_game() { return network_role != NET_ROLE_NONE; }
 
-bool two_player_mission() { return game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION; }
+bool two_player_mission() { return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION; }
 
 const Pose& aircraft() { return *player_position; }
 
@@ -214,11 +214,11 @@ int32_t object_radius(int number) {
     return header ? header->radius : 0;
 }
 
-bool other_aircraft_alive() { return other_player_drone && !other_player_drone->destroyed; }
+bool other_aircraft_alive() { return other_player_drone() && !other_player_drone()->destroyed; }
 
 // After a crash or an ejection in a two-player game: the other aircraft for the rest of the flight.
 void watch_other_aircraft() {
-    drone_view_object = &other_player_drone->object;
+    drone_view_object = &other_player_drone()->object;
     set_view_mode(VIEW_DRONE);
     views_locked = 1;
 }
@@ -238,7 +238,7 @@ void restart_in_cockpit() {
 
 // A two-player game with no other aircraft to watch: over the network it says so and leaves.
 void leave_two_player_game() {
-    if (connection_mode == CONNECTION_NETWORK) send_player_left();
+    if (net_game().connection_mode == CONNECTION_NETWORK) send_player_left();
     flight_running = 0;
 }
 
@@ -250,7 +250,7 @@ void end_crash() {
             watch_other_aircraft();
         else
             schedule_flight_end();
-    } else if (game_mode == GAME_PILOT_GUNNER) {
+    } else if (net_game().game_mode == GAME_PILOT_GUNNER) {
         flight_running = 0;
     } else if (two_player_mission()) {
         if (other_aircraft_alive())
@@ -266,11 +266,11 @@ void end_ejection() {
     if (!network_game() && !is_two_player_link()) {
         flight_running = 0;
     } else if (!network_game()) {
-        if (game_mode == GAME_TWO_PLAYER_MISSION && other_aircraft_alive())
+        if (net_game().game_mode == GAME_TWO_PLAYER_MISSION && other_aircraft_alive())
             watch_other_aircraft();
         else
             schedule_flight_end();
-    } else if (game_mode != GAME_TWO_PLAYER_MISSION) {
+    } else if (net_game().game_mode != GAME_TWO_PLAYER_MISSION) {
         restart_in_cockpit();
     } else if (other_aircraft_alive()) {
         watch_other_aircraft();
@@ -581,7 +581,7 @@ int is_view_mode_allowed(int mode) {
     if (view_mode == VIEW_CRASH && !(linked && crash_timer == FULL)) return 0;
     if (view_mode == VIEW_EJECTION && !(linked && ejection.ended)) return 0;
     switch (mode) {
-    case VIEW_COCKPIT: return control_mode != CONTROL_GUNNER && view_mode != VIEW_COCKPIT && !autoland_engaged;
+    case VIEW_COCKPIT: return net_game().control_mode != CONTROL_GUNNER && view_mode != VIEW_COCKPIT && !autoland_engaged;
     case VIEW_ORBIT_SELF:
     case VIEW_EJECTION:
     case VIEW_CRASH:
@@ -689,8 +689,8 @@ int view_key(int key_code) {
 }
 
 int eject_key(int) {
-    if (game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_MULTI_PLAYER ||
-        game_mode == GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_MULTI_PLAYER ||
+        net_game().game_mode == GAME_CAPTURE_FLAG) {
         add_chat_line("You can't eject in multi player games");
         return 1;
     }

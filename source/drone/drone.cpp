@@ -19,7 +19,7 @@
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -351,7 +351,7 @@ void set_drone_type(Drone* drone, int object_number) {
     const DronePartList* parts = find_part_list(object_number);
     int32_t list[DRONE_PART_LIST_SIZE] = {};
     if (parts) std::copy_n(parts->down, DRONE_PART_LIST_SIZE, list);
-    if (game_mode == GAME_TWO_PLAYER_MISSION && std::ranges::find(TWO_PLAYER_BARE_TYPES, object_number) !=
+    if (net_game().game_mode == GAME_TWO_PLAYER_MISSION && std::ranges::find(TWO_PLAYER_BARE_TYPES, object_number) !=
                                                     std::end(TWO_PLAYER_BARE_TYPES))
         list[2] = 0;
     if (parts && parts->gear != Gear::NONE) drone->mission_flags |= DRONE_FLAG_GEAR_SHOWN;

@@ -17,8 +17,7 @@
 #include "source/drone/drone_weapons.h"
 #include "source/drone/ships.h"
 #include "source/drone/task.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/warmodel/war_model.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/object_types.h"
@@ -40,10 +39,10 @@ constexpr int32_t TARGET_SENT_GROUND_OBJECT = 1, TARGET_SENT_DRONE = 2;
 constexpr int32_t KEPT_OBJECTS[] = {OBJ_SUPPLY_PALLETS, OBJ_RED_FLAG, OBJ_BLUE_FLAG};
 constexpr int DISPENSER_DROPS = 35;
 
-bool linked() { return connection_mode != CONNECTION_NONE; }
+bool linked() { return net_game().connection_mode != CONNECTION_NONE; }
 
 NetPlayer* slot_of(const Drone* drone) {
-    return drone->player >= 0 && drone->player < MAX_NET_PLAYERS ? &net_players[drone->player] : nullptr;
+    return drone->player >= 0 && drone->player < MAX_NET_PLAYERS ? &net_game().players[drone->player] : nullptr;
 }
 
 Task* nth_task(int n) {
@@ -70,7 +69,7 @@ void change_side(Drone* drone, int side) {
 }
 
 int side_for_game_mode(int task_number) {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_SINGLE: report_fatal_error("GAME SINGLE PLAYER IN ALLOCATE DRONES", SOURCE, __LINE__); break;
     case GAME_COMBAT:
     case GAME_MULTI_PLAYER:
@@ -133,7 +132,7 @@ void fire_remote_gun(Drone* drone, const NetPlayer& slot, int w) {
 
 }  // namespace
 
-void clear_player_scores() { std::fill(std::begin(player_scores), std::end(player_scores), 0); }
+void clear_player_scores() { std::fill(std::begin(net_game().player_scores), std::end(net_game().player_scores), 0); }
 
 int attach_player_drone(int player, int object_number, int task_number) {
     if (!linked() || player < 0 || player >= MAX_NET_PLAYERS) return 0;
@@ -144,7 +143,7 @@ int attach_player_drone(int player, int object_number, int task_number) {
     if (!drone) return 0;
     change_side(drone, side_for_game_mode(task_number));
     drone->player = player;
-    NetPlayer& slot = net_players[player];
+    NetPlayer& slot = net_game().players[player];
     slot.slot_state = uint8_t(player);
     slot.aircraft_id = (task->id << 16) | drone->index;
     slot.drone = drone;
@@ -154,17 +153,17 @@ int attach_player_drone(int player, int object_number, int task_number) {
 }
 
 void allocate_player_drones() {
-    if (!linked() || game_mode == GAME_PILOT_GUNNER) return;
+    if (!linked() || net_game().game_mode == GAME_PILOT_GUNNER) return;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        NetPlayer& slot = net_players[p];
+        NetPlayer& slot = net_game().players[p];
         // A player dropped while the flight started flies nothing.
-        if (slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED || p == own_player_number) continue;
+        if (slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED || p == net_game().own_player_number) continue;
         int object_number = 0, task_number = 0;
         choose_player_aircraft(slot, object_number, task_number);
         if (attach_player_drone(p, object_number, task_number)) set_identity_matrix(slot.pose.matrix);
     }
-    if (connection_mode == CONNECTION_NETWORK) clear_player_scores();
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
+    if (net_game().connection_mode == CONNECTION_NETWORK) clear_player_scores();
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
         clear_non_player_drones();
 }
 
@@ -249,7 +248,7 @@ int find_player_by_aircraft_id(int32_t task_id, int32_t index) {
     if (!linked()) return -1;
     const int32_t id = (task_id << 16) | index;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (net_players[p].slot_state != NET_SLOT_EMPTY && net_players[p].aircraft_id == id) return p;
+        if (net_game().players[p].slot_state != NET_SLOT_EMPTY && net_game().players[p].aircraft_id == id) return p;
     return -1;
 }
 

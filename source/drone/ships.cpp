@@ -16,7 +16,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -271,7 +271,7 @@ void place_user_on_carrier() {
     Drone* user = user_drone;
     CarrierRecord* record = user ? record_of(user) : nullptr;
     if (!record) return;
-    if (game_mode != GAME_TWO_PLAYER_MISSION && record->ship->object.object_type == OBJ_LHA_TARAWA &&
+    if (net_game().game_mode != GAME_TWO_PLAYER_MISSION && record->ship->object.object_type == OBJ_LHA_TARAWA &&
         user->deck_slot != PLAYER_START_SLOT && PLAYER_START_SLOT < record->slot_count) {
         if (Drone* holder = record->occupant[PLAYER_START_SLOT]) {
             swap_carrier_slots(user, holder);

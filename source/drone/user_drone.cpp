@@ -20,8 +20,7 @@
 #include "source/drone/ships.h"
 #include "source/drone/waypoint.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
@@ -421,7 +420,7 @@ void create_user_drone() {
     wheel_brake_state = 0;
     air_brake_state = AIR_BRAKE_CLOSED;
     smoke_trail_started = false;
-    if (game_mode == GAME_SINGLE || game_mode == GAME_PILOT_GUNNER || game_mode == GAME_MODE_6) {
+    if (net_game().game_mode == GAME_SINGLE || net_game().game_mode == GAME_PILOT_GUNNER || net_game().game_mode == GAME_MODE_6) {
         Drone* drone = task_list ? task_list->first_drone : nullptr;
         if (!drone) {
             report_fatal_error("No user drone set", SOURCE, __LINE__);
@@ -434,9 +433,9 @@ void create_user_drone() {
     set_user_task(task_list);
     if (!task_list) return;
     Drone* drone = task_list->first_drone;
-    while (drone && drone->index != own_player_number) drone = drone->next;
+    while (drone && drone->index != net_game().own_player_number) drone = drone->next;
     if (!drone) return;
-    drone->player = own_player_number;
+    drone->player = net_game().own_player_number;
     set_user_drone(drone);
 }
 

@@ -23,11 +23,10 @@
 #include "source/menus/speech.h"
 #include "source/menus/top_ten.h"
 #include "source/preferences.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_players.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -73,10 +72,10 @@ void play_backdrop_movie(const char* name) {
 // position kept from a link would take the planner's tools or the take-off away before the flight
 // sets the rules.
 void reset_to_single_player() {
-    if (network_active) leave_network_game();
-    connection_mode = CONNECTION_NONE;
-    game_mode = GAME_SINGLE;
-    control_mode = CONTROL_BOTH;
+    if (net_game().network_active) leave_network_game();
+    net_game().connection_mode = CONNECTION_NONE;
+    net_game().game_mode = GAME_SINGLE;
+    net_game().control_mode = CONTROL_BOTH;
     two_player_position = 1;
     quick_start_level = 0;
 }
@@ -165,7 +164,7 @@ void start_training(UiObject*, Event&) {
     set_war_zone(WAR_ZONE_NEVADA);
     set_game_flow(FLOW_TRAINING);
     unlimited_weapons = 1;
-    invincible = 1;
+    net_game().invincible = 1;
     restore_single_player_dress(false);
     show_training_missions();
 }
@@ -235,7 +234,7 @@ void choose_quick_start_kind(UiObject*, Event&) {
     refresh_top_ten_lists();
 }
 
-void toggle_training_invincible(UiObject* object, Event&) { invincible = object->state; }
+void toggle_training_invincible(UiObject* object, Event&) { net_game().invincible = object->state; }
 void toggle_training_weapons(UiObject* object, Event&) { unlimited_weapons = object->state; }
 
 void load_campaign_mission(UiObject*, Event&) {

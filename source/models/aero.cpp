@@ -8,7 +8,7 @@
 #include "source/avionics/panel.h"
 #include "source/models/integration.h"
 #include "source/models/linear_tables.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
@@ -164,7 +164,7 @@ void compute_control_surfaces(ModelControls& controls, const AirData& air) {
 }
 
 void update_model_mass(ModelMass& mass) {
-    mass.stores_weight = unlimited_weapons || crashing_off ? 0.0 : get_stores_weight();
+    mass.stores_weight = unlimited_weapons || net_game().crashing_off ? 0.0 : get_stores_weight();
     if (mass.fuel > INTERNAL_FUEL) {
         // The fuel of a dropped tank goes with it.
         const double external = std::trunc(mass.fuel - INTERNAL_FUEL), capacity = tank_capacity();

@@ -10,7 +10,7 @@
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -107,7 +107,7 @@ void build_thrust_tables() {
 }
 
 double flow_at(const FlowRange& range, double x, double altitude) {
-    if (infinite_fuel) return 0.0;
+    if (net_game().infinite_fuel) return 0.0;
     x = std::clamp(x, 0.0, 1.0);
     const double h = std::clamp(altitude, 0.0, FLOW_TOP);
     const double sea = range.low_sea + (range.high_sea - range.low_sea) * x;

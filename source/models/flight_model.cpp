@@ -23,7 +23,7 @@
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/payload.h"
 #include "source/weapons/stores.h"
 
@@ -173,7 +173,7 @@ void update_flight_model() {
     if (view_mode == VIEW_CRASH) return;
     previous_position = player_position->position;
     read_model_controls();
-    if (control_mode != CONTROL_GUNNER) {
+    if (net_game().control_mode != CONTROL_GUNNER) {
         switch (model_id) {
         case MODEL_SIMPLE:
             step_simple_model();
@@ -187,7 +187,7 @@ void update_flight_model() {
     }
     publish_flight_model();
     check_collisions();
-    if (!crashing_off) {
+    if (!net_game().crashing_off) {
         if (pending_end_reason && game_clock > pending_end_time) end_flight(pending_end_reason);
         check_ground_roll();
     }

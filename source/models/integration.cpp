@@ -12,7 +12,7 @@
 #include "source/models/landing.h"
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
@@ -167,7 +167,7 @@ void step_full(double dt) {
 
 }  // namespace
 
-void set_model_g_limit(int g) { g_limit = unlimited_weapons || crashing_off ? UNLIMITED_G : g; }
+void set_model_g_limit(int g) { g_limit = unlimited_weapons || net_game().crashing_off ? UNLIMITED_G : g; }
 
 void reset_touchdown_timers() { touchdown.lift_off_grace_until = touchdown.next_destination_check = 0; }
 

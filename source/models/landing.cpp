@@ -29,6 +29,7 @@
 #include "source/models/model_state.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/damage.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/stores.h"
@@ -108,7 +109,7 @@ bool flag_within_reach() {
 }
 
 void handle_safe_landing() {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_COMBAT:
     case GAME_MULTI_PLAYER:
         rearm();
@@ -195,7 +196,7 @@ int grade_touchdown(bool on_deck, double vt, double beta, double sink, double pi
     const int surface = surface_under_player();
     model_state.landed = 1;
     double damage = 0.0;
-    if (!on_deck) damage = crashing_off || invincible ? 0.5 : weigh_touchdown(surface, vt, beta, sink, pitch, roll);
+    if (!on_deck) damage = net_game().crashing_off || net_game().invincible ? 0.5 : weigh_touchdown(surface, vt, beta, sink, pitch, roll);
     const double tolerance = std::clamp(2.0 - 0.1 * forces_type, 1.0, 2.0);
     int grade;
     if (!on_deck && is_water(surface) && !get_user_carrier_pose()) {
@@ -212,7 +213,7 @@ int grade_touchdown(bool on_deck, double vt, double beta, double sink, double pi
     }
     const Vector3& at = player_position->position;
     record_player_landed(grade, at.x, at.y);
-    if (game_mode == GAME_PILOT_GUNNER) queue_two_player_event(grade);
+    if (net_game().game_mode == GAME_PILOT_GUNNER) queue_two_player_event(grade);
     return grade;
 }
 
@@ -262,7 +263,7 @@ void check_collisions() {
         collision_owner = root->owner;
         if (!model_state.landed && is_landing_on_carrier_deck(user_drone, hit, from)) return land_on_deck(hit);
         end_flight(END_COLLISION);
-        if (connection_mode == CONNECTION_NETWORK) send_crashed();
+        if (net_game().connection_mode == CONNECTION_NETWORK) send_crashed();
         if (root->owner_kind == OWNER_DRONE) kill_drone_by_round(hit, nullptr);
         return;
     }
@@ -289,7 +290,7 @@ void check_ground_roll() {
             pending_end_time = game_clock + COLLAPSE_END_TICKS;
         }
         // Airfields lie at height 0: rolling anywhere higher is rolling into the hills.
-        if (!invincible && get_ground_height(at.x, at.y) > 0) end_flight(END_CRASH);
+        if (!net_game().invincible && get_ground_height(at.x, at.y) > 0) end_flight(END_CRASH);
         const int surface = surface_under_player();
         if (is_water(surface)) {
             end_flight(END_DITCHED);

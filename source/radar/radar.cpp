@@ -19,7 +19,7 @@
 #include "source/radar/air_radar.h"
 #include "source/radar/ground_radar.h"
 #include "source/radar/target_select.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
@@ -146,13 +146,13 @@ int target_step_key(int key_code) {
     follow_best_target = 0;
     if (focused_mfd_page() == MFD_POD && !radar_air_mode)
         update_pod_track(step);
-    else if (control_mode != CONTROL_PILOT)
+    else if (net_game().control_mode != CONTROL_PILOT)
         target_step_request = step;
     return 1;
 }
 
 int auto_target_key(int) {
-    if (control_mode == CONTROL_PILOT) return 0;
+    if (net_game().control_mode == CONTROL_PILOT) return 0;
     auto_target_on = !auto_target_on;
     post(auto_target_on ? "AUTO TARGET ON" : "AUTO TARGET OFF");
     follow_best_target = auto_target_on;

@@ -10,9 +10,8 @@
 #include "library/system/key.h"
 #include "platform/accel/framebuffer.h"
 #include "source/base/frame_clock.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/slash_commands.h"
 
 namespace vyr {
@@ -100,8 +99,8 @@ void close_chat_line() {
 
 // Two-player combat and missions over a cable or modem carry the line in the frame record.
 bool line_rides_frame_record() {
-    return (game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION) &&
-           (connection_mode == CONNECTION_DIRECT || connection_mode == CONNECTION_MODEM);
+    return (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION) &&
+           (net_game().connection_mode == CONNECTION_DIRECT || net_game().connection_mode == CONNECTION_MODEM);
 }
 
 void enter_chat_line() {
@@ -178,16 +177,16 @@ void add_chat_line(const char* text) {
 const char* get_chat_line(int index) { return message_lines[index]; }
 
 void send_chat_line(const char* text) {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = {};
     message.code = NET_MSG_CHAT;
-    std::snprintf(message.name, sizeof message.name, "%s", own_network_name);
-    message.sender = own_player_number;
+    std::snprintf(message.name, sizeof message.name, "%s", net_game().own_network_name);
+    message.sender = net_game().own_player_number;
     std::snprintf(message.text, sizeof message.text, "%s", text);
     uint8_t block[NET_MESSAGE_SIZE];
     send_to_all_nodes(block, encode_net_message(message, block));
     char echo[CHAT_LINE_SIZE];
-    std::snprintf(echo, sizeof echo, "> %s: %s", own_network_name, message.text);
+    std::snprintf(echo, sizeof echo, "> %s: %s", net_game().own_network_name, message.text);
     add_chat_line(echo);
     poll_network();
 }

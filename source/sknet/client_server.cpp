@@ -17,12 +17,11 @@
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_players.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {
@@ -56,12 +55,12 @@ bool out_of_snapshot[MAX_NET_PLAYERS] = {};
 // frame after the wait is as long as the wait, and would age its line away unseen.
 int silent_server = -1;
 
-bool is_server() { return client_server_game && network_active && own_player_number == server_player; }
+bool is_server() { return net_game().client_server_game && net_game().network_active && net_game().own_player_number == net_game().server_player; }
 bool valid_player(int player) { return player >= 0 && player < MAX_NET_PLAYERS; }
 // Its node is there and its slot is not gone for good.
-bool present(int player) { return is_node_active(player) && net_players[player].slot_state != NET_SLOT_EMPTY; }
+bool present(int player) { return is_node_active(player) && net_game().players[player].slot_state != NET_SLOT_EMPTY; }
 // Flying in this flight: neither gone nor taken out.
-bool in_play(int player) { return net_players[player].slot_state == player; }
+bool in_play(int player) { return net_game().players[player].slot_state == player; }
 
 void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
@@ -70,7 +69,7 @@ void send_to_others(const NetMessage& message) {
 
 void send_to_server(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
-    queue_to_node(server_player, block, encode_net_message(message, block));
+    queue_to_node(net_game().server_player, block, encode_net_message(message, block));
 }
 
 void send_server_notice(int32_t code) {
@@ -88,23 +87,23 @@ void send_all_joined() {
 
 void snapshot_to_every_other() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != own_player_number && is_node_active(p)) send_server_snapshot(p);
+        if (p != net_game().own_player_number && is_node_active(p)) send_server_snapshot(p);
 }
 
 int count_joined_others() {
     int joined = 0;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != own_player_number && net_players[p].status_bits & NET_STATUS_JOINED) ++joined;
+        if (p != net_game().own_player_number && net_game().players[p].status_bits & NET_STATUS_JOINED) ++joined;
     return joined;
 }
 
 // Slots whose node went silent during the joins are given up.
 void drop_silent_players() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        NetPlayer& slot = net_players[p];
-        if (p == own_player_number || slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED) continue;
+        NetPlayer& slot = net_game().players[p];
+        if (p == net_game().own_player_number || slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED) continue;
         if (is_node_active(p)) continue;
-        --other_player_count;
+        --net_game().other_player_count;
         slot.slot_state = NET_SLOT_EMPTY;
     }
 }
@@ -122,14 +121,14 @@ void post_left(int player, const char* name, const char* format, int priority) {
     char text[48];
     std::snprintf(text, sizeof text, format, name);
     post_message(text, priority, NOTICE_TICKS);
-    if (!quack_messages) return;
+    if (!net_game().quack_messages) return;
     std::snprintf(text, sizeof text, "%s has left the game.", name);
     add_chat_line(text);
 }
 
 // A player gone silent, or left out by the server: out of this sky until it is heard again.
 void drop_player(int player) {
-    NetPlayer& slot = net_players[player];
+    NetPlayer& slot = net_game().players[player];
     if (!in_play(player)) return;
     take_out(slot);
     slot.slot_state = NET_SLOT_REMOVED;
@@ -137,7 +136,7 @@ void drop_player(int player) {
 }
 
 void bring_back(int player) {
-    NetPlayer& slot = net_players[player];
+    NetPlayer& slot = net_game().players[player];
     if (slot.slot_state != NET_SLOT_REMOVED) return;
     slot.slot_state = uint8_t(player);
     if (slot.drone) set_player_drone_type(slot.drone, slot.aircraft_object);
@@ -145,7 +144,7 @@ void bring_back(int player) {
 }
 
 void change_server(int player) {
-    server_player = player;
+    net_game().server_player = player;
     update_network_role();
     // The clients spoke only to the old server: their silence counts from here.
     if (is_server())
@@ -154,16 +153,16 @@ void change_server(int player) {
 
 void drop_silent_clients() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p);
+        if (p != net_game().own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p);
 }
 
 void receive_join(const NetMessage& message) {
-    if (own_player_number != server_player) {
+    if (net_game().own_player_number != net_game().server_player) {
         ++net_drop_counts[NET_DROP_NOT_HERE];  // a join reaching a client
         return;
     }
-    NetPlayer& slot = net_players[message.sender];
-    const bool server_joined = valid_player(own_player_number) && net_players[own_player_number].status_bits & NET_STATUS_JOINED;
+    NetPlayer& slot = net_game().players[message.sender];
+    const bool server_joined = valid_player(net_game().own_player_number) && net_game().players[net_game().own_player_number].status_bits & NET_STATUS_JOINED;
     if (!server_joined || slot.status_bits & NET_STATUS_JOINED) return;
     slot.status_bits |= NET_STATUS_JOINED;
     slot.aircraft_object = message.aircraft_object;
@@ -172,7 +171,7 @@ void receive_join(const NetMessage& message) {
 // Only the server a client follows may move the players or hand over the serving; anyone else's
 // would put a stranger's word in place of the flight's.
 bool from_server(const NetMessage& message) {
-    if (message.node == server_player && server_player != own_player_number) return true;
+    if (message.node == net_game().server_player && net_game().server_player != net_game().own_player_number) return true;
     ++net_drop_counts[NET_DROP_NOT_SERVER];
     return false;
 }
@@ -181,7 +180,7 @@ bool from_server(const NetMessage& message) {
 // hands the serving to the other and follows it.
 bool hands_serving_back(const NetMessage& message) {
     const int from = message.node;
-    if (!is_server() || !valid_player(from) || from >= own_player_number || !present(from)) return false;
+    if (!is_server() || !valid_player(from) || from >= net_game().own_player_number || !present(from)) return false;
     change_server(from);
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
     return true;
@@ -191,7 +190,7 @@ bool hands_serving_back(const NetMessage& message) {
 void follow_presence(const NetMessage& message) {
     bring_back(message.node);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        if (p == own_player_number || p == message.node) continue;
+        if (p == net_game().own_player_number || p == message.node) continue;
         const bool out = message.snapshot[p].aircraft_object == 0;
         if (out) drop_player(p);
         if (!out && out_of_snapshot[p]) bring_back(p);
@@ -204,7 +203,7 @@ void receive_snapshot(const NetMessage& message) {
     if (flight_running && all_joined) follow_presence(message);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const SnapshotEntry& entry = message.snapshot[p];
-        NetPlayer& slot = net_players[p];
+        NetPlayer& slot = net_game().players[p];
         if (entry.aircraft_object) slot.aircraft_object = entry.aircraft_object;
         if (!flight_running) continue;
         slot.pose.position = entry.position;
@@ -220,9 +219,9 @@ void receive_snapshot(const NetMessage& message) {
 }
 
 void receive_client_state(const NetMessage& message) {
-    if (!flight_running || message.sender == own_player_number) return;
+    if (!flight_running || message.sender == net_game().own_player_number) return;
     bring_back(message.sender);
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     slot.pose = message.pose;
     slot.speed = message.speed;
     slot.last_update_time = message.receive_time - clock_base;
@@ -234,7 +233,7 @@ void receive_server_leaving(const NetMessage& message) {
         const int old = message.sender;
         remove_node(old);
         server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
-        take_out(net_players[old]);
+        take_out(net_game().players[old]);
         change_server(next_server_candidate(old));
         post_left(old, message.name, "%s LEFT", 4);
     }
@@ -243,13 +242,13 @@ void receive_server_leaving(const NetMessage& message) {
 
 void receive_client_leaving(const NetMessage& message) {
     if (!flight_running) return;
-    take_out(net_players[message.sender]);
+    take_out(net_game().players[message.sender]);
     post_left(message.sender, message.name, "%s left", 3);
 }
 
 void receive_handover(const NetMessage& message) {
     if (!flight_running || !from_server(message)) return;
-    change_server(own_player_number);
+    change_server(net_game().own_player_number);
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
     snapshot_received = 1;
     // A base ahead of this clock would date every state in the future.
@@ -258,25 +257,25 @@ void receive_handover(const NetMessage& message) {
 }
 
 void receive_scores(const NetMessage& message) {
-    if (own_player_number == server_player) return;
+    if (net_game().own_player_number == net_game().server_player) return;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        if (message.scores[p] == player_scores[p]) continue;
+        if (message.scores[p] == net_game().player_scores[p]) continue;
         char text[32];
-        std::snprintf(text, sizeof text, "%s Scored", net_players[p].name);
+        std::snprintf(text, sizeof text, "%s Scored", net_game().players[p].name);
         post_message(text, 4, NOTICE_TICKS);
     }
-    std::copy(std::begin(message.scores), std::end(message.scores), player_scores);
+    std::copy(std::begin(message.scores), std::end(message.scores), net_game().player_scores);
 }
 
 }  // namespace
 
 void update_network_role() {
-    if (connection_mode != CONNECTION_NETWORK || !network_active)
+    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active)
         network_role = NET_ROLE_NONE;
-    else if (!client_server_game)
+    else if (!net_game().client_server_game)
         network_role = NET_ROLE_PEER;
     else
-        network_role = own_player_number == server_player ? NET_ROLE_SERVER : NET_ROLE_CLIENT;
+        network_role = net_game().own_player_number == net_game().server_player ? NET_ROLE_SERVER : NET_ROLE_CLIENT;
 }
 
 void pump_network() {
@@ -294,14 +293,14 @@ void reset_server_state() {
 }
 
 void send_client_join() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_CLIENT_JOIN);
     message.aircraft_object = user_drone ? get_drone_object_number(user_drone) : 0;
     send_to_server(message);
 }
 
 void send_client_state() {
-    if (!network_active || die_flag) return;
+    if (!net_game().network_active || die_flag) return;
     NetMessage message = own_net_message(NET_MSG_CLIENT_STATE);
     if (player_position) message.pose = *player_position;
     message.speed = player_flight_data.airspeed;
@@ -313,31 +312,31 @@ void send_client_state() {
 
 void send_server_snapshot(int player) {
     if (!is_server() || !valid_player(player)) return;
-    NetPlayer& own = net_players[own_player_number];
+    NetPlayer& own = net_game().players[net_game().own_player_number];
     if (player_position) own.pose = *player_position;
     own.speed = player_flight_data.airspeed;
     if (user_drone) own.aircraft_object = get_drone_object_number(user_drone);
     SnapshotEntry entries[MAX_NET_PLAYERS] = {};
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        const NetPlayer& slot = net_players[p];
+        const NetPlayer& slot = net_game().players[p];
         SnapshotEntry& entry = entries[p];
         entry.position = slot.pose.position;
         entry.speed = slot.speed;
         // A player out of play is sent without an aircraft, and the clients take it out too.
-        entry.aircraft_object = int16_t(p == own_player_number || in_play(p) ? slot.aircraft_object : 0);
+        entry.aircraft_object = int16_t(p == net_game().own_player_number || in_play(p) ? slot.aircraft_object : 0);
         for (int i = 0; i < 9; ++i) entry.matrix[i] = int16_t(slot.pose.matrix.m[i / 3][i % 3] >> 16);
     }
     uint8_t block[NET_SNAPSHOT_SIZE];
     encode_server_snapshot(entries, block);
     queue_to_node(player, block, NET_SNAPSHOT_SIZE);
     poll_network();
-    net_players[player].status_bits &= uint8_t(~NET_STATUS_FRESH);
+    net_game().players[player].status_bits &= uint8_t(~NET_STATUS_FRESH);
 }
 
 void send_scores() {
     if (!is_server()) return;
     NetMessage message = own_net_message(NET_MSG_SCORES);
-    std::copy(std::begin(player_scores), std::end(player_scores), message.scores);
+    std::copy(std::begin(net_game().player_scores), std::end(net_game().player_scores), message.scores);
     send_to_others(message);
     poll_network();
 }
@@ -345,7 +344,7 @@ void send_scores() {
 void send_server_leaving() { send_server_notice(NET_MSG_SERVER_LEAVING); }
 
 void send_client_leaving() {
-    if (!network_active || !client_server_game || own_player_number == server_player) return;
+    if (!net_game().network_active || !net_game().client_server_game || net_game().own_player_number == net_game().server_player) return;
     send_to_others(own_net_message(NET_MSG_CLIENT_LEAVING));
     poll_network();
 }
@@ -356,15 +355,15 @@ int next_server_candidate(int player) {
         if (p == player) break;
         if (present(p)) return p;
     }
-    return own_player_number;
+    return net_game().own_player_number;
 }
 
 void extrapolate_players() {
     if (!is_server()) return;
     const double now = read_clock();
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        NetPlayer& slot = net_players[p];
-        if (p == own_player_number || !slot.drone) continue;
+        NetPlayer& slot = net_game().players[p];
+        if (p == net_game().own_player_number || !slot.drone) continue;
         const double seconds = (now - slot.last_update_time) * 0.005;
         slot.last_update_time = now;
         int32_t* axes[3] = {&slot.pose.position.x, &slot.pose.position.y, &slot.pose.position.z};
@@ -379,12 +378,12 @@ void extrapolate_players() {
 }
 
 void run_client_start() {
-    if (own_player_number == server_player) report_fatal_error("server in client function ", SOURCE, __LINE__);
+    if (net_game().own_player_number == net_game().server_player) report_fatal_error("server in client function ", SOURCE, __LINE__);
     join_sends = 0;
     int32_t next_send = read_clock();
     while (!all_joined) {
         if (read_clock() >= next_send) {
-            if (join_sends >= client_join_tries + 1) {
+            if (join_sends >= net_game().client_join_tries + 1) {
                 flight_running = 0;
                 break;
             }
@@ -394,13 +393,13 @@ void run_client_start() {
         }
         pump_network();
     }
-    if (valid_player(own_player_number)) net_players[own_player_number].status_bits |= NET_STATUS_JOINED;
+    if (valid_player(net_game().own_player_number)) net_game().players[net_game().own_player_number].status_bits |= NET_STATUS_JOINED;
 }
 
 void run_server_start() {
-    if (own_player_number != server_player) report_fatal_error("client in server function", SOURCE, __LINE__);
+    if (net_game().own_player_number != net_game().server_player) report_fatal_error("client in server function", SOURCE, __LINE__);
     start_done = 0;
-    net_players[own_player_number].status_bits |= NET_STATUS_JOINED;
+    net_game().players[net_game().own_player_number].status_bits |= NET_STATUS_JOINED;
     int rounds = SERVER_ROUNDS, tries = SERVER_TRIES;
     int32_t next_try = read_clock();
     while (!start_done) {
@@ -410,7 +409,7 @@ void run_server_start() {
         }
         next_try = read_clock() + WAITING_TICKS;
         send_server_notice(NET_MSG_SERVER_WAITING);
-        if (count_joined_others() >= other_player_count) {
+        if (count_joined_others() >= net_game().other_player_count) {
             send_all_joined();
             snapshot_to_every_other();
             start_done = 1;
@@ -446,11 +445,11 @@ void wait_for_snapshot() {
     while (!snapshot_received && flight_running) {
         pump_network();
         if (read_clock() > server_timeout) {
-            const int old = server_player;
+            const int old = net_game().server_player;
             server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
             change_server(next_server_candidate(old));
             // The silent server goes out of this sky, as a leaving one does.
-            if (server_player != old) silent_server = old;
+            if (net_game().server_player != old) silent_server = old;
             break;
         }
     }

@@ -27,6 +27,7 @@
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/damage.h"
@@ -102,7 +103,7 @@ Pose get_pose(const uint8_t* at) {
 enum class LinkShape { COMBAT, STATE };
 
 LinkShape shape_of_game() {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_COMBAT:
     case GAME_TWO_PLAYER_MISSION:
     case GAME_LINKED_MISSION: return LinkShape::COMBAT;
@@ -112,12 +113,12 @@ LinkShape shape_of_game() {
     case GAME_CAPTURE_FLAG:
         report_fatal_error("GAME_MULTI_PLAYER is not a two player mode.", SOURCE_PATH, __LINE__);
         break;
-    default: report_fatal_error("Unknown game mode (%d).", SOURCE_PATH, __LINE__, game_mode); break;
+    default: report_fatal_error("Unknown game mode (%d).", SOURCE_PATH, __LINE__, net_game().game_mode); break;
     }
     return LinkShape::COMBAT;
 }
 
-NetPlayer& other_slot() { return net_players[own_player_number == 1 ? 0 : 1]; }
+NetPlayer& other_slot() { return net_game().players[net_game().own_player_number == 1 ? 0 : 1]; }
 
 void decide_outcome(int32_t outcome) {
     if (combat_outcome == OUTCOME_UNDECIDED) combat_outcome = outcome;
@@ -199,8 +200,8 @@ bool receive_kill_lists(int kills, int ground_kills) {
 }
 
 void show_comms_phrase(int phrase) {
-    if (phrase < 1 || phrase > COMMS_PHRASES || comms_phrase_set == COMMS_NO_SET) return;
-    post_message(comms_phrase(comms_phrase_set, phrase), 4, PHRASE_MESSAGE_TICKS);
+    if (phrase < 1 || phrase > COMMS_PHRASES || net_game().comms_phrase_set == COMMS_NO_SET) return;
+    post_message(comms_phrase(net_game().comms_phrase_set, phrase), 4, PHRASE_MESSAGE_TICKS);
     play_sample(COMMS_FIRST_SAMPLE + phrase, 2, 63, 0x8000);
 }
 
@@ -353,8 +354,8 @@ void pack_combat_frame(uint8_t* r) {
     r[93] = uint8_t(measured_frame_ticks);
     pack_own_target_kind(r + 72, r + 56);
     if (end_countdown) r[94] |= LINK_FLAG_ENDING;
-    r[92] = uint8_t(pending_comms_phrase);
-    pending_comms_phrase = 0;
+    r[92] = uint8_t(net_game().pending_comms_phrase);
+    net_game().pending_comms_phrase = 0;
     if (link_fire_pending) {
         put32(r + 52, link_fire_round.weapon_id);
         put32(r + 68, link_fire_round.random_state);
@@ -373,7 +374,7 @@ void pack_combat_frame(uint8_t* r) {
     const Drone* other = get_other_player_drone();
     if (other && other->destroyed) {
         r[94] |= LINK_FLAG_YOU_DESTROYED;
-        if (game_mode == GAME_COMBAT) end_flight(END_PEER_ENDED);
+        if (net_game().game_mode == GAME_COMBAT) end_flight(END_PEER_ENDED);
     }
 }
 
@@ -392,7 +393,7 @@ void apply_combat_frame(const uint8_t* r) {
     show_comms_phrase(r[92]);
     end_two_player_flight(r[91]);
     if (flags & LINK_FLAG_ENDED) {
-        if (game_mode == GAME_COMBAT)
+        if (net_game().game_mode == GAME_COMBAT)
             end_flight(END_PEER_ENDED);
         else
             show_other_player_dead();
@@ -407,7 +408,7 @@ void apply_combat_frame(const uint8_t* r) {
 
 void pack_two_player_state(uint8_t* r) {
     std::memset(r, 0, TWO_PLAYER_STATE_SIZE);
-    if (control_mode == CONTROL_PILOT) {
+    if (net_game().control_mode == CONTROL_PILOT) {
         const PlayerFlightData& data = player_flight_data;
         put32(r, data.heading);
         put32(r + 4, data.pitch);
@@ -421,7 +422,7 @@ void pack_two_player_state(uint8_t* r) {
         pending_event = 0;
         if (data.on_ground) r[50] |= LINK_FLAG_LANDED;
         if (player_position) put_vector(r + 52, player_position->position);
-    } else if (control_mode == CONTROL_GUNNER) {
+    } else if (net_game().control_mode == CONTROL_GUNNER) {
         put_vector(r + 52, designated_target.offset);
         put_vector(r + 64, designated_target.position);
         uint8_t drone_data[8] = {};
@@ -431,23 +432,23 @@ void pack_two_player_state(uint8_t* r) {
             put16(r + 30, get32(drone_data));
         }
         put32(r + 80, designated_target.domain);
-    } else if (control_mode == CONTROL_BOTH) {
+    } else if (net_game().control_mode == CONTROL_BOTH) {
         report_fatal_error("CONTROL_BOTH not valid in GAME_PILOT_GUNNER.", SOURCE_PATH, __LINE__);
     } else {
-        report_fatal_error("Unknown control mode (%d).", SOURCE_PATH, __LINE__, control_mode);
+        report_fatal_error("Unknown control mode (%d).", SOURCE_PATH, __LINE__, net_game().control_mode);
     }
     if (end_countdown) r[50] |= LINK_FLAG_ENDING;
-    r[47] = uint8_t(pending_comms_phrase);
-    pending_comms_phrase = 0;
+    r[47] = uint8_t(net_game().pending_comms_phrase);
+    net_game().pending_comms_phrase = 0;
     r[43] = uint8_t(die_flag);
-    const int keys = std::clamp(remote_key_queue.count, 0, REMOTE_KEY_LIMIT);
+    const int keys = std::clamp(net_game().remote_key_queue.count, 0, REMOTE_KEY_LIMIT);
     r[44] = uint8_t(keys);
-    for (int i = 0; i < keys; ++i) put16(r + 84 + 2 * i, remote_key_queue.keys[i]);
+    for (int i = 0; i < keys; ++i) put16(r + 84 + 2 * i, net_game().remote_key_queue.keys[i]);
     clear_remote_keys();
 }
 
 void apply_two_player_state(const uint8_t* r) {
-    if (control_mode == CONTROL_PILOT)
+    if (net_game().control_mode == CONTROL_PILOT)
         apply_gunner_target(r);
     else
         apply_pilot_state(r);
@@ -457,11 +458,11 @@ void apply_two_player_state(const uint8_t* r) {
     const int keys = std::min<int>(r[44], REMOTE_KEY_LIMIT);
     // Every reader of control_mode is a cooperative game thread and no replayed key's handler
     // yields, so no other thread runs while the keys act as this machine's own.
-    const int32_t kept_mode = control_mode;
-    control_mode = CONTROL_BOTH;
+    const int32_t kept_mode = net_game().control_mode;
+    net_game().control_mode = CONTROL_BOTH;
     for (int i = 0; i < keys; ++i)
         if (const int code = get16(r + 84 + 2 * i) & 0xFFFF; is_remote_key(code)) dispatch_hot_key(code);
-    control_mode = kept_mode;
+    net_game().control_mode = kept_mode;
 }
 
 void send_two_player_state() {
@@ -472,18 +473,18 @@ void send_two_player_state() {
 }
 
 void receive_two_player_state(const NetMessage& message) {
-    if (game_mode != GAME_PILOT_GUNNER) {
+    if (net_game().game_mode != GAME_PILOT_GUNNER) {
         ++net_drop_counts[NET_DROP_NOT_HERE];
         return;
     }
-    if (message.sender == own_player_number || !flight_running || die_flag) return;
+    if (message.sender == net_game().own_player_number || !flight_running || die_flag) return;
     if (!note_state_arrival(message.sender)) return;  // the frame's wait counts it; a second is stale
     apply_two_player_state(message.two_player_state);
 }
 
 void end_two_player_flight(int reason) {
-    if (game_mode != GAME_COMBAT && game_mode != GAME_TWO_PLAYER_MISSION && game_mode != GAME_LINKED_MISSION) return;
-    const bool combat = game_mode == GAME_COMBAT;
+    if (net_game().game_mode != GAME_COMBAT && net_game().game_mode != GAME_TWO_PLAYER_MISSION && net_game().game_mode != GAME_LINKED_MISSION) return;
+    const bool combat = net_game().game_mode == GAME_COMBAT;
     if (reason == 0 || reason > LAST_END_REASON) return;
     if (reason == END_QUIT || reason == 8) {
         end_flight(reason);
@@ -504,7 +505,7 @@ void end_two_player_flight(int reason) {
 }
 
 void record_link_outcome() {
-    if (game_mode != GAME_COMBAT) return;
+    if (net_game().game_mode != GAME_COMBAT) return;
     if (is_aircraft_down(die_flag)) decide_outcome(OUTCOME_LOST);
     if (die_flag == END_PEER_ENDED) decide_outcome(OUTCOME_WON);
 }
@@ -515,7 +516,7 @@ void destroy_other_player() {
 }
 
 Drone* get_other_player_drone() {
-    if (own_player_number != 0 && own_player_number != 1) return nullptr;
+    if (net_game().own_player_number != 0 && net_game().own_player_number != 1) return nullptr;
     return other_slot().drone;
 }
 
@@ -528,11 +529,11 @@ void start_two_player_game() {
     other_player_dead_shown = 0;
     link_end_reason = 0;
     pending_event = 0;
-    other_player_drone = nullptr;
+    set_other_player_drone(nullptr);
 }
 
 void send_two_player_frame() {
-    other_player_drone = get_other_player_drone();
+    set_other_player_drone(get_other_player_drone());
     if (shape_of_game() == LinkShape::COMBAT)
         send_combat_frame();
     else
@@ -556,8 +557,8 @@ void queue_two_player_event(int event) { pending_event = event; }
 
 // A count another machine set to the largest value stays there.
 void add_player_kill(int player) {
-    if (player >= 0 && player < MAX_NET_PLAYERS && player_scores[player] < INT32_MAX) ++player_scores[player];
+    if (player >= 0 && player < MAX_NET_PLAYERS && net_game().player_scores[player] < INT32_MAX) ++net_game().player_scores[player];
 }
-int get_player_kills(int player) { return player >= 0 && player < MAX_NET_PLAYERS ? player_scores[player] : 0; }
+int get_player_kills(int player) { return player >= 0 && player < MAX_NET_PLAYERS ? net_game().player_scores[player] : 0; }
 
 }  // namespace vyr

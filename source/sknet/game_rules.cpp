@@ -14,23 +14,12 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
-
-int32_t game_mode = GAME_SINGLE;
-int32_t connection_mode = CONNECTION_NONE;
-int32_t control_mode = CONTROL_BOTH;  // a machine is a single player's until a linked game says else
-int32_t crashing_off = 0;
-int32_t invincible = 0;
-int32_t infinite_fuel = 0;
-int32_t free_pause = 0;
-NetworkOptions network_options = {0, 0, 0, 1, 1};
-int32_t comms_phrase_set = COMMS_NO_SET;
-int32_t pending_comms_phrase = 0;
-RemoteKeyQueue remote_key_queue = {};
 
 namespace {
 
@@ -57,33 +46,33 @@ void apply_call_sign_privileges(bool training) {
     switch (debug_mode) {
     case 1: debug_flag = 1; break;
     case 2: unlimited_weapons = 1; break;
-    case 3: crashing_off = unlimited_weapons = 1; break;
+    case 3: net_game().crashing_off = unlimited_weapons = 1; break;
     case 4: debug_flag = unlimited_weapons = 1; break;
-    case 5: crashing_off = debug_flag = unlimited_weapons = 1; break;
+    case 5: net_game().crashing_off = debug_flag = unlimited_weapons = 1; break;
     case 8:
         autoland_engaged = 0;
-        debug_flag = free_pause = 1;
+        debug_flag = net_game().free_pause = 1;
         break;
     default:
         if (!training) unlimited_weapons = 0;
-        debug_flag = crashing_off = 0;
+        debug_flag = net_game().crashing_off = 0;
         break;
     }
 }
 
 void set_single_player_rules() {
-    game_mode = GAME_SINGLE;
-    connection_mode = CONNECTION_NONE;
-    control_mode = CONTROL_BOTH;
+    net_game().game_mode = GAME_SINGLE;
+    net_game().connection_mode = CONNECTION_NONE;
+    net_game().control_mode = CONTROL_BOTH;
     two_player_position = 1;
     get_pref_int("Forces Type", &forces_type);
     const int flow = get_game_flow();
-    if (flow != FLOW_TRAINING) invincible = 0;
+    if (flow != FLOW_TRAINING) net_game().invincible = 0;
     apply_call_sign_privileges(flow == FLOW_TRAINING);
     if (flow != FLOW_QUICK_START) return;
-    invincible = 0;
-    if (quick_start_level == 1 || quick_start_level == 3) infinite_fuel = unlimited_weapons = 1;
-    if (quick_start_level == 3) crashing_off = 1;
+    net_game().invincible = 0;
+    if (quick_start_level == 1 || quick_start_level == 3) net_game().infinite_fuel = unlimited_weapons = 1;
+    if (quick_start_level == 3) net_game().crashing_off = 1;
 }
 
 void set_calm_weather(int32_t weather, int32_t start) {
@@ -94,45 +83,45 @@ void set_calm_weather(int32_t weather, int32_t start) {
 }
 
 void set_linked_rules() {
-    game_mode = two_player_game_type;
-    unlimited_weapons = crashing_off = debug_flag = 0;
-    comms_phrase_set = COMMS_NO_SET;
-    connection_mode = linked_game ? two_player_connect_type : CONNECTION_NETWORK;
-    client_server_game = linked_game ? 0 : 1;
-    switch (game_mode) {
+    net_game().game_mode = two_player_game_type;
+    unlimited_weapons = net_game().crashing_off = debug_flag = 0;
+    net_game().comms_phrase_set = COMMS_NO_SET;
+    net_game().connection_mode = linked_game ? two_player_connect_type : CONNECTION_NETWORK;
+    net_game().client_server_game = linked_game ? 0 : 1;
+    switch (net_game().game_mode) {
     case GAME_COMBAT:
-        control_mode = CONTROL_BOTH;
+        net_game().control_mode = CONTROL_BOTH;
         forces_type = COMBAT_FORCES;
         set_calm_weather(two_player_choices.weather, two_player_choices.start_time ? COMBAT_NIGHT_START : COMBAT_DAY_START);
         two_player_position = position_by_choice();
-        invincible = two_player_choices.difficulty ? 0 : 1;
+        net_game().invincible = two_player_choices.difficulty ? 0 : 1;
         break;
     case GAME_TWO_PLAYER_MISSION:
     case GAME_LINKED_MISSION:
-        control_mode = CONTROL_BOTH;
+        net_game().control_mode = CONTROL_BOTH;
         forces_type = LINKED_MISSION_FORCES;
-        client_server_game = 0;
-        if (game_mode == GAME_TWO_PLAYER_MISSION) comms_phrase_set = LEADER_WINGMAN_SET;
+        net_game().client_server_game = 0;
+        if (net_game().game_mode == GAME_TWO_PLAYER_MISSION) net_game().comms_phrase_set = LEADER_WINGMAN_SET;
         two_player_position = position_by_choice();
-        infinite_fuel = unlimited_weapons = invincible = 0;
+        net_game().infinite_fuel = unlimited_weapons = net_game().invincible = 0;
         break;
     case GAME_PILOT_GUNNER:
         forces_type = LINKED_MISSION_FORCES;
-        client_server_game = 0;
+        net_game().client_server_game = 0;
         two_player_position = position_by_choice();
         // The pilot reads the gunner's phrases and the gunner the pilot's.
-        comms_phrase_set = control_mode = two_player_choices.position ? CONTROL_GUNNER : CONTROL_PILOT;
-        infinite_fuel = unlimited_weapons = invincible = 0;
+        net_game().comms_phrase_set = net_game().control_mode = two_player_choices.position ? CONTROL_GUNNER : CONTROL_PILOT;
+        net_game().infinite_fuel = unlimited_weapons = net_game().invincible = 0;
         break;
     case GAME_MULTI_PLAYER:
     case GAME_CAPTURE_FLAG:
-        control_mode = CONTROL_BOTH;
+        net_game().control_mode = CONTROL_BOTH;
         two_player_position = 1;
         set_calm_weather(0, NETWORK_START);
-        invincible = network_options.collisions ? 0 : 1;
+        net_game().invincible = net_game().network_options.collisions ? 0 : 1;
         forces_type = COMBAT_FORCES;
-        infinite_fuel = network_options.infinite_fuel ? 1 : 0;
-        unlimited_weapons = network_options.unlimited_weapons ? 1 : 0;
+        net_game().infinite_fuel = net_game().network_options.infinite_fuel ? 1 : 0;
+        unlimited_weapons = net_game().network_options.unlimited_weapons ? 1 : 0;
         break;
     default: break;
     }
@@ -141,7 +130,7 @@ void set_linked_rules() {
 }  // namespace
 
 void set_game_rules() {
-    if (linked_game || network_active)
+    if (linked_game || net_game().network_active)
         set_linked_rules();
     else
         set_single_player_rules();
@@ -156,19 +145,19 @@ void set_two_player_names() {
         scores_cleared_this_run = true;
         clear_player_scores();
     }
-    other_player_count = 1;
+    net_game().other_player_count = 1;
     for (int player = 0; player < 2; ++player) {
-        net_players[player].slot_state = uint8_t(player);
-        std::snprintf(net_players[player].name, sizeof net_players[player].name, "Player %d", player + 1);
+        net_game().players[player].slot_state = uint8_t(player);
+        std::snprintf(net_game().players[player].name, sizeof net_game().players[player].name, "Player %d", player + 1);
     }
     // Over a network every machine numbers the players by the shared node table, and the others
     // send to the number they know this machine by: the screen's position does not decide it.
-    own_player_number = connection_mode == CONNECTION_NETWORK ? find_own_node() : two_player_position == 2 ? 1 : 0;
+    net_game().own_player_number = net_game().connection_mode == CONNECTION_NETWORK ? find_own_node() : two_player_position == 2 ? 1 : 0;
 }
 
 int own_team_bit() {
-    if (own_player_number < 0 || own_player_number >= MAX_NET_PLAYERS) return 1;
-    return net_players[own_player_number].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0;
+    if (net_game().own_player_number < 0 || net_game().own_player_number >= MAX_NET_PLAYERS) return 1;
+    return net_game().players[net_game().own_player_number].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0;
 }
 
 void load_comms_phrases() {
@@ -181,7 +170,7 @@ void load_comms_phrases() {
             std::snprintf(phrase, COMMS_PHRASE_SIZE, "%s", DEFAULT_PHRASES[set][slot]);
             set_pref_string(name, phrase);
         }
-    pending_comms_phrase = 0;
+    net_game().pending_comms_phrase = 0;
 }
 
 const char* comms_phrase(int set, int number) {
@@ -194,11 +183,11 @@ void register_comms_phrase_keys() {
 }
 
 int choose_comms_phrase(int key_code) {
-    if (comms_phrase_set != COMMS_NO_SET) pending_comms_phrase = (key_code & 0xFF) - SCAN_F1 + 1;
+    if (net_game().comms_phrase_set != COMMS_NO_SET) net_game().pending_comms_phrase = (key_code & 0xFF) - SCAN_F1 + 1;
     return 1;
 }
 
-void clear_remote_keys() { remote_key_queue.count = 0; }
+void clear_remote_keys() { net_game().remote_key_queue.count = 0; }
 
 bool is_remote_key(int key_code) {
     // Quit, the weapons and countermeasures, recon and the steerpoints: the flight's handlers that
@@ -212,8 +201,8 @@ bool is_remote_key(int key_code) {
 }
 
 int queue_remote_key(int key_code) {
-    if (game_mode != GAME_PILOT_GUNNER) return 0;
-    RemoteKeyQueue& queue = remote_key_queue;
+    if (net_game().game_mode != GAME_PILOT_GUNNER) return 0;
+    RemoteKeyQueue& queue = net_game().remote_key_queue;
     if (queue.count >= REMOTE_KEY_LIMIT) return 1;
     for (int i = 0; i < queue.count; ++i)
         if (queue.keys[i] == uint16_t(key_code)) return 1;
@@ -223,25 +212,25 @@ int queue_remote_key(int key_code) {
 
 // A network game sends each event at once; a direct or modem link carries it in the next frame.
 void send_weapon_fire(WeaponRound* round) {
-    if (connection_mode == CONNECTION_NETWORK) {
+    if (net_game().connection_mode == CONNECTION_NETWORK) {
         send_weapon_fire_message(round);
-    } else if (connection_mode != CONNECTION_NONE) {
+    } else if (net_game().connection_mode != CONNECTION_NONE) {
         queue_link_weapon_fire(round);
     }
 }
 
 void send_flare_launch() {
-    if (connection_mode == CONNECTION_NETWORK) {
+    if (net_game().connection_mode == CONNECTION_NETWORK) {
         send_flare_message();
-    } else if (connection_mode != CONNECTION_NONE) {
+    } else if (net_game().connection_mode != CONNECTION_NONE) {
         link_flare_flag = 1;
     }
 }
 
 void send_chaff_launch() {
-    if (connection_mode == CONNECTION_NETWORK) {
+    if (net_game().connection_mode == CONNECTION_NETWORK) {
         send_chaff_message();
-    } else if (connection_mode != CONNECTION_NONE) {
+    } else if (net_game().connection_mode != CONNECTION_NONE) {
         link_chaff_flag = 1;
     }
 }

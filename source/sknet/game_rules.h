@@ -1,5 +1,5 @@
-// The game mode and flight rules of every flight, the comms phrases two players send each other,
-// and the keys a pilot-and-gunner machine replays on the other one.
+// The game mode and flight rules of every flight (their state is in net_game.h), the comms phrases
+// two players send each other, and the keys a pilot-and-gunner machine replays on the other one.
 #pragma once
 
 #include <cstdint>
@@ -7,29 +7,6 @@
 namespace vyr {
 
 struct WeaponRound;
-
-enum GameMode : int32_t {
-    GAME_SINGLE = 0,
-    GAME_COMBAT = 1,
-    GAME_TWO_PLAYER_MISSION = 2,
-    GAME_PILOT_GUNNER = 3,
-    GAME_MULTI_PLAYER = 4,
-    GAME_CAPTURE_FLAG = 5,
-    // A two-player game the rules never choose themselves; only the other machine sets it.
-    GAME_LINKED_MISSION = 6,
-    // A network game no menu offers; it ends as the other network games do.
-    GAME_NETWORK_OTHER = 7,
-};
-
-extern int32_t game_mode;
-
-enum ConnectionMode : int32_t {
-    CONNECTION_NONE = 0,
-    CONNECTION_DIRECT = 1,
-    CONNECTION_MODEM = 2,
-    CONNECTION_NETWORK = 3,
-};
-extern int32_t connection_mode;
 
 // To the other machines: the player crashed into something; the player captured the flag; the
 // landing grade for the gunner of a two-player game.
@@ -40,30 +17,6 @@ void queue_two_player_event(int event);
 void send_weapon_fire(WeaponRound* round);
 void send_flare_launch();
 void send_chaff_launch();
-
-enum ControlMode : int32_t { CONTROL_PILOT = 0, CONTROL_GUNNER = 1, CONTROL_BOTH = 2 };
-// A gunner's machine takes the pilot's state instead of flying the aircraft.
-extern int32_t control_mode;
-// Crashes do not end the flight.
-extern int32_t crashing_off;
-// Collisions and crashes do not end the flight; fuel is not used up.
-extern int32_t invincible;
-extern int32_t infinite_fuel;
-// The pause key toggles a pause that does not block.
-extern int32_t free_pause;
-// The chat line's cheats: the debrief judges every mission a success, or outstanding.
-extern int32_t always_succeed;
-extern int32_t always_outstanding;
-
-// The network game's options as player 0 shares them; each word 0 or 1.
-struct NetworkOptions {
-    int32_t infinite_fuel;
-    int32_t unlimited_weapons;
-    int32_t reserved;
-    int32_t collisions;
-    int32_t deathmatch;  // 0 capture the flag
-};
-extern NetworkOptions network_options;
 
 // Ticks since midnight of the two start times a two-player combat offers, and of a network game.
 constexpr int32_t COMBAT_DAY_START = 8'640'000;     // 12:00
@@ -86,11 +39,7 @@ int own_team_bit();
 constexpr int COMMS_PHRASE_SETS = 3;
 constexpr int COMMS_PHRASES = 10;
 constexpr int COMMS_PHRASE_SIZE = 18;  // 17 characters and a terminator
-constexpr int32_t COMMS_NO_SET = 100;
 constexpr int COMMS_FIRST_SAMPLE = 184;  // phrase k plays sample 184 + k
-extern int32_t comms_phrase_set;
-// The phrase the next two-player frame carries: 0 none, else 1..10.
-extern int32_t pending_comms_phrase;
 // Reads every phrase from the settings, storing the default of each that is absent.
 void load_comms_phrases();
 // Phrase 1..10 of set 0..2; empty outside them.
@@ -99,13 +48,7 @@ const char* comms_phrase(int set, int number);
 void register_comms_phrase_keys();
 int choose_comms_phrase(int key_code);
 
-// Keys a pilot-and-gunner machine sends for replay on the other machine, each once a frame.
-constexpr int REMOTE_KEY_LIMIT = 10;
-struct RemoteKeyQueue {
-    int32_t count;
-    uint16_t keys[REMOTE_KEY_LIMIT];
-};
-extern RemoteKeyQueue remote_key_queue;
+// The keys a pilot-and-gunner machine sends for replay on the other one, each once a frame.
 void clear_remote_keys();
 // In a pilot-and-gunner game queues the key; 1 when already queued or full, so the key's own
 // action is skipped. 0 and nothing queued in every other game.

@@ -7,8 +7,8 @@
 #include "source/drone/remote_drones.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/weapons/damage.h"
 
@@ -43,7 +43,7 @@ void send_list(int32_t code, Entry* list, int32_t& count, int per_block, Slots s
 
 // Only a drone another player flies is killed on every machine, and that player is scored.
 void kill_networked_drone(Drone* drone) {
-    if (connection_mode == CONNECTION_NONE || drone->destroyed || !drone->task) return;
+    if (net_game().connection_mode == CONNECTION_NONE || drone->destroyed || !drone->task) return;
     const int player = find_player_by_aircraft_id(drone->task->id, drone->index);
     if (player < 0) return;
     remove_remote_drone(drone);

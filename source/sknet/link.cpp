@@ -26,6 +26,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/stores.h"
@@ -48,18 +49,18 @@ int32_t last_restart_point = -1;
 
 void unknown_connection() { report_fatal_error("connection mode unknown", SOURCE, __LINE__); }
 
-bool client_server_running() { return client_server_game && network_active; }
+bool client_server_running() { return net_game().client_server_game && net_game().network_active; }
 
 void wait_for_peer_start() {
     assert_peer_to_peer(21);
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     int sends = 0;
     int32_t resend = read_clock();
-    while (start_positions_arrived < other_player_count) {
+    while (start_positions_arrived < net_game().other_player_count) {
         if (read_clock() >= resend) {
             if (sends == START_SENDS) {
-                network_active = 0;
-                other_player_count = 0;
+                net_game().network_active = 0;
+                net_game().other_player_count = 0;
                 break;
             }
             send_start_position();
@@ -75,7 +76,7 @@ void wait_for_peer_states() {
     assert_peer_to_peer(19);
     int tries = 0;
     int32_t deadline = read_clock() + FIRST_STATE_TICKS;
-    while (states_arrived < other_player_count) {
+    while (states_arrived < net_game().other_player_count) {
         pump_network();
         if (read_clock() <= deadline) continue;
         deadline = read_clock() + STATE_RESEND_TICKS;
@@ -92,7 +93,7 @@ void wait_for_peer_states() {
 }
 
 void send_network_frame() {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_TWO_PLAYER_MISSION:
     case GAME_LINKED_MISSION:
         send_kill_list();
@@ -133,12 +134,12 @@ void reset_user_aircraft() {
 
 void start_linked_flight() {
     update_network_role();
-    switch (connection_mode) {
+    switch (net_game().connection_mode) {
     case CONNECTION_NONE: return;
     case CONNECTION_DIRECT:
     case CONNECTION_MODEM:
         allocate_player_drones();
-        if (game_mode == GAME_COMBAT) restart_user_aircraft();
+        if (net_game().game_mode == GAME_COMBAT) restart_user_aircraft();
         return;
     case CONNECTION_NETWORK:
         fix_flight_players();
@@ -146,11 +147,11 @@ void start_linked_flight() {
         clear_flight_leavers();
         // A player who left the lobby before take-off gets no aircraft.
         for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-            if (!is_node_active(p)) net_players[p].slot_state = NET_SLOT_EMPTY;
-        if (own_player_number >= 0 && own_player_number < MAX_NET_PLAYERS) net_players[own_player_number].drone = user_drone;
-        if (!client_server_game)
+            if (!is_node_active(p)) net_game().players[p].slot_state = NET_SLOT_EMPTY;
+        if (net_game().own_player_number >= 0 && net_game().own_player_number < MAX_NET_PLAYERS) net_game().players[net_game().own_player_number].drone = user_drone;
+        if (!net_game().client_server_game)
             wait_for_peer_start();
-        else if (own_player_number == server_player)
+        else if (net_game().own_player_number == net_game().server_player)
             run_server_start();
         else
             run_client_start();
@@ -162,8 +163,8 @@ void start_linked_flight() {
 
 void send_link_frame() {
     if (client_server_running()) {
-        if (game_mode == GAME_CAPTURE_FLAG) send_ground_kill_list();
-        if (own_player_number != server_player) {
+        if (net_game().game_mode == GAME_CAPTURE_FLAG) send_ground_kill_list();
+        if (net_game().own_player_number != net_game().server_player) {
             if (all_joined && snapshot_received) send_client_state();
         } else {
             poll_network();
@@ -171,7 +172,7 @@ void send_link_frame() {
         }
         return;
     }
-    switch (connection_mode) {
+    switch (net_game().connection_mode) {
     case CONNECTION_NONE: return;
     case CONNECTION_DIRECT:
     case CONNECTION_MODEM: send_two_player_frame(); break;
@@ -186,14 +187,14 @@ void receive_link_frame() {
     if (client_server_running()) {
         poll_network();
         dispatch_received_packets();
-        if (own_player_number == server_player) {
+        if (net_game().own_player_number == net_game().server_player) {
             serve_frame();
         } else if (all_joined) {
             wait_for_snapshot();
         }
         return;
     }
-    switch (connection_mode) {
+    switch (net_game().connection_mode) {
     case CONNECTION_NONE: return;
     case CONNECTION_DIRECT:
     case CONNECTION_MODEM: receive_two_player_frame(); return;
@@ -203,17 +204,17 @@ void receive_link_frame() {
 }
 
 void announce_leaving() {
-    if (connection_mode < CONNECTION_NONE || connection_mode > CONNECTION_NETWORK) unknown_connection();
-    if (connection_mode == CONNECTION_NETWORK) send_player_left();
+    if (net_game().connection_mode < CONNECTION_NONE || net_game().connection_mode > CONNECTION_NETWORK) unknown_connection();
+    if (net_game().connection_mode == CONNECTION_NETWORK) send_player_left();
 }
 
 void report_crash() {
-    if (connection_mode < CONNECTION_NONE || connection_mode > CONNECTION_NETWORK) unknown_connection();
-    if (connection_mode != CONNECTION_NETWORK) return;
+    if (net_game().connection_mode < CONNECTION_NONE || net_game().connection_mode > CONNECTION_NETWORK) unknown_connection();
+    if (net_game().connection_mode != CONNECTION_NETWORK) return;
     switch (die_flag) {
     case END_COLLISION:
         // Only another player's aircraft is a partner the others can name.
-        for (const NetPlayer& player : net_players)
+        for (const NetPlayer& player : net_game().players)
             if (player.drone && player.drone != user_drone && player.drone == collision_owner && player.drone->task)
                 send_collided(player.drone->index, player.drone->task->id);
         break;

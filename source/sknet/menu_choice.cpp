@@ -2,9 +2,9 @@
 
 #include "source/menus/logs/pilot_log.h"
 #include "library/ui/screens.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/sknet/two_player.h"
@@ -51,7 +51,7 @@ int send_menu_choice(int item, const Event& event) {
         push_screen(log_screen);
         return 0;
     }
-    if (connection_mode == CONNECTION_NONE || game_mode == GAME_SINGLE) return 1;
+    if (net_game().connection_mode == CONNECTION_NONE || net_game().game_mode == GAME_SINGLE) return 1;
     if (linked_game && item >= 1 && item <= 11) return 1;
     const bool repeats = item != 12 && item != 1 && item != MENU_MISSION_LINE;
     if ((repeats && item == last_item) || (item == MENU_MISSION_LINE && mission_line(event) == last_line) ||
@@ -59,16 +59,16 @@ int send_menu_choice(int item, const Event& event) {
         return 1;
     last_item = item;
     if (item == MENU_MISSION_LINE) last_line = mission_line(event);
-    if (connection_mode == CONNECTION_DIRECT || connection_mode == CONNECTION_MODEM) {
+    if (net_game().connection_mode == CONNECTION_DIRECT || net_game().connection_mode == CONNECTION_MODEM) {
         // The idle exchange carries a "Start Game" press from either machine.
         if (two_player_position == 1 || item == MENU_START_GAME) send_menu_choice_serial(item, event);
         // Only this machine's own failed carrier test refuses the choice: the answer of an
         // earlier lost link must not stop every later choice.
-        if (connection_mode == CONNECTION_MODEM && checks_carrier(item) && !check_carrier()) {
+        if (net_game().connection_mode == CONNECTION_MODEM && checks_carrier(item) && !check_carrier()) {
             close_exchange_screens();
             return 0;
         }
-    } else if (connection_mode == CONNECTION_NETWORK) {
+    } else if (net_game().connection_mode == CONNECTION_NETWORK) {
         send_menu_item(item, event);
     }
     return 1;

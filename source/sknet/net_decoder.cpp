@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "source/sknet/net_game.h"
 #include "source/weapons/target.h"
 
 namespace vyr {

@@ -10,7 +10,7 @@
 #include "library/network/transport.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 

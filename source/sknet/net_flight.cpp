@@ -24,6 +24,7 @@
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
@@ -48,10 +49,10 @@ bool start_arrived[MAX_NET_PLAYERS] = {};
 bool state_arrived[MAX_NET_PLAYERS] = {};
 bool left_flight[MAX_NET_PLAYERS] = {};
 
-bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
+bool from_another(const NetMessage& message) { return message.sender != net_game().own_player_number; }
 bool in_flight_from_another(const NetMessage& message) { return flight_running && from_another(message); }
 
-bool two_player_mission() { return game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION; }
+bool two_player_mission() { return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION; }
 
 void post(int priority, int ticks, const char* format, const char* a, const char* b = nullptr) {
     char text[96];
@@ -61,7 +62,7 @@ void post(int priority, int ticks, const char* format, const char* a, const char
 
 // A humorous line on the chat area, drawn from the game's random generator.
 void quack(std::initializer_list<const char*> formats, const char* a, const char* b = nullptr) {
-    if (!quack_messages) return;
+    if (!net_game().quack_messages) return;
     const char* format = formats.begin()[next_game_random() % int(formats.size())];
     char text[160];
     std::snprintf(text, sizeof text, format, a, b);
@@ -115,10 +116,10 @@ void own_aircraft_state(NetMessage& message) {
 }
 
 void receive_start_position(const NetMessage& message) {
-    if (client_server_game || !in_flight_from_another(message) || start_arrived[message.sender]) return;
+    if (net_game().client_server_game || !in_flight_from_another(message) || start_arrived[message.sender]) return;
     start_arrived[message.sender] = true;
     ++start_positions_arrived;
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     std::memcpy(slot.name, message.name, NET_NAME_LENGTH + 1);
     slot.slot_state = uint8_t(message.sender);
     slot.pose = message.pose;
@@ -130,8 +131,8 @@ void receive_start_position(const NetMessage& message) {
 }
 
 void receive_player_state(const NetMessage& message) {
-    if (client_server_game || !in_flight_from_another(message) || !note_state_arrival(message.sender)) return;
-    NetPlayer& slot = net_players[message.sender];
+    if (net_game().client_server_game || !in_flight_from_another(message) || !note_state_arrival(message.sender)) return;
+    NetPlayer& slot = net_game().players[message.sender];
     slot.pose = message.pose;
     slot.speed = message.speed;
     // A slot without a drone (the mission lacks that leader) keeps the state and aims at nothing.
@@ -153,7 +154,7 @@ void receive_player_state(const NetMessage& message) {
 
 void receive_weapon_launch(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     slot.target_kind = message.target_kind;
     slot.weapon = message.weapon;
     slot.weapon_random_state = message.round_random;
@@ -169,24 +170,24 @@ void receive_score(const NetMessage& message) {
     const int victim = message.index;
     // A victim's own machine tells of its loss too; that block credits no one.
     const bool credited = victim != message.sender;
-    if (credited && client_server_game && own_player_number == server_player) {
+    if (credited && net_game().client_server_game && net_game().own_player_number == net_game().server_player) {
         post(4, SHORT_TICKS, "%s Scored", message.name);
         add_player_kill(message.sender);
         send_scores();
     }
     if (!in_flight_from_another(message)) return;
-    NetPlayer& lost = net_players[victim];
+    NetPlayer& lost = net_game().players[victim];
     quack({"%s takes %s down.", "%2$s bit %1$s's bullet.", "%2$s receives %1$s's calling card.",
            "%2$s was shot down by %1$s."},
           message.name, lost.name);
     if (!alive(lost.drone)) return;
-    if (victim == own_player_number) {
+    if (victim == net_game().own_player_number) {
         handle_own_death();
-        if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+        if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
         return;
     }
-    if (client_server_game) post(4, SHORT_TICKS, "%s killed", lost.name);
-    if (game_mode == GAME_PILOT_GUNNER) {
+    if (net_game().client_server_game) post(4, SHORT_TICKS, "%s killed", lost.name);
+    if (net_game().game_mode == GAME_PILOT_GUNNER) {
         flight_running = 0;
     } else if (two_player_mission()) {
         if (views_locked)
@@ -199,34 +200,34 @@ void receive_score(const NetMessage& message) {
 void receive_killed(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     if (two_player_mission()) end_if_watching();
-    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
     remove_unless_own_alive(find_drone_by_net_id(message.task_id, message.sender));
 }
 
 void post_player_count() {
     char text[48];
-    if (other_player_count <= 0) {
+    if (net_game().other_player_count <= 0) {
         post_message("No players!", 4, LONG_TICKS);
         return;
     }
-    std::snprintf(text, sizeof text, "%d players", other_player_count);
+    std::snprintf(text, sizeof text, "%d players", net_game().other_player_count);
     post_message(text, 4, LONG_TICKS);
-    if (!quack_messages) return;
-    std::snprintf(text, sizeof text, "There are %d players left in the game.", other_player_count);
+    if (!net_game().quack_messages) return;
+    std::snprintf(text, sizeof text, "There are %d players left in the game.", net_game().other_player_count);
     add_chat_line(text);
 }
 
 // A peer's end of flight, told in `format` with its name.
 void peer_left(int player, const char* name, const char* format) {
     if (!note_flight_leaver(player)) return;
-    --other_player_count;
-    NetPlayer& slot = net_players[player];
+    --net_game().other_player_count;
+    NetPlayer& slot = net_game().players[player];
     post(4, LONG_TICKS, format, name);
     quack({"%s has left the building.", "%s wimped out.", "%s goes crying to momma."}, slot.name);
     post_player_count();
-    if (game_mode == GAME_COMBAT) flight_running = 0;
+    if (net_game().game_mode == GAME_COMBAT) flight_running = 0;
     if (two_player_mission()) end_if_watching();
-    if (game_mode == GAME_PILOT_GUNNER) {
+    if (net_game().game_mode == GAME_PILOT_GUNNER) {
         flight_running = 0;
         return;
     }
@@ -237,7 +238,7 @@ void peer_left(int player, const char* name, const char* format) {
 }
 
 void receive_player_left(const NetMessage& message) {
-    if (!client_server_game && in_flight_from_another(message)) peer_left(message.sender, message.name, "%s left");
+    if (!net_game().client_server_game && in_flight_from_another(message)) peer_left(message.sender, message.name, "%s left");
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
@@ -249,10 +250,10 @@ void receive_player_quit(const NetMessage& message) {
         quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
         post_player_count();
     }
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     const bool was_gone = slot.slot_state == NET_SLOT_EMPTY;
     slot.slot_state = NET_SLOT_EMPTY;
-    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
     if (slot.drone && !slot.drone->destroyed && !was_gone) {
         unlink_mobile_object(&slot.drone->object);
         slot.slot_state = NET_SLOT_REMOVED;
@@ -261,8 +262,8 @@ void receive_player_quit(const NetMessage& message) {
 
 void receive_restored(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
-    if (game_mode == GAME_PILOT_GUNNER) flight_running = 0;
-    Drone* drone = net_players[message.sender].drone;
+    if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
+    Drone* drone = net_game().players[message.sender].drone;
     if (!drone) return;
     if (!drone->destroyed) remove_remote_drone(drone);
     drone->pose = message.pose;
@@ -273,15 +274,15 @@ void receive_restored(const NetMessage& message) {
 
 void receive_crashed(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) {
         post(3, SHORT_TICKS, "%s crashed", message.name);
         quack({"%s was bored with life.", "%s chewed dust.", "%s ate carpet.",
                "%s successfully hit the ground with his plane. BRAVO!", "%s burrows to the centre of the earth."},
               message.name);
     }
     if (two_player_mission()) end_if_watching();
-    if (game_mode == GAME_PILOT_GUNNER) end_flight(END_CRASH);
-    remove_unless_own_alive(net_players[message.sender].drone);
+    if (net_game().game_mode == GAME_PILOT_GUNNER) end_flight(END_CRASH);
+    remove_unless_own_alive(net_game().players[message.sender].drone);
 }
 
 void receive_collided(const NetMessage& message) {
@@ -291,7 +292,7 @@ void receive_collided(const NetMessage& message) {
         handle_own_death();
         return;
     }
-    const char* other_name = message.index >= 0 && message.index < MAX_NET_PLAYERS ? net_players[message.index].name : "";
+    const char* other_name = message.index >= 0 && message.index < MAX_NET_PLAYERS ? net_game().players[message.index].name : "";
     post(3, SHORT_TICKS, "%s collided", message.name);
     quack({"%s died due to their dire flying skills.", "%s does the last tango with %s.",
            "%s escorts %s to the promised land."},
@@ -301,8 +302,8 @@ void receive_collided(const NetMessage& message) {
 
 void receive_countermeasure(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
-    const int player = game_mode == GAME_PILOT_GUNNER ? own_player_number : message.sender;
-    Drone* drone = player >= 0 && player < MAX_NET_PLAYERS ? net_players[player].drone : nullptr;
+    const int player = net_game().game_mode == GAME_PILOT_GUNNER ? net_game().own_player_number : message.sender;
+    Drone* drone = player >= 0 && player < MAX_NET_PLAYERS ? net_game().players[player].drone : nullptr;
     if (!drone) return;
     if (message.code == NET_MSG_CHAFF) {
         launch_drone_chaff(drone);
@@ -315,12 +316,12 @@ void receive_countermeasure(const NetMessage& message) {
 
 // Also after the flight has ended: the capture still shows on the list.
 void receive_flag_captured(const NetMessage& message) {
-    if (game_mode != GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode != GAME_CAPTURE_FLAG) {
         ++net_drop_counts[NET_DROP_NOT_HERE];
         return;
     }
     flight_running = 0;
-    show_network_flag(net_players[message.sender].list_line, message.index == -1);
+    show_network_flag(net_game().players[message.sender].list_line, message.index == -1);
 }
 
 }  // namespace
@@ -332,8 +333,8 @@ void clear_start_arrivals() {
 
 void drop_silent_peers() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != own_player_number && net_players[p].slot_state == p && !state_arrived[p])
-            peer_left(p, net_players[p].name, "%s LEFT");
+        if (p != net_game().own_player_number && net_game().players[p].slot_state == p && !state_arrived[p])
+            peer_left(p, net_game().players[p].name, "%s LEFT");
 }
 
 void clear_state_arrivals() {
@@ -361,9 +362,9 @@ bool note_state_arrival(int player) {
 }
 
 void send_start_position() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     assert_peer_to_peer(20);
-    if (own_player_number == -1)
+    if (net_game().own_player_number == -1)
         report_fatal_error("Network not setup correctly. Please check network connection and installation", SOURCE,
                            __LINE__);
     NetMessage message = own_net_message(NET_MSG_START_POSITION);
@@ -374,7 +375,7 @@ void send_start_position() {
 }
 
 void send_player_state() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_PLAYER_STATE);
     own_aircraft_state(message);
     write_designated_target(message);
@@ -382,7 +383,7 @@ void send_player_state() {
 }
 
 void send_weapon_fire_message(WeaponRound* round) {
-    if (!network_active || !round) return;
+    if (!net_game().network_active || !round) return;
     NetMessage message = own_net_message(NET_MSG_WEAPON_LAUNCH);
     message.weapon = round->weapon_id;
     message.round_random = round->random_state;
@@ -396,23 +397,23 @@ void send_weapon_fire_message(WeaponRound* round) {
 }
 
 void send_flare_message() {
-    if (network_active) send(own_net_message(NET_MSG_FLARES), false);
+    if (net_game().network_active) send(own_net_message(NET_MSG_FLARES), false);
 }
 
 void send_chaff_message() {
-    if (network_active) send(own_net_message(NET_MSG_CHAFF), false);
+    if (net_game().network_active) send(own_net_message(NET_MSG_CHAFF), false);
 }
 
 void send_score(int32_t victim) {
-    if (!network_active) return;
-    const int own = own_player_number;
+    if (!net_game().network_active) return;
+    const int own = net_game().own_player_number;
     if (victim != own) {
-        if (client_server_game && own == server_player && own >= 0) {
+        if (net_game().client_server_game && own == net_game().server_player && own >= 0) {
             add_player_kill(own);
             send_scores();
         }
         char text[32];
-        std::snprintf(text, sizeof text, "Score : %d", own >= 0 && own < MAX_NET_PLAYERS ? player_scores[own] : 0);
+        std::snprintf(text, sizeof text, "Score : %d", own >= 0 && own < MAX_NET_PLAYERS ? net_game().player_scores[own] : 0);
         post_message(text, 4, SHORT_TICKS);
     }
     NetMessage message = own_net_message(NET_MSG_SCORE);
@@ -422,28 +423,28 @@ void send_score(int32_t victim) {
 }
 
 void send_player_left() {
-    if (network_active) send(own_net_message(NET_MSG_PLAYER_LEFT), true);
+    if (net_game().network_active) send(own_net_message(NET_MSG_PLAYER_LEFT), true);
 }
 
 void send_restored() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_RESTORED);
     if (player_position) message.pose = *player_position;
-    message.aircraft_object = own_player_number >= 0 ? net_players[own_player_number].aircraft_object : 0;
+    message.aircraft_object = net_game().own_player_number >= 0 ? net_game().players[net_game().own_player_number].aircraft_object : 0;
     send(message, false);
 }
 
 void send_crashed() {
-    if (!network_active || own_player_number < 0) return;
+    if (!net_game().network_active || net_game().own_player_number < 0) return;
     NetMessage message = own_net_message(NET_MSG_CRASHED);
-    const int32_t id = net_players[own_player_number].aircraft_id;
+    const int32_t id = net_game().players[net_game().own_player_number].aircraft_id;
     message.index = int16_t(id & 0xFFFF);
     message.task_id = id >> 16;
     send(message, true);
 }
 
 void send_collided(int32_t index, int32_t task_id) {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_COLLIDED);
     message.index = index;
     message.task_id = task_id;
@@ -451,9 +452,9 @@ void send_collided(int32_t index, int32_t task_id) {
 }
 
 void send_flag_captured() {
-    if (!network_active || own_player_number < 0) return;
+    if (!net_game().network_active || net_game().own_player_number < 0) return;
     const int blue = own_team_bit();
-    show_network_flag(net_players[own_player_number].list_line, blue);
+    show_network_flag(net_game().players[net_game().own_player_number].list_line, blue);
     NetMessage message = own_net_message(NET_MSG_FLAG_CAPTURED);
     message.index = blue ? -1 : 0;
     send(message, false);
@@ -462,7 +463,7 @@ void send_flag_captured() {
 void handle_own_death() {
     if (!user_drone || user_drone->destroyed) return;
     end_flight(END_SHOT_DOWN);
-    if (game_mode != GAME_COMBAT && game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG)
+    if (net_game().game_mode != GAME_COMBAT && net_game().game_mode != GAME_MULTI_PLAYER && net_game().game_mode != GAME_CAPTURE_FLAG)
         user_drone->destroyed = 1;
 }
 

@@ -13,9 +13,9 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
@@ -34,7 +34,7 @@ constexpr const char* FOUND_ONE = "Found one other player";
 // The machines on the channel when the flight began: no other machine is a player of it.
 uint32_t flight_nodes = 0;
 
-bool from_another(const NetMessage& message) { return message.sender != own_player_number; }
+bool from_another(const NetMessage& message) { return message.sender != net_game().own_player_number; }
 
 bool from_server_only(int32_t code) {
     switch (code) {
@@ -64,31 +64,31 @@ bool take_sender_from_node(NetMessage& message) {
             return drop(NET_DROP_NOT_SENDER);
         }
     }
-    if (from_server_only(message.code) && !(message.node == server_player && is_other_node(message.node)))
+    if (from_server_only(message.code) && !(message.node == net_game().server_player && is_other_node(message.node)))
         return drop(NET_DROP_NOT_SERVER);
     return true;
 }
 
 void store_sender_name(const NetMessage& message) {
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     std::memcpy(slot.name, message.name, NET_NAME_LENGTH + 1);
     slot.slot_state = uint8_t(message.sender);
 }
 
-void recount_other_players() { other_player_count = count_other_nodes(); }
+void recount_other_players() { net_game().other_player_count = count_other_nodes(); }
 
 void receive_announce(const NetMessage& message) {
-    if (flight_running || (message.sender == own_player_number && own_player_number != -1)) return;
+    if (flight_running || (message.sender == net_game().own_player_number && net_game().own_player_number != -1)) return;
     store_sender_name(message);
-    NetPlayer& slot = net_players[message.sender];
+    NetPlayer& slot = net_game().players[message.sender];
     slot.aircraft_object = message.aircraft_object;
     slot.status_bits = uint8_t((slot.status_bits & ~NET_STATUS_BLUE_TEAM) | (message.team & 1 ? NET_STATUS_BLUE_TEAM : 0));
     set_node_name(message.node, slot.name);
     refresh_network_player_list();
     send_announce_reply(message.node);
-    send_player_name(own_network_name);
+    send_player_name(net_game().own_network_name);
     // The newcomer adopts player 0's options and wind.
-    if (own_player_number == 0 && (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)) {
+    if (net_game().own_player_number == 0 && (net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)) {
         send_network_options();
         send_wind();
     }
@@ -111,8 +111,8 @@ void receive_node_count(const NetMessage&) {
 void receive_player_name(const NetMessage& message) {
     if (flight_running || message.sender == -1 || !from_another(message)) return;
     store_sender_name(message);
-    set_node_name(message.node, net_players[message.sender].name);
-    if (game_mode != GAME_SINGLE && game_mode != GAME_MULTI_PLAYER) {
+    set_node_name(message.node, net_game().players[message.sender].name);
+    if (net_game().game_mode != GAME_SINGLE && net_game().game_mode != GAME_MULTI_PLAYER) {
         int others = count_other_nodes();
         // Names arrive with every announce, once a second: the line is told once, not every time.
         if (others == 1 && std::strcmp(last_modem_message(), FOUND_ONE) != 0)
@@ -128,9 +128,9 @@ void receive_network_options(const NetMessage& message) {
     const int flow = get_game_flow();
     if (flight_running || (flow != FLOW_DEATHMATCH && flow != FLOW_CAPTURE_FLAG)) return;
     // Each word is a switch; another machine's 5 must not make a rule of -4 here.
-    int32_t* words[NET_OPTION_WORDS] = {&network_options.infinite_fuel, &network_options.unlimited_weapons,
-                                        &network_options.reserved, &network_options.collisions,
-                                        &network_options.deathmatch};
+    int32_t* words[NET_OPTION_WORDS] = {&net_game().network_options.infinite_fuel, &net_game().network_options.unlimited_weapons,
+                                        &net_game().network_options.reserved, &net_game().network_options.collisions,
+                                        &net_game().network_options.deathmatch};
     for (int i = 0; i < NET_OPTION_WORDS; ++i) *words[i] = message.options[i] ? 1 : 0;
     apply_network_options();
 }
@@ -142,14 +142,14 @@ void receive_wind(const NetMessage& message) {
 
 void receive_ready(const NetMessage& message) {
     refresh_network_player_list();
-    net_players[message.sender].status_bits |= NET_STATUS_READY;
+    net_game().players[message.sender].status_bits |= NET_STATUS_READY;
     enable_network_option_buttons(0);
 }
 
 // Only a deathmatch or capture-the-flag lobby takes off on the server's word, and never while a
 // game thread is still there: a late copy, or a burst of them, must not start a second flight.
 void receive_start_flight(const NetMessage&) {
-    if (game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode != GAME_MULTI_PLAYER && net_game().game_mode != GAME_CAPTURE_FLAG) {
         drop(NET_DROP_NOT_HERE);
         return;
     }
@@ -166,7 +166,7 @@ void run_network_check() {
     set_thread_background();
     set_receive_callback(receive_net_message);
     for (;;) {
-        if (!network_active || !network_socket_open()) {
+        if (!net_game().network_active || !network_socket_open()) {
             sleep_thread(CLOCK_RATE / 10);
             continue;
         }
@@ -181,33 +181,33 @@ void run_network_check() {
 NetMessage own_net_message(int32_t code) {
     NetMessage message = {};
     message.code = code;
-    std::snprintf(message.name, sizeof message.name, "%s", own_network_name);
-    message.sender = own_player_number;
+    std::snprintf(message.name, sizeof message.name, "%s", net_game().own_network_name);
+    message.sender = net_game().own_player_number;
     return message;
 }
 
 void send_announce() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     update_own_player_number();
     refresh_network_player_list();
     NetMessage message = own_net_message(NET_MSG_ANNOUNCE);
-    bool blue = own_player_number >= 0 && net_players[own_player_number].status_bits & NET_STATUS_BLUE_TEAM;
-    message.team = own_player_number < 0 ? 1 : blue ? -1 : 0;
-    message.aircraft_object = own_player_number < 0 ? 0 : net_players[own_player_number].aircraft_object;
+    bool blue = net_game().own_player_number >= 0 && net_game().players[net_game().own_player_number].status_bits & NET_STATUS_BLUE_TEAM;
+    message.team = net_game().own_player_number < 0 ? 1 : blue ? -1 : 0;
+    message.aircraft_object = net_game().own_player_number < 0 ? 0 : net_game().players[net_game().own_player_number].aircraft_object;
     uint8_t block[NET_MESSAGE_SIZE];
     queue_broadcast(block, encode_net_message(message, block));
     poll_network();
 }
 
 void send_announce_reply(int node) {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     uint8_t block[NET_MESSAGE_SIZE];
     queue_to_node(node, block, encode_net_message(own_net_message(NET_MSG_ANNOUNCE_REPLY), block));
     poll_network();
 }
 
 void send_player_name(const char* name) {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     uint8_t block[NET_MESSAGE_SIZE];
     queue_broadcast(block, encode_net_message(own_net_message(NET_MSG_PLAYER_NAME), block));
     poll_network();
@@ -215,9 +215,9 @@ void send_player_name(const char* name) {
 }
 
 void send_network_options() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_NETWORK_OPTIONS);
-    const NetworkOptions& o = network_options;
+    const NetworkOptions& o = net_game().network_options;
     const int32_t words[NET_OPTION_WORDS] = {o.infinite_fuel, o.unlimited_weapons, o.reserved, o.collisions, o.deathmatch};
     std::copy(std::begin(words), std::end(words), message.options);
     send_to_others(message);
@@ -225,24 +225,24 @@ void send_network_options() {
 }
 
 void send_wind() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_WIND);
     message.wind_speed = wind_speed;
     message.wind_direction = wind_direction;
     send_to_others(message);
     poll_network();
-    set_network_name(own_network_name);
+    set_network_name(net_game().own_network_name);
 }
 
 void send_ready() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     hide_network_flags();
     send_network_options();
     send_to_others(own_net_message(NET_MSG_READY));
 }
 
 void send_start_flight() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = {};
     message.code = NET_MSG_START_FLIGHT;
     send_to_others(message);
@@ -250,12 +250,12 @@ void send_start_flight() {
 }
 
 void leave_network_game() {
-    if (network_active) {
+    if (net_game().network_active) {
         send_to_others(own_net_message(NET_MSG_PLAYER_QUIT));
         poll_network();
         for (int node = MAX_NET_PLAYERS - 1; node >= 0; --node)
             if (is_other_node(node)) remove_node(node);
-        network_active = 0;
+        net_game().network_active = 0;
     }
     close_network_socket(current_network_socket());
     stop_network();
@@ -271,7 +271,7 @@ void fix_flight_players() {
 void receive_net_message(NetPacket* packet) {
     NetMessage message;
     if (!decode_net_message(*packet, message) || !take_sender_from_node(message)) return;
-    current_sender = message.sender;
+    net_game().current_sender = message.sender;
     switch (message.code) {
     case NET_MSG_ANNOUNCE: receive_announce(message); break;
     case NET_MSG_ANNOUNCE_REPLY: receive_announce_reply(message); break;

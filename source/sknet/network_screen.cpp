@@ -31,6 +31,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
@@ -91,42 +92,42 @@ void show_team_buttons(bool on) {
 }
 
 void set_own_blue_bit(bool blue) {
-    if (own_player_number < 0 || own_player_number >= MAX_NET_PLAYERS) return;
-    uint8_t& bits = net_players[own_player_number].status_bits;
+    if (net_game().own_player_number < 0 || net_game().own_player_number >= MAX_NET_PLAYERS) return;
+    uint8_t& bits = net_game().players[net_game().own_player_number].status_bits;
     bits = uint8_t(blue ? bits | NET_STATUS_BLUE_TEAM : bits & ~NET_STATUS_BLUE_TEAM);
 }
 
 void set_game_type(bool deathmatch) {
-    two_player_game_type = game_mode = deathmatch ? GAME_MULTI_PLAYER : GAME_CAPTURE_FLAG;
+    two_player_game_type = net_game().game_mode = deathmatch ? GAME_MULTI_PLAYER : GAME_CAPTURE_FLAG;
     if (deathmatch) set_own_blue_bit(true);
     show_team_buttons(!deathmatch);
 }
 
 void store_option(const char* setting, int32_t value) {
     set_pref_int(setting, value);
-    if (network_active) send_network_options();
+    if (net_game().network_active) send_network_options();
 }
 
 void choose_weapons(UiObject*, Event&) {
-    unlimited_weapons = network_options.unlimited_weapons = is_on(unlimited_weapons_button);
-    store_option("Network unlimited_weapons", network_options.unlimited_weapons);
+    unlimited_weapons = net_game().network_options.unlimited_weapons = is_on(unlimited_weapons_button);
+    store_option("Network unlimited_weapons", net_game().network_options.unlimited_weapons);
 }
 
 void choose_fuel(UiObject*, Event&) {
-    infinite_fuel = network_options.infinite_fuel = is_on(infinite_fuel_button);
-    store_option("Network infinite_fuel", network_options.infinite_fuel);
+    net_game().infinite_fuel = net_game().network_options.infinite_fuel = is_on(infinite_fuel_button);
+    store_option("Network infinite_fuel", net_game().network_options.infinite_fuel);
 }
 
 void choose_collisions(UiObject*, Event&) {
-    network_options.collisions = is_on(collision_button);
-    invincible = !network_options.collisions;
-    store_option("Network collisions", network_options.collisions);
+    net_game().network_options.collisions = is_on(collision_button);
+    net_game().invincible = !net_game().network_options.collisions;
+    store_option("Network collisions", net_game().network_options.collisions);
 }
 
 void choose_game_type(UiObject*, Event&) {
-    network_options.deathmatch = is_on(deathmatch_button);
-    set_game_type(network_options.deathmatch);
-    store_option("Network deathmatch", network_options.deathmatch);
+    net_game().network_options.deathmatch = is_on(deathmatch_button);
+    set_game_type(net_game().network_options.deathmatch);
+    store_option("Network deathmatch", net_game().network_options.deathmatch);
 }
 
 // The team travels in the announces.
@@ -136,10 +137,10 @@ void load_network_options() {
     const struct {
         const char* setting;
         int32_t* value;
-    } stored[] = {{"Network infinite_fuel", &network_options.infinite_fuel},
-                  {"Network unlimited_weapons", &network_options.unlimited_weapons},
-                  {"Network collisions", &network_options.collisions},
-                  {"Network deathmatch", &network_options.deathmatch}};
+    } stored[] = {{"Network infinite_fuel", &net_game().network_options.infinite_fuel},
+                  {"Network unlimited_weapons", &net_game().network_options.unlimited_weapons},
+                  {"Network collisions", &net_game().network_options.collisions},
+                  {"Network deathmatch", &net_game().network_options.deathmatch}};
     for (const auto& option : stored) {
         int value = *option.value;
         if (get_pref_int(option.setting, &value)) *option.value = value ? 1 : 0;
@@ -181,19 +182,19 @@ void create_option_buttons() {
 }
 
 // A player present in the game: its node is active or its slot holds a number.
-bool is_present(int player) { return is_node_active(player) || net_players[player].slot_state < MAX_NET_PLAYERS; }
+bool is_present(int player) { return is_node_active(player) || net_game().players[player].slot_state < MAX_NET_PLAYERS; }
 
 bool teams_are_both_manned() {
     bool team[2] = {};
     for (int player = 0; player < MAX_NET_PLAYERS; ++player)
-        if (is_present(player)) team[net_players[player].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0] = true;
+        if (is_present(player)) team[net_game().players[player].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0] = true;
     return team[0] && team[1];
 }
 
 bool every_node_carries_its_name() {
     for (int player = 0; player < MAX_NET_PLAYERS; ++player)
         if (is_present(player) && is_node_active(player) &&
-            std::strncmp(get_node_name(player), net_players[player].name, NET_NAME_LENGTH) != 0)
+            std::strncmp(get_node_name(player), net_game().players[player].name, NET_NAME_LENGTH) != 0)
             return false;
     return true;
 }
@@ -209,14 +210,14 @@ void start_network_flight(int flow) {
 
 // The connection can carry the game: a network needs the players the game is for.
 bool connection_ready() {
-    switch (connection_mode) {
+    switch (net_game().connection_mode) {
     case CONNECTION_NONE: return false;
     case CONNECTION_NETWORK: {
-        other_player_count = count_other_nodes();
-        if (game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
-            return other_player_count >= 1 && other_player_count < MAX_NET_PLAYERS;
-        if (other_player_count == 1) return true;
-        add_modem_message(other_player_count < 1 ? "You must have one other player"
+        net_game().other_player_count = count_other_nodes();
+        if (net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
+            return net_game().other_player_count >= 1 && net_game().other_player_count < MAX_NET_PLAYERS;
+        if (net_game().other_player_count == 1) return true;
+        add_modem_message(net_game().other_player_count < 1 ? "You must have one other player"
                                                  : "Game already running. Select another channel");
         return false;
     }
@@ -249,7 +250,7 @@ void blank_line(const ListLine& line) {
 }
 
 void start_name_entry(UiObject*, Event&) {
-    std::snprintf(entered_name, sizeof entered_name, "%s", own_network_name);
+    std::snprintf(entered_name, sizeof entered_name, "%s", net_game().own_network_name);
     set_ui_text(name_text, entered_name);
     ui_key_focus = name_text;
 }
@@ -276,7 +277,7 @@ void enter_network_name(UiObject*, Event& event) {
 // No socket (the port is another program's, or there is no network): the list says so, and
 // with nothing active the screen sends and lists nothing.
 void show_no_network() {
-    network_active = 0;
+    net_game().network_active = 0;
     for (const ListLine& line : list) blank_line(line);
     set_ui_text(list[0].name, "No Network");
     show_ui_object(list[0].name, 1);
@@ -289,14 +290,14 @@ bool lobby_on_show() { return network_screen && is_ui_shown(network_screen); }
 void network_find_players() {
     set_thread_background();
     for (;;) {
-        if (network_active) {
+        if (net_game().network_active) {
             if (lobby_on_show()) {
                 for (int player = 0; player < MAX_NET_PLAYERS; ++player)
-                    if (net_players[player].status_bits & NET_STATUS_JOINED) touch_node(player);
+                    if (net_game().players[player].status_bits & NET_STATUS_JOINED) touch_node(player);
                 drop_silent_nodes(NET_DROP_TICKS);
             }
             send_announce();
-            other_player_count = count_other_nodes();
+            net_game().other_player_count = count_other_nodes();
         }
         sleep_thread(CLOCK_RATE);
     }
@@ -348,12 +349,12 @@ void create_network_screen() {
 }
 
 void start_network_game(UiObject*, Event&) {
-    network_active = 1;
-    game_mode = two_player_game_type = GAME_MULTI_PLAYER;
-    control_mode = CONTROL_BOTH;
+    net_game().network_active = 1;
+    net_game().game_mode = two_player_game_type = GAME_MULTI_PLAYER;
+    net_game().control_mode = CONTROL_BOTH;
     two_player_position = 1;
     set_game_flow(FLOW_DEATHMATCH);
-    other_player_count = 0;
+    net_game().other_player_count = 0;
     enable_network_option_buttons(1);
     if (!network_socket_open()) {
         set_network_channel(0);
@@ -368,8 +369,8 @@ void start_network_game(UiObject*, Event&) {
         set_network_channel(0);
         start_network();
         send_announce();
-        other_player_count = count_other_nodes();
-        network_active = 1;
+        net_game().other_player_count = count_other_nodes();
+        net_game().network_active = 1;
     }
     hide_network_flags();
     // The buttons, the rules and the flow agree from the first look.
@@ -398,21 +399,21 @@ void set_score_values(int own, int other) {
 }
 
 void apply_network_options() {
-    const NetworkOptions& o = network_options;
+    const NetworkOptions& o = net_game().network_options;
     set_pair(WEAPONS, !o.unlimited_weapons);
     set_pair(FUEL, o.infinite_fuel);
     set_pair(COLLISIONS, !o.collisions);
     set_pair(GAME_TYPE, o.deathmatch);
     unlimited_weapons = o.unlimited_weapons;
-    infinite_fuel = o.infinite_fuel;
-    invincible = !o.collisions;
+    net_game().infinite_fuel = o.infinite_fuel;
+    net_game().invincible = !o.collisions;
     set_game_flow(o.deathmatch ? FLOW_DEATHMATCH : FLOW_CAPTURE_FLAG);
     set_game_type(o.deathmatch);
     set_pair(TEAM, own_team_bit());
 }
 
 void share_network_options() {
-    if (network_active) send_network_options();
+    if (net_game().network_active) send_network_options();
 }
 
 void enable_network_option_buttons(int on) {
@@ -433,8 +434,8 @@ void enable_network_screen_input() {
 // Only the server starts the flight, once every player is known by name (and in capture the
 // flag both teams are manned); the others start when its start block arrives.
 void network_take_off(UiObject*, Event&) {
-    if (own_player_number != server_player || own_player_number < 0) return;
-    if (game_mode == GAME_CAPTURE_FLAG && !teams_are_both_manned()) return;
+    if (net_game().own_player_number != net_game().server_player || net_game().own_player_number < 0) return;
+    if (net_game().game_mode == GAME_CAPTURE_FLAG && !teams_are_both_manned()) return;
     if (!every_node_carries_its_name()) return;
     send_network_options();
     send_start_flight();
@@ -450,7 +451,7 @@ void check_network_take_off() {
         return;
     }
     if (!connection_ready()) return;
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_SINGLE: report_fatal_error("why single in a 2 player game !", SOURCE, __LINE__); return;
     case GAME_COMBAT:
     case GAME_MULTI_PLAYER: start_network_flight(FLOW_DEATHMATCH); return;
@@ -460,7 +461,7 @@ void check_network_take_off() {
         // Player 2 follows player 1 from the war zone to the take-off. Both start on the Game
         // Screen, over the network too: each machine's own zone could list other missions under
         // the lines player 1 chooses, and over a cable player 2's exchange waits for the zone.
-        if (connection_mode == CONNECTION_NETWORK) pair_with_other_machine();
+        if (net_game().connection_mode == CONNECTION_NETWORK) pair_with_other_machine();
         if (two_player_position == 2) {
             hand_screens_to_remote_control();
             reset_map_tool();
@@ -470,12 +471,12 @@ void check_network_take_off() {
         set_game_flow(FLOW_SINGLE_MISSION);
         push_screen(game_screen);
         return;
-    default: report_fatal_error("Unknown game mode %d", SOURCE, __LINE__, game_mode); return;
+    default: report_fatal_error("Unknown game mode %d", SOURCE, __LINE__, net_game().game_mode); return;
     }
 }
 
 void show_network_scores() {
-    switch (game_mode) {
+    switch (net_game().game_mode) {
     case GAME_COMBAT: {
         restore_destroyed_ground_objects();
         char line[MODEM_MESSAGE_SIZE];
@@ -494,23 +495,23 @@ void show_network_scores() {
     case GAME_CAPTURE_FLAG:
     case GAME_NETWORK_OTHER:
         restore_destroyed_ground_objects();
-        for (NetPlayer& player : net_players) player.status_bits &= uint8_t(~(NET_STATUS_READY | NET_STATUS_JOINED));
+        for (NetPlayer& player : net_game().players) player.status_bits &= uint8_t(~(NET_STATUS_READY | NET_STATUS_JOINED));
         refresh_network_player_list();
         break;
     case GAME_SINGLE: report_fatal_error("shouldnt be here. SINGLE in multi player!", SOURCE, __LINE__); break;
     default: report_fatal_error("Unknown/Illegal game mode", SOURCE, __LINE__); break;
     }
-    server_player = 0;
+    net_game().server_player = 0;
     network_take_off_started = 0;
 }
 
 void refresh_network_player_list() {
     if (!network_screen) return;
-    if (ui_key_focus != name_text) set_ui_text(name_text, own_network_name);
+    if (ui_key_focus != name_text) set_ui_text(name_text, net_game().own_network_name);
     int line_number = 0;
     for (int node = 0; node < MAX_NET_PLAYERS; ++node) {
         if (!is_node_active(node)) continue;
-        NetPlayer& player = net_players[node];
+        NetPlayer& player = net_game().players[node];
         const ListLine& line = list[line_number];
         const bool blue = player.status_bits & NET_STATUS_BLUE_TEAM;
         show_ui_object(line.team_bar[0], blue);
@@ -527,7 +528,7 @@ void refresh_network_player_list() {
             set_ui_text(line.status, "In Flight");
         } else {
             set_ui_text(line.status, "");
-            server = node == server_player;
+            server = node == net_game().server_player;
         }
         show_ui_object(line.server, server);
         ++line_number;

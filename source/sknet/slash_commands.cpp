@@ -14,14 +14,10 @@
 #include "source/menus/speech.h"
 #include "source/radar/radar.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 
 namespace vyr {
-
-int32_t always_succeed = 0;
-int32_t always_outstanding = 0;
 
 namespace {
 
@@ -117,25 +113,25 @@ void show_version(const Words&) {
 }
 
 void toggle_players_on_map(const Words&) {
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
-        toggle(show_players_on_map, "Other players are now visible on the map.",
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
+        toggle(net_game().show_players_on_map, "Other players are now visible on the map.",
                "Other players are no longer visible on the map.");
     else
         answer("The /map command is only used in two player combat, multi-player death match or capture the flag.");
 }
 
 void set_retry(const Words& words) {
-    set_number(words[1], 20, 300, client_join_tries, "Server retry time set to %d seconds.",
+    set_number(words[1], 20, 300, net_game().client_join_tries, "Server retry time set to %d seconds.",
                "Server retry time has to be between 20 and 300 seconds.");
 }
 
 void toggle_outstanding(const Words&) {
-    toggle(always_outstanding, "You will now complete the mission with outstanding.... cheat.",
+    toggle(net_game().always_outstanding, "You will now complete the mission with outstanding.... cheat.",
            "You've turned cheating off, well done, cheats never prosper.");
 }
 
 void toggle_success(const Words&) {
-    toggle(always_succeed, "You will now complete the mission successfully.... cheat.",
+    toggle(net_game().always_succeed, "You will now complete the mission successfully.... cheat.",
            "You've turned cheating off, well done, cheats never prosper.");
 }
 
@@ -153,7 +149,7 @@ void set_speech(const Words& words) {
                "Speech sample not changed, still: %d", speech_sample_rate);
 }
 
-void toggle_quack(const Words&) { toggle(quack_messages, "Quack messages are ON.", "Quack messages are OFF."); }
+void toggle_quack(const Words&) { toggle(net_game().quack_messages, "Quack messages are ON.", "Quack messages are OFF."); }
 
 // The program and its parts; the people who make it are named elsewhere.
 const char* const CREDITS[] = {

@@ -10,8 +10,8 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_players.h"
 #include "source/sknet/remote_choices.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
@@ -35,8 +35,8 @@ bool from_partner(const NetMessage& message) {
 }
 
 bool two_player_game_mode() {
-    return game_mode == GAME_COMBAT || game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_PILOT_GUNNER ||
-           game_mode == GAME_LINKED_MISSION;
+    return net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
+           net_game().game_mode == GAME_LINKED_MISSION;
 }
 
 // A set-up choice is taken only while this machine sets up a two-player game over the network,
@@ -44,7 +44,7 @@ bool two_player_game_mode() {
 // another game, no flight and no third machine is steered by one. False counts the drop.
 bool set_up_by_other_machine(const NetMessage& message) {
     const bool setting_up =
-        connection_mode == CONNECTION_NETWORK && network_active && two_player_game_mode() && !in_flight && !flight_running;
+        net_game().connection_mode == CONNECTION_NETWORK && net_game().network_active && two_player_game_mode() && !in_flight && !flight_running;
     const bool from_other =
         partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
     if (setting_up && from_other) return true;
@@ -58,8 +58,8 @@ bool set_up_by_other_machine(const NetMessage& message) {
 void end_network_set_up() {
     partnered = false;
     other_position = -1;
-    network_active = 0;
-    other_player_count = 0;
+    net_game().network_active = 0;
+    net_game().other_player_count = 0;
     set_game_rules();
     return_screens_to_local_control();
     show_start_game_button();
@@ -85,7 +85,7 @@ void send_to_others(const NetMessage& message) {
 }  // namespace
 
 void send_menu_item(int item, const Event& event) {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = own_net_message(NET_MSG_MENU_ITEM);
     message.item = item;
     message.event = event;
@@ -95,7 +95,7 @@ void send_menu_item(int item, const Event& event) {
 }
 
 void send_two_player_settings() {
-    if (!network_active) return;
+    if (!net_game().network_active) return;
     NetMessage message = {};
     message.code = NET_MSG_TWO_PLAYER_SETTINGS;
     const TwoPlayerChoices& c = two_player_choices;
@@ -105,7 +105,7 @@ void send_two_player_settings() {
 }
 
 void receive_menu_item(const NetMessage& message) {
-    if (message.sender == own_player_number || !set_up_by_other_machine(message)) return;
+    if (message.sender == net_game().own_player_number || !set_up_by_other_machine(message)) return;
     if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
     if (message.item == MENU_LEAVE_SET_UP)
         receive_set_up_back();
@@ -150,7 +150,7 @@ bool same_position_as_other_machine() {
 
 // As when a cable's carrier is lost.
 void receive_set_up_quit(const NetMessage& message) {
-    if (in_flight || flight_running || !network_active || !from_partner(message)) return;
+    if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
     end_network_set_up();
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
@@ -161,7 +161,7 @@ void receive_set_up_quit(const NetMessage& message) {
 // Player 1 goes back from the Game Screen before a war zone is chosen: player 2, whose screens
 // player 1 drove, follows it back to the two-player screen.
 void leave_network_set_up(const Event& event) {
-    if (connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !network_active || !partnered) return;
+    if (net_game().connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !net_game().network_active || !partnered) return;
     send_menu_item(MENU_LEAVE_SET_UP, event);
     end_network_set_up();
 }

@@ -21,6 +21,7 @@
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/modem.h"
 #include "source/sknet/modem_link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
@@ -175,18 +176,18 @@ void on_two_player_screen_event(UiObject*, Event& event) {
 // Over the network both machines must be in the channel, each node under its player's name.
 bool network_players_ready() {
     // A game the other machine ended has no channel until one is chosen again.
-    if (!network_active || own_player_number < 0) {
+    if (!net_game().network_active || net_game().own_player_number < 0) {
         add_modem_message("Not Connected to Network. Try another channel");
         return false;
     }
     for (int node = 0; node < MAX_NET_PLAYERS; ++node) {
         if (!is_node_active(node)) continue;
         const std::string& name = net_nodes[node].name;
-        if (name.empty() || !net_players[node].name[0]) {
+        if (name.empty() || !net_game().players[node].name[0]) {
             add_modem_message("You must have another player");
             return false;
         }
-        if (name != net_players[node].name) {
+        if (name != net_game().players[node].name) {
             add_modem_message("Not logged in properly. Try another channel");
             return false;
         }
@@ -460,7 +461,7 @@ void join_network_channel() {
     set_network_channel(network_channel);
     start_network();
     if (network_transport != 1) return add_modem_message("No Network");
-    network_active = 1;
+    net_game().network_active = 1;
     reset_player_table();
     init_network_players();
     set_game_rules();

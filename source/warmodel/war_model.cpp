@@ -19,7 +19,7 @@
 #include "source/drone/task.h"
 #include "source/drone/waypoint.h"
 #include "source/gameplay/gameplay_grid.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/warmodel/battle_cells.h"
 #include "source/warmodel/cap.h"
 #include "source/weapons/object_types.h"
@@ -237,7 +237,7 @@ void init_war_model() {
     allied_sectors_used = enemy_sectors_used = 0;
     max_allied_sectors_used = max_enemy_sectors_used = 0;
     // Linked machines all start from 1, drawing alike until player 0's seed arrives.
-    war_seed = connection_mode != CONNECTION_NONE ? 1 : next_war_seed(random_seed);
+    war_seed = net_game().connection_mode != CONNECTION_NONE ? 1 : next_war_seed(random_seed);
     watch_debug_value("War: allied sectors used......", DISPLAY_KIND_COUNTER, &allied_sectors_used);
     watch_debug_value("War: enemy sectors used.......", DISPLAY_KIND_COUNTER, &enemy_sectors_used);
     watch_debug_value("War: max allied sectors used..", DISPLAY_KIND_COUNTER, &max_allied_sectors_used);

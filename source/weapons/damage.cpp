@@ -20,8 +20,8 @@
 #include "source/gameplay/quick_start.h"
 #include "source/mission/goals.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/effects.h"
 #include "source/weapons/guidance.h"
@@ -101,17 +101,17 @@ bool spared_by_side(const WeaponRound* round, int victim_side) {
 }
 
 bool is_linked_mission() {
-    return game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_PILOT_GUNNER || game_mode == GAME_LINKED_MISSION;
+    return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER || net_game().game_mode == GAME_LINKED_MISSION;
 }
 
 int kill_report_side(int side) {
-    const int side_one = game_mode == GAME_LINKED_MISSION ? SIDE_ENEMY : SIDE_ALLIED;
+    const int side_one = net_game().game_mode == GAME_LINKED_MISSION ? SIDE_ENEMY : SIDE_ALLIED;
     return side == SIDE_ALLIED ? side_one : SIDE_ALLIED + SIDE_ENEMY - side_one;
 }
 
 int32_t kill_report_task_id(const Drone* drone) {
     const int32_t id = drone->task ? drone->task->id : 0;
-    if (game_mode == GAME_LINKED_MISSION && (id == 0 || id == 1)) return 1 - id;
+    if (net_game().game_mode == GAME_LINKED_MISSION && (id == 0 || id == 1)) return 1 - id;
     return id;
 }
 
@@ -191,7 +191,7 @@ void credit_ground_kill(ground_object* record, const Vector3& position, const We
             record_ground_object_kill_by(record, kill_kind(drone));
             if (is_linked_mission()) {
                 const bool by_player = drone == get_other_player_drone() ||
-                                       (game_mode == GAME_PILOT_GUNNER && drone == user_drone);
+                                       (net_game().game_mode == GAME_PILOT_GUNNER && drone == user_drone);
                 record_ground_kill(position.x, position.y,
                                    by_player ? KIND_BY_PLAYER : kill_report_side(get_target_side(&drone->target)));
             }
@@ -220,7 +220,7 @@ int32_t credit_drone_kill(Drone* victim, const WeaponRound* round) {
             record_mobile_object_kill_by(victim, kind);
             if (is_linked_mission()) {
                 const bool by_player =
-                    drone == get_other_player_drone() || (game_mode == GAME_PILOT_GUNNER && drone == user_drone);
+                    drone == get_other_player_drone() || (net_game().game_mode == GAME_PILOT_GUNNER && drone == user_drone);
                 record_kill(kill_report_task_id(victim), drone_task_index(victim),
                             by_player ? KIND_BY_PLAYER : kill_report_side(side));
             }
@@ -259,7 +259,7 @@ void destroy_drone_by_type(ObjectInstance* instance, int32_t kind) {
         get_figure_linked_drones(drone, crew);
         for (Drone* member : crew) kill_linked_drone(member, kind);
     } else {
-        if (game_mode != GAME_MULTI_PLAYER && game_mode != GAME_CAPTURE_FLAG) kill_drone(drone);
+        if (net_game().game_mode != GAME_MULTI_PLAYER && net_game().game_mode != GAME_CAPTURE_FLAG) kill_drone(drone);
         drone_destroyed_effects(instance);
     }
 }
@@ -308,7 +308,7 @@ int32_t compute_hit_damage(int32_t object_number, WeaponRound* round, int32_t di
         }
     }
     // Deathmatches replace whatever the blast did, after its draw.
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) {
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) {
         const int32_t r = next_round_random(round);
         if (round->weapon_id == WEAPON_CHAIN_GUN || round->weapon_id == WEAPON_TURRET_GUN) return r % 4 == 0 ? 1 : 0;
         return 12 + r % 24;
@@ -445,7 +445,7 @@ void kill_drone_by_round(ObjectInstance* instance, WeaponRound* round) {
     Drone* drone = drone_of(instance);
     if (!drone) return;
     if (drone == user_drone) {
-        if (crashing_off) return;
+        if (net_game().crashing_off) return;
         end_flight(END_SHOT_DOWN);
         killer_object_number = round && round->shooter ? get_target_object_number(round->shooter) : 0;
         drone->damage = drone->previous_damage = 0;

@@ -17,7 +17,7 @@
 #include "source/drone/drone_weapons.h"
 #include "source/drone/task.h"
 #include "source/models/intercept.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/damage.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/object_types.h"
@@ -310,7 +310,7 @@ void guide_round(WeaponRound* round, Target* target) {
 }
 
 int decoy_succeeds(WeaponRound* round) {
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG)
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
         return next_round_random(round) % 24 == 0;
     const WeaponInfo& weapon = weapon_info[round->weapon_id];
     int32_t r = next_round_random(round) % weapon.decoy_resistance;

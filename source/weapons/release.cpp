@@ -18,6 +18,7 @@
 #include "source/models/engine.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
@@ -96,7 +97,7 @@ bool attitude_clear_for_drop() {
 
 // Rounds of a gun burst this frame: by the frame time alone, or four a frame when linked.
 int32_t gun_rounds_this_frame(int weapon, int32_t rounds_left) {
-    const int32_t k = game_mode == GAME_SINGLE ? int32_t(frame_seconds * 200 / weapon_info[weapon].fire_interval)
+    const int32_t k = net_game().game_mode == GAME_SINGLE ? int32_t(frame_seconds * 200 / weapon_info[weapon].fire_interval)
                                                : GUN_ROUNDS_NETWORKED;
     return std::min(std::max(k, 1), rounds_left);
 }

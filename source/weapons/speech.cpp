@@ -6,7 +6,7 @@
 #include "library/sound/samples.h"
 #include "source/base/frame_clock.h"
 #include "source/gameplay/game_flow.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/weapons_frame.h"
 
@@ -35,7 +35,7 @@ bool listed(const int* first, const int* last, int row) { return std::find(first
 bool chatter_allowed() {
     const int flow = get_game_flow();
     if (flow == FLOW_QUICK_START || flow == FLOW_TRAINING) return false;
-    if (game_mode == GAME_COMBAT || game_mode == GAME_MULTI_PLAYER || game_mode == GAME_CAPTURE_FLAG) return false;
+    if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) return false;
     return time_acceleration_request == 1 && game_clock >= next_chatter_time;
 }
 

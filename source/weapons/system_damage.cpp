@@ -8,7 +8,7 @@
 #include "source/base/frame_clock.h"
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapons_frame.h"
 
@@ -84,7 +84,7 @@ void fail(const Failure& failure) {
 }  // namespace
 
 void damage_player_systems() {
-    if (crashing_off) return;
+    if (net_game().crashing_off) return;
     Drone* drone = user_drone;
     const int fresh = drone->damage - drone->previous_damage;
     if (fresh == 0) return;

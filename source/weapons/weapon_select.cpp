@@ -22,6 +22,7 @@
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/release.h"
@@ -132,8 +133,8 @@ bool is_bomb_weapon(int weapon_id) { return weapon_id >= WEAPON_MK_82 && weapon_
 bool is_dispenser_weapon(int weapon_id) { return weapon_id == WEAPON_CBU_87B || weapon_id == WEAPON_CBU_89B; }
 
 bool weapon_key_gate(int key_code) {
-    if (control_mode == CONTROL_PILOT) return false;
-    if (control_mode == CONTROL_GUNNER && queue_remote_key(key_code)) return false;
+    if (net_game().control_mode == CONTROL_PILOT) return false;
+    if (net_game().control_mode == CONTROL_GUNNER && queue_remote_key(key_code)) return false;
     return true;
 }
 
@@ -248,8 +249,8 @@ int launch_chaff(int key_code) {
 }
 
 int recon_key(int key_code) {
-    if (control_mode == CONTROL_PILOT) return 0;
-    if (control_mode == CONTROL_GUNNER && queue_remote_key(key_code)) return 1;
+    if (net_game().control_mode == CONTROL_PILOT) return 0;
+    if (net_game().control_mode == CONTROL_GUNNER && queue_remote_key(key_code)) return 1;
     if (has_failure(FAIL_RECON)) return 1;
     if (Waypoint* w = find_recon_waypoint()) {
         record_recon_sent(w->letter);

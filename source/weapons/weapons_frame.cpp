@@ -2,7 +2,7 @@
 
 #include "library/maths/random.h"
 #include "source/avionics/views.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/speech.h"
@@ -43,7 +43,7 @@ void set_game_random_state(int32_t state) { game_random_state = state & 0x7FFFFF
 void reset_weapons() {
     failure_random_state = two_step_random(random_seed);
     // Linked machines start from the same state and exchange it from then on.
-    game_random_state = connection_mode != CONNECTION_NONE ? 1 : two_step_random(random_seed);
+    game_random_state = net_game().connection_mode != CONNECTION_NONE ? 1 : two_step_random(random_seed);
     reset_stores();
     clear_rounds();
     friendly_fire_calls = 0;

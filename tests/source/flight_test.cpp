@@ -15,7 +15,7 @@
 #include "platform/timer/timer.h"
 #include "source/base/frame_clock.h"
 #include "source/frame_loop.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 #include "tests/library/system/system_scenario.h"
 #include "tests/support/paths.h"
@@ -37,7 +37,7 @@ QuickStartFlight flight_to_report() {
     QuickStartFlight flight;
     flight.before = [] {
         unlimited_weapons = 1;
-        crashing_off = 0;
+        net_game().crashing_off = 0;
         std::snprintf(flight_report, sizeof flight_report, "started=%d", int(platform::timer_periods()));
     };
     flight.after = [] {
@@ -98,7 +98,7 @@ TEST_F(Flight, EveryTwoPlayerModeIsDebriefedAndAnUnknownModeIsFatal) {
     for (int mode : {int(GAME_COMBAT), int(GAME_LINKED_MISSION), int(GAME_CAPTURE_FLAG), 7}) {
         EXPECT_EXIT(
             {
-                game_mode = mode;
+                net_game().game_mode = mode;
                 debrief_flight(0);
                 std::_Exit(0);
             },
@@ -108,7 +108,7 @@ TEST_F(Flight, EveryTwoPlayerModeIsDebriefedAndAnUnknownModeIsFatal) {
     for (int mode : {8, -1}) {
         EXPECT_EXIT(
             {
-                game_mode = mode;
+                net_game().game_mode = mode;
                 debrief_flight(0);
             },
             testing::ExitedWithCode(255), "Can't debrief an unknown game mode")

@@ -22,8 +22,8 @@
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 #include "tests/support/empty_flight_world.h"
 
@@ -37,7 +37,6 @@ class FrameLoop : public EmptyFlightWorld {
 protected:
     void SetUp() override {
         EmptyFlightWorld::SetUp();
-        crashing_off = invincible = 0;
         view_mode = VIEW_COCKPIT;
         view_settings.visual_range = 7;
         reset_end_of_flight();
@@ -50,9 +49,7 @@ protected:
     void TearDown() override {
         end_flight_loop();
         flight_running = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
-        crashing_off = invincible = 0;
+        reset_net_game();
         reset_end_of_flight();
         reset_flight_records();
         destroy_all_tasks();
@@ -98,8 +95,8 @@ TEST_F(FrameLoop, TheLeadInFramesCountNoTime) {
 
 TEST_F(FrameLoop, AModemLinkAddsTwoLeadInFrames) {
     end_flight_loop();
-    game_mode = GAME_TWO_PLAYER_MISSION;
-    connection_mode = CONNECTION_MODEM;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().connection_mode = CONNECTION_MODEM;
     start_flight_loop();
     EXPECT_EQ(link_lead_frames, 2);
     run_frames(5);
@@ -149,8 +146,8 @@ TEST_F(FrameLoop, ThePacingMachineOfALinkUsesItsFrameTimesLate) {
     } cases[] = {{CONNECTION_MODEM, 1, 3}, {CONNECTION_DIRECT, 1, 1}};
     for (const auto& c : cases) {
         end_flight_loop();
-        game_mode = GAME_TWO_PLAYER_MISSION;
-        connection_mode = c.connection;
+        net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+        net_game().connection_mode = c.connection;
         two_player_position = c.position;
         start_flight_loop();
         // A tick first: a test on the real clock may have left the clock's mark half a tick ahead.
@@ -207,9 +204,9 @@ TEST_F(FrameLoop, TheCountdownStopsTheLoopAfterItsFrames) {
 // before it, so both machines stop after the same frame.
 TEST_F(FrameLoop, ALinkedFlightEndedAfterItsRecordWentRunsAFrameLonger) {
     end_flight_loop();
-    game_mode = GAME_PILOT_GUNNER;
-    connection_mode = CONNECTION_NETWORK;  // with no other player: the frame's exchange returns at once
-    control_mode = CONTROL_PILOT;
+    net_game().game_mode = GAME_PILOT_GUNNER;
+    net_game().connection_mode = CONNECTION_NETWORK;  // with no other player: the frame's exchange returns at once
+    net_game().control_mode = CONTROL_PILOT;
     start_flight_loop();
     run_frames(4);
     const uint64_t now = platform::timer_periods();
@@ -223,7 +220,7 @@ TEST_F(FrameLoop, ALinkedFlightEndedAfterItsRecordWentRunsAFrameLonger) {
     run_frames(1);
     EXPECT_EQ(flight_running, 0);
     quit_request = 0;
-    control_mode = CONTROL_BOTH;
+    net_game().control_mode = CONTROL_BOTH;
 }
 
 TEST_F(FrameLoop, TheQuitBoxWaitsForYOrNAndItsWaitIsNotCounted) {
@@ -271,8 +268,8 @@ TEST_F(FrameLoop, EndReasonsFollowTheRulesAndTheFirstWins) {
         reset_end_of_flight();
         flight_running = 1;
         view_mode = VIEW_COCKPIT;
-        crashing_off = c.crashing;
-        invincible = c.invincible;
+        net_game().crashing_off = c.crashing;
+        net_game().invincible = c.invincible;
         end_flight(c.reason);
         EXPECT_EQ(die_flag, c.die) << c.reason << " crashing off " << c.crashing << " invincible " << c.invincible;
         EXPECT_EQ(flight_running, c.running) << c.reason;
@@ -280,8 +277,8 @@ TEST_F(FrameLoop, EndReasonsFollowTheRulesAndTheFirstWins) {
     }
     // Ignored while invincible, so a later reason still counts; after that nothing does.
     reset_end_of_flight();
-    crashing_off = 0;
-    invincible = 1;
+    net_game().crashing_off = 0;
+    net_game().invincible = 1;
     end_flight(END_COLLISION);
     end_flight(END_SHOT_DOWN);
     end_flight(END_QUIT);
@@ -289,15 +286,15 @@ TEST_F(FrameLoop, EndReasonsFollowTheRulesAndTheFirstWins) {
 }
 
 TEST_F(FrameLoop, AQuitInATwoPlayerGameRunsTheCountdown) {
-    game_mode = GAME_COMBAT;
-    connection_mode = CONNECTION_DIRECT;
+    net_game().game_mode = GAME_COMBAT;
+    net_game().connection_mode = CONNECTION_DIRECT;
     escape_key(KEY_ALT | SCAN_X);
     EXPECT_EQ(die_flag, END_QUIT);
     EXPECT_EQ(flight_running, 1);
     EXPECT_EQ(end_countdown, 2);
     EXPECT_EQ(quit_request, 0);
-    game_mode = GAME_SINGLE;
-    connection_mode = CONNECTION_NONE;
+    net_game().game_mode = GAME_SINGLE;
+    net_game().connection_mode = CONNECTION_NONE;
     escape_key(KEY_CTRL | SCAN_Q);
     EXPECT_EQ(quit_request, 1) << "a single player is asked first";
 }
@@ -318,7 +315,7 @@ TEST_F(FrameLoop, TimeKeysActOnlyInASinglePlayerGame) {
         {GAME_COMBAT, 8, SCAN_ESCAPE, 8},
     };
     for (const auto& c : cases) {
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         time_acceleration_request = c.before;
         EXPECT_EQ(dispatch_hot_key(c.key), 1);
         EXPECT_EQ(time_acceleration_request, c.after) << "mode " << c.mode << " key " << std::hex << c.key;

@@ -14,8 +14,8 @@
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
 #include "library/system/key.h"
+#include "source/sknet/net_game.h"
 #include "tests/library/system/system_scenario.h"
 #include "tests/support/paths.h"
 #include "tests/support/quick_start_flight.h"
@@ -57,7 +57,7 @@ protected:
         QuickStartFlight flight;
         flight.war_zone = war_zone;
         flight.kind = 2;
-        flight.before = [] { crashing_off = invincible = 0; };
+        flight.before = [] { net_game().crashing_off = net_game().invincible = 0; };
         flight.after = report_outcome;
         add_quit_question(script, end, SCAN_Y, (home.path() / "quit.ppm").string());
         const std::string home_path = home.path().string();

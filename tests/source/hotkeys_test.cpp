@@ -15,7 +15,7 @@
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/system_damage.h"
 #include "tools/vyrgen/menus/flight_keys.h"
 
@@ -41,14 +41,12 @@ protected:
         reset_settings();
         detail_ceiling = 7;
         system_failures = {};
-        free_pause = 0;
-        game_mode = GAME_SINGLE;
+        reset_net_game();
     }
     void TearDown() override {
         pop_hot_key_layer();
         system_failures = {};
-        free_pause = 0;
-        game_mode = GAME_SINGLE;
+        reset_net_game();
     }
 
     static void press(int code) {
@@ -88,13 +86,13 @@ TEST_F(FlightKeys, DetailKeysStepTheirSettings) {
 }
 
 TEST_F(FlightKeys, PauseTogglesOnlyAFreePauseAndIgnoresOtherGameModes) {
-    free_pause = 1;
+    net_game().free_pause = 1;
     press(SCAN_P);
     EXPECT_EQ(flight_paused, 1);
     press(SCAN_P);
     EXPECT_EQ(flight_paused, 0);
-    free_pause = 0;
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().free_pause = 0;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     post_event({EV_KEY, 0x1E, 0, 0, 0});
     EXPECT_EQ(pause_flight(SCAN_P), 1) << "returns at once without waiting for a key";
     Event left;
@@ -131,7 +129,7 @@ TEST_F(FlightKeys, CommonAndPauseKeysAreTheCodesFirstWrittenInHex) {
         {0x503D, "terrain 2"},   {0x503E, "flags " + std::to_string(VIEW_CLOUDS)},
         {0x58, drone_view},      {0x4058, drone_view},    {0x19, "paused 1"},
     };
-    free_pause = 1;  // the pause key toggles rather than waiting for a key
+    net_game().free_pause = 1;  // the pause key toggles rather than waiting for a key
     // F12 steps the drone view only when there is a player's aircraft to start from.
     user_drone = create_drone(create_task());
     // The cockpit, as at a flight's start: a crash, ejection or lock another flight left would refuse it.

@@ -6,8 +6,8 @@
 #include "library/maths/trig.h"
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "tests/support/headless_world.h"
 
 namespace vyr {
@@ -21,8 +21,7 @@ protected:
         world_settings.flags = 0;
         init_world(&world_settings);
         platform::accel::open_display();
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
+        reset_net_game();
     }
 };
 

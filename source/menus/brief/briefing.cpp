@@ -30,9 +30,9 @@
 #include "source/mission/mission.h"
 #include "source/mission/mission_names.h"
 #include "source/preferences.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 
@@ -159,7 +159,7 @@ void show_subtitles_for_playback() {
 
 void finish_briefing() {
     briefing_running = 0;
-    if (control_mode == CONTROL_BOTH) {
+    if (net_game().control_mode == CONTROL_BOTH) {
         if (mission_planner == 1) show(map_widgets().map_tool_box, 1);
     } else {
         show(map_widgets().map_tool_box, 0);
@@ -243,7 +243,7 @@ void do_briefing(const char* script) {
         if (get_ui_height(map_widgets().subtitles_box) == SUBTITLES_SHORT) toggle_subtitles_size(nullptr, none);
     }
     show(map_widgets().briefing_button, 1);
-    if (game_mode == GAME_SINGLE) {
+    if (net_game().game_mode == GAME_SINGLE) {
         show(map_widgets().briefing_takeoff_button, 1);
         if (mission_planner == 1) show(map_widgets().map_tool_box, 1);
     } else {

@@ -43,7 +43,7 @@
 #include "source/mission/mission_data.h"
 #include "source/models/landing.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/damage.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/round_impact.h"
@@ -846,8 +846,8 @@ void judge_flight() {
         report_pilot_fate();
         list_kills();
     }
-    if (always_succeed) debrief_result = DEBRIEF_SUCCESS;
-    if (always_outstanding) debrief_result = DEBRIEF_OUTSTANDING;
+    if (net_game().always_succeed) debrief_result = DEBRIEF_SUCCESS;
+    if (net_game().always_outstanding) debrief_result = DEBRIEF_OUTSTANDING;
 }
 
 void show_debrief() {
@@ -889,7 +889,7 @@ int ask_log_mission() {
         return 0;
     }
     if (!map_widgets().log_box) return 0;
-    show_ui_object(map_widgets().log_retry_button, connection_mode == CONNECTION_NONE);
+    show_ui_object(map_widgets().log_retry_button, net_game().connection_mode == CONNECTION_NONE);
     show_ui_object(map_widgets().log_box, 1);
     return 0;
 }

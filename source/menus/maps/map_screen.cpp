@@ -30,8 +30,8 @@
 #include "source/menus/speech.h"
 #include "source/mission/mission_data.h"
 #include "source/preferences.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player_screen.h"
 
 namespace vyr {
@@ -253,7 +253,7 @@ void close_map_screen(UiObject*, Event&) {
 }
 
 void close_debrief_map(UiObject*, Event& event) {
-    if (game_mode == GAME_SINGLE) {
+    if (net_game().game_mode == GAME_SINGLE) {
         ask_log_mission();
         return;
     }

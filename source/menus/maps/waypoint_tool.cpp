@@ -31,8 +31,8 @@
 #include "source/menus/maps/map_view.h"
 #include "source/mission/mission_data.h"
 #include "source/preferences.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {
@@ -81,7 +81,7 @@ void add_symbols(const Drone* drone, bool fills, bool letters) {
 }
 
 Drone* own_route_drone() {
-    if (game_mode == GAME_TWO_PLAYER_MISSION || game_mode == GAME_LINKED_MISSION) {
+    if (net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION) {
         Task* task = get_first_task();
         Drone* leader = task ? task->first_drone : nullptr;
         if (two_player_position == 1 || !leader) return leader;

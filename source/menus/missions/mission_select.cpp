@@ -26,9 +26,9 @@
 #include "source/menus/speech.h"
 #include "source/mission/mission.h"
 #include "source/mission/mission_data.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
@@ -199,7 +199,7 @@ void missions_screen_shown(UiObject*, Event& event) {
     compile_mission_list();
     const bool training = get_game_flow() == FLOW_TRAINING;
     set_ui_state(training_toggles[1], training && unlimited_weapons);
-    set_ui_state(training_toggles[0], training && invincible);
+    set_ui_state(training_toggles[0], training && net_game().invincible);
 }
 
 void select_mission_from_list(UiObject* object, Event& event) {

@@ -15,6 +15,7 @@
 #include "source/gameplay/game_flow.h"
 #include "source/gameplay/quick_start.h"
 #include "source/models/model_state.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/rounds.h"
 #include "tests/source/radar/radar_world.h"
 #include "tests/support/scratch.h"
@@ -107,7 +108,7 @@ TEST_F(AvionicsTick, SteerpointKeysWrapAroundTheRoute) {
     EXPECT_EQ(current(), nth(0));
     press(SCAN_N);
     EXPECT_EQ(current(), nth(1));
-    control_mode = CONTROL_GUNNER;
+    net_game().control_mode = CONTROL_GUNNER;
     press(SCAN_N);
     EXPECT_EQ(current(), nth(1));
 }

@@ -8,8 +8,7 @@
 #include "library/graphics/plot.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "tests/source/radar/radar_world.h"
 #include "tests/support/recording_plot.h"
 
@@ -31,19 +30,15 @@ protected:
     void SetUp() override {
         RadarWorld::SetUp();
         hsi_scale = 1 << 24;
-        show_players_on_map = 1;
-        own_player_number = 0;
-        own_node_number = 0;
+        net_game().show_players_on_map = 1;
+        net_game().own_player_number = 0;
+        net_game().own_node_number = 0;
         current_airfield = -1;
         left_mfd_page = MFD_HSI;
         right_mfd_page = MFD_STORES;
     }
     void TearDown() override {
-        for (NetPlayer& p : net_players) p = NetPlayer{};
-        std::fill(std::begin(player_scores), std::end(player_scores), 0);
-        own_player_number = -1;
-        own_node_number = MAX_NET_PLAYERS;
-        game_mode = GAME_SINGLE;
+        reset_net_game();
         user_drone = nullptr;
         airfield_table[0] = Airfield{};
         current_airfield = -1;
@@ -53,12 +48,12 @@ protected:
     // A network player in a slot, with a drone of its own.
     Drone* player(int slot, const char* name, int32_t kills, const Vector3& p = ahead(NAUTICAL_MILE)) {
         Drone* d = fighter(ENEMY, p, 0x40000000);
-        NetPlayer& n = net_players[slot];
+        NetPlayer& n = net_game().players[slot];
         n.drone = d;
         n.slot_state = uint8_t(slot);
         std::strncpy(n.name, name, sizeof n.name - 1);
         n.pose = d->pose;
-        player_scores[slot] = kills;
+        net_game().player_scores[slot] = kills;
         return d;
     }
     size_t lines_in(int colour) const {
@@ -95,9 +90,9 @@ TEST_F(NavigationPages, TheScaleLabelsReadHalfTheWindowInMiles) {
 TEST_F(NavigationPages, OtherPlayersShowOnlyInTheCombatAndNetworkGames) {
     player(0, "ME", 0, START);  // the own slot is never drawn
     player(2, "RED", 0);
-    net_players[2].status_bits = 0;
+    net_game().players[2].status_bits = 0;
     player(5, "BLUE", 0);
-    net_players[5].status_bits = NET_STATUS_BLUE_TEAM;
+    net_game().players[5].status_bits = NET_STATUS_BLUE_TEAM;
     struct Case {
         int32_t mode;
         int32_t shown;
@@ -108,14 +103,14 @@ TEST_F(NavigationPages, OtherPlayersShowOnlyInTheCombatAndNetworkGames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", shown " << c.shown);
-        game_mode = c.mode;
-        show_players_on_map = c.shown;
+        net_game().game_mode = c.mode;
+        net_game().show_players_on_map = c.shown;
         draw_hsi();
         EXPECT_EQ(lines_in(204), c.red);
         EXPECT_EQ(lines_in(205), c.blue);
     }
     // The other players' symbol is half the window's side across, turned to their heading.
-    game_mode = GAME_COMBAT;
+    net_game().game_mode = GAME_COMBAT;
     draw_hsi();
     const auto first = std::find_if(plot.lines.begin(), plot.lines.end(), [](const auto& l) { return l.colour == 204; });
     EXPECT_EQ(first->y0, int32_t(0.15 * (hsi_scale / 2)));
@@ -175,8 +170,8 @@ TEST_F(NavigationPages, TheApproachConeOpensFromTheBeaconAgainstTheRunwayHeading
 }
 
 TEST_F(NavigationPages, TheFragPlanRanksPlayersByKillsRedrawnOnceASecond) {
-    game_mode = GAME_MULTI_PLAYER;
-    own_player_number = 3;
+    net_game().game_mode = GAME_MULTI_PLAYER;
+    net_game().own_player_number = 3;
     player(1, "ONE", 2);
     player(3, "THREE", 5);
     player(4, "FOUR", 5);
@@ -202,7 +197,7 @@ TEST_F(NavigationPages, TheFragPlanRanksPlayersByKillsRedrawnOnceASecond) {
     EXPECT_EQ(plot.find_text("FOUR")->colour, 217);
     EXPECT_EQ(plot.find_text("7")->world_x, 125);
 
-    own_node_number = MAX_NET_PLAYERS;  // not in a network game
+    net_game().own_node_number = MAX_NET_PLAYERS;  // not in a network game
     frag_plan_timer = 1.5f;
     plot.clear();
     draw_mfd_frag_plan_page(RIGHT_MFD_RECT, MFD_FRAG_PLAN);

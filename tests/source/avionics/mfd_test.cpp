@@ -10,7 +10,7 @@
 #include "source/avionics/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/radar/radar.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/system_damage.h"
 #include "tests/support/recording_plot.h"
@@ -29,7 +29,7 @@ protected:
         mfd_step_forward = 0;
         credits_1_enabled = credits_1_shown = credits_2_enabled = credits_2_shown = 0;
         radar_on = 0;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         game_clock = 0;
         system_failures = {};
         push_hot_key_layer();
@@ -39,7 +39,7 @@ protected:
         pop_hot_key_layer();
         for (Hardpoint& h : hardpoints) h.weapon_id = 0;
         for (SensorSlot& s : sensor_slots) s.sensor_type = SENSOR_TYPE_NONE;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         radar_on = 0;
         system_failures = {};
     }
@@ -88,7 +88,7 @@ TEST_F(MfdFrame, PagesStepAlongTheCycleOverTheUnavailableAndTheOtherDisplaysPage
         sensor_slots[0].sensor_type = SENSOR_TYPE_NONE;
         if (c.pod) fit_pod();
         if (c.agm_65g) load_agm_65g();
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         mfd_step_forward = c.forward;
         if (c.display == 1) {
             right_mfd_page = c.other_page;
@@ -196,7 +196,7 @@ TEST_F(MfdFrame, TheFocusKeyWithNoDisplayFocusedIsFatal) {
 }
 
 TEST_F(MfdFrame, CreditsStayOfferedUntilShownAndLeft) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     show_credits_on_mfds();
     EXPECT_EQ(left_mfd_page, MFD_CREDITS_1);
     EXPECT_EQ(right_mfd_page, MFD_CREDITS_2);

@@ -30,8 +30,8 @@
 #include "source/drone/waypoint.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/launch.h"
@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         EmptyFlightWorld::SetUp();
         network_role = NET_ROLE_NONE;
-        control_mode = CONTROL_PILOT;
+        net_game().control_mode = CONTROL_PILOT;
         init_drone_types();
         Drone* own = create_drone(create_task());
         set_drone_type(own, OBJ_VYR_HOVREN_TALSWEEP);
@@ -67,7 +67,7 @@ protected:
         camera_permission = 1;
         zoom_closer = 0;
         autoland_engaged = 0;
-        other_player_drone = nullptr;
+        set_other_player_drone(nullptr);
         reset_designation();
         reset_head_look();  // as the cockpit overlay does at every flight's start
         for (int scan : {SCAN_LEFT_SHIFT, SCAN_RIGHT_SHIFT, SCAN_0, SCAN_9}) key_down[scan] = 0;
@@ -81,8 +81,8 @@ protected:
         shutdown_views();
         free_g_effects();
         flight_running = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
+        net_game().game_mode = GAME_SINGLE;
+        net_game().connection_mode = CONNECTION_NONE;
         network_role = NET_ROLE_NONE;
         destroy_all_tasks();
         user_drone = nullptr;
@@ -117,7 +117,7 @@ TEST_F(Views, EachModeIsAllowedOnlyInItsSituation) {
         void (*arrange)();
     } cases[] = {
         {"the cockpit from the cockpit", VIEW_COCKPIT, VIEW_COCKPIT, 0, [] {}},
-        {"the cockpit for a gunner", VIEW_ORBIT_SELF, VIEW_COCKPIT, 0, [] { control_mode = CONTROL_GUNNER; }},
+        {"the cockpit for a gunner", VIEW_ORBIT_SELF, VIEW_COCKPIT, 0, [] { net_game().control_mode = CONTROL_GUNNER; }},
         {"the cockpit under autoland", VIEW_ORBIT_SELF, VIEW_COCKPIT, 0, [] { autoland_engaged = 1; }},
         {"the orbit again", VIEW_ORBIT_SELF, VIEW_ORBIT_SELF, 0, [] {}},
         {"the drone view with nothing chosen", VIEW_COCKPIT, VIEW_DRONE, 0, [] {}},
@@ -137,7 +137,7 @@ TEST_F(Views, EachModeIsAllowedOnlyInItsSituation) {
     };
     for (const auto& c : cases) {
         view_mode = c.current;
-        control_mode = CONTROL_PILOT;
+        net_game().control_mode = CONTROL_PILOT;
         autoland_engaged = 0;
         camera_permission = 1;
         reset_designation();
@@ -147,7 +147,7 @@ TEST_F(Views, EachModeIsAllowedOnlyInItsSituation) {
         EXPECT_EQ(is_view_mode_allowed(c.mode), c.allowed) << c.situation;
     }
     view_mode = VIEW_COCKPIT;
-    control_mode = CONTROL_PILOT;
+    net_game().control_mode = CONTROL_PILOT;
     autoland_engaged = 0;
     set_drone_view_object(&other);
     EXPECT_EQ(is_view_mode_allowed(VIEW_DRONE), 1) << "the drone view with a drone chosen";
@@ -356,7 +356,7 @@ TEST_F(Crash, ASinglePlayerFlightEndsAfterFourSeconds) {
 }
 
 TEST_F(Crash, ADeathmatchRestartsInTheCockpit) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     network_role = NET_ROLE_PEER;
     lay_restart_points();
     enter_crash_view();
@@ -369,7 +369,7 @@ TEST_F(Crash, ADeathmatchRestartsInTheCockpit) {
 }
 
 TEST_F(Crash, ARestartNeverReusesTheLastPoint) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     lay_restart_points();
     int32_t last = -1;
     for (int i = 0; i < 30; ++i) {
@@ -382,11 +382,11 @@ TEST_F(Crash, ARestartNeverReusesTheLastPoint) {
 }
 
 TEST_F(Crash, ATwoPlayerMissionWatchesTheOtherAircraftForGood) {
-    game_mode = GAME_TWO_PLAYER_MISSION;
-    connection_mode = CONNECTION_DIRECT;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().connection_mode = CONNECTION_DIRECT;
     Drone* other = create_drone(create_task());
     set_drone_type(other, OBJ_VYR_HOVREN_TALSWEEP);
-    other_player_drone = other;
+    set_other_player_drone(other);
     enter_crash_view();
     run_crash();
     EXPECT_EQ(view_mode, VIEW_DRONE);
@@ -394,12 +394,12 @@ TEST_F(Crash, ATwoPlayerMissionWatchesTheOtherAircraftForGood) {
     EXPECT_EQ(views_locked, 1);
     EXPECT_EQ(set_view_mode(VIEW_COCKPIT), 0);
     EXPECT_EQ(flight_running, 1);
-    other_player_drone = nullptr;
+    set_other_player_drone(nullptr);
 }
 
 TEST_F(Crash, ATwoPlayerGameWithoutTheOtherAircraftSchedulesTheEnd) {
-    game_mode = GAME_COMBAT;
-    connection_mode = CONNECTION_DIRECT;
+    net_game().game_mode = GAME_COMBAT;
+    net_game().connection_mode = CONNECTION_DIRECT;
     enter_crash_view();
     run_crash();
     EXPECT_GT(end_countdown, 0);
@@ -425,7 +425,7 @@ TEST_F(Views, AnEjectionRisesOpensTheParachuteAndFades) {
 
 TEST_F(Views, NoEjectionInMultiplayerGames) {
     for (int32_t mode : {GAME_COMBAT, GAME_TWO_PLAYER_MISSION, GAME_MULTI_PLAYER, GAME_CAPTURE_FLAG}) {
-        game_mode = mode;
+        net_game().game_mode = mode;
         eject_key(KEY_CTRL | SCAN_E);
         EXPECT_EQ(view_mode, VIEW_COCKPIT) << mode;
         EXPECT_EQ(pilot_ejected, 0) << mode;
@@ -501,7 +501,7 @@ TEST_F(Autoland, RefusalsComeInOrderAndADeathmatchIsSilent) {
     system_failures = {};
     approach(4 * NAUTICAL_MILE);
     EXPECT_EQ(check_autoland(), nullptr);
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     toggle_autoland(KEY_ALT | 0x1E);
     EXPECT_EQ(autoland_on, 0) << "nothing happens in a deathmatch";
     EXPECT_EQ(view_mode, VIEW_COCKPIT);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "tests/source/drone/armed_world.h"
 
 namespace vyr {
@@ -91,8 +91,8 @@ TEST_F(DroneReactions, AHelicopterUnderThePlayersMissileFlaresThenFalls) {
 // player's missile reaches it. The chaff that player's machine reports is still released.
 TEST_F(DroneReactions, AnotherPlayersAircraftDropsOnlyTheChaffItsMachineReports) {
     struct DeathmatchWhileHere {
-        DeathmatchWhileHere() { game_mode = GAME_MULTI_PLAYER; }
-        ~DeathmatchWhileHere() { game_mode = GAME_SINGLE; }
+        DeathmatchWhileHere() { net_game().game_mode = GAME_MULTI_PLAYER; }
+        ~DeathmatchWhileHere() { net_game().game_mode = GAME_SINGLE; }
     } deathmatch;
     user_drone = unit(SIDE_ALLIED, TASK_COUNTER_AIR, FIGHTER, ahead(0, 500));
     Drone* other = unit(SIDE_ENEMY, TASK_COUNTER_AIR, FIGHTER, ahead(5000, 500));

@@ -13,7 +13,7 @@
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_flight.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/support/hub_network.h"
 
@@ -59,10 +59,10 @@ protected:
     void SetUp() override {
         ArmedWorld::SetUp();
         if (IsSkipped()) return;
-        connection_mode = CONNECTION_NETWORK;
-        game_mode = GAME_MULTI_PLAYER;
-        own_player_number = 0;
-        for (NetPlayer& p : net_players) p = NetPlayer{};
+        net_game().connection_mode = CONNECTION_NETWORK;
+        net_game().game_mode = GAME_MULTI_PLAYER;
+        net_game().own_player_number = 0;
+        for (NetPlayer& p : net_game().players) p = NetPlayer{};
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         remote_shots_dropped = 0;
         for (int t = 0; t < 2; ++t) {
@@ -81,18 +81,14 @@ protected:
         tank = unit(SIDE_ALLIED, TASK_GROUND_VEHICLE, TANK, ahead(9000));
     }
     void TearDown() override {
-        connection_mode = CONNECTION_NONE;
-        game_mode = GAME_SINGLE;
-        own_player_number = -1;
-        for (NetPlayer& p : net_players) p = NetPlayer{};
-        std::fill(std::begin(player_scores), std::end(player_scores), 0);
-        network_active = 0;
+        reset_net_game();
+        net_game().network_active = 0;
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         ArmedWorld::TearDown();
     }
 
     static NetPlayer& seat(int player, int aircraft_object, uint8_t status = 0) {
-        NetPlayer& p = net_players[player];
+        NetPlayer& p = net_game().players[player];
         p.slot_state = uint8_t(player);
         p.aircraft_object = aircraft_object;
         p.status_bits = status;
@@ -109,7 +105,7 @@ protected:
         seat(1, 606);
         attach_player_drone(1, 606, 1);
         Drone* d = leader(tasks[1], 1);
-        NetPlayer& p = net_players[1];
+        NetPlayer& p = net_game().players[1];
         p.pose.position = d->pose.position;
         set_identity_matrix(p.pose.matrix);
         p.speed = 400;
@@ -131,7 +127,7 @@ TEST_F(RemoteDrones, ADeathmatchBindsEachPlayerAndClearsTheRest) {
     seat(1, 606);                             // team bit clear: the second task
     seat(2, 222);                             // a helicopter flown as 990, second task
     seat(3, 5000, NET_STATUS_BLUE_TEAM);      // no aircraft of the table: 606, first task
-    player_scores[2] = 7;
+    net_game().player_scores[2] = 7;
     allocate_player_drones();
 
     const struct {
@@ -140,7 +136,7 @@ TEST_F(RemoteDrones, ADeathmatchBindsEachPlayerAndClearsTheRest) {
     for (const auto& b : bound) {
         SCOPED_TRACE(b.player);
         Drone* d = leader(tasks[b.task], b.player);
-        const NetPlayer& p = net_players[b.player];
+        const NetPlayer& p = net_game().players[b.player];
         EXPECT_EQ(d->player, b.player);
         EXPECT_EQ(get_drone_object_number(d), b.object_number);
         EXPECT_EQ(side_of(d), SIDE_ENEMY);
@@ -151,7 +147,7 @@ TEST_F(RemoteDrones, ADeathmatchBindsEachPlayerAndClearsTheRest) {
         EXPECT_FALSE(d->object.flags & INSTANCE_INACTIVE);
         EXPECT_EQ(find_player_by_aircraft_id(tasks[b.task]->id, b.player), b.player);
     }
-    EXPECT_EQ(player_scores[2], 0);
+    EXPECT_EQ(net_game().player_scores[2], 0);
     // The dump stays for both to fight over; every other drone of this machine but the
     // player's own leaves.
     EXPECT_EQ(side_of(dump), SIDE_ENEMY);
@@ -171,21 +167,21 @@ TEST_F(RemoteDrones, SidesByGameModeAndNothingWithoutALink) {
                  {GAME_CAPTURE_FLAG, 1, SIDE_ENEMY},     {GAME_CAPTURE_FLAG, 0, SIDE_ALLIED}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         ASSERT_EQ(attach_player_drone(2, FIGHTER, c.task), 1);
         EXPECT_EQ(side_of(leader(tasks[c.task], 2)), c.side);
     }
     EXPECT_EQ(attach_player_drone(9, FIGHTER, 0), 0) << "no leader of that index";
-    game_mode = GAME_SINGLE;
+    net_game().game_mode = GAME_SINGLE;
     EXPECT_DEATH(attach_player_drone(2, FIGHTER, 0), "GAME SINGLE PLAYER IN ALLOCATE DRONES");
-    connection_mode = CONNECTION_NONE;
+    net_game().connection_mode = CONNECTION_NONE;
     EXPECT_EQ(attach_player_drone(2, FIGHTER, 0), 0);
     EXPECT_EQ(find_player_by_aircraft_id(tasks[1]->id, 1), -1);
 }
 
 TEST_F(RemoteDrones, ARemoteStateMovesTheDroneAndAtTheOriginFiresNothing) {
     Drone* d = remote_shooter(WEAPON_AIM_9M);
-    NetPlayer& p = net_players[1];
+    NetPlayer& p = net_game().players[1];
     p.pose.position = ahead(3000, 4000);
     p.speed = 1 << 30;  // far beyond any aircraft: bounded
     p.weapon = 0;
@@ -220,13 +216,13 @@ TEST_F(RemoteDrones, GunRoundsAreSteppedAlongTheSentDirection) {
         EXPECT_EQ(rounds[i]->pose.position.y, from.y + int32_t(i + 1) * step);
         EXPECT_EQ(rounds[i]->pose.position.x, from.x);
     }
-    EXPECT_EQ(net_players[1].weapon, 0);
+    EXPECT_EQ(net_game().players[1].weapon, 0);
     clear_rounds();
     // Straight down from just above the ground: every step into it is taken back.
     d->pose.position = {from.x, from.y, get_ground_height(from.x, from.y) + step / 2};
-    net_players[1].weapon = WEAPON_GUN;
-    net_players[1].target_data[1] = 0;
-    net_players[1].target_data[2] = -UNIT;
+    net_game().players[1].weapon = WEAPON_GUN;
+    net_game().players[1].target_data[1] = 0;
+    net_game().players[1].target_data[2] = -UNIT;
     fire_remote_weapon(d);
     for (WeaponRound* r : rounds_of(WEAPON_GUN)) EXPECT_GE(r->pose.position.z, get_ground_height(from.x, from.y) - 1);
 }
@@ -262,7 +258,7 @@ TEST_F(RemoteDrones, TheFireTableByWeaponAndTarget) {
         const std::vector<WeaponRound*> made = rounds_of(c.weapon);
         EXPECT_EQ(int(made.size()), c.made);
         EXPECT_EQ(remote_shots_dropped, c.dropped);
-        EXPECT_EQ(net_players[1].weapon, 0);
+        EXPECT_EQ(net_game().players[1].weapon, 0);
         if (made.empty() || weapon_info[c.weapon].round_class != ROUND_CLASS_GUIDED) continue;
         const WeaponRound* r = made.back();
         EXPECT_EQ(r->random_state, 777);
@@ -273,11 +269,11 @@ TEST_F(RemoteDrones, TheFireTableByWeaponAndTarget) {
 
 TEST_F(RemoteDrones, AKilledRemoteDroneScoresOnceAndAPlayerIsNamedByItsSlot) {
     Drone* d = remote_shooter(0);
-    std::memcpy(net_players[1].name, "MAVERICKX", 9);  // nine characters: no end of its own
+    std::memcpy(net_game().players[1].name, "MAVERICKX", 9);  // nine characters: no end of its own
     EXPECT_EQ(std::string(get_drone_player_name(d)), "MAVERICK");
     EXPECT_EQ(get_drone_player_name(tank), nullptr);
     HubListener other;
-    network_active = 1;
+    net_game().network_active = 1;
     kill_networked_drone(d);
     EXPECT_TRUE(d->destroyed);
     kill_networked_drone(d);
@@ -303,10 +299,10 @@ TEST_F(RemoteDrones, ReleasesGoToTheTransportOrTheLink) {
     } cases[] = {{CONNECTION_NETWORK, 1, 0}, {CONNECTION_DIRECT, 0, 1}, {CONNECTION_MODEM, 0, 1},
                  {CONNECTION_NONE, 0, 0}};
     HubListener other;
-    network_active = 1;
+    net_game().network_active = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.connection);
-        connection_mode = c.connection;
+        net_game().connection_mode = c.connection;
         link_fire_pending = link_flare_flag = link_chaff_flag = 0;
         send_weapon_fire(&round);
         send_flare_launch();

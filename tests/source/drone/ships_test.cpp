@@ -16,7 +16,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/drone_update.h"
 #include "source/drone/user_drone.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/source/drone/common.h"
 #include "tests/source/drone/vehicle_world.h"
@@ -33,13 +33,13 @@ protected:
         VehicleWorld::SetUp();
         headers.emplace(DRONE_TYPE_ROWS);
         reset_carriers();
-        saved_mode = game_mode;
-        game_mode = GAME_SINGLE;
+        saved_mode = net_game().game_mode;
+        net_game().game_mode = GAME_SINGLE;
     }
     void TearDown() override {
         destroy_all_tasks();
         reset_carriers();
-        game_mode = saved_mode;
+        net_game().game_mode = saved_mode;
         VehicleWorld::TearDown();
         headers.reset();
     }

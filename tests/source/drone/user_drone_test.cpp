@@ -18,8 +18,7 @@
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/release.h"
 #include "source/weapons/stores.h"
@@ -253,8 +252,8 @@ protected:
         gear_state = GEAR_DOWN;
     }
     void TearDown() override {
-        game_mode = GAME_SINGLE;
-        own_player_number = 0;
+        net_game().game_mode = GAME_SINGLE;
+        net_game().own_player_number = 0;
         player_object = saved_object;
         player_position = saved_position;
         MissionWorld::TearDown();
@@ -272,7 +271,7 @@ protected:
 
 TEST_F(UserDrone, AloneThePlayerFliesTheFirstTasksFirstDrone) {
     for (int mode : {int(GAME_SINGLE), int(GAME_PILOT_GUNNER), 6}) {
-        game_mode = mode;
+        net_game().game_mode = mode;
         Task* first = make_task(2);
         make_task(1);
         create_user_drone();
@@ -431,8 +430,8 @@ TEST_F(UserDrone, MainWheelsSmokeWhereTheyMeetTheGround) {
 }
 
 TEST_F(UserDrone, LinkedThePlayerFliesTheDroneOfItsNumber) {
-    game_mode = GAME_COMBAT;
-    own_player_number = 1;
+    net_game().game_mode = GAME_COMBAT;
+    net_game().own_player_number = 1;
     Task* first = make_task(3);
     create_user_drone();
     Drone* own = first->first_drone->next;
@@ -441,7 +440,7 @@ TEST_F(UserDrone, LinkedThePlayerFliesTheDroneOfItsNumber) {
     EXPECT_EQ(own->player, 1);
 
     user_drone = nullptr;
-    own_player_number = 5;  // no drone of that number: no user drone
+    net_game().own_player_number = 5;  // no drone of that number: no user drone
     create_user_drone();
     EXPECT_EQ(user_drone, nullptr);
 }

@@ -12,7 +12,7 @@
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/models/model_state.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 
 namespace vyr {
 namespace {
@@ -26,7 +26,7 @@ protected:
         set_game_flow(FLOW_QUICK_START);
         system_failures = {};
         game_clock = die_flag = landing_result = 0;
-        infinite_fuel = 0;
+        net_game().infinite_fuel = 0;
         collective_control = 0;
         model_mass.fuel = 6972.0;
         model_controls = {};
@@ -147,10 +147,10 @@ TEST_F(Engine, ADryEnginesFlowDwindlesEvenWithALeak) {
 }
 
 TEST_F(Engine, InfiniteFuelBurnsNothing) {
-    infinite_fuel = 1;
+    net_game().infinite_fuel = 1;
     model_mass.fuel = 700.0;
     run(5.0, 1.0);
-    infinite_fuel = 0;
+    net_game().infinite_fuel = 0;
     EXPECT_EQ(model_mass.fuel, 700.0);
     EXPECT_FALSE(has_failure(FAIL_FUEL));
 }

@@ -21,7 +21,7 @@
 #include "source/models/landing.h"
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "tests/source/models/degree.h"
 #include "tests/source/models/stand_in_world.h"
 
@@ -40,7 +40,7 @@ protected:
         model_id = MODEL_FULL;
         system_failures = {};
         game_clock = die_flag = 0;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         reset_stand_in_world();
         control_demands = {};
         collective_control = 0;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         reset_stand_in_world();
         set_game_flow(FLOW_NONE);
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         system_failures = {};
         game_clock = die_flag = 0;
         frame_seconds = 0.0;
@@ -133,7 +133,7 @@ TEST_F(FlightScenario, ATakeOffRunLiftsOffWithTheNoseHeldAtFourteenDegrees) {
 TEST_F(FlightScenario, AnApproachToTheRunwayEndsInAGoodLanding) {
     for (const int mode : {GAME_SINGLE, GAME_COMBAT}) {
         SetUp();
-        game_mode = mode;
+        net_game().game_mode = mode;
         approach();
         model_mass.fuel = 3000.0;
         const double vt = fly_to_touchdown();

@@ -21,7 +21,7 @@
 #include "source/models/flight_model.h"
 #include "source/models/integration.h"
 #include "source/models/model_state.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/object_types.h"
 #include "tests/source/drone/mission_fixture.h"
 #include "tests/source/models/degree.h"
@@ -49,9 +49,8 @@ protected:
         reset_stand_in_world();
         system_failures = {};
         game_clock = die_flag = flight_running = 0;
-        game_mode = GAME_SINGLE;
+        reset_net_game();
         forces_type = 0;
-        crashing_off = invincible = 0;
         clear_landing_outcome();
         set_gear_state(GEAR_DOWN);
         model_state = {};
@@ -174,7 +173,7 @@ TEST_F(Landing, ASafeLandingRearmsAndRefuelsInTheCombatGames) {
                  {GAME_PILOT_GUNNER, false}, {GAME_MULTI_PLAYER, true}, {GAME_CAPTURE_FLAG, true}};  // no flag task
     for (const auto& c : cases) {
         reset();
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         init_model_mass(model_mass);
         model_mass.fuel = 1200.0;
         system_failures = {};
@@ -189,10 +188,10 @@ TEST_F(Landing, ASafeLandingRearmsAndRefuelsInTheCombatGames) {
 }
 
 TEST_F(Landing, CrashingOffOrInvincibleEveryTouchdownWeighsAHalf) {
-    crashing_off = 1;
+    net_game().crashing_off = 1;
     EXPECT_EQ(assess_touchdown(400 * KNOTS, 0, 50, -10 * DEG, 0), 1);
-    crashing_off = 0;
-    invincible = 1;
+    net_game().crashing_off = 0;
+    net_game().invincible = 1;
     forces_type = 10;
     EXPECT_EQ(assess_touchdown(400 * KNOTS, 0, 50, -10 * DEG, 0), 2);
     EXPECT_EQ(landing_faults, 0);
@@ -300,7 +299,7 @@ TEST_F(Landing, ALandingOnACarrierDeckIsPerfect) {
         reset();
         stand_in_surface = surface;
         forces_type = 10;  // the least tolerance: grade 1 only below 0.3
-        game_mode = GAME_COMBAT;
+        net_game().game_mode = GAME_COMBAT;
         system_failures = {};
         set_failure(FAIL_HYDRAULICS);  // repaired by a safe landing
         model_state.ground = model_state.landed = 0;
@@ -385,7 +384,7 @@ TEST_F(Landing, AFlagWithinReachIsCapturedInsteadOfARearm) {
         if (c.before) drone(tasks[c.task], c.before);
         const Vector3& at = player_position->position;
         set_drone_position(drone(tasks[c.task], c.object), at.x + c.dx, at.y + c.dy, 0);
-        game_mode = GAME_CAPTURE_FLAG;
+        net_game().game_mode = GAME_CAPTURE_FLAG;
         flight_running = 1;
         init_model_mass(model_mass);
         model_mass.fuel = 1200.0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source/avionics/targeting_pod.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 #include "tests/source/radar/radar_world.h"
 
@@ -178,7 +179,7 @@ TEST_F(RadarKeys, KeysChangeTheModesAsTheCockpitExpects) {
              EXPECT_EQ(is_auto_target_on(), 0);
              EXPECT_EQ(follow_best_target, 0);
          }},
-        {"O on the pilot's machine does nothing", [] { control_mode = CONTROL_PILOT; }, {KEY_O},
+        {"O on the pilot's machine does nothing", [] { net_game().control_mode = CONTROL_PILOT; }, {KEY_O},
          [] { EXPECT_EQ(is_auto_target_on(), 1); }},
     };
     for (const KeyCase& c : cases) {

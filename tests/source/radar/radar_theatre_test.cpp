@@ -35,7 +35,7 @@
 #include "source/radar/ground_radar.h"
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
@@ -78,8 +78,7 @@ protected:
         init_mobile_lists();
         saved_object = player_object;
         saved_position = player_position;
-        game_mode = GAME_SINGLE;
-        control_mode = CONTROL_BOTH;
+        reset_net_game();
         time_acceleration = 1;
         night_vision_on = 0;
         selected_weapon = 0;

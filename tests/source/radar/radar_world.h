@@ -38,7 +38,7 @@
 #include "source/radar/radar.h"
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/stores.h"
@@ -79,7 +79,7 @@ protected:
         player_position = &aircraft_pose;
         fly(START, 0);
 
-        control_mode = CONTROL_BOTH;
+        net_game().control_mode = CONTROL_BOTH;
         control_type = CONTROL_KEYBOARD;
         view_mode = VIEW_COCKPIT;
         selected_weapon = 0;

@@ -11,10 +11,9 @@
 #include "library/system/event.h"
 #include "library/system/key.h"
 #include "source/base/frame_clock.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_players.h"
 #include "tests/source/sknet/hub_peer.h"
 #include "tests/support/recording_plot.h"
 
@@ -32,15 +31,13 @@ protected:
         chat_blank_time = 30;
         chat_text_colour = chat_outline_style = 1;
         chat_pending = chat_line_open = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
+        reset_net_game();
         for (int i = 0; i < CHAT_MAX_LINES; ++i) add_chat_line("");
     }
     void TearDown() override {
         flush_events();
         chat_line_open = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
+        reset_net_game();
     }
     static void press(std::initializer_list<int> codes) {
         for (int code : codes) post_event({EV_KEY, code, 0, 0, 0});
@@ -220,8 +217,8 @@ class NetworkChat : public Chat, protected HubPeer {
 protected:
     void SetUp() override {
         Chat::SetUp();
-        std::strcpy(own_network_name, "ALPHA");
-        network_active = 1;
+        std::strcpy(net_game().own_network_name, "ALPHA");
+        net_game().network_active = 1;
         send_announce();
         NetMessage count = {};
         count.code = NET_MSG_NODE_COUNT;
@@ -230,10 +227,10 @@ protected:
         peer->broadcast(block, size_t(encode_net_message(count, block)));
         settle();
         peer_heard();
-        ASSERT_EQ(own_player_number, 0);
+        ASSERT_EQ(net_game().own_player_number, 0);
     }
     void TearDown() override {
-        own_player_number = -1;
+        net_game().own_player_number = -1;
         Chat::TearDown();
     }
     void enter_line(const std::string& text) {
@@ -259,9 +256,9 @@ TEST_F(NetworkChat, AnEnteredLineGoesAtOnceInANetworkGameAndWaitsForTheFrameOver
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " connection " << c.connection);
-        game_mode = c.mode;
-        connection_mode = c.connection;
-        network_active = c.network;
+        net_game().game_mode = c.mode;
+        net_game().connection_mode = c.connection;
+        net_game().network_active = c.network;
         chat_pending = 0;
         add_chat_line("before");
         enter_line("hi there");
@@ -282,7 +279,7 @@ TEST_F(NetworkChat, AnEnteredLineGoesAtOnceInANetworkGameAndWaitsForTheFrameOver
 }
 
 TEST_F(NetworkChat, ALineFromAnotherIsShownWithItsNameAndAtMostEightyCharacters) {
-    network_active = 1;
+    net_game().network_active = 1;
     const struct {
         std::string text, shown;
     } cases[] = {

@@ -9,6 +9,7 @@
 #include "library/3dvisual/tiles.h"
 #include "library/system/event.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "tests/source/sknet/net_flight_world.h"
 
 namespace vyr {
@@ -20,19 +21,18 @@ protected:
     void SetUp() override {
         NetFlight::SetUp();
         if (IsSkipped()) return;
-        client_server_game = 1;
-        game_mode = GAME_MULTI_PLAYER;
+        net_game().client_server_game = 1;
+        net_game().game_mode = GAME_MULTI_PLAYER;
         reset_server_state();
-        std::fill(std::begin(player_scores), std::end(player_scores), 0);
+        std::fill(std::begin(net_game().player_scores), std::end(net_game().player_scores), 0);
     }
     void TearDown() override {
-        server_player = 0;
-        client_join_tries = 60;
+        reset_net_game();
         reset_server_state();
         NetFlight::TearDown();
     }
     void bravo_serves() {
-        server_player = 1;
+        net_game().server_player = 1;
         update_network_role();
     }
     // The raw blocks of a code the peer heard.
@@ -58,19 +58,19 @@ TEST_F(ClientServer, TheServersHandshakeEndsAtItsFirstCountWhenAllHaveJoined) {
     } cases[] = {{"alone", 0, false}, {"BRAVO joined", 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        other_player_count = c.others;
-        net_players[1].status_bits &= uint8_t(~NET_STATUS_JOINED);
-        net_players[0].status_bits &= uint8_t(~NET_STATUS_JOINED);
+        net_game().other_player_count = c.others;
+        net_game().players[1].status_bits &= uint8_t(~NET_STATUS_JOINED);
+        net_game().players[0].status_bits &= uint8_t(~NET_STATUS_JOINED);
         if (c.bravo_joins) {
             NetMessage join = from_bravo(NET_MSG_CLIENT_JOIN);
             join.aircraft_object = 607;
             peer_sends(join);
             settle();
-            EXPECT_FALSE(net_players[1].status_bits & NET_STATUS_JOINED) << "the server has not joined yet";
-            net_players[0].status_bits |= NET_STATUS_JOINED;
+            EXPECT_FALSE(net_game().players[1].status_bits & NET_STATUS_JOINED) << "the server has not joined yet";
+            net_game().players[0].status_bits |= NET_STATUS_JOINED;
             peer_sends(join);
             settle();
-            EXPECT_EQ(net_players[1].aircraft_object, 607);
+            EXPECT_EQ(net_game().players[1].aircraft_object, 607);
         }
         const int before = read_clock();
         start_linked_flight();
@@ -86,7 +86,7 @@ TEST_F(ClientServer, TheServersHandshakeEndsAtItsFirstCountWhenAllHaveJoined) {
 
 TEST_F(ClientServer, AClientJoinsWhenTheServerSaysAllJoinedAndGivesUpOnASilentOne) {
     bravo_serves();
-    client_join_tries = 2;
+    net_game().client_join_tries = 2;
     const int before = read_clock();
     start_linked_flight();
     EXPECT_EQ(flight_running, 0) << "three joins and no server";
@@ -99,7 +99,7 @@ TEST_F(ClientServer, AClientJoinsWhenTheServerSaysAllJoinedAndGivesUpOnASilentOn
     start_linked_flight();
     EXPECT_EQ(flight_running, 1);
     EXPECT_EQ(all_joined, 1);
-    EXPECT_TRUE(net_players[0].status_bits & NET_STATUS_JOINED);
+    EXPECT_TRUE(net_game().players[0].status_bits & NET_STATUS_JOINED);
     EXPECT_EQ(network_role, NET_ROLE_CLIENT);
     // A join reaching a client is not for it.
     const int32_t not_here = net_drop_counts[NET_DROP_NOT_HERE];
@@ -109,9 +109,9 @@ TEST_F(ClientServer, AClientJoinsWhenTheServerSaysAllJoinedAndGivesUpOnASilentOn
 }
 
 TEST_F(ClientServer, SnapshotsTravelInSixteenUnitStepsAndKeepANegativeSpeed) {
-    net_players[1].pose.position = {1'000'017, 33, 268'435'455};
-    net_players[1].speed = -1;
-    net_players[1].aircraft_object = 606;
+    net_game().players[1].pose.position = {1'000'017, 33, 268'435'455};
+    net_game().players[1].speed = -1;
+    net_game().players[1].aircraft_object = 606;
     send_server_snapshot(1);
     const auto blocks = raw_heard(NET_MSG_SERVER_SNAPSHOT);
     ASSERT_EQ(blocks.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(ClientServer, ASilentServerIsReplacedAfterTwoThousandTicksByTheNextPlayer
     const int before = read_clock();
     receive_link_frame();
     EXPECT_GE(read_clock() - before, SERVER_TIMEOUT_TICKS);
-    EXPECT_EQ(server_player, 0) << "after 1 the candidates wrap to 0, the same on every machine";
+    EXPECT_EQ(net_game().server_player, 0) << "after 1 the candidates wrap to 0, the same on every machine";
     EXPECT_EQ(network_role, NET_ROLE_SERVER);
 }
 
@@ -161,23 +161,23 @@ TEST_F(ClientServer, OnlyItsServerMovesAClientsPlayersOrHandsItTheServing) {
     const auto stranger = hub->open_at({platform::LOOPBACK_IP, 4671});
     const int32_t drops = net_drop_counts[NET_DROP_NOT_SERVER];
     const int32_t forged = net_drop_counts[NET_DROP_NOT_SENDER];
-    const int32_t x = net_players[1].pose.position.x;
+    const int32_t x = net_game().players[1].pose.position.x;
     stranger->broadcast(snapshot, sizeof snapshot);
     stranger->broadcast(handover, handover_length);
     settle();
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 1);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SENDER], forged + 1);
     EXPECT_EQ(snapshot_received, 0);
-    EXPECT_EQ(net_players[1].pose.position.x, x);
-    EXPECT_EQ(server_player, 1);
+    EXPECT_EQ(net_game().players[1].pose.position.x, x);
+    EXPECT_EQ(net_game().server_player, 1);
 
     peer->broadcast(snapshot, sizeof snapshot);
     settle();
     EXPECT_EQ(snapshot_received, 1);
-    EXPECT_EQ(net_players[1].pose.position.x, 1600);
+    EXPECT_EQ(net_game().players[1].pose.position.x, 1600);
     peer->broadcast(handover, handover_length);
     settle();
-    EXPECT_EQ(server_player, 0);
+    EXPECT_EQ(net_game().server_player, 0);
     EXPECT_EQ(network_role, NET_ROLE_SERVER);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + 1);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SENDER], forged + 1);
@@ -207,30 +207,30 @@ TEST_F(ClientServer, ASnapshotIsTakenFromTheServerAndHandsTheServingToALowerNumb
     encode_server_snapshot(entries, snapshot);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        own_player_number = c.own;
-        server_player = c.server;
+        net_game().own_player_number = c.own;
+        net_game().server_player = c.server;
         update_network_role();
         all_joined = 1;
         snapshot_received = 0;
-        net_players[1].slot_state = c.sender_slot;
-        net_players[1].pose.position = {};
+        net_game().players[1].slot_state = c.sender_slot;
+        net_game().players[1].pose.position = {};
         const int32_t drops = net_drop_counts[NET_DROP_NOT_SERVER];
         peer->broadcast(snapshot, sizeof snapshot);
         settle();
         EXPECT_EQ(snapshot_received, c.taken);
-        EXPECT_EQ(net_players[1].pose.position.x, c.taken ? 1600 : 0);
+        EXPECT_EQ(net_game().players[1].pose.position.x, c.taken ? 1600 : 0);
         EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], drops + !c.taken);
-        EXPECT_EQ(server_player, c.server_after);
+        EXPECT_EQ(net_game().server_player, c.server_after);
         EXPECT_EQ(network_role, c.server_after == c.own ? NET_ROLE_SERVER : NET_ROLE_CLIENT);
     }
-    own_player_number = 0;
+    net_game().own_player_number = 0;
 }
 
 // The server lets a client silent for 5 s go as a leaving one, and sends it to the others without
 // an aircraft; heard again, it is back in the sky and in the snapshots.
 TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgain) {
     all_joined = 1;
-    net_players[1].aircraft_object = 606;
+    net_game().players[1].aircraft_object = 606;
     const auto bravo_aircraft_sent = [this] {
         const auto blocks = raw_heard(NET_MSG_SERVER_SNAPSHOT);
         if (blocks.empty()) return -1;
@@ -242,7 +242,7 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
     int dropped_at = -1;
     while (dropped_at < 0 && read_clock() - start < 1500) {
         receive_link_frame();
-        if (net_players[1].slot_state == NET_SLOT_REMOVED) dropped_at = read_clock();
+        if (net_game().players[1].slot_state == NET_SLOT_REMOVED) dropped_at = read_clock();
         peer_heard();
         wait_after_empty_poll();
     }
@@ -257,7 +257,7 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
     state.pose.position = ahead(1000, 3000);
     peer_sends(state);
     settle();
-    EXPECT_EQ(net_players[1].slot_state, 1);
+    EXPECT_EQ(net_game().players[1].slot_state, 1);
     EXPECT_TRUE(is_filed(bravo));
     EXPECT_FALSE(bravo->destroyed);
     receive_link_frame();
@@ -272,36 +272,36 @@ TEST_F(ClientServer, AClientTakesOutItsSilentServerAndFollowsTheSnapshotsPresenc
     snapshot_received = 0;
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
     receive_link_frame();
-    EXPECT_EQ(server_player, 0);
-    EXPECT_EQ(net_players[1].slot_state, 1) << "told in the next frame, not the frozen one";
+    EXPECT_EQ(net_game().server_player, 0);
+    EXPECT_EQ(net_game().players[1].slot_state, 1) << "told in the next frame, not the frozen one";
     receive_link_frame();
-    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_REMOVED);
+    EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_REMOVED);
     EXPECT_FALSE(is_filed(bravo));
     EXPECT_EQ(first_line(), "BRAVO LEFT");
 
     // BRAVO serves again, and holds player 2 out, then in.
     Drone* charlie = bravo->next;
-    net_players[2].drone = charlie;
-    net_players[2].slot_state = 2;
-    std::strcpy(net_players[2].name, "CHARLIE");
+    net_game().players[2].drone = charlie;
+    net_game().players[2].slot_state = 2;
+    std::strcpy(net_game().players[2].name, "CHARLIE");
     SnapshotEntry entries[MAX_NET_PLAYERS] = {};
     entries[1].aircraft_object = 606;
     uint8_t snapshot[NET_SNAPSHOT_SIZE];
     for (int charlie_aircraft : {0, 606}) {
         SCOPED_TRACE(charlie_aircraft);
-        own_player_number = 3;  // so that BRAVO's number is the lower
-        server_player = 3;
+        net_game().own_player_number = 3;  // so that BRAVO's number is the lower
+        net_game().server_player = 3;
         update_network_role();
         entries[2].aircraft_object = int16_t(charlie_aircraft);
         encode_server_snapshot(entries, snapshot);
         peer->broadcast(snapshot, sizeof snapshot);
         settle();
-        EXPECT_EQ(server_player, 1);
+        EXPECT_EQ(net_game().server_player, 1);
         EXPECT_TRUE(is_filed(bravo)) << "the server is back";
         EXPECT_EQ(is_filed(charlie), charlie_aircraft != 0);
-        EXPECT_EQ(net_players[2].slot_state, charlie_aircraft ? 2 : NET_SLOT_REMOVED);
+        EXPECT_EQ(net_game().players[2].slot_state, charlie_aircraft ? 2 : NET_SLOT_REMOVED);
     }
-    own_player_number = 0;
+    net_game().own_player_number = 0;
 }
 
 TEST_F(ClientServer, ALeavingServerIsTakenOutAndTheNextServes) {
@@ -309,9 +309,9 @@ TEST_F(ClientServer, ALeavingServerIsTakenOutAndTheNextServes) {
     all_joined = 1;
     peer_sends(from_bravo(NET_MSG_SERVER_LEAVING));
     settle();
-    EXPECT_EQ(server_player, 0);
+    EXPECT_EQ(net_game().server_player, 0);
     EXPECT_EQ(network_role, NET_ROLE_SERVER);
-    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_REMOVED);
+    EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_REMOVED);
     EXPECT_EQ(all_joined, 0) << "the server state starts again";
     EXPECT_EQ(first_line(), "BRAVO LEFT");
 }
@@ -321,7 +321,7 @@ TEST_F(ClientServer, TheServerKeepsTheScoresAndEveryClientShowsWhoScored) {
     score.index = 2;
     peer_sends(score);
     settle();
-    EXPECT_EQ(player_scores[1], 1);
+    EXPECT_EQ(net_game().player_scores[1], 1);
     EXPECT_EQ(first_line(), "BRAVO Scored");
     const std::vector<NetMessage> sent = heard(NET_MSG_SCORES);
     ASSERT_EQ(sent.size(), 1u);
@@ -333,7 +333,7 @@ TEST_F(ClientServer, TheServerKeepsTheScoresAndEveryClientShowsWhoScored) {
     scores.scores[1] = 4;
     peer_sends(scores);
     settle();
-    EXPECT_EQ(player_scores[1], 4);
+    EXPECT_EQ(net_game().player_scores[1], 4);
     EXPECT_EQ(first_line(), "BRAVO Scored");
 }
 
@@ -348,13 +348,13 @@ TEST_F(ClientServer, AKillIsCreditedOnceToTheShooterOnly) {
     own_loss.index = 1;
     peer_sends(own_loss);
     settle();
-    EXPECT_EQ(player_scores[1], 0) << "BRAVO lost its own aircraft";
+    EXPECT_EQ(net_game().player_scores[1], 0) << "BRAVO lost its own aircraft";
     EXPECT_TRUE(heard(NET_MSG_SCORES).empty());
     EXPECT_EQ(scoring_lines(), 0);
 
     // The server hit by its own missile tells the others, and scores nothing.
     send_score(0);
-    EXPECT_EQ(player_scores[0], 0);
+    EXPECT_EQ(net_game().player_scores[0], 0);
     settle();
     const std::vector<NetMessage> told = peer_heard();
     ASSERT_EQ(told.size(), 1u) << "no scores";
@@ -363,19 +363,19 @@ TEST_F(ClientServer, AKillIsCreditedOnceToTheShooterOnly) {
     EXPECT_EQ(scoring_lines(), 0);
 
     send_score(1);
-    EXPECT_EQ(player_scores[0], 1) << "the server's own kill";
+    EXPECT_EQ(net_game().player_scores[0], 1) << "the server's own kill";
     EXPECT_EQ(heard(NET_MSG_SCORES).size(), 1u);
     EXPECT_EQ(scoring_lines(), 1);
 }
 
 TEST_F(ClientServer, ExtrapolationStaysInsideTheWorld) {
-    net_players[1].pose.position = {WORLD_LIMIT - 10, 100, 100};
-    net_players[1].pose.matrix = {{{0, 0, 0}, {0x7FFFFFFF, -0x7FFFFFFF, 0}, {0, 0, 0}}};
-    net_players[1].speed = 0x7FFFFFFF;
-    net_players[1].last_update_time = -1e9;
+    net_game().players[1].pose.position = {WORLD_LIMIT - 10, 100, 100};
+    net_game().players[1].pose.matrix = {{{0, 0, 0}, {0x7FFFFFFF, -0x7FFFFFFF, 0}, {0, 0, 0}}};
+    net_game().players[1].speed = 0x7FFFFFFF;
+    net_game().players[1].last_update_time = -1e9;
     extrapolate_players();
-    EXPECT_EQ(net_players[1].pose.position.x, WORLD_LIMIT);
-    EXPECT_EQ(net_players[1].pose.position.y, 0);
+    EXPECT_EQ(net_game().players[1].pose.position.x, WORLD_LIMIT);
+    EXPECT_EQ(net_game().players[1].pose.position.y, 0);
 }
 
 }  // namespace

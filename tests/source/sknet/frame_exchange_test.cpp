@@ -29,7 +29,7 @@
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/damage.h"
 #include "source/weapons/release.h"
@@ -63,7 +63,7 @@ protected:
         pair_.emplace(false);
         open_serial_port(0, 5, SERIAL_DIRECT, IRQ_DEFAULT);
         reset_secure();
-        connection_mode = CONNECTION_DIRECT;
+        net_game().connection_mode = CONNECTION_DIRECT;
         linked_game = 1;
         Task* t = create_task();
         set_task_side(t, SIDE_ALLIED);
@@ -85,13 +85,13 @@ protected:
         close_serial_port();
         pair_.reset();
         stop_timer();
-        connection_mode = CONNECTION_NONE;
-        game_mode = GAME_SINGLE;
+        net_game().connection_mode = CONNECTION_NONE;
+        net_game().game_mode = GAME_SINGLE;
         linked_game = 0;
-        control_mode = CONTROL_BOTH;
-        own_player_number = -1;
+        net_game().control_mode = CONTROL_BOTH;
+        net_game().own_player_number = -1;
         two_player_position = 1;
-        for (NetPlayer& p : net_players) p = NetPlayer{};
+        for (NetPlayer& p : net_game().players) p = NetPlayer{};
         clear_player_scores();
         clear_kill_lists();
         clear_remote_keys();
@@ -99,7 +99,7 @@ protected:
         die_flag = 0;
         flight_running = 0;
         end_countdown = end_countdown_running = 0;
-        comms_phrase_set = COMMS_NO_SET;
+        net_game().comms_phrase_set = COMMS_NO_SET;
         link_end_reason = 0;
         ArmedWorld::TearDown();
     }
@@ -107,14 +107,14 @@ protected:
     // This machine becomes player `position` of the game, flying the leader of its number, the
     // other player's drone the other leader.
     void become(int position, int mode) {
-        game_mode = mode;
+        net_game().game_mode = mode;
         two_player_position = position;
-        own_player_number = position - 1;
+        net_game().own_player_number = position - 1;
         start_two_player_game();
         user_drone = position == 1 ? players->first_drone : players->first_drone->next;
         ASSERT_TRUE(attach_player_drone(2 - position, FIGHTER, 0));
     }
-    Drone* other_drone() { return net_players[own_player_number == 0 ? 1 : 0].drone; }
+    Drone* other_drone() { return net_game().players[net_game().own_player_number == 0 ? 1 : 0].drone; }
 
     SecureLink& other() { return pair_->links[1]; }
     void other_sends(const Bytes& bytes) { other().tx(bytes.data(), int(bytes.size())); }
@@ -156,7 +156,7 @@ TEST_F(FrameExchange, CombatShootDownWinsOnOneSideAndLosesOnTheOther) {
     TearDown();
     SetUp();
     become(2, GAME_COMBAT);
-    ASSERT_EQ(own_player_number, 1);
+    ASSERT_EQ(net_game().own_player_number, 1);
     other_sends(ended);
     receive_two_player_frame();
     EXPECT_EQ(die_flag, END_PEER_DESTROYED);
@@ -193,7 +193,7 @@ TEST_F(FrameExchange, TheOtherMachinesEndingRunsThisOneOutAsLong) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " die " << c.die << " countdown " << c.countdown);
         become(2, c.mode);
-        control_mode = c.mode == GAME_PILOT_GUNNER ? CONTROL_GUNNER : CONTROL_BOTH;
+        net_game().control_mode = c.mode == GAME_PILOT_GUNNER ? CONTROL_GUNNER : CONTROL_BOTH;
         Bytes ending = record(c.die, LINK_FLAG_ENDING);
         if (c.mode == GAME_PILOT_GUNNER) {
             ending.assign(TWO_PLAYER_STATE_SIZE, 0);
@@ -344,7 +344,7 @@ TEST_F(FrameExchange, ChatLineFollowsItsRecord) {
 // Values another machine may send that this one must not act on.
 TEST_F(FrameExchange, MalformedRecordsAreHandledSafely) {
     become(1, GAME_TWO_PLAYER_MISSION);
-    comms_phrase_set = 2;
+    net_game().comms_phrase_set = 2;
     struct Case {
         const char* what;
         int die, phrase;
@@ -363,12 +363,12 @@ TEST_F(FrameExchange, MalformedRecordsAreHandledSafely) {
         EXPECT_FALSE(other_drone()->destroyed);
     }
     // A phrase with no set of this machine's shows nothing; one with a set shows its text.
-    comms_phrase_set = COMMS_NO_SET;
+    net_game().comms_phrase_set = COMMS_NO_SET;
     Bytes r = record();
     r[92] = 3;
     other_sends(r);
     receive_two_player_frame();
-    comms_phrase_set = 2;
+    net_game().comms_phrase_set = 2;
     other_sends(r);
     receive_two_player_frame();
     EXPECT_EQ(message_line(0), comms_phrase(2, 3));
@@ -381,9 +381,9 @@ TEST_F(FrameExchange, MalformedRecordsAreHandledSafely) {
     put32(launch, 56, 1234);
     other_sends(launch);
     receive_two_player_frame();
-    EXPECT_EQ(net_players[1].weapon, 3);
-    EXPECT_EQ(net_players[1].target_kind, 0);
-    EXPECT_EQ(net_players[1].target_data[0], 0);
+    EXPECT_EQ(net_game().players[1].weapon, 3);
+    EXPECT_EQ(net_game().players[1].target_kind, 0);
+    EXPECT_EQ(net_game().players[1].target_data[0], 0);
 }
 
 // The gun's direction is the launch point's forward axis, carried for every gun weapon.
@@ -402,8 +402,8 @@ TEST_F(FrameExchange, GunLaunchCarriesTheForwardAxis) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(get32(sent, 76 + 4 * i), axes[1][i]);
         other_sends(sent);
         receive_two_player_frame();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(net_players[1].target_data[i], axes[1][i]);
-        net_players[1].weapon = 0;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(net_game().players[1].target_data[i], axes[1][i]);
+        net_game().players[1].weapon = 0;
     }
 }
 
@@ -424,9 +424,9 @@ TEST_F(FrameExchange, TheMalformedCorpusLeavesTheFlightRunning) {
             ASSERT_EQ(bytes.size(), size_t(TWO_PLAYER_STATE_SIZE));
             const bool gunner = name.starts_with("gunner-");
             become(gunner ? 2 : 1, GAME_PILOT_GUNNER);
-            control_mode = gunner ? CONTROL_GUNNER : CONTROL_PILOT;
+            net_game().control_mode = gunner ? CONTROL_GUNNER : CONTROL_PILOT;
         }
-        comms_phrase_set = 2;
+        net_game().comms_phrase_set = 2;
         other_sends(bytes);
         receive_two_player_frame();
         EXPECT_EQ(die_flag, 0);
@@ -442,7 +442,7 @@ TEST_F(FrameExchange, TheMalformedCorpusLeavesTheFlightRunning) {
 // Over the network the gunner takes the pilot's state only from the other player while it flies.
 TEST_F(FrameExchange, ANetworkStateIsAppliedOnlyFromTheOtherPlayerInFlight) {
     become(2, GAME_PILOT_GUNNER);
-    control_mode = CONTROL_GUNNER;
+    net_game().control_mode = CONTROL_GUNNER;
     NetMessage message = {};
     message.code = NET_MSG_TWO_PLAYER_STATE;
     message.two_player_state[48] = 6;
@@ -467,7 +467,7 @@ int count_replay(int) { return ++replayed; }
 // the flight passes on (B, a key of the gunner's own) is not pressed for the other machine.
 TEST_F(FrameExchange, PilotStateReachesTheGunner) {
     become(1, GAME_PILOT_GUNNER);
-    control_mode = CONTROL_PILOT;
+    net_game().control_mode = CONTROL_PILOT;
     player_flight_data.airspeed = 300;
     player_position->position = ahead(0, 3000);
     queue_remote_key(0x2E);
@@ -478,10 +478,10 @@ TEST_F(FrameExchange, PilotStateReachesTheGunner) {
     EXPECT_EQ(sent[46], 44);
     EXPECT_EQ(sent[44], 1);
     EXPECT_EQ(sent[48], 11);
-    EXPECT_EQ(remote_key_queue.count, 0);
+    EXPECT_EQ(net_game().remote_key_queue.count, 0);
 
     become(2, GAME_PILOT_GUNNER);
-    control_mode = CONTROL_GUNNER;
+    net_game().control_mode = CONTROL_GUNNER;
     push_hot_key_layer();
     add_hot_key(0x2E, count_replay);
     add_hot_key(0x30, count_replay);
@@ -494,7 +494,7 @@ TEST_F(FrameExchange, PilotStateReachesTheGunner) {
     EXPECT_EQ(replayed, 1);
     EXPECT_EQ(player_flight_data.airspeed, 44);
     EXPECT_EQ(received_frame_ticks, 11);
-    EXPECT_EQ(control_mode, CONTROL_GUNNER);
+    EXPECT_EQ(net_game().control_mode, CONTROL_GUNNER);
     other_sends(more);
     receive_two_player_frame();
     EXPECT_EQ(replayed, 2);

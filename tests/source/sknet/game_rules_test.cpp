@@ -15,7 +15,7 @@
 #include "source/menus/notify.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"
 
@@ -26,21 +26,20 @@ class GameRules : public testing::Test {
 protected:
     void SetUp() override {
         load_prefs(nullptr);
-        linked_game = network_active = 0;
+        linked_game = 0;
+        reset_net_game();
         debug_mode = 0;
         quick_start_level = 0;
         two_player_choices = TwoPlayerChoices{};
-        network_options = {0, 0, 0, 1, 1};
         set_game_flow(FLOW_SINGLE_MISSION);
         kept_forces = forces_type;
     }
     void TearDown() override {
-        linked_game = network_active = 0;
+        linked_game = 0;
+        reset_net_game();
         debug_mode = 0;
         quick_start_level = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
-        unlimited_weapons = infinite_fuel = crashing_off = invincible = 0;
+        unlimited_weapons = 0;
         two_player_position = 1;
         set_game_flow(FLOW_NONE);
         forces_type = kept_forces;
@@ -66,9 +65,9 @@ void linked(int type, int position) {
 
 void network(int deathmatch, int collisions, int fuel) {
     linked_game = 0;
-    network_active = 1;
+    net_game().network_active = 1;
     two_player_game_type = deathmatch ? GAME_MULTI_PLAYER : GAME_CAPTURE_FLAG;
-    network_options = {fuel, 1, 0, collisions, deathmatch};
+    net_game().network_options = {fuel, 1, 0, collisions, deathmatch};
 }
 
 TEST_F(GameRules, EachGameSetsItsModeSeatsAndFlightRules) {
@@ -80,7 +79,7 @@ TEST_F(GameRules, EachGameSetsItsModeSeatsAndFlightRules) {
          COMMS_NO_SET, -1},
         {"quick start level 1", [] { set_game_flow(FLOW_QUICK_START), quick_start_level = 1; }, GAME_SINGLE,
          CONNECTION_NONE, CONTROL_BOTH, 1, 0, 1, 1, 0, COMMS_NO_SET, -1},
-        {"quick start level 3", [] { set_game_flow(FLOW_QUICK_START), quick_start_level = 3, invincible = 1; },
+        {"quick start level 3", [] { set_game_flow(FLOW_QUICK_START), quick_start_level = 3, net_game().invincible = 1; },
          GAME_SINGLE, CONNECTION_NONE, CONTROL_BOTH, 1, 1, 1, 1, 0, COMMS_NO_SET, -1},
         {"combat by day, crashing", [] { linked(1, 0), two_player_choices.difficulty = 1; }, GAME_COMBAT,
          CONNECTION_MODEM, CONTROL_BOTH, 1, 0, 0, 1, 0, COMMS_NO_SET, M},
@@ -102,16 +101,16 @@ TEST_F(GameRules, EachGameSetsItsModeSeatsAndFlightRules) {
         c.choose();
         queue_remote_key(SCAN_H);
         set_game_rules();
-        EXPECT_EQ(game_mode, c.mode);
-        EXPECT_EQ(connection_mode, c.connection);
-        EXPECT_EQ(control_mode, c.control);
+        EXPECT_EQ(net_game().game_mode, c.mode);
+        EXPECT_EQ(net_game().connection_mode, c.connection);
+        EXPECT_EQ(net_game().control_mode, c.control);
         EXPECT_EQ(two_player_position, c.position);
-        EXPECT_EQ(crashing_off, c.crash_off);
+        EXPECT_EQ(net_game().crashing_off, c.crash_off);
         EXPECT_EQ(unlimited_weapons, c.weapons);
-        EXPECT_EQ(infinite_fuel, c.fuel);
-        EXPECT_EQ(invincible, c.invincible_flag);
+        EXPECT_EQ(net_game().infinite_fuel, c.fuel);
+        EXPECT_EQ(net_game().invincible, c.invincible_flag);
         if (c.mode != GAME_SINGLE) {
-            EXPECT_EQ(comms_phrase_set, c.phrases);
+            EXPECT_EQ(net_game().comms_phrase_set, c.phrases);
         }
         EXPECT_EQ(get_mission_start_time(), c.start_time);
         if (c.start_time >= 0) {
@@ -120,22 +119,22 @@ TEST_F(GameRules, EachGameSetsItsModeSeatsAndFlightRules) {
         if (c.mode >= GAME_COMBAT) {
             EXPECT_EQ(forces_type, c.mode == GAME_COMBAT || c.mode >= GAME_MULTI_PLAYER ? 9 : 2);
         }
-        EXPECT_EQ(remote_key_queue.count, 0);
+        EXPECT_EQ(net_game().remote_key_queue.count, 0);
     }
-    EXPECT_EQ(client_server_game, 1) << "a network game";
+    EXPECT_EQ(net_game().client_server_game, 1) << "a network game";
 }
 
 TEST_F(GameRules, TwoPlayersAreNamedAndNumberedByPosition) {
     two_player_position = 2;
     set_two_player_names();
-    EXPECT_STREQ(net_players[0].name, "Player 1");
-    EXPECT_STREQ(net_players[1].name, "Player 2");
-    EXPECT_EQ(net_players[1].slot_state, 1);
-    EXPECT_EQ(net_players[2].slot_state, NET_SLOT_EMPTY);
-    EXPECT_EQ(own_player_number, 1);
-    EXPECT_EQ(other_player_count, 1);
-    own_player_number = -1;
-    other_player_count = 0;
+    EXPECT_STREQ(net_game().players[0].name, "Player 1");
+    EXPECT_STREQ(net_game().players[1].name, "Player 2");
+    EXPECT_EQ(net_game().players[1].slot_state, 1);
+    EXPECT_EQ(net_game().players[2].slot_state, NET_SLOT_EMPTY);
+    EXPECT_EQ(net_game().own_player_number, 1);
+    EXPECT_EQ(net_game().other_player_count, 1);
+    net_game().own_player_number = -1;
+    net_game().other_player_count = 0;
 }
 
 TEST_F(GameRules, StoredPhrasesReplaceTheDefaultsCutTo17AndTheDefaultsAreStored) {
@@ -156,29 +155,29 @@ TEST_F(GameRules, CtrlFKeysChoosePhrasesExceptInCombat) {
     linked(1, 0);
     set_game_rules();
     choose_comms_phrase(KEY_CTRL | SCAN_F3);
-    EXPECT_EQ(pending_comms_phrase, 0);
+    EXPECT_EQ(net_game().pending_comms_phrase, 0);
     linked(2, 0);
     set_game_rules();
     choose_comms_phrase(KEY_CTRL | SCAN_F3);
-    EXPECT_EQ(pending_comms_phrase, 3);
+    EXPECT_EQ(net_game().pending_comms_phrase, 3);
     choose_comms_phrase(KEY_CTRL | SCAN_F10);
-    EXPECT_EQ(pending_comms_phrase, 10);
-    pending_comms_phrase = 0;
+    EXPECT_EQ(net_game().pending_comms_phrase, 10);
+    net_game().pending_comms_phrase = 0;
 }
 
 TEST_F(GameRules, OnlyAPilotAndGunnerQueueKeysOnceAFrameAndTenAtMost) {
-    game_mode = GAME_COMBAT;
+    net_game().game_mode = GAME_COMBAT;
     EXPECT_EQ(queue_remote_key(SCAN_H), 0);
-    EXPECT_EQ(remote_key_queue.count, 0);
-    game_mode = GAME_PILOT_GUNNER;
+    EXPECT_EQ(net_game().remote_key_queue.count, 0);
+    net_game().game_mode = GAME_PILOT_GUNNER;
     EXPECT_EQ(queue_remote_key(SCAN_H), 0);
     EXPECT_EQ(queue_remote_key(SCAN_H), 1) << "once a frame";
     for (int key = SCAN_F1; key < SCAN_F1 + 9; ++key) EXPECT_EQ(queue_remote_key(key), 0);
-    EXPECT_EQ(remote_key_queue.count, REMOTE_KEY_LIMIT);
+    EXPECT_EQ(net_game().remote_key_queue.count, REMOTE_KEY_LIMIT);
     EXPECT_EQ(queue_remote_key(SCAN_C), 1) << "the eleventh";
-    EXPECT_EQ(remote_key_queue.keys[0], SCAN_H);
+    EXPECT_EQ(net_game().remote_key_queue.keys[0], SCAN_H);
     clear_remote_keys();
-    EXPECT_EQ(remote_key_queue.count, 0);
+    EXPECT_EQ(net_game().remote_key_queue.count, 0);
 }
 
 }  // namespace

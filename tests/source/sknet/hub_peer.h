@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
-#include "source/sknet/net_players.h"
 #include "tests/support/hub_network.h"
 
 namespace vyr {
@@ -14,7 +14,7 @@ namespace vyr {
 class HubPeer : public HubNetwork {
 public:
     HubPeer() { set_receive_callback(receive_net_message); }
-    ~HubPeer() { network_active = 0; }
+    ~HubPeer() { net_game().network_active = 0; }
 
     // Whatever was sent on either side has arrived and been dispatched.
     static void settle() {

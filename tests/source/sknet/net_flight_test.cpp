@@ -24,6 +24,8 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
+#include "source/sknet/net_players.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/source/sknet/hub_peer.h"
@@ -33,7 +35,7 @@ namespace vyr {
 namespace {
 
 TEST_F(NetFlight, WithNoOtherPlayerBothWaitsReturnAtOnceAndTheFrameEndsOnSeedOne) {
-    other_player_count = 0;
+    net_game().other_player_count = 0;
     const int before = read_clock();
     start_linked_flight();
     send_link_frame();
@@ -41,7 +43,7 @@ TEST_F(NetFlight, WithNoOtherPlayerBothWaitsReturnAtOnceAndTheFrameEndsOnSeedOne
     receive_link_frame();
     EXPECT_LT(read_clock() - before, 10);
     EXPECT_EQ(network_role, NET_ROLE_PEER);
-    EXPECT_EQ(network_active, 1);
+    EXPECT_EQ(net_game().network_active, 1);
 }
 
 TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGivenUp) {
@@ -50,8 +52,8 @@ TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGiv
     EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 7u);
     EXPECT_GE(read_clock() - before, 7 * 2000);
     EXPECT_LT(read_clock() - before, 8 * 2000 + 100);
-    EXPECT_EQ(network_active, 0);
-    EXPECT_EQ(other_player_count, 0);
+    EXPECT_EQ(net_game().network_active, 0);
+    EXPECT_EQ(net_game().other_player_count, 0);
 }
 
 // ZULU, whose address sorts first, met in the lobby: it is player 0, and this machine player 1.
@@ -64,7 +66,7 @@ TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
     zulu->broadcast(block, size_t(encode_net_message(start, block)));
     settle();
     update_own_player_number();
-    ASSERT_EQ(own_player_number, 1);
+    ASSERT_EQ(net_game().own_player_number, 1);
     flight_running = 1;
     start = {NET_MSG_START_POSITION, "ZULU", 0, 0, 0, 0};
     start.pose.position = {100, 200, 300};
@@ -74,23 +76,23 @@ TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
     start_linked_flight();
     EXPECT_EQ(get_war_seed(), 4242);
     EXPECT_EQ(get_game_random_state(), 777);
-    EXPECT_EQ(net_players[0].pose.position.y, 200);
-    EXPECT_EQ(network_active, 1);
+    EXPECT_EQ(net_game().players[0].pose.position.y, 200);
+    EXPECT_EQ(net_game().network_active, 1);
 }
 
 // CHARLIE looked into the lobby and left before take-off: its slot still holds its number, its
 // node has gone. It gets no aircraft, where one stood at the world's corner before.
 TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
-    net_players[2].slot_state = 2;
-    net_players[2].aircraft_object = 606;
-    std::strcpy(net_players[2].name, "CHARLIE");
-    net_players[1].drone = nullptr;
+    net_game().players[2].slot_state = 2;
+    net_game().players[2].aircraft_object = 606;
+    std::strcpy(net_game().players[2].name, "CHARLIE");
+    net_game().players[1].drone = nullptr;
     bravo->player = -1;
     peer_sends(from_bravo(NET_MSG_START_POSITION));
     start_linked_flight();
-    EXPECT_EQ(net_players[2].slot_state, NET_SLOT_EMPTY);
-    EXPECT_EQ(net_players[2].drone, nullptr);
-    EXPECT_NE(net_players[1].drone, nullptr) << "BRAVO, still there, flies";
+    EXPECT_EQ(net_game().players[2].slot_state, NET_SLOT_EMPTY);
+    EXPECT_EQ(net_game().players[2].drone, nullptr);
+    EXPECT_NE(net_game().players[1].drone, nullptr) << "BRAVO, still there, flies";
 }
 
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
@@ -104,7 +106,7 @@ TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePe
     EXPECT_EQ(std::string(message_lines[1]), "Re-Syncing");
     // The silent peer has gone: out of the sky, and no longer waited for.
     EXPECT_EQ(std::string(message_lines[2]), "BRAVO LEFT");
-    EXPECT_EQ(other_player_count, 0);
+    EXPECT_EQ(net_game().other_player_count, 0);
     EXPECT_FALSE(is_filed(bravo));
     const int again = read_clock();
     receive_link_frame();
@@ -123,8 +125,8 @@ TEST_F(NetFlight, OnlyTheFirstStateOfAFrameCountsAndItAimsTheDrone) {
     late.pose.position.x = 9999;
     peer_sends(late);
     receive_link_frame();
-    EXPECT_EQ(net_players[1].pose.position.x, 1000) << "the second state of the frame is ignored";
-    EXPECT_EQ(net_players[1].speed, 350);
+    EXPECT_EQ(net_game().players[1].pose.position.x, 1000) << "the second state of the frame is ignored";
+    EXPECT_EQ(net_game().players[1].speed, 350);
     EXPECT_EQ(bravo->attack_target, get_drone_target(user_drone->next->next));
     EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty()) << "no wait was needed";
 }
@@ -137,13 +139,13 @@ TEST_F(NetFlight, DoubtfulStatesAreKeptWithoutHarm) {
     receive_link_frame();
     EXPECT_EQ(bravo->attack_target, nullptr);
     // A slot without a drone keeps the state and counts it.
-    net_players[1].drone = nullptr;
+    net_game().players[1].drone = nullptr;
     const int32_t not_here = net_drop_counts[NET_DROP_NOT_HERE];
     NetMessage state = from_bravo(NET_MSG_PLAYER_STATE);
     state.pose.position = {5, 6, 7};
     peer_sends(state);
     receive_link_frame();
-    EXPECT_EQ(net_players[1].pose.position.z, 7);
+    EXPECT_EQ(net_game().players[1].pose.position.z, 7);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], not_here + 1);
 }
 
@@ -166,9 +168,9 @@ TEST_F(NetFlight, EveryGunsLaunchCarriesTheGunLineBothWays) {
         launch.target_data[0] = 11, launch.target_data[1] = 22, launch.target_data[2] = 33;
         peer_sends(launch);
         settle();
-        EXPECT_EQ(net_players[1].weapon, weapon);
-        EXPECT_EQ(net_players[1].target_data[2], 33);
-        std::memset(net_players[1].target_data, 0, sizeof net_players[1].target_data);
+        EXPECT_EQ(net_game().players[1].weapon, weapon);
+        EXPECT_EQ(net_game().players[1].target_data[2], 33);
+        std::memset(net_game().players[1].target_data, 0, sizeof net_game().players[1].target_data);
     }
     player_position->matrix = kept;
 }
@@ -207,7 +209,7 @@ TEST_F(NetFlight, OwnDeathIsFinalOnlyWhereNoOneRestarts) {
                  {GAME_TWO_PLAYER_MISSION, true}, {GAME_PILOT_GUNNER, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         user_drone->destroyed = 0;
         reset_end_of_flight();
         handle_own_death();
@@ -245,24 +247,24 @@ TEST_F(NetFlight, AScoreOnThisMachineShootsItDownOnlyFromThePlayerItNames) {
 // A server counts each kill its clients report; a count another machine set to the largest value
 // stays there.
 TEST_F(NetFlight, AServersCountOfKillsStopsAtTheLargest) {
-    client_server_game = 1;
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().client_server_game = 1;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     update_network_role();
     NetMessage score = from_bravo(NET_MSG_SCORE);
     score.index = 2;
     for (int32_t before : {7, INT32_MAX}) {
-        player_scores[1] = before;
+        net_game().player_scores[1] = before;
         peer_sends(score);
         settle();
-        EXPECT_EQ(player_scores[1], before == 7 ? 8 : INT32_MAX);
+        EXPECT_EQ(net_game().player_scores[1], before == 7 ? 8 : INT32_MAX);
     }
-    player_scores[1] = 0;
+    net_game().player_scores[1] = 0;
 }
 
 TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
     peer_sends(from_bravo(NET_MSG_PLAYER_LEFT));
     settle();
-    EXPECT_EQ(other_player_count, 0);
+    EXPECT_EQ(net_game().other_player_count, 0);
     EXPECT_EQ(flight_running, 0);
     EXPECT_TRUE(bravo->destroyed);
     EXPECT_EQ(first_line(), "BRAVO left");
@@ -292,34 +294,34 @@ TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
             TearDown();
             SetUp();
         }
-        client_server_game = c.client_server;
-        game_mode = c.client_server ? GAME_COMBAT : GAME_TWO_PLAYER_MISSION;
-        server_player = c.server;
+        net_game().client_server_game = c.client_server;
+        net_game().game_mode = c.client_server ? GAME_COMBAT : GAME_TWO_PLAYER_MISSION;
+        net_game().server_player = c.server;
         update_network_role();
         for (int32_t code : c.codes) {
             peer_sends(from_bravo(code));
             settle();
         }
         EXPECT_EQ(shown_lines(), c.lines);
-        EXPECT_EQ(other_player_count, c.others_left);
-        EXPECT_EQ(net_players[1].slot_state, c.slot);
+        EXPECT_EQ(net_game().other_player_count, c.others_left);
+        EXPECT_EQ(net_game().players[1].slot_state, c.slot);
         EXPECT_EQ(flight_running, 1);
     }
-    server_player = 0;
+    net_game().server_player = 0;
 }
 
 // A player who quits the game: its slot goes, its aircraft leaves the world, and with the quack
 // lines on the chat says so, with the count the others keep.
 TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
-    quack_messages = 1;
+    net_game().quack_messages = 1;
     peer_sends(from_bravo(NET_MSG_PLAYER_QUIT));
     settle();
-    quack_messages = 0;
+    net_game().quack_messages = 0;
     EXPECT_EQ(first_line(), "BRAVO LEFT");
     const std::string quacked = get_chat_line(22);
     EXPECT_TRUE(quacked == "BRAVO was sick of being fwacked." || quacked == "BRAVO pops out of existance.") << quacked;
     EXPECT_STREQ(get_chat_line(23), "There are 1 players left in the game.");
-    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_REMOVED);
+    EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_REMOVED);
     EXPECT_EQ(flight_running, 1) << "a combat flies on";
 }
 
@@ -329,9 +331,9 @@ TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
     for (const bool blue : {true, false}) {
         SCOPED_TRACE(blue ? "blue" : "red");
         if (blue)
-            net_players[own_player_number].status_bits |= NET_STATUS_BLUE_TEAM;
+            net_game().players[net_game().own_player_number].status_bits |= NET_STATUS_BLUE_TEAM;
         else
-            net_players[own_player_number].status_bits &= ~NET_STATUS_BLUE_TEAM;
+            net_game().players[net_game().own_player_number].status_bits &= ~NET_STATUS_BLUE_TEAM;
         send_flag_captured();
         const std::vector<NetMessage> sent = heard(NET_MSG_FLAG_CAPTURED);
         ASSERT_EQ(sent.size(), 1u);
@@ -343,7 +345,7 @@ TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {
     settle();
     EXPECT_EQ(flight_running, 1) << "a combat flight";
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], dropped + 1);
-    game_mode = GAME_CAPTURE_FLAG;
+    net_game().game_mode = GAME_CAPTURE_FLAG;
     peer_sends(from_bravo(NET_MSG_FLAG_CAPTURED));
     settle();
     EXPECT_EQ(flight_running, 0);
@@ -356,7 +358,7 @@ protected:
     void SetUp() override {
         NetFlight::SetUp();
         if (IsSkipped()) return;
-        game_mode = GAME_CAPTURE_FLAG;
+        net_game().game_mode = GAME_CAPTURE_FLAG;
         reset_gameplay_grid();
         for (int t = 0; t < TILES; ++t) {
             const int tile_x = 20 + t, tile_y = 30;
@@ -401,7 +403,7 @@ TEST_F(NetFlight, NetworkPlayerTwoMeasuresItsOwnFrameTime) {
     two_player_position = 2;
     received_frame_ticks = 0;
     for (int mode : {int(GAME_COMBAT), int(GAME_TWO_PLAYER_MISSION)}) {
-        game_mode = mode;
+        net_game().game_mode = mode;
         get_frame_time();
         wait_clock(6);
         measure_frame_time();

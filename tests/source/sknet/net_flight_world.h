@@ -16,9 +16,10 @@
 #include "source/avionics/views.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"
+#include "source/sknet/net_game.h"
+#include "source/sknet/net_players.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/source/sknet/hub_peer.h"
 
@@ -32,21 +33,20 @@ protected:
         // The waits count time in clock ticks, which a period advances here.
         platform::stop_periodic_timer();
         platform::start_periodic_timer([] { ++tick_count; });
-        network_active = 1;
-        connection_mode = CONNECTION_NETWORK;
-        game_mode = GAME_COMBAT;
-        client_server_game = 0;
-        server_player = 0;
+        reset_net_game();
+        net_game().network_active = 1;
+        net_game().connection_mode = CONNECTION_NETWORK;
+        net_game().game_mode = GAME_COMBAT;
         reset_player_table();
-        std::strcpy(own_network_name, "ALPHA");
+        std::strcpy(net_game().own_network_name, "ALPHA");
         send_announce();
         settle();
         NetMessage hello = {NET_MSG_ANNOUNCE, "BRAVO", 1, 0, 1, 0};
         peer_sends(hello);
         settle();
         peer_heard();
-        ASSERT_EQ(own_player_number, 0);
-        other_player_count = 1;
+        ASSERT_EQ(net_game().own_player_number, 0);
+        net_game().other_player_count = 1;
         flight_running = 1;
         fix_flight_players();
         task = create_task();
@@ -59,10 +59,10 @@ protected:
         }
         user_drone = task->first_drone;
         bravo = user_drone->next;
-        net_players[0].drone = user_drone;
-        net_players[1].drone = bravo;
+        net_game().players[0].drone = user_drone;
+        net_game().players[1].drone = bravo;
         bravo->player = 1;
-        net_players[1].aircraft_id = task->id << 16 | 1;
+        net_game().players[1].aircraft_id = task->id << 16 | 1;
         clear_state_arrivals();
         clear_flight_leavers();
         clear_kill_lists();
@@ -71,13 +71,8 @@ protected:
     }
     void TearDown() override {
         flight_running = 0;
-        network_active = 0;
-        connection_mode = CONNECTION_NONE;
-        game_mode = GAME_SINGLE;
-        client_server_game = 0;
-        other_player_count = 0;
+        reset_net_game();
         views_locked = 0;
-        for (NetPlayer& p : net_players) p = NetPlayer{};
         reset_end_of_flight();
         ArmedWorld::TearDown();
     }

@@ -19,6 +19,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
@@ -32,22 +33,19 @@ namespace {
 class NetLobbyTest : public testing::Test, protected HubPeer {
 protected:
     void SetUp() override {
-        network_active = 1;
-        own_player_number = -1;
-        other_player_count = 0;
+        reset_net_game();
+        net_game().network_active = 1;
         reset_player_table();
-        std::strcpy(own_network_name, "ALPHA");
+        std::strcpy(net_game().own_network_name, "ALPHA");
         clear_modem_messages();  // the lobby's checks read the first message line
     }
     void TearDown() override {
         flight_running = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
+        reset_net_game();
         linked_game = 0;
         two_player_choices = TwoPlayerChoices{};
         two_player_connect_type = CONNECT_DIRECT;
         two_player_game_type = GAME_COMBAT;
-        network_options = {0, 0, 0, 1, 1};
         set_game_flow(FLOW_NONE);
         clear_modem_messages();
         charlie.reset();
@@ -114,11 +112,11 @@ protected:
             peer_sends(block, c.from_charlie ? charlie.get() : nullptr);
             settle();
             flight_running = 0;
-            EXPECT_EQ(network_active, c.ends ? 0 : 1) << block.name << c.flying;
-            EXPECT_EQ(game_mode, c.ends ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION) << block.name << c.flying;
+            EXPECT_EQ(net_game().network_active, c.ends ? 0 : 1) << block.name << c.flying;
+            EXPECT_EQ(net_game().game_mode, c.ends ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION) << block.name << c.flying;
             EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
         }
-        EXPECT_EQ(other_player_count, 0);
+        EXPECT_EQ(net_game().other_player_count, 0);
     }
     std::unique_ptr<platform::DatagramSocket> charlie;
 };
@@ -126,13 +124,13 @@ protected:
 TEST_F(NetLobbyTest, AnAnnounceNumberedMinusOneFillsItsNodesSlotAndIsAnswered) {
     send_announce();
     settle();
-    ASSERT_EQ(own_player_number, 0) << "the own broadcast came back";
+    ASSERT_EQ(net_game().own_player_number, 0) << "the own broadcast came back";
     peer_heard();
     peer_sends(NET_MSG_ANNOUNCE, -1, "BRAVO");
     settle();
-    EXPECT_STREQ(net_players[1].name, "BRAVO");
-    EXPECT_EQ(net_players[1].slot_state, 1);
-    EXPECT_TRUE(net_players[1].status_bits & NET_STATUS_BLUE_TEAM);
+    EXPECT_STREQ(net_game().players[1].name, "BRAVO");
+    EXPECT_EQ(net_game().players[1].slot_state, 1);
+    EXPECT_TRUE(net_game().players[1].status_bits & NET_STATUS_BLUE_TEAM);
     EXPECT_STREQ(get_node_name(1), "BRAVO");
     std::vector<int32_t> codes;
     for (const NetMessage& message : peer_heard()) {
@@ -148,19 +146,19 @@ TEST_F(NetLobbyTest, ANameFromAnotherNamesItsSlotAndOneFromANumberOutsideTheTabl
     settle();
     peer_sends(NET_MSG_PLAYER_NAME, 1, "CHARLIE");
     settle();
-    EXPECT_STREQ(net_players[1].name, "CHARLIE");
-    EXPECT_EQ(other_player_count, 1);
+    EXPECT_STREQ(net_game().players[1].name, "CHARLIE");
+    EXPECT_EQ(net_game().other_player_count, 1);
     int32_t dropped = net_drop_counts[NET_DROP_BAD_SENDER];
     peer_sends(NET_MSG_PLAYER_NAME, 16, "DELTA");
     settle();
     EXPECT_EQ(net_drop_counts[NET_DROP_BAD_SENDER], dropped + 1);
-    EXPECT_STREQ(net_players[1].name, "CHARLIE");
+    EXPECT_STREQ(net_game().players[1].name, "CHARLIE");
 }
 
 // The corpus's well-formed blocks that a stranger, CHARLIE, sends to a deathmatch lobby whose server
 // this machine is, or to its flight, each dropped under the reason its name begins with.
 TEST_F(NetLobbyTest, TheStrangersCorpusIsDroppedUnderItsReasons) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     set_game_flow(FLOW_DEATHMATCH);
     meet_bravo();
     const std::map<std::string, NetDropReason> reasons = {
@@ -189,7 +187,7 @@ TEST_F(NetLobbyTest, TheStrangersCorpusIsDroppedUnderItsReasons) {
 // In the lobby a block speaks for the machine it came from, whatever number it carries, and only
 // the server, player 0, sets the wind: CHARLIE names itself, not BRAVO, and leaves the wind alone.
 TEST_F(NetLobbyTest, InTheLobbyABlockSpeaksForItsNodeAndOnlyTheServerSetsTheWind) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     meet_bravo();
     join_charlie();
     NetMessage name = {NET_MSG_PLAYER_NAME, "MALLORY", 1, 0, 0, 0};
@@ -200,8 +198,8 @@ TEST_F(NetLobbyTest, InTheLobbyABlockSpeaksForItsNodeAndOnlyTheServerSetsTheWind
     wind_speed = 5;
     peer_sends(wind, charlie.get());
     settle();
-    EXPECT_STREQ(net_players[1].name, "BRAVO");
-    EXPECT_STREQ(net_players[2].name, "MALLORY");
+    EXPECT_STREQ(net_game().players[1].name, "BRAVO");
+    EXPECT_STREQ(net_game().players[2].name, "MALLORY");
     EXPECT_EQ(wind_speed, 5);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_SERVER], dropped + 1);
 }
@@ -209,7 +207,7 @@ TEST_F(NetLobbyTest, InTheLobbyABlockSpeaksForItsNodeAndOnlyTheServerSetsTheWind
 // The other machine announces every second and names itself each time: the two-player screen
 // tells of it once, not once a second.
 TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
-    game_mode = GAME_COMBAT;
+    net_game().game_mode = GAME_COMBAT;
     meet_bravo();
     for (int second = 0; second < 3; ++second) {
         peer_sends(NET_MSG_PLAYER_NAME, 1, "BRAVO");
@@ -226,15 +224,15 @@ TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
 // This machine is node 0 whatever the screen's position; BRAVO sends to the number it knows it by.
 TEST_F(NetLobbyTest, ANetworkCombatNumbersThePlayersByNodeNotByPosition) {
     meet_bravo();
-    connection_mode = CONNECTION_NETWORK;
+    net_game().connection_mode = CONNECTION_NETWORK;
     two_player_position = 2;
     set_two_player_names();
-    EXPECT_EQ(own_player_number, 0);
-    EXPECT_EQ(other_player_count, 1);
-    connection_mode = CONNECTION_DIRECT;
+    EXPECT_EQ(net_game().own_player_number, 0);
+    EXPECT_EQ(net_game().other_player_count, 1);
+    net_game().connection_mode = CONNECTION_DIRECT;
     set_two_player_names();
-    EXPECT_EQ(own_player_number, 1) << "a cable's ends are numbered by position";
-    connection_mode = CONNECTION_NONE;
+    EXPECT_EQ(net_game().own_player_number, 1) << "a cable's ends are numbered by position";
+    net_game().connection_mode = CONNECTION_NONE;
     two_player_position = 1;
 }
 
@@ -245,12 +243,12 @@ TEST_F(NetLobbyTest, InFlightAQuitEmptiesTheSlotAndTheLobbyIgnoresIt) {
     settle();
     peer_sends(NET_MSG_PLAYER_QUIT, 1, "BRAVO");
     settle();
-    EXPECT_EQ(net_players[1].slot_state, 1) << "the lobby waits for silence instead";
+    EXPECT_EQ(net_game().players[1].slot_state, 1) << "the lobby waits for silence instead";
     flight_running = 1;
     fix_flight_players();
     peer_sends(NET_MSG_PLAYER_QUIT, 1, "BRAVO");
     settle();
-    EXPECT_EQ(net_players[1].slot_state, NET_SLOT_EMPTY);
+    EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_EMPTY);
 }
 
 TEST_F(NetLobbyTest, LeavingTellsTheOthersAndClosesTheNetwork) {
@@ -260,7 +258,7 @@ TEST_F(NetLobbyTest, LeavingTellsTheOthersAndClosesTheNetwork) {
     settle();
     peer_heard();
     leave_network_game();
-    EXPECT_EQ(network_active, 0);
+    EXPECT_EQ(net_game().network_active, 0);
     EXPECT_FALSE(network_socket_open());
     std::vector<NetMessage> heard = peer_heard();
     ASSERT_EQ(heard.size(), 1u);
@@ -269,8 +267,8 @@ TEST_F(NetLobbyTest, LeavingTellsTheOthersAndClosesTheNetwork) {
 }
 
 TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdoptsThem) {
-    game_mode = GAME_MULTI_PLAYER;
-    network_options = {1, 1, 0, 0, 1};
+    net_game().game_mode = GAME_MULTI_PLAYER;
+    net_game().network_options = {1, 1, 0, 0, 1};
     wind_speed = 15;
     wind_direction = 0x40000000;
     send_announce();
@@ -303,11 +301,11 @@ TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdop
     wind.wind_direction = 0x80000000u;
     peer_sends(wind, zulu.get());
     settle();
-    EXPECT_EQ(network_options.unlimited_weapons, 1);
-    EXPECT_EQ(network_options.collisions, 1);
-    EXPECT_EQ(invincible, 0);
-    EXPECT_EQ(infinite_fuel, 0);
-    EXPECT_EQ(game_mode, GAME_CAPTURE_FLAG);
+    EXPECT_EQ(net_game().network_options.unlimited_weapons, 1);
+    EXPECT_EQ(net_game().network_options.collisions, 1);
+    EXPECT_EQ(net_game().invincible, 0);
+    EXPECT_EQ(net_game().infinite_fuel, 0);
+    EXPECT_EQ(net_game().game_mode, GAME_CAPTURE_FLAG);
     EXPECT_EQ(get_game_flow(), FLOW_CAPTURE_FLAG);
     EXPECT_EQ(wind_speed, 22);
     EXPECT_EQ(wind_direction, 0x80000000u);
@@ -318,24 +316,24 @@ TEST_F(NetLobbyTest, PlayerZeroGivesANewcomerItsOptionsAndWindAndTheNewcomerAdop
     options.sender = 0;
     peer_sends(options, zulu.get());
     settle();
-    EXPECT_EQ(network_options.deathmatch, 0) << "options wait for the lobby";
+    EXPECT_EQ(net_game().network_options.deathmatch, 0) << "options wait for the lobby";
 }
 
 TEST_F(NetLobbyTest, ReadyMarksItsSenderAndAClientsTakeOffSendsNothing) {
     meet_bravo();
     peer_sends(NET_MSG_READY, 1, "BRAVO");
     settle();
-    EXPECT_TRUE(net_players[1].status_bits & NET_STATUS_READY);
-    own_player_number = 1;  // a client
+    EXPECT_TRUE(net_game().players[1].status_bits & NET_STATUS_READY);
+    net_game().own_player_number = 1;  // a client
     take_off_changes_nothing();
 }
 
 TEST_F(NetLobbyTest, CaptureTheFlagWithEveryPlayerBlueDoesNotStart) {
     meet_bravo();
-    game_mode = two_player_game_type = GAME_CAPTURE_FLAG;
-    network_options.deathmatch = 0;
-    ASSERT_TRUE(net_players[0].status_bits & NET_STATUS_BLUE_TEAM);
-    ASSERT_TRUE(net_players[1].status_bits & NET_STATUS_BLUE_TEAM);
+    net_game().game_mode = two_player_game_type = GAME_CAPTURE_FLAG;
+    net_game().network_options.deathmatch = 0;
+    ASSERT_TRUE(net_game().players[0].status_bits & NET_STATUS_BLUE_TEAM);
+    ASSERT_TRUE(net_game().players[1].status_bits & NET_STATUS_BLUE_TEAM);
     take_off_changes_nothing();
 }
 
@@ -351,14 +349,14 @@ TEST_F(NetLobbyTest, TakeOffChecksByConnection) {
         two_player_game_type = type;
         clear_modem_messages();
     };
-    network_active = 0;
+    net_game().network_active = 0;
     choose(0, CONNECT_DIRECT, GAME_COMBAT);
     check_network_take_off();
-    EXPECT_EQ(connection_mode, CONNECTION_NONE);
+    EXPECT_EQ(net_game().connection_mode, CONNECTION_NONE);
     EXPECT_STREQ(modem_message_line(0), "");
     EXPECT_EQ(network_take_off_started, 0);
 
-    network_active = 1;
+    net_game().network_active = 1;
     EXPECT_DEATH(
         {
             choose(0, CONNECT_NETWORK, GAME_NETWORK_OTHER);
@@ -383,7 +381,7 @@ TEST_F(NetLobbyTest, TakeOffChecksByConnection) {
     choose(0, CONNECT_NETWORK, GAME_COMBAT);
     join_charlie();
     check_network_take_off();
-    EXPECT_EQ(other_player_count, 2);
+    EXPECT_EQ(net_game().other_player_count, 2);
     EXPECT_STREQ(modem_message_line(0), "Game already running. Select another channel");
     EXPECT_EQ(network_take_off_started, 0);
 }
@@ -414,10 +412,10 @@ TEST_F(NetLobbyTest, AStartBlockIsTakenOnlyByADeathmatchLobbyOnlyFromItsServer) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game_mode = two_player_game_type = c.type;
+        net_game().game_mode = two_player_game_type = c.type;
         flight_running = c.flying;
         game_thread_running = c.thread;
-        other_player_count = 0;
+        net_game().other_player_count = 0;
         int32_t drops[NET_DROP_REASONS + 1];
         std::copy(std::begin(net_drop_counts), std::end(net_drop_counts), drops);
         peer_sends(start, c.from);
@@ -425,7 +423,7 @@ TEST_F(NetLobbyTest, AStartBlockIsTakenOnlyByADeathmatchLobbyOnlyFromItsServer) 
         flight_running = game_thread_running = 0;
         for (int reason = 0; reason < NET_DROP_REASONS; ++reason)
             EXPECT_EQ(net_drop_counts[reason], drops[reason] + (reason == c.dropped)) << reason;
-        EXPECT_EQ(other_player_count, 0) << "the take-off checks, which count the players, did not run";
+        EXPECT_EQ(net_game().other_player_count, 0) << "the take-off checks, which count the players, did not run";
     }
 }
 
@@ -436,7 +434,7 @@ TEST_F(NetLobbyTest, ThePartnersLeavingOutsideAFlightEndsTheNetworkGameHere) {
     NetMessage quit = {};
     quit.code = NET_MSG_PLAYER_QUIT;
     only_the_partner_outside_a_flight_ends_the_game(quit);
-    EXPECT_EQ(connection_mode, CONNECTION_NONE);
+    EXPECT_EQ(net_game().connection_mode, CONNECTION_NONE);
     EXPECT_STREQ(modem_message_line(0), "BRAVO LEFT");
     EXPECT_STREQ(modem_message_line(1), "Data link lost - Select network channel");
     EXPECT_STREQ(modem_message_line(2), "");
@@ -455,8 +453,8 @@ TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
     back.event = {EV_SELECT, 0, 0, 0, 0};
     peer_sends(back);
     settle();
-    EXPECT_EQ(network_active, 0);
-    EXPECT_EQ(game_mode, GAME_SINGLE);
+    EXPECT_EQ(net_game().network_active, 0);
+    EXPECT_EQ(net_game().game_mode, GAME_SINGLE);
     EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
 }
 
@@ -477,7 +475,7 @@ TEST_F(NetLobbyTest, PlayerOnesBackFromTheGameScreenTellsThePartnerAndEndsTheGam
                           {CONNECT_NETWORK, 0, false, false},
                           {CONNECT_NETWORK, 0, true, true}};
     for (const Case& c : cases) {
-        network_active = 1;
+        net_game().network_active = 1;
         linked_game = c.connect_type != CONNECT_NETWORK;
         two_player_connect_type = c.connect_type;
         two_player_choices.position = c.position;
@@ -492,8 +490,8 @@ TEST_F(NetLobbyTest, PlayerOnesBackFromTheGameScreenTellsThePartnerAndEndsTheGam
             EXPECT_EQ(heard[0].item, 20);
             EXPECT_STREQ(heard[0].name, "ALPHA");
         }
-        EXPECT_EQ(network_active, c.leaves ? 0 : 1);
-        EXPECT_EQ(game_mode, c.leaves ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION);
+        EXPECT_EQ(net_game().network_active, c.leaves ? 0 : 1);
+        EXPECT_EQ(net_game().game_mode, c.leaves ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION);
         forget_other_machine();
     }
 }

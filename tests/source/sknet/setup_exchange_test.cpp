@@ -13,10 +13,10 @@
 #include "library/system/event.h"
 #include "library/system/timer.h"
 #include "platform/timer/timer.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 #include "tests/library/network/serial_pair.h"
@@ -47,8 +47,8 @@ protected:
         two_player_game_type = 1;
         two_player_position = 1;
         linked_game = 1;
-        connection_mode = CONNECTION_DIRECT;
-        game_mode = GAME_COMBAT;
+        net_game().connection_mode = CONNECTION_DIRECT;
+        net_game().game_mode = GAME_COMBAT;
         start_link_test();
         other().reset();
     }
@@ -58,8 +58,8 @@ protected:
         flush_events();
         set_exchange_presses({});
         linked_game = 0;
-        connection_mode = CONNECTION_NONE;
-        game_mode = GAME_SINGLE;
+        net_game().connection_mode = CONNECTION_NONE;
+        net_game().game_mode = GAME_SINGLE;
         modem_state = MODEM_IDLE;
     }
 
@@ -275,7 +275,7 @@ TEST_F(SetUpExchange, AStartGamePressTheExchangeCannotCarryLeavesNothingBehind) 
     // A choice made while no exchange runs is not sent by the next one either.
     modem_state = MODEM_IDLE;
     two_player_position = 1;
-    game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
     EXPECT_EQ(send_menu_choice(16, click), 1);
     EXPECT_EQ(pending_menu_choice(), MENU_NOTHING);
 }
@@ -333,8 +333,8 @@ TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRuns
 TEST_F(SetUpExchange, AChoiceIsRefusedOnlyWhenItsOwnCarrierTestFails) {
     serial_port.mode = SERIAL_MODEM;
     two_player_connect_type = CONNECT_MODEM;
-    connection_mode = CONNECTION_MODEM;
-    game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().connection_mode = CONNECTION_MODEM;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
     two_player_position = 2;
     Event select = {EV_SELECT, 0, 0, 0, 0};
     pair_->ends[0]->set_data_set_ready(false);
@@ -342,11 +342,11 @@ TEST_F(SetUpExchange, AChoiceIsRefusedOnlyWhenItsOwnCarrierTestFails) {
     EXPECT_EQ(messages().back(), "Data link lost - Resetting modem");
     EXPECT_EQ(pressed, std::vector<std::string>({"close"}));
     // The lost link leaves no answer behind: a war-zone choice without one goes on.
-    connection_mode = CONNECTION_NONE;
-    game_mode = GAME_SINGLE;
+    net_game().connection_mode = CONNECTION_NONE;
+    net_game().game_mode = GAME_SINGLE;
     EXPECT_EQ(send_menu_choice(14, select), 1);
-    connection_mode = CONNECTION_MODEM;
-    game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().connection_mode = CONNECTION_MODEM;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
     pair_->ends[0]->set_data_set_ready(true);
     EXPECT_EQ(send_menu_choice(15, select), 1);
 }

@@ -13,8 +13,7 @@
 #include "source/menus/speech.h"
 #include "source/radar/radar.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/game_rules.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 
 namespace vyr {
@@ -30,15 +29,12 @@ protected:
         chat_lines = chat_scroll_delay = 5;
         chat_blank_time = 30;
         chat_text_colour = chat_outline_style = 1;
-        quack_messages = zoom_closer = ground_name_display = 0;
-        always_succeed = always_outstanding = goodbye_picture = 0;
-        show_players_on_map = 1;
-        client_join_tries = 60;
+        reset_net_game();
+        zoom_closer = ground_name_display = goodbye_picture = 0;
         speech_sample_rate = 22000;
         threat_sound_volume = 100;
         threat_sound_delay = 2;
         product_language = LANG_ENGLISH;
-        game_mode = GAME_SINGLE;
     }
     // The lines the command added to the chat area.
     static std::vector<std::string> answers_to(const char* line) {
@@ -92,18 +88,18 @@ TEST_F(SlashCommands, EachCommandSetsItsValueOrRefusesAndAnswers) {
          {"Syntax: /threat x y (where x is 'volume' or 'delay',", " and y is the value to set the volume percentage to.)",
           " or the second delay before another beep can be played by the TWS."}},
         {"/help nothing", nullptr, 0, {}},
-        {"/map", &show_players_on_map, 1,
+        {"/map", &net_game().show_players_on_map, 1,
          {"The /map command is only used in two player combat, multi-player death match or capture the flag."},
          GAME_TWO_PLAYER_MISSION},
-        {"/map", &show_players_on_map, 0, {"Other players are no longer visible on the map."}, GAME_CAPTURE_FLAG},
+        {"/map", &net_game().show_players_on_map, 0, {"Other players are no longer visible on the map."}, GAME_CAPTURE_FLAG},
         // Words of more than 9 characters: as a command no name, as an argument a refusal.
         {"/creditsmulti", nullptr, 0, {"Unknown command"}},
         {"/goodbye seashoreside", &goodbye_picture, 0,
          {"seashoreside is not a correct argument for the goodbye command."}},
-        {"/retry 000000000030", &client_join_tries, 60, {"Server retry time has to be between 20 and 300 seconds."}},
-        {"/retry 19", &client_join_tries, 60, {"Server retry time has to be between 20 and 300 seconds."}},
-        {"/retry 20", &client_join_tries, 20, {"Server retry time set to 20 seconds."}},
-        {"/retry 300", &client_join_tries, 300, {"Server retry time set to 300 seconds."}},
+        {"/retry 000000000030", &net_game().client_join_tries, 60, {"Server retry time has to be between 20 and 300 seconds."}},
+        {"/retry 19", &net_game().client_join_tries, 60, {"Server retry time has to be between 20 and 300 seconds."}},
+        {"/retry 20", &net_game().client_join_tries, 20, {"Server retry time set to 20 seconds."}},
+        {"/retry 300", &net_game().client_join_tries, 300, {"Server retry time set to 300 seconds."}},
         {"/goodbye seashore", &goodbye_picture, 3, {"She sells sea shells at the sea shore."}},
         {"/goodbye tavro", &goodbye_picture, 1, {"Tavro will wave you goodbye."}},
         {"/goodbye sunset", &goodbye_picture, 2, {"You will fly off into the sunset."}},
@@ -111,12 +107,12 @@ TEST_F(SlashCommands, EachCommandSetsItsValueOrRefusesAndAnswers) {
         {"/speech 8000", &speech_sample_rate, 22000, {"Speech sample not changed, still: 22000"}},
         {"/speech 8001", &speech_sample_rate, 8001, {"Speech sample speed set to : 8001"}},
         {"/speech 80000", &speech_sample_rate, 22000, {"Speech sample not changed, still: 22000"}},
-        {"/quack", &quack_messages, 1, {"Quack messages are ON."}},
+        {"/quack", &net_game().quack_messages, 1, {"Quack messages are ON."}},
         {"/zoom", &zoom_closer, 1, {"You can now zoom closer to the Vyr. Cool."}},
         {"/name ground", &ground_name_display, 1, {"Ground targets are now named."}},
         {"/name air", &ground_name_display, 0, {"air is not a correct argument for the name command."}},
-        {"/success", &always_succeed, 1, {"You will now complete the mission successfully.... cheat."}},
-        {"/outstand", &always_outstanding, 1, {"You will now complete the mission with outstanding.... cheat."}},
+        {"/success", &net_game().always_succeed, 1, {"You will now complete the mission successfully.... cheat."}},
+        {"/outstand", &net_game().always_outstanding, 1, {"You will now complete the mission with outstanding.... cheat."}},
         {"/credits pictures", nullptr, 0, {"pictures is not a correct argument for the credits command."}},
         {"/version", nullptr, 0, {"English version 1.3 Dated Jan 19 1998 at 13:53:28"}},
         {"/language german", &product_language, LANG_GERMAN, {"Language set to German."}},
@@ -126,7 +122,7 @@ TEST_F(SlashCommands, EachCommandSetsItsValueOrRefusesAndAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         reset();
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         EXPECT_EQ(answers_to(c.line), c.answers);
         if (c.value) {
             EXPECT_EQ(*c.value, c.set);
@@ -135,18 +131,18 @@ TEST_F(SlashCommands, EachCommandSetsItsValueOrRefusesAndAnswers) {
 }
 
 TEST_F(SlashCommands, SwitchesTurnBackOffWithTheirOwnAnswers) {
-    game_mode = GAME_MULTI_PLAYER;
+    net_game().game_mode = GAME_MULTI_PLAYER;
     const struct {
         const char* line;
         int32_t* value;
         const char* off;
     } cases[] = {
-        {"/quack", &quack_messages, "Quack messages are OFF."},
+        {"/quack", &net_game().quack_messages, "Quack messages are OFF."},
         {"/zoom", &zoom_closer, "Bah! You've turned the zoom off."},
         {"/name ground", &ground_name_display, "Ground targets are now not named."},
-        {"/success", &always_succeed, "You've turned cheating off, well done, cheats never prosper."},
-        {"/outstand", &always_outstanding, "You've turned cheating off, well done, cheats never prosper."},
-        {"/map", &show_players_on_map, "Other players are now visible on the map."},
+        {"/success", &net_game().always_succeed, "You've turned cheating off, well done, cheats never prosper."},
+        {"/outstand", &net_game().always_outstanding, "You've turned cheating off, well done, cheats never prosper."},
+        {"/map", &net_game().show_players_on_map, "Other players are now visible on the map."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

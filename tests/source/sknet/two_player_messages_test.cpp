@@ -19,9 +19,8 @@
 #include "source/menus/screens.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/two_player_screen.h"
 #include "source/sknet/network_screen.h"
 #include "tests/source/menus/menu_objects.h"
@@ -36,10 +35,10 @@ protected:
         two_player_choices = TwoPlayerChoices{};
         two_player_game_type = 1;
         two_player_position = 1;
-        own_player_number = 0;
-        game_mode = GAME_COMBAT;
-        connection_mode = CONNECTION_NETWORK;
-        network_active = 1;
+        net_game().own_player_number = 0;
+        net_game().game_mode = GAME_COMBAT;
+        net_game().connection_mode = CONNECTION_NETWORK;
+        net_game().network_active = 1;
         for (int node = 0; node < 3; ++node) {
             net_nodes[node] = {};
             net_nodes[node].active = node < 2;
@@ -49,11 +48,8 @@ protected:
     }
     void TearDown() override {
         two_player_position = 1;
-        own_player_number = -1;
+        reset_net_game();
         in_flight = 0;
-        game_mode = GAME_SINGLE;
-        connection_mode = CONNECTION_NONE;
-        network_active = 0;
         forget_other_machine();
         for (NetNode& node : net_nodes) node = {};
     }
@@ -146,7 +142,7 @@ TEST_F(TwoPlayerMessages, SetUpChoicesComeOnlyFromTheOtherMachineOfATwoPlayerSet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         flight_running = c.flying;
         net_nodes[2].active = c.paired ? 0 : c.third_machine;
         if (c.paired) pair_with_other_machine();
@@ -222,7 +218,7 @@ TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
         }
         pair_with_other_machine();
         net_nodes[2].active = 1;
-        network_active = 1;
+        net_game().network_active = 1;
         hand_screens_to_remote_control();
         print_screens();
         for (const char* leaver : {"CHARLIE", "ALPHA"}) {

@@ -10,7 +10,7 @@
 #include "library/network/transport.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_players.h"
+#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 
 namespace vyr {
@@ -104,8 +104,8 @@ TEST_F(TwoPlayerRows, OverTheNetworkStartGameNeedsBothPlayersInTheChannelUnderTh
     two_player_connect_type = CONNECT_NETWORK;
     two_player_game_type = GAME_COMBAT;
     for (const Case& c : cases) {
-        network_active = c.active;
-        own_player_number = c.own_number;
+        net_game().network_active = c.active;
+        net_game().own_player_number = c.own_number;
         const char* const names[2] = {"ALPHA", c.node_name};
         // Neither node is this machine's own: the combat's take-off checks after "Taking off" find
         // one player too many and start nothing.
@@ -113,16 +113,16 @@ TEST_F(TwoPlayerRows, OverTheNetworkStartGameNeedsBothPlayersInTheChannelUnderTh
             net_nodes[node] = {};
             net_nodes[node].active = 1;
             net_nodes[node].name = names[node];
-            std::snprintf(net_players[node].name, sizeof net_players[node].name, "%s", node ? "BRAVO" : "ALPHA");
+            std::snprintf(net_game().players[node].name, sizeof net_game().players[node].name, "%s", node ? "BRAVO" : "ALPHA");
         }
         start_game_button(nullptr, select_);
         EXPECT_STREQ(modem_message_line(0), c.shown);
         clear_modem_messages();
     }
     for (int node = 0; node < 2; ++node) net_nodes[node] = {};
-    network_active = 0;
+    net_game().network_active = 0;
     set_game_rules();  // a single player's again, as the checks found them
-    own_player_number = -1;
+    net_game().own_player_number = -1;
     two_player_connect_type = CONNECT_DIRECT;
 }
 

@@ -15,7 +15,7 @@
 #include "source/drone/drone_types.h"
 #include "source/drone/selection.h"
 #include "source/drone/waypoint.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/target.h"
 #include "tests/source/gameplay/gameplay_world.h"
 
@@ -36,7 +36,7 @@ protected:
         init_drone_types();
         saved_settings = current_world_settings;
         current_world_settings = &world_settings;
-        connection_mode = CONNECTION_NONE;
+        net_game().connection_mode = CONNECTION_NONE;
         init_mobile_lists();
     }
     void TearDown() override {
@@ -45,7 +45,7 @@ protected:
         user_drone = watched_drone = selected_drone = nullptr;
         view_cycle_leader = view_cycle_drone = nullptr;
         init_mobile_lists();
-        connection_mode = CONNECTION_NONE;
+        net_game().connection_mode = CONNECTION_NONE;
         current_world_settings = saved_settings;
         GameplayWorld::TearDown();
     }
@@ -434,7 +434,7 @@ TEST_F(WarModel, WarRandomDrawsFromItsOwnSeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        connection_mode = c.connection;
+        net_game().connection_mode = c.connection;
         random_seed = 12345;
         init_war_model();
         if (c.seed) set_war_seed(c.seed);

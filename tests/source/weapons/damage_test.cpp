@@ -7,7 +7,7 @@
 #include "library/3dvisual/objects.h"
 #include "source/base/skill.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/weapons_frame.h"
@@ -27,15 +27,14 @@ protected:
         ImpactWorldOn<SoundTest>::SetUp();
         if (IsSkipped()) return;
         for (int row : {8, 9, 10, 203, 204, 205, 206}) load_tone(row);
-        game_mode = GAME_SINGLE;
-        crashing_off = 0;
+        reset_net_game();
         friendly_fire_calls = 0;
         reset_flight_records();
         header = *get_object_header(AH64C);
     }
     void TearDown() override {
         if (!IsSkipped()) *get_object_header(AH64C) = header;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         die_flag = 0;
         reset_flight_records();
         ImpactWorldOn<SoundTest>::TearDown();
@@ -102,7 +101,7 @@ TEST_F(Damage, DeathmatchesAndEnemyShootersChangeTheDamage) {
     Drone* shooter = drone_at({CENTRE, CENTRE, 0});
     get_object_header(AH64C)->hardness = 0;
     const int32_t blast = weapon_info[HYDRA].blast_radius;
-    game_mode = GAME_COMBAT;
+    net_game().game_mode = GAME_COMBAT;
     std::set<int32_t> seen;
     int ones = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -114,7 +113,7 @@ TEST_F(Damage, DeathmatchesAndEnemyShootersChangeTheDamage) {
     EXPECT_EQ(seen.size(), 24u);
     EXPECT_NEAR(ones / 2000.0, 0.25, 0.04);
     EXPECT_EQ(compute_hit_damage(AH64C, round_of(HYDRA, &shooter->target), 2 * blast + 1), 0);
-    game_mode = GAME_SINGLE;
+    net_game().game_mode = GAME_SINGLE;
     forces_type = 0;
     weapon_info[HYDRA].blast_radius = 1000;
     weapon_info[HYDRA].damage = 200;
@@ -226,7 +225,7 @@ TEST_F(Damage, ThePlayersAircraftAtItsStrengthEndsTheFlightUnlessCrashingIsOff) 
     Drone* enemy = drone_at({CENTRE, CENTRE, 0});
     set_side(enemy, 2);
     for (int off : {1, 0}) {
-        crashing_off = off;
+        net_game().crashing_off = off;
         die_flag = 0;
         player->damage = uint8_t(get_object_header(AH64C)->strength - 1);
         weapon_info[HYDRA].damage = 200;

@@ -12,7 +12,7 @@
 #include "library/maths/random.h"
 #include "source/avionics/failures.h"
 #include "source/base/skill.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/launch.h"
 #include "source/weapons/weapons_frame.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ImpactWorld::SetUp();
         if (IsSkipped()) return;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         forces_type = 0;
         current_view = {};
         rand_state = 1;
@@ -39,7 +39,7 @@ protected:
     void TearDown() override {
         std::memset(terrain_posts, 0, sizeof terrain_posts);
         terrain_max_height = 0;
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         forces_type = 0;
         current_view = {};
         ImpactWorld::TearDown();
@@ -141,12 +141,12 @@ TEST_F(Guidance, DecoysWorkByTheGameModeTheResistanceAndTheForces) {
     Drone* shooter = flyer({CENTRE, CENTRE, 3000 * FOOT}, 0, 0, SIDE_ALLIED);
     Drone* target = flyer({CENTRE, CENTRE + 5000 * FOOT, 3000 * FOOT});
     WeaponRound* missile = launch(STINGER, pose_at(shooter->pose.position), shooter, target);
-    game_mode = GAME_COMBAT;
+    net_game().game_mode = GAME_COMBAT;
     int fooled = 0;
     for (int i = 0; i < 24000; ++i) fooled += decoy_succeeds(missile);
     EXPECT_NEAR(fooled / 24000.0, 1 / 24.0, 0.006);
 
-    game_mode = GAME_SINGLE;
+    net_game().game_mode = GAME_SINGLE;
     const uint8_t resistance = weapon_info[STINGER].decoy_resistance;
     weapon_info[STINGER].decoy_resistance = 1;
     for (int32_t seed = 1; seed <= 300; ++seed) {
@@ -230,7 +230,7 @@ TEST_F(Guidance, ASamSitesMissileStrikesThePlayerAndFailsItsSystems) {
     site->drone_class = DRONE_CLASS_STRUCTURE;
     site->object.flags |= SIDE_ENEMY << INSTANCE_SIDE_SHIFT;
     user_drone = flyer({CENTRE, CENTRE + 12000 * FOOT, 10000 * FOOT}, 0, 0, SIDE_ALLIED);
-    crashing_off = 0;
+    net_game().crashing_off = 0;
     forces_type = 9;  // full damage, and a hit is seldom shaken off
     failure_random_state = 4242;
     system_failures = {};

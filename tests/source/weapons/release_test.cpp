@@ -6,6 +6,7 @@
 
 #include "library/maths/units.h"
 #include "source/models/engine.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"
@@ -124,7 +125,7 @@ TEST_F(Release, AGunBurstFollowsTheFrameTime) {
         int rounds;
     } cases[] = {{GAME_SINGLE, 2}, {GAME_COMBAT, 4}};
     for (const auto& c : cases) {
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         select(WEAPON_GUN);
         const int32_t before = get_weapon_rounds(WEAPON_GUN);
         EXPECT_EQ(fire_weapon(SCAN_SPACE), 1);

@@ -13,7 +13,7 @@
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/release.h"
@@ -48,8 +48,7 @@ protected:
         reset_designation();
         init_hud();
         init_message_area();
-        control_mode = CONTROL_BOTH;
-        game_mode = GAME_SINGLE;
+        reset_net_game();
         die_flag = 0;
         fire_latch = 0;
         unlimited_weapons = 0;
@@ -65,7 +64,7 @@ protected:
         weapon_selected = 0;
         reset_weapon_modes();
         reset_designation();
-        game_mode = GAME_SINGLE;  // else a deathmatch a test plays rules the damage and draws of those after it
+        net_game().game_mode = GAME_SINGLE;  // else a deathmatch a test plays rules the damage and draws of those after it
         RoundWorld::TearDown();
     }
 

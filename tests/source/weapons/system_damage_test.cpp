@@ -12,7 +12,7 @@
 #include "source/base/frame_clock.h"
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
 #include "source/weapons/weapons_frame.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         saved_user = user_drone;
         user_drone = &drone;
-        crashing_off = 0;
+        net_game().crashing_off = 0;
         forces_type = 5;
         failure_random_state = 12345;
         game_clock = 1000;
@@ -139,12 +139,12 @@ TEST_F(SystemDamage, PodFailuresNeedTheirPods) {
 }
 
 TEST_F(SystemDamage, WithCrashingOffNothingFailsAndNothingIsDrawn) {
-    crashing_off = 1;
+    net_game().crashing_off = 1;
     EXPECT_TRUE(hit(60).empty());
     EXPECT_TRUE(failed_bits().empty());
     EXPECT_EQ(failure_random_state, 12345);
     EXPECT_EQ(drone.damage, 60);
-    crashing_off = 0;
+    net_game().crashing_off = 0;
 }
 
 // A light hit is shaken off, the damage byte back where it was, when the draw mod 100 exceeds

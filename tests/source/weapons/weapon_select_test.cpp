@@ -10,6 +10,7 @@
 #include "source/gameplay/game_flow.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
@@ -136,7 +137,7 @@ TEST_F(WeaponSelect, DecoysArePacedAndRunOut) {
     rounds_per_weapon[WEAPON_FLARE] = 0;
     game_clock += 10000;
     EXPECT_EQ(launch_flare(SCAN_F), 0) << "none left";
-    control_mode = CONTROL_PILOT;
+    net_game().control_mode = CONTROL_PILOT;
     EXPECT_EQ(launch_chaff(SCAN_C), 0) << "the gunner's key";
 }
 
@@ -145,15 +146,15 @@ TEST_F(WeaponSelect, DecoysArePacedAndRunOut) {
 TEST_F(WeaponSelect, TheSinglePlayersRulesOpenTheWeaponKeys) {
     arm();
     const int flow = get_game_flow();
-    const int32_t kept[] = {unlimited_weapons, infinite_fuel, crashing_off};
+    const int32_t kept[] = {unlimited_weapons, net_game().infinite_fuel, net_game().crashing_off};
     for (int each : {int(FLOW_SINGLE_MISSION), int(FLOW_QUICK_START)}) {
-        control_mode = CONTROL_PILOT;
+        net_game().control_mode = CONTROL_PILOT;
         set_game_flow(each);
         set_game_rules();
-        EXPECT_EQ(control_mode, CONTROL_BOTH) << each;
+        EXPECT_EQ(net_game().control_mode, CONTROL_BOTH) << each;
     }
     set_game_flow(flow);
-    unlimited_weapons = kept[0], infinite_fuel = kept[1], crashing_off = kept[2];
+    unlimited_weapons = kept[0], net_game().infinite_fuel = kept[1], net_game().crashing_off = kept[2];
     EXPECT_EQ(select_weapon_key(ENTER), 1);
     EXPECT_EQ(selected_weapon, WEAPON_AIM_9M);
     EXPECT_EQ(launch_flare(SCAN_F), 1);

@@ -9,7 +9,7 @@
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
 #include "source/gameplay/game_flow.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/speech.h"
 #include "source/weapons/stores.h"
@@ -43,17 +43,17 @@ TEST(GameRandom, AReceivedStateKeepsBit31ClearAndTwoMachinesDrawAlike) {
 }
 
 TEST(GameRandom, ALinkedGameDrawsOneFirstAndALocalOneFromTheSharedSeed) {
-    const int32_t saved = connection_mode;
-    connection_mode = CONNECTION_DIRECT;
+    const int32_t saved = net_game().connection_mode;
+    net_game().connection_mode = CONNECTION_DIRECT;
     random_seed = 777;
     reset_weapons();
     EXPECT_EQ(next_game_random(), 1);
-    connection_mode = CONNECTION_NONE;
+    net_game().connection_mode = CONNECTION_NONE;
     random_seed = 777;
     reset_weapons();
     EXPECT_NE(next_game_random(), 1);
     EXPECT_EQ(next_chatter_time, 6000);
-    connection_mode = saved;
+    net_game().connection_mode = saved;
 }
 
 // The sound world with rows that can be heard, flown in the cockpit of a single mission.
@@ -63,7 +63,7 @@ protected:
         SoundTest::SetUp();
         view_mode = VIEW_COCKPIT;
         set_game_flow(FLOW_SINGLE_MISSION);
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         time_acceleration = time_acceleration_request = 1;
         game_clock = 0;
         reset_weapons();
@@ -191,10 +191,10 @@ TEST_F(WeaponsFrame, NoChatterInQuickStartTrainingLinkedModesOrUnderTimeAccelera
     silent("training");
     set_game_flow(FLOW_SINGLE_MISSION);
     for (int32_t mode : {GAME_COMBAT, GAME_MULTI_PLAYER, GAME_CAPTURE_FLAG}) {
-        game_mode = mode;
+        net_game().game_mode = mode;
         silent("linked mode");
     }
-    game_mode = GAME_SINGLE;
+    net_game().game_mode = GAME_SINGLE;
     time_acceleration_request = 2;
     silent("accelerated");
 }

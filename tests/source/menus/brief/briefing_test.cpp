@@ -22,8 +22,8 @@
 #include "source/menus/screens.h"
 #include "source/mission/mission.h"
 #include "source/preferences.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"
 
@@ -242,9 +242,9 @@ TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
         {GAME_PILOT_GUNNER, CONTROL_PILOT, 1, false},
         {GAME_TWO_PLAYER_MISSION, CONTROL_BOTH, 1, true},
     };
-    const int32_t saved[] = {game_mode, control_mode, mission_planner};
+    const int32_t saved[] = {net_game().game_mode, net_game().control_mode, mission_planner};
     for (const auto& c : cases) {
-        game_mode = c.mode, control_mode = c.control, mission_planner = c.planner;
+        net_game().game_mode = c.mode, net_game().control_mode = c.control, mission_planner = c.planner;
         reset_briefing();
         split_briefing_text("{TRACK One}a");
         restart_briefing();
@@ -252,19 +252,19 @@ TEST_F(Briefing, TheEndOfTheTableShowsTheToolBoxToAPlannerWithBothSeats) {
         EXPECT_EQ(briefing_running.load(), 0);
         EXPECT_EQ(shown(map_widgets().map_tool_box), c.tools) << c.mode << " " << c.control << " " << c.planner;
     }
-    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2];
+    net_game().game_mode = saved[0], net_game().control_mode = saved[1], mission_planner = saved[2];
 }
 
 // A gunner whose link has dropped and who chooses a campaign plans alone: his briefing ends with
 // the tools back although no flight has set the rules since.
 TEST_F(Briefing, ASinglePlayerChoiceAfterALinkGivesBothSeatsBeforeAnyFlight) {
-    const int32_t saved[] = {game_mode, control_mode, mission_planner, two_player_position};
+    const int32_t saved[] = {net_game().game_mode, net_game().control_mode, mission_planner, two_player_position};
     UiObject* const saved_screen = game_screen;
     game_screen = create_ui_object(UI_BOX, nullptr, "Game Screen", ATTR_RECT, 0, 0, 639, 479);
-    game_mode = GAME_PILOT_GUNNER, control_mode = CONTROL_GUNNER, mission_planner = 1, two_player_position = 2;
+    net_game().game_mode = GAME_PILOT_GUNNER, net_game().control_mode = CONTROL_GUNNER, mission_planner = 1, two_player_position = 2;
     start_campaign(nullptr, press);
-    EXPECT_EQ(game_mode, GAME_SINGLE);
-    EXPECT_EQ(control_mode, CONTROL_BOTH);
+    EXPECT_EQ(net_game().game_mode, GAME_SINGLE);
+    EXPECT_EQ(net_game().control_mode, CONTROL_BOTH);
     EXPECT_EQ(two_player_position, 1) << "the take-off is player 1's";
     show_ui_object(map_widgets().map_screen, 1);
     split_briefing_text("{TRACK One}a");
@@ -272,7 +272,7 @@ TEST_F(Briefing, ASinglePlayerChoiceAfterALinkGivesBothSeatsBeforeAnyFlight) {
     play(3);
     EXPECT_TRUE(shown(map_widgets().map_tool_box));
     game_screen = saved_screen;
-    game_mode = saved[0], control_mode = saved[1], mission_planner = saved[2], two_player_position = saved[3];
+    net_game().game_mode = saved[0], net_game().control_mode = saved[1], mission_planner = saved[2], two_player_position = saved[3];
 }
 
 TEST_F(Briefing, AScriptWithoutEntriesLeavesThePlayerStopped) {

@@ -19,7 +19,7 @@
 #include "source/mission/mission_data.h"
 #include "source/models/landing.h"
 #include "source/recorder.h"
-#include "source/sknet/game_rules.h"
+#include "source/sknet/net_game.h"
 #include "source/weapons/damage.h"
 #include "source/weapons/object_types.h"
 #include "source/weapons/round_impact.h"
@@ -70,7 +70,7 @@ protected:
         reset_flight_records();
         die_flag = pilot_ejected = 0;
         mission_failure_count = mission_success_count = mission_outstanding_count = 0;
-        always_succeed = always_outstanding = 0;
+        reset_net_game();
         killer_object_number = 0;
         current_pilot_log = nullptr;
         delete_pilot_log(log);
@@ -244,7 +244,7 @@ TEST_F(Debrief, AnEmptyFlightShowsOnlyTheResultAndTheCommandsStillDecide) {
     judge_flight();
     EXPECT_EQ(debrief_result, 2);
     EXPECT_STREQ(debrief_mission_text(), "Failed.");
-    always_outstanding = 1;
+    net_game().always_outstanding = 1;
     judge_flight();
     EXPECT_EQ(debrief_result, 4);
 }

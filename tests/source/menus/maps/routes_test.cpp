@@ -9,8 +9,8 @@
 #include "source/menus/maps/map_key.h"
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
+#include "source/sknet/net_game.h"
 #include "tests/support/worlds.h"
 
 namespace vyr {
@@ -29,7 +29,7 @@ protected:
         map_keys[KEY_WAYPOINTS] = 1;
     }
     void TearDown() override {
-        game_mode = GAME_SINGLE;
+        net_game().game_mode = GAME_SINGLE;
         two_player_position = 1;
         if (screen) destroy_screen(screen);
         GeneratedMission::TearDown();
@@ -101,7 +101,7 @@ TEST_F(RouteDrawing, TheOwnRouteIsTheSelectedDronesOrInALinkedMissionThePosition
                  {GAME_LINKED_MISSION, 2, second},
                  {GAME_COMBAT, 2, third}};
     for (const auto& c : cases) {
-        game_mode = c.mode;
+        net_game().game_mode = c.mode;
         two_player_position = c.position;
         build_route_draw_list();
         const std::vector<int> k = kinds();

@@ -6,7 +6,7 @@
 #include "library/network/secure.h"
 #include "library/network/serial_port.h"
 #include "platform/serial/memory_pair.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/setup_exchange.h"

@@ -52,6 +52,7 @@
 #include "source/models/flight_model.h"
 #include "source/radar/radar.h"
 #include "source/sknet/client_server.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"

@@ -32,7 +32,6 @@
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"

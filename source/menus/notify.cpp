@@ -23,7 +23,7 @@
 #include "source/menus/speech.h"
 #include "source/menus/top_ten.h"
 #include "source/preferences.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"

@@ -17,7 +17,6 @@
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_game.h"

@@ -9,6 +9,10 @@ namespace vyr {
 
 struct NetMessage;
 
+// What this machine is in a network flight; follows the game and who serves it.
+enum NetworkRole : int32_t { NET_ROLE_NONE, NET_ROLE_PEER, NET_ROLE_SERVER, NET_ROLE_CLIENT };
+extern int32_t network_role;
+
 // Ticks a client waits for its server before the next candidate serves.
 constexpr int32_t SERVER_TIMEOUT_TICKS = 2000;
 
@@ -39,6 +43,11 @@ void serve_frame();
 void wait_for_snapshot();
 
 void receive_client_server_message(const NetMessage& message);
+// Leaving the flight, told to the clients or the server.
+void send_server_leaving();
+void send_client_leaving();
+// The server carries every other player's aircraft on from its last state to this frame.
+void extrapolate_players();
 
 void reset_server_state();
 

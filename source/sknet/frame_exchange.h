@@ -28,14 +28,38 @@ enum LinkFlag : uint8_t {
 
 enum LinkOutcome : int32_t { OUTCOME_LOST = -1, OUTCOME_UNDECIDED = 0, OUTCOME_WON = 1 };
 
+// 1 for player 1, who leads the set-up and paces a two-player game; 2 for player 2.
+extern int32_t two_player_position;
+// The frame time the pacing machine sent, taken by the other one.
+extern int32_t received_frame_ticks;
+// After two-player combat: 1 this player won, -1 the other did, 0 neither.
+extern int32_t combat_outcome;
+
+void start_two_player_game();
+// Per frame.
+void send_two_player_frame();
+void receive_two_player_frame();
+// A pilot-and-gunner game over the network: the shared aircraft's state to the other machine.
+void send_two_player_state();
+
+// The two-player link's events of the frame: the round the player launched (copied, flag set),
+// and a flare or chaff released.
+struct WeaponRound;
+void queue_link_weapon_fire(WeaponRound* round);
+extern int32_t link_fire_pending;
+extern int32_t link_flare_flag, link_chaff_flag;
+
+void add_player_kill(int player);
+int get_player_kills(int player);
+
 // The records as they travel, zero-filled first; the kill counts are stored by the senders.
 void pack_combat_frame(uint8_t record[COMBAT_FRAME_SIZE]);
 void apply_combat_frame(const uint8_t record[COMBAT_FRAME_SIZE]);
 void pack_two_player_state(uint8_t record[TWO_PLAYER_STATE_SIZE]);
 void apply_two_player_state(const uint8_t record[TWO_PLAYER_STATE_SIZE]);
 
-// Pilot and gunner over the network: the other machine's state (sent by send_two_player_state,
-// source/sknet/link.h), applied once a frame while this flight runs.
+// Pilot and gunner over the network: the other machine's state (sent by send_two_player_state),
+// applied once a frame while this flight runs.
 struct NetMessage;
 void receive_two_player_state(const NetMessage& message);
 

@@ -23,6 +23,7 @@
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/sknet/client_server.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"

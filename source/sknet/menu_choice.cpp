@@ -2,7 +2,7 @@
 
 #include "source/menus/logs/pilot_log.h"
 #include "library/ui/screens.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_game.h"
 #include "source/sknet/setup_exchange.h"

@@ -10,7 +10,6 @@
 #include "library/system/exit.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
-#include "source/sknet/link.h"
 #include "source/sknet/modem.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"

@@ -41,6 +41,8 @@ void send_collided(int32_t index, int32_t task_id);
 // The own aircraft was destroyed by another player: the flight ends shot down, and the aircraft
 // stays dead where the mode restarts no one.
 void handle_own_death();
+// A two-player game over the network: told that this player has left.
+void send_player_left();
 
 // The receivers of the in-flight codes.
 void receive_flight_message(const NetMessage& message);

@@ -5,7 +5,7 @@
 #include "library/debug/fatal.h"
 #include "library/network/secure.h"
 #include "library/network/serial_port.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"

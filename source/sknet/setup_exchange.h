@@ -62,6 +62,12 @@ void close_exchange_screens();
 void start_link_test();
 // One step of the exchange.
 void exchange_menu_data();
+// The serial link's wait per byte: the normal one once a flight's lead-in is over, the long one
+// for its end.
+void set_normal_secure_timeout();
+void set_long_secure_timeout();
+// After a flight over a cable or modems: the exchange back to single bytes both ways.
+void reset_modem_link_states();
 // 0 for SECURE_OK; otherwise reports the failure, resets the link and answers 1.
 int report_link_failure(int result);
 

@@ -21,7 +21,6 @@
 #include "source/radar/radar.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"

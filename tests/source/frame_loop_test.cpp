@@ -22,7 +22,7 @@
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
 #include "source/recorder.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 #include "tests/support/empty_flight_world.h"

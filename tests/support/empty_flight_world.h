@@ -6,7 +6,6 @@
 #include "library/maths/trig.h"
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_game.h"
 #include "tests/support/headless_world.h"
 

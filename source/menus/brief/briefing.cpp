@@ -30,7 +30,7 @@
 #include "source/mission/mission.h"
 #include "source/mission/mission_names.h"
 #include "source/preferences.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/net_game.h"
 

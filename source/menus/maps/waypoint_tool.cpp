@@ -31,7 +31,7 @@
 #include "source/menus/maps/map_view.h"
 #include "source/mission/mission_data.h"
 #include "source/preferences.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_game.h"
 #include "source/weapons/object_types.h"
 

@@ -26,7 +26,7 @@
 #include "source/menus/speech.h"
 #include "source/mission/mission.h"
 #include "source/mission/mission_data.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"

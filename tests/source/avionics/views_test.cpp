@@ -30,6 +30,7 @@
 #include "source/drone/waypoint.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
+#include "source/sknet/client_server.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"

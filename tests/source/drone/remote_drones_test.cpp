@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "library/3dvisual/terrain.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/link.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_game.h"
 #include "tests/source/drone/armed_world.h"

@@ -26,7 +26,6 @@
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_game.h"

@@ -14,7 +14,7 @@
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/notify.h"
 #include "source/mission/mission_data.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"

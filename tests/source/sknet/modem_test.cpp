@@ -20,7 +20,7 @@
 #include "library/ui/setattr.h"
 #include "platform/serial/modem.h"
 #include "platform/timer/timer.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"

@@ -21,6 +21,7 @@
 #include "source/frame_loop.h"
 #include "source/gameplay/gameplay_grid.h"
 #include "source/sknet/client_server.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"

@@ -17,7 +17,7 @@
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/screens.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"

@@ -22,7 +22,7 @@
 #include "source/menus/screens.h"
 #include "source/mission/mission.h"
 #include "source/preferences.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_game.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"

@@ -9,7 +9,7 @@
 #include "source/menus/maps/map_key.h"
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/waypoint_tool.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_game.h"
 #include "tests/support/worlds.h"
 

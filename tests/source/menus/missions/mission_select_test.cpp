@@ -17,7 +17,7 @@
 #include "source/menus/screens.h"
 #include "source/mission/mission.h"
 #include "source/mission/mission_data.h"
-#include "source/sknet/link.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/remote_choices.h"
 #include "tests/source/mission/zone_fixture.h"
 

@@ -4,16 +4,10 @@
 // the server's leaving, the wind and the score table in a player's name. Each game stays where it
 // was: the same lobby, the flight flown on with the other player's aircraft beside it, the
 // program ended by its own quit; each block is dropped, counted under its reason.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,28 +19,14 @@
 #include "tests/e2e/capture.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/script_lines.h"
+#include "tests/e2e/stranger.h"
 #include "tests/e2e/vyr_pair.h"
-#include "tests/support/loopback_port.h"
 
 namespace vyr::e2e {
 namespace {
 
 constexpr int START_FLOOD = 60;
 constexpr int EV_SELECT = 13;
-
-// One block as the program writes it: the 488 bytes, little-endian words at their offsets.
-struct Block {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(488, 0);
-    Block(int32_t code, int32_t sender) {
-        word(0, code);
-        std::memcpy(bytes.data() + 4, "MALLORY", 7);
-        word(16, sender);
-    }
-    Block& word(int offset, int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[size_t(offset + i)] = uint8_t(uint32_t(value) >> (8 * i));
-        return *this;
-    }
-};
 
 // The stranger's table, each in ALPHA's name (player 0) where it carries a name: what each does
 // on arrival when taken is in the comments.
@@ -72,44 +52,6 @@ std::vector<Block> stranger_blocks() {
     blocks.push_back(scores);
     return blocks;
 }
-
-class Stranger {
-public:
-    // Bound above the channel's 16 ports, so that it sorts after both games and serves no one.
-    explicit Stranger(int base) {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        for (int port = base + 16; port < 65000 && port_ == 0; ++port) {
-            sockaddr_in in = address(port);
-            if (bind(fd_, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) port_ = port;
-        }
-    }
-    ~Stranger() { close(fd_); }
-    bool bound() const { return port_ != 0; }
-    // Paced, so that no socket's buffer overflows on the way.
-    void send_table(int base) {
-        for (const Block& block : stranger_blocks()) {
-            for (int game : {base, base + 1}) {
-                sockaddr_in to = address(game);
-                sendto(fd_, block.bytes.data(), block.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-private:
-    static sockaddr_in address(int port) {
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in.sin_port = htons(uint16_t(port));
-        return in;
-    }
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// The first block of 16 UDP ports of 127.0.0.1 no one holds, and the next 16 too, for the stranger.
-int free_stranger_ports() { return free_udp_ports(50000 + 32 * (getpid() % 64), 32); }
 
 // One line of the drop trace: the count of each reason by its name.
 using Drops = std::map<std::string, int>;
@@ -185,10 +127,10 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
     const std::filesystem::path shared = pair.home(0).parent_path();
 
     const bool in_lobby = wait_for(shared / "ready-a") && wait_for(shared / "ready-b");
-    if (in_lobby) stranger.send_table(base);
+    if (in_lobby) stranger.send(stranger_blocks(), {base, base + 1});
     touch(shared / "lobby-sent");
     const bool flying = in_lobby && wait_for(shared / "flying-a") && wait_for(shared / "flying-b");
-    if (flying) stranger.send_table(base);
+    if (flying) stranger.send(stranger_blocks(), {base, base + 1});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     touch(shared / "flight-sent");
     const std::array<PairedResult, 2> results = pair.wait();

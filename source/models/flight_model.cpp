@@ -25,7 +25,6 @@
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
 #include "source/weapons/payload.h"
-#include "source/weapons/stores.h"
 
 namespace vyr {
 

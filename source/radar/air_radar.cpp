@@ -9,7 +9,7 @@
 #include "library/graphics/font.h"
 #include "library/graphics/plot_draw.h"
 #include "library/graphics/plot_poly.h"
-#include "source/avionics/mfd.h"
+#include "library/maths/units.h"
 #include "source/avionics/night_vision.h"
 #include "source/base/flight_snapshot.h"
 #include "source/drone/drone.h"

@@ -22,6 +22,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/radar.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/system_damage.h"

@@ -10,6 +10,7 @@
 #include "source/gameplay/game_flow.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"

@@ -20,10 +20,6 @@
 
 namespace vyr {
 
-int32_t autoland_on = 0;
-int32_t autoland_engaged = 0;
-int32_t autoland_stage = 0;
-
 namespace {
 constexpr int PRIORITY = 2;
 constexpr int LIFE = 400;

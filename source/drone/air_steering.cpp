@@ -16,7 +16,7 @@
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
-#include "source/avionics/avionics.h"
+#include "source/base/autoland_state.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/air_manoeuvre.h"
 #include "source/drone/drone.h"

@@ -12,7 +12,7 @@
 #include "library/maths/units.h"
 #include "library/sound/samples.h"
 #include "library/system/key.h"
-#include "source/avionics/avionics.h"
+#include "source/base/autoland_state.h"
 #include "source/base/failures.h"
 #include "source/base/flight_snapshot.h"
 #include "source/base/frame_clock.h"

@@ -5,8 +5,8 @@
 #include "library/sound/samples.h"
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/radio_call_sign.h"
 #include "source/base/view_state.h"
-#include "source/mission/mission.h"
 #include "source/sound/speech_queue.h"
 
 namespace vyr {

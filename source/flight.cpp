@@ -26,6 +26,8 @@
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
+#include "source/base/message_pool.h"
 #include "source/base/skill.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"

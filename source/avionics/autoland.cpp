@@ -8,10 +8,10 @@
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/avionics/landing_aid.h"
-#include "source/avionics/messages.h"
-#include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/message_pool.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
@@ -19,10 +19,6 @@
 #include "source/sknet/net_game.h"
 
 namespace vyr {
-
-int32_t autoland_on = 0;
-int32_t autoland_engaged = 0;
-int32_t autoland_stage = 0;
 
 namespace {
 constexpr int PRIORITY = 2;

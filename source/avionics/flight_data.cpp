@@ -2,10 +2,10 @@
 
 #include "library/3dvisual/terrain.h"
 #include "library/maths/vector.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/landing_aid.h"
-#include "source/avionics/messages.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/message_pool.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_movers.h"
 #include "source/drone/user_drone.h"
@@ -17,7 +17,6 @@
 
 namespace vyr {
 
-FlightDataSnapshot flight_data = {};
 int32_t steerpoint_time_to_go = 0;
 char steerpoint_letter = 0;
 int32_t closest_steerpoint_distance = 0x7fffffff;

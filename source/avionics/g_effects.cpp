@@ -7,7 +7,7 @@
 #include "library/graphics/palette.h"
 #include "library/maths/matrix.h"
 #include "library/system/key.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"

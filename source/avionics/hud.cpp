@@ -12,18 +12,19 @@
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
 #include "source/avionics/cockpit_projection.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/head_look.h"
 #include "source/avionics/hud_aiming.h"
 #include "source/avionics/hud_scales.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
 #include "source/radar/radar.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/system_damage.h"
@@ -52,8 +53,6 @@ constexpr int32_t ELECTRICS_SETTLING = 2000, ELECTRICS_RETURN = 120000;
 // The projection counts rows from the level look; the panorama's rows start 117 above it.
 constexpr int32_t LEVEL_LOOK_ROW = -117;
 
-int32_t bomb_delivery_mode = 0;
-int32_t gun_aim_mode = 1;
 int32_t hud_visible = 1;
 int32_t next_flicker_time = 0;
 int32_t last_blink_time = 0;
@@ -147,8 +146,7 @@ void draw_elements() {
 
 void init_hud() {
     hud_mode = HUD_NAV;
-    bomb_delivery_mode = 0;
-    gun_aim_mode = 1;
+    reset_aiming_modes();
     airspeed_display = 1;
     hud_fail_state = 0;
     hud_visible = 1;
@@ -177,10 +175,6 @@ int toggle_airspeed_display(int) {
     return 1;
 }
 
-void set_bomb_delivery_mode(int mode) { bomb_delivery_mode = mode; }
-int get_bomb_delivery_mode() { return bomb_delivery_mode; }
-void set_gun_aim_mode(int mode) { gun_aim_mode = mode; }
-int get_gun_aim_mode() { return gun_aim_mode; }
 
 void get_velocity_vector(int32_t& x, int32_t& y) {
     x = velocity_vector.x;
@@ -209,7 +203,7 @@ void choose_hud_mode() {
     case WEAPON_AGM_88A: hud_mode = HUD_ARM; break;
     default:
         if (selected_weapon >= WEAPON_MK_82 && selected_weapon <= WEAPON_MK84_RET)
-            hud_mode = bomb_delivery_mode <= 1 ? HUD_CCIP : HUD_LOFT;
+            hud_mode = get_bomb_delivery_mode() <= BOMB_MODE_LAY ? HUD_CCIP : HUD_LOFT;
         else hud_mode = HUD_NAV;
     }
 }

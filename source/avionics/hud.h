@@ -43,10 +43,6 @@ extern int32_t hud_fail_state;    // 0 healthy, 1 dead, 2 flickering
 extern int32_t hud_blink_phase;   // flips every 100 ticks
 extern int32_t hud_on_screen;
 
-// The bomb delivery sub-mode and the gun's aiming, kept by the display and set by the weapon keys.
-constexpr int BOMB_MODE_CCIP = 0, BOMB_MODE_LAY = 1, BOMB_MODE_LOFT = 2;
-constexpr int GUN_AIM_MANUAL = 0, GUN_AIM_AUTOMATIC = 1;
-
 // Mode NAV, bomb delivery mode 0, automatic gun aiming, the colour for the light.
 void init_hud();
 // Hot-key handlers: the next HUD colour; indicated or true airspeed.
@@ -55,12 +51,6 @@ int toggle_airspeed_display(int key_code);
 // Into the locked frame buffer, under the cockpit's pieces: the display seen through its glass.
 void draw_hud();
 void choose_hud_mode();
-
-// Set by the weapons code.
-void set_bomb_delivery_mode(int mode);
-int get_bomb_delivery_mode();
-void set_gun_aim_mode(int mode);
-int get_gun_aim_mode();
 
 // This frame's velocity vector.
 void get_velocity_vector(int32_t& x, int32_t& y);

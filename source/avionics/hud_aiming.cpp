@@ -21,6 +21,7 @@
 #include "source/models/flight_model.h"
 #include "source/models/intercept.h"
 #include "source/radar/radar.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/release.h"

@@ -13,6 +13,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_info.h"
 

@@ -13,7 +13,7 @@
 #include "library/maths/vector.h"
 #include "library/os/file.h"
 #include "library/system/memory.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"

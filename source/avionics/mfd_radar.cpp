@@ -10,7 +10,7 @@
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/avionics/avionics.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/air_radar.h"

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "source/avionics/failures.h"
-
 namespace vyr {
 
 // Mission set-up: the dial tables, the compass tape's labels and the one-time draw of the ECM

@@ -6,7 +6,7 @@
 #include "library/graphics/loadgfx.h"
 #include "library/os/file.h"
 #include "library/system/memory.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 
 namespace vyr {
 

@@ -46,17 +46,14 @@
 
 namespace vyr {
 
-int32_t view_mode = VIEW_NONE;
 int32_t last_view_mode = VIEW_NONE;
 int32_t view_in_cockpit = 1;
 int32_t view_control_flag = 0;
 int32_t views_locked = 0;
 int32_t camera_permission = 1;  // from program start; autoland puts back what it found
 ObjectInstance* drone_view_object = nullptr;
-WeaponRound* weapon_view_object = nullptr;
 int32_t zoom_closer = 0;
 int32_t airframe_preset = 0;
-Pose view_camera_pose = {};
 ViewSound view_sound = {};
 int32_t crash_timer = 0;
 int32_t initial_view_mode = VIEW_COCKPIT;
@@ -718,8 +715,6 @@ void set_airframe_camera(int preset) {
     airframe_preset = ((preset % AIRFRAME_PRESETS) + AIRFRAME_PRESETS) % AIRFRAME_PRESETS;
     airframe_offset = AIRFRAME_OFFSETS[airframe_preset];
 }
-
-void set_weapon_view_object(WeaponRound* round) { weapon_view_object = round; }
 
 void forget_view_object(WeaponRound* round) {
     if (followed_round == round) followed_round = nullptr;

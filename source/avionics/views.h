@@ -4,30 +4,12 @@
 
 #include <cstdint>
 
-#include "library/maths/matrix.h"
+#include "source/base/view_state.h"
 
 namespace vyr {
 
-constexpr int32_t VIEW_COCKPIT = 0;
-constexpr int32_t VIEW_ORBIT_SELF = 1;
-constexpr int32_t VIEW_DRONE = 2;
-constexpr int32_t VIEW_AIRFRAME_CAMERA = 3;
-constexpr int32_t VIEW_RUNWAY_CAMERA = 4;
-constexpr int32_t VIEW_WEAPON = 5;
-constexpr int32_t VIEW_TARGET = 6;
-constexpr int32_t VIEW_FROZEN_CAMERA = 7;
-constexpr int32_t VIEW_EJECTION = 8;
-constexpr int32_t VIEW_FLYBY = 9;
-constexpr int32_t VIEW_TO_TARGET = 10;
-constexpr int32_t VIEW_CRASH = 11;
-constexpr int32_t VIEW_ORBIT_OBJECT = 12;  // nothing selects it: always refused
-constexpr int32_t VIEW_REAR_LEFT = 13;
-constexpr int32_t VIEW_REAR_RIGHT = 14;
-constexpr int32_t VIEW_NONE = 15;  // before the first view is set; never a valid argument
 constexpr int AIRFRAME_PRESETS = 17;
 
-// Changed only through set_view_mode; read directly by the rest of the flight.
-extern int32_t view_mode;
 // The last mode other than the rear views that was left.
 extern int32_t last_view_mode;
 // 1 when the panel and the head-up display belong to the view; the flight controls' flag.
@@ -37,17 +19,13 @@ extern int32_t view_control_flag;
 extern int32_t views_locked;
 // Shift+T and Shift+O work while it is set; autoland sets it around its own camera changes.
 extern int32_t camera_permission;
-// The followed object of the drone view, and the last round the player launched.
+// The followed object of the drone view.
 struct ObjectInstance;
-struct WeaponRound;
 extern ObjectInstance* drone_view_object;
-extern WeaponRound* weapon_view_object;
 // The orbit camera's zoom closer ("/zoom").
 extern int32_t zoom_closer;
 // The airframe camera's preset row, 0..16.
 extern int32_t airframe_preset;
-// The final camera of the last rendered frame: the sound listener's pose.
-extern Pose view_camera_pose;
 // The loop sounds of what the view watches, as the last rendered frame set them.
 struct ViewSound {
     int32_t loop_level;  // 0..63
@@ -81,8 +59,7 @@ void enter_drone_view();
 void enter_crash_view();
 // The airframe camera at preset (`preset` mod 17) when the aircraft is above the ground.
 void set_airframe_camera(int preset);
-// Every launch of the player's weapons; a round that ends is forgotten.
-void set_weapon_view_object(WeaponRound* round);
+// A round that ends is forgotten.
 void forget_view_object(WeaponRound* round);
 // The frame's 3D scene from the current view's camera, then the listener and the loop sounds.
 void render_view();

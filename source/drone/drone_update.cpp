@@ -9,7 +9,7 @@
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
-#include "source/avionics/avionics.h"
+#include "source/base/autoland_state.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_movers.h"

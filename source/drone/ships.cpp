@@ -11,7 +11,7 @@
 #include "library/debug/fatal.h"
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
-#include "source/avionics/avionics.h"
+#include "source/base/flight_snapshot.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"

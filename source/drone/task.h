@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "source/base/side.h"
+
 namespace vyr {
 
 struct Drone;
-
-enum Side : int32_t { SIDE_NEUTRAL = 0, SIDE_ALLIED = 1, SIDE_ENEMY = 2 };
 
 enum TaskType : int32_t {
     TASK_UNKNOWN = 0,

@@ -3,12 +3,12 @@
 #include "library/debug/fatal.h"
 #include "library/maths/vector.h"
 #include "library/system/key.h"
-#include "source/avionics/messages.h"
+#include "source/base/message_pool.h"
 #include "source/drone/air_manoeuvre.h"
 #include "source/drone/drone.h"
 #include "source/drone/waypoint.h"
+#include "source/sound/speech_queue.h"
 #include "source/sound/triggers.h"
-#include "source/weapons/speech.h"
 #include "source/weapons/target.h"
 
 namespace vyr {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "source/drone/task.h"
+#include "source/base/side.h"
 
 namespace vyr {
 

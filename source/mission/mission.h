@@ -1,5 +1,4 @@
-// The mission record the catalogue lists and the flight is started from, the mission chosen, and
-// what the flight needs to know of the pilot flying it.
+// The mission record the catalogue lists and the flight is started from, and the mission chosen.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +34,5 @@ extern int32_t current_mission_number;
 
 // The mission chosen for the map and the flight; null before one is.
 extern Mission* current_mission;
-
-// The radio call sign of the pilot flying (1..20), 0 while no pilot's source is installed or no
-// pilot is chosen; the pilot logs install the source, so the flight need not read them.
-int get_radio_call_sign();
-void set_radio_call_sign_source(int (*source)());
 
 }  // namespace vyr

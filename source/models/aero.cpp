@@ -5,7 +5,7 @@
 
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/models/integration.h"
 #include "source/models/linear_tables.h"
 #include "source/sknet/net_game.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "library/maths/random.h"
-#include "source/avionics/messages.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/message_pool.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"

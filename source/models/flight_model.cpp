@@ -7,10 +7,10 @@
 #include "library/debug/fatal.h"
 #include "library/maths/units.h"
 #include "library/system/key.h"
-#include "source/avionics/avionics.h"
-#include "source/avionics/panel.h"
-#include "source/avionics/views.h"
+#include "source/base/failures.h"
+#include "source/base/flight_snapshot.h"
 #include "source/base/frame_clock.h"
+#include "source/base/view_state.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
@@ -25,7 +25,6 @@
 #include "source/recorder.h"
 #include "source/sknet/net_game.h"
 #include "source/weapons/payload.h"
-#include "source/weapons/stores.h"
 
 namespace vyr {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "library/maths/random.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/models/aero.h"
 #include "source/models/air_data.h"

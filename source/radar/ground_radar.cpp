@@ -8,7 +8,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/debug/fatal.h"
 #include "library/graphics/plot_draw.h"
-#include "source/avionics/avionics.h"
+#include "source/base/flight_snapshot.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/contact_list.h"
 #include "source/radar/radar.h"

@@ -12,7 +12,7 @@
 #include "library/3dvisual/world.h"
 #include "library/debug/fatal.h"
 #include "library/maths/trig.h"
-#include "source/avionics/avionics.h"
+#include "source/base/flight_snapshot.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/contact_list.h"

@@ -3,11 +3,11 @@
 #include "library/maths/random.h"
 #include "library/sound/dsound.h"
 #include "library/sound/samples.h"
-#include "source/avionics/failures.h"
-#include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
-#include "source/mission/mission.h"
-#include "source/weapons/speech.h"
+#include "source/base/radio_call_sign.h"
+#include "source/base/view_state.h"
+#include "source/sound/speech_queue.h"
 
 namespace vyr {
 

@@ -11,7 +11,6 @@
 #include "library/3dvisual/tiles.h"
 #include "library/3dvisual/world.h"
 #include "library/debug/fatal.h"
-#include "library/maths/random.h"
 #include "library/maths/vector.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_war.h"
@@ -44,23 +43,12 @@ struct SectorPool {
 };
 
 SectorPool sector_pool;
-int32_t war_seed = 1;
 // The ground-object targets the cover map was built with: the war model gives them back at
 // release, whichever records still name them.
 std::vector<Target*> radar_site_targets;
 
 bool tile_on_map(int tile_x, int tile_y) {
     return tile_x >= 0 && tile_x < SECTOR_TILES && tile_y >= 0 && tile_y < SECTOR_TILES;
-}
-
-// Two steps of the shared generator from `seed`, folded into 31 bits; `random_seed` keeps the
-// second step.
-int32_t next_war_seed(int32_t seed) {
-    random_seed = seed;
-    next_random(random_seed);
-    const int32_t first = random_seed;
-    next_random(random_seed);
-    return (first & 0x7fff0000) | ((random_seed >> 16) & 0x7fff);
 }
 
 int drone_side(const Drone* drone) { return (drone->object.flags >> INSTANCE_SIDE_SHIFT) & 3; }
@@ -223,21 +211,10 @@ int is_side_radar_down(int side, int tile_x, int tile_y) {
 
 }  // namespace
 
-int war_random() {
-    const int32_t result = war_seed;
-    war_seed = next_war_seed(war_seed);
-    return result;
-}
-
-int32_t get_war_seed() { return war_seed; }
-
-void set_war_seed(int32_t seed) { war_seed = seed & 0x7fffffff; }
-
 void init_war_model() {
     allied_sectors_used = enemy_sectors_used = 0;
     max_allied_sectors_used = max_enemy_sectors_used = 0;
-    // Linked machines all start from 1, drawing alike until player 0's seed arrives.
-    war_seed = net_game().connection_mode != CONNECTION_NONE ? 1 : next_war_seed(random_seed);
+    seed_war_random(net_game().connection_mode != CONNECTION_NONE);
     watch_debug_value("War: allied sectors used......", DISPLAY_KIND_COUNTER, &allied_sectors_used);
     watch_debug_value("War: enemy sectors used.......", DISPLAY_KIND_COUNTER, &enemy_sectors_used);
     watch_debug_value("War: max allied sectors used..", DISPLAY_KIND_COUNTER, &max_allied_sectors_used);

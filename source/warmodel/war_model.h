@@ -1,10 +1,12 @@
 // The battlefield war model: for every tile and each fighting side a record of the side's
 // aircraft and surface units there and of its radar cover, kept current by the 3D world's link
-// hooks, so that the AI finds enemies without walking every drone; the war model's own random
-// generator; and the step that runs the drone war, the ground war and the battle cells.
+// hooks, so that the AI finds enemies without walking every drone; its own random generator
+// (war_random.h); and the step that runs the drone war, the ground war and the battle cells.
 #pragma once
 
 #include <cstdint>
+
+#include "source/base/war_random.h"
 
 namespace vyr {
 
@@ -45,15 +47,6 @@ void init_war_model();
 void update_war_model();
 // Mission end: every record freed, the radar sites' targets given back, the hooks removed.
 void release_war_model();
-// The war model's own generator: 0..0x7fffffff, drawn alike on linked machines.
-int32_t war_random();
-
-// 0 to 0x7fffffff; callers take a signed remainder. Linked machines exchange the seed so that
-// their battles draw alike; a seed taken keeps its low 31 bits, the first draw answering it.
-int war_random();
-int32_t get_war_seed();
-void set_war_seed(int32_t seed);
-
 // The side's record of the tile, made on first use; null for a tile outside the map or when the
 // pool has no free record (reported).
 SectorData* get_allied_sector_data(int tile_x, int tile_y);

@@ -9,7 +9,7 @@
 #include "library/3dvisual/objects.h"
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
-#include "source/avionics/messages.h"
+#include "source/base/message_pool.h"
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"

@@ -14,7 +14,7 @@
 #include "library/maths/matrix.h"
 #include "library/maths/random.h"
 #include "library/maths/trig.h"
-#include "source/avionics/views.h"
+#include "source/base/view_state.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/launch_sound.h"
 #include "source/weapons/rounds.h"

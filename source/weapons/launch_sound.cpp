@@ -4,7 +4,7 @@
 
 #include "library/maths/matrix.h"
 #include "library/sound/samples.h"
-#include "source/avionics/views.h"
+#include "source/base/view_state.h"
 #include "source/drone/drone.h"
 #include "source/models/flight_model.h"
 #include "source/sound/triggers.h"

@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "library/maths/random.h"
-#include "source/avionics/failures.h"
-#include "source/avionics/messages.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/message_pool.h"
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
 #include "source/sknet/net_game.h"

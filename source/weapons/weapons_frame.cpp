@@ -1,11 +1,11 @@
 #include "source/weapons/weapons_frame.h"
 
 #include "library/maths/random.h"
-#include "source/avionics/views.h"
+#include "source/base/view_state.h"
 #include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
+#include "source/weapons/radio_chatter.h"
 #include "source/weapons/rounds.h"
-#include "source/weapons/speech.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapon_select.h"
 

@@ -142,10 +142,10 @@ const std::vector<std::vector<std::string>> FLOORS[] = {
         {"library/ui", "library/3dvisual", "library/animplay"},
     },
     {
-        {"source/base", "source/gameplay", "source/models"},
+        {"source/base", "source/gameplay", "source/models", "source/sound"},
         {"source/weapons", "source/drone", "source/radar", "source/warmodel"},
         {"source/mission"},  // the mission model reads drones, tasks, waypoints and stores
-        {"source/sound", "source/avionics"},
+        {"source/avionics"},
         {"source"},  // the flight thread, the frame loop, start-up and controls
         {"source/menus", "source/sknet"},
     },

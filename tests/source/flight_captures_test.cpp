@@ -19,7 +19,7 @@
 #include "library/maths/units.h"
 #include "library/system/key.h"
 #include "platform/timer/timer.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"

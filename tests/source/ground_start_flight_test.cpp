@@ -10,7 +10,8 @@
 
 #include "library/3dvisual/features.h"
 #include "library/3dvisual/terrain.h"
-#include "source/avionics/failures.h"
+#include "library/system/key.h"
+#include "source/base/failures.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"

@@ -14,7 +14,7 @@
 #include "library/os/path.h"
 #include "library/system/exit.h"
 #include "library/system/memory.h"
-#include "source/mission/mission.h"
+#include "source/base/radio_call_sign.h"
 
 namespace vyr {
 

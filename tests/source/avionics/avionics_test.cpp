@@ -6,9 +6,9 @@
 
 #include "library/3dvisual/view.h"
 #include "library/os/file.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/targeting_pod.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/waypoint.h"
 #include "source/frame_loop.h"

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "library/graphics/screen.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/panel_art.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/message_pool.h"
 #include "source/drone/drone.h"
 #include "source/gameplay/game_flow.h"
 #include "source/gameplay/quick_start.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "library/maths/units.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 #include "source/weapons/target.h"
 #include "tests/source/radar/radar_world.h"
 #include "tests/support/recording_plot.h"

@@ -6,10 +6,10 @@
 
 #include "library/maths/trig.h"
 #include "library/maths/units.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/mfd_status.h"
 #include "source/avionics/night_vision.h"
+#include "source/base/failures.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"

@@ -7,7 +7,7 @@
 
 #include "library/maths/trig.h"
 #include "library/system/key.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/radar/radar.h"
 #include "source/sknet/net_game.h"

@@ -1,4 +1,5 @@
 #include "source/avionics/panel.h"
+#include "source/base/failures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "library/3dvisual/ground_objects.h"
 #include "library/maths/units.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/threat_warning.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/user_drone.h"
 #include "source/sound/triggers.h"

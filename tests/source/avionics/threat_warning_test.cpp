@@ -7,6 +7,7 @@
 
 #include "source/avionics/panel.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/weapons/rounds.h"
 #include "source/weapons/weapon_info.h"

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "library/3dvisual/instance.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/targeting_pod.h"
 #include "source/avionics/threat_warning.h"
+#include "source/base/failures.h"
 #include "tests/source/radar/radar_world.h"
 
 namespace vyr {

@@ -21,7 +21,7 @@
 #include "source/avionics/head_look.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"

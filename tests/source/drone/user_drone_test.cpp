@@ -14,7 +14,7 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/hud.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/models/flight_model.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "library/maths/random.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/models/rigid_body.h"
 #include "tests/source/models/degree.h"
 

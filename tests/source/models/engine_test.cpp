@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"

@@ -10,7 +10,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/maths/matrix.h"
 #include "library/maths/units.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/base/skill.h"
 #include "source/drone/user_drone.h"

@@ -23,7 +23,7 @@
 #include "source/avionics/avionics.h"
 #include "source/avionics/mfd.h"
 #include "source/avionics/night_vision.h"
-#include "source/avionics/panel.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"

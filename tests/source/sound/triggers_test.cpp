@@ -1,7 +1,7 @@
 #include "source/sound/triggers.h"
 
-#include "source/avionics/failures.h"
 #include "source/avionics/views.h"
+#include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "tests/library/sound/sound_fixture.h"
 

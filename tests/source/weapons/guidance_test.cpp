@@ -10,7 +10,7 @@
 #include "library/3dvisual/objects.h"
 #include "library/3dvisual/view.h"
 #include "library/maths/random.h"
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 #include "source/base/skill.h"
 #include "source/sknet/net_game.h"
 #include "source/weapons/drone_fire.h"

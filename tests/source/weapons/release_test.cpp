@@ -7,6 +7,7 @@
 #include "library/maths/units.h"
 #include "source/models/engine.h"
 #include "source/sknet/net_game.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "library/system/key.h"
-#include "source/avionics/failures.h"
 #include "source/avionics/flight_data.h"
 #include "source/avionics/hud.h"
 #include "source/avionics/messages.h"
+#include "source/base/failures.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"

@@ -11,6 +11,7 @@
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_game.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"

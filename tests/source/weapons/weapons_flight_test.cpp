@@ -27,6 +27,7 @@
 #include "source/gameplay/quick_start.h"
 #include "source/menus/missions/payload.h"
 #include "source/recorder.h"
+#include "source/weapons/aiming_modes.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/rounds.h"

@@ -10,8 +10,9 @@
 #include "source/base/frame_clock.h"
 #include "source/gameplay/game_flow.h"
 #include "source/sknet/net_game.h"
+#include "source/sound/speech_queue.h"
+#include "source/weapons/radio_chatter.h"
 #include "source/weapons/rounds.h"
-#include "source/weapons/speech.h"
 #include "source/weapons/stores.h"
 #include "tests/library/sound/sound_fixture.h"
 

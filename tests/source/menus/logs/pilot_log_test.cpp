@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "source/mission/mission.h"
+#include "source/base/radio_call_sign.h"
 #include "tests/support/scratch.h"
 
 namespace vyr {

@@ -1,9 +1,8 @@
-#include "source/weapons/speech.h"
+#include "source/weapons/radio_chatter.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "library/sound/dsound.h"
-#include "library/sound/samples.h"
 #include "source/base/frame_clock.h"
 #include "source/gameplay/game_flow.h"
 #include "source/sknet/net_game.h"
@@ -16,9 +15,6 @@ int32_t opening_call_made = 0;
 int32_t next_chatter_time = 0;
 
 namespace {
-
-int32_t speech_queue[SPEECH_QUEUE_SIZE];
-int speech_count = 0;
 
 constexpr int FIRST_CHATTER_ROW = 51;
 constexpr int CHATTER_ROWS = 80;
@@ -40,23 +36,6 @@ bool chatter_allowed() {
 }
 
 }  // namespace
-
-void clear_speech_queue() {
-    std::fill(std::begin(speech_queue), std::end(speech_queue), -1);
-    speech_count = 0;
-}
-
-int queue_speech(int sample) {
-    if (time_acceleration > 1 || speech_count >= SPEECH_QUEUE_SIZE) return -1;
-    speech_queue[speech_count++] = sample;
-    return 0;
-}
-
-void play_queued_speech() {
-    if (speech_count == 0) return;
-    if (speech_channel >= 0 && channel_status(speech_channel) == SOUND_PLAYING) return;
-    play_speech(speech_queue[--speech_count]);
-}
 
 // A refused draw leaves next_chatter_time alone, so the next step draws again.
 void play_radio_chatter() {

@@ -1,4 +1,4 @@
-#include "source/avionics/failures.h"
+#include "source/base/failures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,7 @@
+#include "source/base/flight_snapshot.h"
+
+namespace vyr {
+
+FlightDataSnapshot flight_data = {};
+
+}  // namespace vyr

@@ -6,7 +6,7 @@
 
 #include "source/sknet/net_decoder.h"
 
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vyr;

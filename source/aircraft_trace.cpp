@@ -8,9 +8,9 @@
 #include "library/3dvisual/viewport.h"
 #include "library/3dvisual/world.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

@@ -23,6 +23,7 @@
 #include "source/avionics/vcockpit.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/controls.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
@@ -33,7 +34,6 @@
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 
 namespace vyr {

@@ -12,11 +12,11 @@
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

@@ -14,10 +14,10 @@
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

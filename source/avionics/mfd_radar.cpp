@@ -11,12 +11,12 @@
 #include "library/maths/vector.h"
 #include "source/avionics/avionics.h"
 #include "source/base/failures.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/radar/air_radar.h"
 #include "source/radar/ground_radar.h"
 #include "source/radar/radar.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/target.h"
 

@@ -10,6 +10,7 @@
 #include "library/maths/units.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_war.h"
@@ -19,7 +20,6 @@
 #include "source/drone/ships.h"
 #include "source/drone/soldiers.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

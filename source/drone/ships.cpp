@@ -13,10 +13,10 @@
 #include "library/maths/vector.h"
 #include "source/base/flight_snapshot.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

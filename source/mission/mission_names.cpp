@@ -7,8 +7,8 @@
 #include "library/debug/fatal.h"
 #include "library/system/memory.h"
 #include "source/base/language.h"
+#include "source/base/net_game.h"
 #include "source/gameplay/game_flow.h"
-#include "source/sknet/game_rules.h"
 
 namespace vyr {
 

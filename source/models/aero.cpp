@@ -6,9 +6,9 @@
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
 #include "source/base/failures.h"
+#include "source/base/net_game.h"
 #include "source/models/integration.h"
 #include "source/models/linear_tables.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {

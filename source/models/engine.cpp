@@ -7,10 +7,10 @@
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
+#include "source/base/net_game.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

@@ -10,6 +10,7 @@
 #include "source/base/failures.h"
 #include "source/base/flight_snapshot.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/base/view_state.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
@@ -23,7 +24,6 @@
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
 #include "source/recorder.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/payload.h"
 
 namespace vyr {

@@ -6,13 +6,13 @@
 #include "library/maths/random.h"
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/models/aero.h"
 #include "source/models/air_data.h"
 #include "source/models/engine.h"
 #include "source/models/landing.h"
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {

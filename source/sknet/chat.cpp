@@ -10,8 +10,8 @@
 #include "library/system/key.h"
 #include "platform/accel/framebuffer.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/slash_commands.h"
 
 namespace vyr {

@@ -11,6 +11,7 @@
 #include "library/system/timer.h"
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/user_drone.h"
@@ -19,7 +20,6 @@
 #include "source/sknet/chat.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/weapons/object_types.h"
 

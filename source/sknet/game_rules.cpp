@@ -6,6 +6,7 @@
 #include "library/network/transport.h"
 #include "library/system/key.h"
 #include "source/avionics/autoland.h"
+#include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/drone/remote_drones.h"
 #include "source/gameplay/game_flow.h"
@@ -14,7 +15,6 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_flight.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"
@@ -153,11 +153,6 @@ void set_two_player_names() {
     // Over a network every machine numbers the players by the shared node table, and the others
     // send to the number they know this machine by: the screen's position does not decide it.
     net_game().own_player_number = net_game().connection_mode == CONNECTION_NETWORK ? find_own_node() : two_player_position == 2 ? 1 : 0;
-}
-
-int own_team_bit() {
-    if (net_game().own_player_number < 0 || net_game().own_player_number >= MAX_NET_PLAYERS) return 1;
-    return net_game().players[net_game().own_player_number].status_bits & NET_STATUS_BLUE_TEAM ? 1 : 0;
 }
 
 void load_comms_phrases() {

@@ -31,9 +31,6 @@ void set_game_rules();
 // first time in a run, so they total a whole run's wins.
 void set_two_player_names();
 
-// The own player's team bit in capture the flag: 1 blue, 0 red.
-int own_team_bit();
-
 // Comms phrases: three sets of ten, each a setting "<set name> <slot>"; phrase k (1..10) is slot
 // k - 1. The set shown here is chosen by the rules; COMMS_NO_SET turns the keys off.
 constexpr int COMMS_PHRASE_SETS = 3;

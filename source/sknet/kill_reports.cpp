@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "library/3dvisual/ground_objects.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/weapons/damage.h"
 

@@ -1,13 +1,13 @@
 #include "source/sknet/menu_choice.h"
 
-#include "source/menus/logs/pilot_log.h"
 #include "library/ui/screens.h"
+#include "source/base/net_game.h"
+#include "source/menus/logs/pilot_log.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/modem_link.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/setup_exchange.h"
-#include "source/sknet/two_player_messages.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/two_player_messages.h"
 
 namespace vyr {
 

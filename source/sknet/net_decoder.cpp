@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "source/weapons/target.h"
 
 namespace vyr {

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "library/system/event.h"
 #include "library/maths/matrix.h"
 #include "library/network/transport.h"
+#include "library/system/event.h"
+#include "source/base/net_game.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/kill_reports.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

@@ -7,6 +7,7 @@
 
 #include "library/system/thread.h"
 #include "library/system/timer.h"
+#include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
@@ -15,7 +16,6 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"

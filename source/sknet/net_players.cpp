@@ -6,7 +6,7 @@
 #include "library/config/prefs.h"
 #include "library/debug/fatal.h"
 #include "library/system/exit.h"
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/network_screen.h"
 #include "source/weapons/object_types.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "library/network/transport.h"
+#include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/menus/front_end.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/remote_choices.h"
 #include "source/sknet/setup_exchange.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/gameplay/game_flow.h"
-#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/weapons_frame.h"
 

@@ -6,9 +6,9 @@
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
+#include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/drone/drone.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 #include "source/weapons/weapons_frame.h"
 

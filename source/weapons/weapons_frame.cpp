@@ -1,8 +1,8 @@
 #include "source/weapons/weapons_frame.h"
 
 #include "library/maths/random.h"
+#include "source/base/net_game.h"
 #include "source/base/view_state.h"
-#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/radio_chatter.h"
 #include "source/weapons/rounds.h"

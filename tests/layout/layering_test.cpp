@@ -169,7 +169,7 @@ const std::map<std::string, int>& ranks() {
 // that the digests write, open to every floor.
 const std::set<std::string> OPEN_FROM_BELOW = {
     "source/sknet/kill_reports.h",   "source/sknet/link.h",           "source/sknet/net_players.h",
-    "source/sknet/game_rules.h",     "source/sknet/drop_trace.h",     "source/sknet/net_game.h",
+    "source/sknet/game_rules.h",     "source/sknet/drop_trace.h",
     "source/sknet/frame_exchange.h", "source/sknet/client_server.h",  "source/sknet/setup_exchange.h",
     "source/sknet/net_flight.h",
 };

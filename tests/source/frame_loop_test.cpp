@@ -16,6 +16,7 @@
 #include "platform/timer/timer.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/task.h"
@@ -23,7 +24,6 @@
 #include "source/models/flight_model.h"
 #include "source/recorder.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/weapon_select.h"
 #include "tests/support/empty_flight_world.h"
 

@@ -11,11 +11,11 @@
 #include "source/avionics/views.h"
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
 #include "source/menus/logs/pilot_log.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/system_damage.h"
 #include "tools/vyrgen/menus/flight_keys.h"
 

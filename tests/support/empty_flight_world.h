@@ -6,7 +6,7 @@
 #include "library/maths/trig.h"
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "tests/support/headless_world.h"
 
 namespace vyr {

@@ -17,6 +17,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
+#include "source/base/net_game.h"
 #include "source/drone/waypoint.h"
 #include "source/flight.h"
 #include "source/gameplay/game_flow.h"
@@ -32,7 +33,6 @@
 #include "source/preferences.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 

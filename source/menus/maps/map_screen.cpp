@@ -15,6 +15,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
 #include "source/base/language.h"
+#include "source/base/net_game.h"
 #include "source/drone/waypoint.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/debrief/debrief.h"
@@ -31,7 +32,6 @@
 #include "source/mission/mission_data.h"
 #include "source/preferences.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/two_player_screen.h"
 
 namespace vyr {

@@ -19,6 +19,7 @@
 #include "library/ui/repaint.h"
 #include "library/ui/setattr.h"
 #include "library/ui/utext.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/selection.h"
 #include "source/drone/task.h"
@@ -32,7 +33,6 @@
 #include "source/mission/mission_data.h"
 #include "source/preferences.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/object_types.h"
 
 namespace vyr {

@@ -13,6 +13,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/upicture.h"
 #include "library/ui/utext.h"
+#include "source/base/net_game.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/debrief/debrief.h"
@@ -28,7 +29,6 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {

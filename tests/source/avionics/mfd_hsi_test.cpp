@@ -8,7 +8,7 @@
 #include "library/graphics/plot.h"
 #include "source/avionics/landing_aid.h"
 #include "source/avionics/night_vision.h"
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "tests/source/radar/radar_world.h"
 #include "tests/support/recording_plot.h"
 

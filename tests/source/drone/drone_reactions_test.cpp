@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "tests/source/drone/armed_world.h"
 
 namespace vyr {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "library/3dvisual/terrain.h"
+#include "source/base/net_game.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"
-#include "source/sknet/net_game.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/support/hub_network.h"
 

@@ -6,13 +6,13 @@
 
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/controls.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
 #include "source/models/flight_model.h"
 #include "source/models/landing.h"
 #include "source/models/model_state.h"
-#include "source/sknet/net_game.h"
 
 namespace vyr {
 namespace {

@@ -11,6 +11,7 @@
 #include "source/base/control_inputs.h"
 #include "source/base/failures.h"
 #include "source/base/frame_clock.h"
+#include "source/base/net_game.h"
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
@@ -21,7 +22,6 @@
 #include "source/models/landing.h"
 #include "source/models/model_frame.h"
 #include "source/models/model_state.h"
-#include "source/sknet/net_game.h"
 #include "tests/source/models/degree.h"
 #include "tests/source/models/stand_in_world.h"
 

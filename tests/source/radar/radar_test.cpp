@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "source/avionics/targeting_pod.h"
-#include "source/sknet/net_game.h"
+#include "source/base/net_game.h"
 #include "source/weapons/weapon_select.h"
 #include "tests/source/radar/radar_world.h"
 

@@ -8,8 +8,8 @@
 
 #include "library/3dvisual/tiles.h"
 #include "library/system/event.h"
+#include "source/base/net_game.h"
 #include "source/sknet/link.h"
-#include "source/sknet/net_game.h"
 #include "tests/source/sknet/net_flight_world.h"
 
 namespace vyr {

@@ -9,13 +9,13 @@
 
 #include "library/config/prefs.h"
 #include "library/system/key.h"
+#include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/notify.h"
 #include "source/mission/mission_data.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 #include "source/weapons/stores.h"
 

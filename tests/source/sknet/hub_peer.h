@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "source/base/net_game.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_lobby.h"
 #include "tests/support/hub_network.h"
 

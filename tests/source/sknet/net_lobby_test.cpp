@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/system/event.h"
+#include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
@@ -19,7 +20,6 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"

@@ -9,11 +9,11 @@
 #include "source/avionics/mfd.h"
 #include "source/avionics/views.h"
 #include "source/base/language.h"
+#include "source/base/net_game.h"
 #include "source/intro.h"
 #include "source/menus/speech.h"
 #include "source/radar/radar.h"
 #include "source/sknet/chat.h"
-#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 
 namespace vyr {

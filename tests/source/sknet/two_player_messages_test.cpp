@@ -11,6 +11,7 @@
 #include "library/graphics/ddraw.h"
 #include "library/network/transport.h"
 #include "library/ui/object.h"
+#include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/menus/front_end.h"
@@ -19,10 +20,9 @@
 #include "source/menus/screens.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_decoder.h"
-#include "source/sknet/net_game.h"
+#include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
-#include "source/sknet/network_screen.h"
 #include "tests/source/menus/menu_objects.h"
 
 namespace vyr {

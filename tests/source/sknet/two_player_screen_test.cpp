@@ -8,9 +8,9 @@
 
 #include "library/config/prefs.h"
 #include "library/network/transport.h"
+#include "source/base/net_game.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_game.h"
 #include "source/sknet/two_player.h"
 
 namespace vyr {

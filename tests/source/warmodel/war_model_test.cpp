@@ -11,11 +11,11 @@
 #include "library/3dvisual/world.h"
 #include "library/debug/fatal.h"
 #include "library/maths/random.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/selection.h"
 #include "source/drone/waypoint.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/target.h"
 #include "tests/source/gameplay/gameplay_world.h"
 

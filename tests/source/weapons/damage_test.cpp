@@ -5,9 +5,9 @@
 #include <set>
 
 #include "library/3dvisual/objects.h"
+#include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/recorder.h"
-#include "source/sknet/net_game.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/weapons_frame.h"

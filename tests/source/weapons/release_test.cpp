@@ -5,8 +5,8 @@
 #include <string>
 
 #include "library/maths/units.h"
+#include "source/base/net_game.h"
 #include "source/models/engine.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/aiming_modes.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/weapons_frame.h"

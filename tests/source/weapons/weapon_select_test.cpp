@@ -6,11 +6,11 @@
 
 #include "library/3dvisual/eye.h"
 #include "library/maths/units.h"
+#include "source/base/net_game.h"
 #include "source/drone/waypoint.h"
 #include "source/gameplay/game_flow.h"
 #include "source/radar/radar.h"
 #include "source/sknet/game_rules.h"
-#include "source/sknet/net_game.h"
 #include "source/weapons/aiming_modes.h"
 #include "source/weapons/weapons_frame.h"
 #include "tests/source/weapons/common.h"

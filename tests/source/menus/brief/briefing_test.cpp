@@ -9,6 +9,7 @@
 #include "library/ui/setattr.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
+#include "source/base/net_game.h"
 #include "source/drone/drone.h"
 #include "source/drone/selection.h"
 #include "source/drone/task.h"
@@ -23,7 +24,6 @@
 #include "source/mission/mission.h"
 #include "source/preferences.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/net_game.h"
 #include "tests/support/headless_world.h"
 #include "tests/support/worlds.h"
 

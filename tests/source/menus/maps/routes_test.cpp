@@ -6,11 +6,11 @@
 #include "library/graphics/ddraw.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
+#include "source/base/net_game.h"
 #include "source/menus/maps/map_key.h"
 #include "source/menus/maps/map_view.h"
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/net_game.h"
 #include "tests/support/worlds.h"
 
 namespace vyr {

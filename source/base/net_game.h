@@ -136,4 +136,7 @@ NetGame& net_game();
 // Every field as at start-up.
 void reset_net_game();
 
+// The own player's team bit in capture the flag: 1 blue, 0 red.
+int own_team_bit();
+
 }  // namespace vyr

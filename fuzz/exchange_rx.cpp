@@ -15,9 +15,11 @@
 
 namespace vyr {
 
-// What the exchange reads and calls outside itself: the link's reset stops it.
+// What the exchange reads and calls outside itself: the link's reset stops it, and no link end is
+// ever recorded, so every input reaches the exchange.
 int32_t two_player_position = 1;
 int32_t modem_state = MODEM_IDLE;
+int32_t link_end_reason = 0;
 void reset_link() { modem_state = MODEM_IDLE; }
 void show_start_game_button() {}
 void show_two_player_choices() {}

@@ -19,13 +19,6 @@ constexpr const char* SOURCE = "source/mission/mission_names";
 const char* const ZONE_CODES[] = {"ISRAL", "KOREA", "CYPUS", "AFGHN", "USA"};
 const char* const LANGUAGE_FOLDERS[] = {"usa\\", "french\\", "german\\", "spanish\\", "italian\\"};
 
-char* heap_copy(const char* text) {
-    size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(allocate_memory(size, SOURCE, __LINE__));
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
 }  // namespace
 
 char* make_mission_name(int zone, int flow, int number) {
@@ -50,7 +43,7 @@ char* make_mission_name(int zone, int flow, int number) {
     else std::snprintf(number_part, sizeof number_part, "%02d", number);
     std::strncat(name, number_part, sizeof name - std::strlen(name) - 1);
     name[9] = '\0';
-    return heap_copy(name);
+    return copy_mission_text(name);
 }
 
 char* language_folder(int zone, int flow, int number) {
@@ -59,7 +52,14 @@ char* language_folder(int zone, int flow, int number) {
     char path[32];
     std::snprintf(path, sizeof path, "%s%s", folder, name);
     free_memory(name, SOURCE, __LINE__);
-    return heap_copy(path);
+    return copy_mission_text(path);
+}
+
+char* copy_mission_text(const char* text) {
+    size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(allocate_memory(size, SOURCE, __LINE__));
+    std::memcpy(copy, text, size);
+    return copy;
 }
 
 }  // namespace vyr

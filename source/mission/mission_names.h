@@ -9,5 +9,7 @@ namespace vyr {
 char* make_mission_name(int zone, int flow, int number);
 // The language's folder and the mission's name, as "french\CYPUSS04"; a new heap text.
 char* language_folder(int zone, int flow, int number);
+// A copy of a text in a block of its own, for the mission's names and texts; freed with free_memory.
+char* copy_mission_text(const char* text);
 
 }  // namespace vyr

@@ -66,13 +66,6 @@ GrowingText* find_growing_text(const char* block) {
     return nullptr;
 }
 
-char* copy_text(const char* text) {
-    size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(allocate_memory(size, SOURCE, __LINE__));
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
 void free_mission_texts(Mission* mission) {
     for (char** text : {&mission->title, &mission->description, &mission->briefing, &mission->hit_x,
                         &mission->hit_y, &mission->hit_z, &mission->miss_x, &mission->miss_y, &mission->miss_z,
@@ -299,7 +292,7 @@ void parse_mission_header(char* line, void* context) {
 }
 
 char* append_mission_text(char* text, const char* line, int new_line) {
-    if (!text) return copy_text(line);
+    if (!text) return copy_mission_text(line);
     GrowingText* growing = find_growing_text(text);
     GrowingText unknown{};
     if (!growing) unknown = {text, std::strlen(text), std::strlen(text) + 1};

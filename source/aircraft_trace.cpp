@@ -1,5 +1,6 @@
 #include "source/aircraft_trace.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +39,12 @@ bool project(const Vector3& point, int32_t& x, int32_t& y) {
 }
 
 std::string format_aircraft_trace() {
-    char text[96];
+    char text[128];
     const Vector3& own = player_position->position;
-    std::snprintf(text, sizeof text, "clock %" PRId32 " own %" PRId32 " %" PRId32 " %" PRId32, game_clock, own.x, own.y,
-                  own.z);
+    const auto real = std::chrono::steady_clock::now().time_since_epoch();
+    std::snprintf(text, sizeof text, "clock %" PRId32 " real %lld own %" PRId32 " %" PRId32 " %" PRId32, game_clock,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(real).count()), own.x,
+                  own.y, own.z);
     std::string line = text;
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const Drone* drone = net_game().players[p].drone;

@@ -1,6 +1,7 @@
 // For the two-machine tests: where this machine sees the players' aircraft. With VYR_AIRCRAFT_TRACE
-// naming a file, every digest also appends a line there: the game clock, the own aircraft's
-// position, and for each other player's drone its position and the screen point its centre falls
+// naming a file, every digest also appends a line there: the game clock, the moment by the
+// machine's monotonic clock in milliseconds (so that two runs' lines can be set side by side
+// whatever their game clocks did), the own aircraft's position, and for each other player's drone its position and the screen point its centre falls
 // on in the player's last view rendered, never a sensor page's ("off" behind the eye or outside
 // the screen, "out" when the drone is out of the world: shot down, or its player dropped), and
 // last the deathmatch score of each player number.
@@ -8,7 +9,7 @@
 
 namespace vyr {
 
-// Appends "clock 1200 own 1 2 3 player 1 4 5 6 at 320 240 scores 0 1 0 ..." when the variable is
+// Appends "clock 1200 real 5012345 own 1 2 3 player 1 4 5 6 at 320 240 scores 0 1 0 ..." when the variable is
 // set; true unless the line could not be written.
 bool append_aircraft_trace();
 

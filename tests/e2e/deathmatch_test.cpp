@@ -84,18 +84,22 @@ bool told(const std::filesystem::path& home, int from, int to, const std::string
 }
 
 // The other player's aircraft, in the sightings from `first` on, moves along the other run's own
-// track: seen, in the world, within `tolerance` of where it flew, and not standing still.
+// track: seen, in the world, within `tolerance` of where it flew, and not standing still. Only
+// sightings made while the other run was still tracing are judged: the two scripts' clocks drift
+// apart under load, and the other flies on (and leaves) after its last line.
 testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sightings, size_t first,
                                        const std::vector<AircraftSighting>& track) {
     constexpr double TOLERANCE = 200 * 256;  // 16-unit steps, a frame or two behind, and extrapolated
-    if (sightings.size() < first + 8) return testing::AssertionFailure() << "too few sightings after " << first;
-    for (size_t i = first; i < sightings.size(); ++i) {
+    size_t last = first;
+    while (last < sightings.size() && !track.empty() && sightings[last].real <= track.back().real) ++last;
+    if (last < first + 8) return testing::AssertionFailure() << "too few sightings after " << first;
+    for (size_t i = first; i < last; ++i) {
         const AircraftSighting& s = sightings[i];
         if (!s.other_seen || s.out) return testing::AssertionFailure() << "the other is out at clock " << s.clock;
         const double off = distance_to_track(s.other, track);
         if (off > TOLERANCE) return testing::AssertionFailure() << "held " << off << " units off its track at " << s.clock;
     }
-    if (distance(sightings[first].other, sightings.back().other) < 100 * 256)
+    if (distance(sightings[first].other, sightings[last - 1].other) < 100 * 256)
         return testing::AssertionFailure() << "it does not move";
     return testing::AssertionSuccess();
 }

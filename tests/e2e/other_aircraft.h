@@ -30,6 +30,7 @@ struct WorldPoint {
 
 struct AircraftSighting {
     int clock = 0;
+    long long real = 0;  // milliseconds by the machine's monotonic clock, which both runs share
     WorldPoint own;
     bool other_seen = false;  // this machine has a drone for the other player
     WorldPoint other;
@@ -53,6 +54,8 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
         for (std::string word; words >> word;) {
             if (word == "clock") {
                 words >> s.clock;
+            } else if (word == "real") {
+                words >> s.real;
             } else if (word == "own") {
                 words >> s.own.x >> s.own.y >> s.own.z;
             } else if (word == "player") {

@@ -227,6 +227,7 @@ void init_avionics() {
     build_airspeed_dial_table();
     build_ftit_dial_table();
     reset_steerpoint_passage();
+    reset_ils_deviations();
     reset_autoland();
     ground_scan_ran = air_scan_ran = 0;
     arm_quick_start();

@@ -3,16 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "library/3dvisual/ground_objects.h"
 #include "library/3dvisual/terrain.h"
-#include "library/3dvisual/world.h"
-#include "library/debug/fatal.h"
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
-#include "library/os/file.h"
-#include "library/system/memory.h"
 #include "source/base/failures.h"
 #include "source/drone/drone.h"
 #include "source/drone/user_drone.h"
@@ -22,7 +16,6 @@
 
 namespace vyr {
 
-Airfield airfield_table[MAX_AIRFIELDS] = {};
 int32_t current_airfield = 0;
 int32_t localizer_deviation = 0;
 int32_t glide_slope_deviation = 0;
@@ -34,8 +27,6 @@ int32_t ils_localizer_side = 1;
 
 namespace {
 
-constexpr const char* SOURCE = "source/avionics/ils";
-constexpr int64_t AIRFIELD_REACH = 3584001;  // 14,000 ft: a beacon nearer belongs to the airfield
 constexpr int64_t ROUTE_END_REACH = 2304000;  // 9,000 ft round the route's last waypoint
 constexpr int32_t GLIDE_SLOPE = 35791394;     // 3 degrees
 constexpr int32_t DEVIATION_LIMIT = 35672090;  // 2.99 degrees
@@ -44,20 +35,10 @@ constexpr int32_t CONE = 238609294;            // 20 degrees
 constexpr int64_t CONE_RANGE = 12 * NAUTICAL_MILE;
 constexpr int32_t NO_BEACON_LOCALIZER = int32_t(0x806D39E1u);
 constexpr int32_t NO_BEACON_GLIDE_SLOPE = 0x7F92C61F;
-constexpr int MAX_BEACONS = 512;
-constexpr int RECORD_SIZE = 32;
 
-int airfield_count = 0;
 char label[9] = {};
 char frequency[8] = {};
 char runway[4] = {};
-
-int32_t read_int32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
-
-int64_t horizontal_distance(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    const double dx = double(bx) - ax, dy = double(by) - ay;
-    return int64_t(std::sqrt(dx * dx + dy * dy));
-}
 
 bool has_beacon(const Airfield& a) { return a.beacons[0].type == OBJ_ILS_BEACON; }
 bool usable(const Airfield& a) { return a.in_use && has_beacon(a) && get_cell_side(a.x, a.y) != SIDE_ENEMY; }
@@ -67,65 +48,10 @@ int32_t limit_deviation(int32_t d) { return d > DEVIATION_LIMIT ? DEVIATION_LIMI
 int32_t needle(int32_t limited) { return int32_t(int64_t(limited) * 0x80000000ll / GLIDE_SLOPE); }
 
 int64_t distance_to(const IlsBeacon& b) {
-    return horizontal_distance(player_position->position.x, player_position->position.y, b.x, b.y);
-}
-
-void attach_beacon(const ground_object& object, int tile_x, int tile_y) {
-    IlsBeacon beacon = {};
-    beacon.tile_origin_x = tile_x << 22;
-    beacon.tile_origin_y = tile_y << 22;
-    beacon.x = beacon.tile_origin_x + object.x * 256;
-    beacon.y = beacon.tile_origin_y + object.y * 256;
-    beacon.tile_x = tile_x;
-    beacon.tile_y = tile_y;
-    beacon.runway_heading = uint32_t(object.heading) << 16;
-    beacon.runway_number = runway_number(beacon.runway_heading);
-    beacon.type = OBJ_ILS_BEACON;
-    for (int i = 0; i < airfield_count; ++i) {
-        Airfield& a = airfield_table[i];
-        if (horizontal_distance(a.x, a.y, beacon.x, beacon.y) >= AIRFIELD_REACH) continue;
-        for (IlsBeacon& slot : a.beacons) {
-            if (slot.type) continue;
-            slot = beacon;
-            return;
-        }
-        report_fatal_error("Run out of room in ILS beacon list for this group!", SOURCE, __LINE__);
-    }
-}
-
-void scan_beacons() {
-    int found = 0;
-    for (int tile_x = 0; tile_x < 64; ++tile_x)
-        for (int tile_y = 0; tile_y < 64; ++tile_y) {
-            int16_t* list = ground_object_tiles[tile_x * 64 + tile_y];
-            const int count = ground_object_count(list);
-            const ground_object* records = ground_object_records(list);
-            for (int i = 0; i < count && found < MAX_BEACONS; ++i) {
-                if (records[i].type != OBJ_ILS_BEACON) continue;
-                ++found;
-                attach_beacon(records[i], tile_x, tile_y);
-            }
-        }
-}
-
-void copy_text(char* to, const uint8_t* from, size_t size) {
-    std::memcpy(to, from, size);
-    to[size - 1] = 0;
+    return airfield_distance(player_position->position.x, player_position->position.y, b.x, b.y);
 }
 
 }  // namespace
-
-int32_t runway_number(uint32_t heading) {
-    int32_t n = int32_t((int64_t(int32_t(heading)) * 18 + (int64_t(1) << 30)) >> 31);
-    if (n < 0) n += 36;
-    return n == 0 ? 36 : n;
-}
-
-void clear_airfields() {
-    std::memset(airfield_table, 0, sizeof airfield_table);
-    airfield_count = 0;
-    current_airfield = 0;
-}
 
 void reset_ils_deviations() {
     localizer_deviation = glide_slope_deviation = 0;
@@ -133,54 +59,19 @@ void reset_ils_deviations() {
     ils_flag_off_course = 1;
 }
 
-void read_airfield_file(const char* theatre_directory) {
-    char name[160];
-    std::snprintf(name, sizeof name, "%sAIRFIELD.BIN", theatre_directory);
-    if (!check_file_exists(name)) return;
-    size_t size = 0;
-    auto* data = static_cast<uint8_t*>(load_file_alloc(name, &size, SOURCE, __LINE__));
-    if (!data || size < 4) report_fatal_error("%s: shorter than its record count", SOURCE, __LINE__, name);
-    const int32_t count = read_int32(data);
-    if (count < 0) report_fatal_error("%s: negative record count %d", SOURCE, __LINE__, name, count);
-    const int64_t needed = 4 + int64_t(count) * RECORD_SIZE;
-    if (int64_t(size) < needed)
-        report_fatal_error("%s: %d records need %lld bytes, the file has %zu", SOURCE, __LINE__, name, count,
-                           static_cast<long long>(needed), size);
-    airfield_count = count < MAX_AIRFIELDS ? count : MAX_AIRFIELDS;
-    for (int i = 0; i < airfield_count; ++i) {
-        const uint8_t* record = data + 4 + i * RECORD_SIZE;
-        Airfield& a = airfield_table[i];
-        copy_text(a.name, record, sizeof a.name);
-        copy_text(a.code, record + 17, sizeof a.code);
-        a.x = read_int32(record + 24);
-        a.y = read_int32(record + 28);
-        a.in_use = OBJ_ILS_BEACON;
-    }
-    free_memory(data, SOURCE, __LINE__);
-}
-
-void build_ils_beacon_lists() {
-    clear_airfields();
-    reset_ils_deviations();
-    read_airfield_file(world_settings.war_zone_directory);
-    scan_beacons();
-}
-
-int get_airfield_count() { return airfield_count; }
-
 void select_current_airfield() {
     current_airfield = 0;
     const Waypoint* last = user_drone && user_drone->first_waypoint ? get_last_waypoint(user_drone->first_waypoint) : nullptr;
     if (last) {
-        for (int i = 0; i < airfield_count; ++i) {
+        for (int i = 0; i < get_airfield_count(); ++i) {
             const Airfield& a = airfield_table[i];
-            if (usable(a) && horizontal_distance(a.x, a.y, get_waypoint_x(last), get_waypoint_y(last)) < ROUTE_END_REACH) {
+            if (usable(a) && airfield_distance(a.x, a.y, get_waypoint_x(last), get_waypoint_y(last)) < ROUTE_END_REACH) {
                 current_airfield = i;
                 return;
             }
         }
     }
-    for (int i = 0; i < airfield_count; ++i)
+    for (int i = 0; i < get_airfield_count(); ++i)
         if (usable(airfield_table[i])) {
             current_airfield = i;
             return;
@@ -188,8 +79,9 @@ void select_current_airfield() {
 }
 
 int next_airfield_key(int) {
-    for (int step = 1; step <= airfield_count; ++step) {
-        const int i = (current_airfield + step) % airfield_count;
+    const int count = get_airfield_count();
+    for (int step = 1; step <= count; ++step) {
+        const int i = (current_airfield + step) % count;
         if (usable(airfield_table[i])) {
             current_airfield = i;
             return 1;

@@ -10,7 +10,7 @@
 #include "library/config/prefs.h"
 #include "library/graphics/mouse.h"
 #include "library/graphics/palette.h"
-#include "source/avionics/landing_aid.h"
+#include "source/gameplay/airfields.h"
 
 namespace vyr {
 

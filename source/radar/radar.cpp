@@ -273,6 +273,16 @@ int submode_key(int) {
 
 }  // namespace
 
+int toggle_air_ground_mode(int) {
+    weapons_air_mode = !weapons_air_mode;
+    if (weapon_selected && weapon_info[selected_weapon].weapon_kind != WEAPON_KIND_GUN) select_next_weapon(-1);
+    radar_air_mode = weapons_air_mode;
+    radar_ground_mode = !weapons_air_mode;
+    post_message(weapons_air_mode ? "AIR MODE" : "GROUND MODE", 2, 400);
+    designated_target.kind = TARGET_NONE;
+    return 1;
+}
+
 void register_radar_keys() {
     add_hot_key(KEY_SHIFT | SCAN_BACKSPACE, target_step_key);
     add_hot_key(SCAN_O, auto_target_key);
@@ -284,6 +294,7 @@ void register_radar_keys() {
     add_hot_key(SCAN_K, dogfight_key);
     add_hot_key(SCAN_H, rcr_freeze_key);
     add_hot_key(SCAN_D, submode_key);
+    add_hot_key(KEY_ANY_MODIFIERS | SCAN_KEYPAD_3, toggle_air_ground_mode);
     watch_debug_value("Current Priority", 0, &designated_target.priority);
     watch_debug_value("Current Lazer", 0, &laser_spot_target.priority);
 }

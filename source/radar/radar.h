@@ -1,7 +1,8 @@
 // The player's radar settings and everything that changes them: power, air and ground modes with
 // their sub-modes, the range steps with the scan volume of each, the scan-centre slew, the paced
-// cursor steps, the radar and targeting keys and the automatic ECM. The scans, the target
-// selection and the radar page read these settings every frame.
+// cursor steps, the radar and targeting keys (the air/ground switch sets the weapons' mode too) and
+// the automatic ECM. The scans, the target selection and the radar page read these settings every
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,10 @@ extern Vector3 frozen_position;
 // 10 nm GVT, automatic targeting on and nothing designated.
 void init_radar();
 void register_radar_keys();
+// Keypad 3 under any modifiers, the master switch of radar and weapons alike: flips the weapons'
+// mode, reselects a weapon that no longer suits it, sets the radar's mode to match and drops the
+// designation.
+int toggle_air_ground_mode(int key_code = 0);
 // In air mode: the scan-table row of requested_range_nm for the sub-mode (RCR keeps its range).
 void set_radar_scan();
 // The range step of the current mode: direction 1 up, anything else down.

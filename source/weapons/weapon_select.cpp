@@ -18,7 +18,6 @@
 #include "source/drone/waypoint.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
-#include "source/radar/radar.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
 #include "source/sound/triggers.h"
@@ -227,16 +226,6 @@ void cycle_release_quantity() {
     hardpoints[mirror].release_quantity = hardpoints[h].release_quantity;
 }
 
-int toggle_air_ground_mode(int) {
-    weapons_air_mode = !weapons_air_mode;
-    if (weapon_selected && weapon_info[selected_weapon].weapon_kind != WEAPON_KIND_GUN) select_next_weapon(-1);
-    radar_air_mode = weapons_air_mode;
-    radar_ground_mode = !weapons_air_mode;
-    post_message(weapons_air_mode ? "AIR MODE" : "GROUND MODE", 2, 400);
-    designated_target.kind = TARGET_NONE;
-    return 1;
-}
-
 int launch_flare(int key_code) {
     if (!weapon_key_gate(key_code)) return 0;
     return launch_decoy(WEAPON_FLARE, weapon_info[WEAPON_FLARE].fire_interval / 2, launch_drone_flare, send_flare_launch);
@@ -321,7 +310,6 @@ void register_weapon_keys() {
                 {SCAN_C, launch_chaff},
                 {SCAN_F, launch_flare},
                 {SCAN_T, recon_key},
-                {KEY_ANY_MODIFIERS | SCAN_KEYPAD_3, toggle_air_ground_mode},
                 {SCAN_J, jettison_tanks},
                 {KEY_CTRL | SCAN_J, jettison_stores},
                 {KEY_ALT | SCAN_J, jettison_all},

@@ -6,7 +6,7 @@
 namespace vyr {
 
 // The weapon keys, newest matched first: Enter under any modifiers, Space held and pressed, C, F,
-// T, keypad 3, J, Ctrl+J, Alt+J and Shift+Enter.
+// T, J, Ctrl+J, Alt+J and Shift+Enter.
 void register_weapon_keys();
 
 // The release latch: set by a selection so that a held release key does not fire the weapon just
@@ -47,8 +47,6 @@ int select_weapon_key(int key_code);
 int select_previous_key(int key_code);
 // Alt+Enter: the selected bomb's release quantity 1, 2, .. up to the rounds on the pair.
 void cycle_release_quantity();
-// Keypad 3: flips the mode, reselects a weapon that no longer suits and drops the designation.
-int toggle_air_ground_mode(int key_code = 0);
 // F and C: one flare a second, one chaff bundle every two seconds; 0 when nothing was released.
 int launch_flare(int key_code);
 int launch_chaff(int key_code);

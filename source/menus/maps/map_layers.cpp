@@ -20,7 +20,7 @@
 #include "library/ui/repaint.h"
 #include "library/ui/setattr.h"
 #include "library/ui/window.h"
-#include "source/avionics/landing_aid.h"
+#include "source/gameplay/airfields.h"
 #include "source/gameplay/gameplay_grid.h"
 #include "source/menus/debrief/debrief.h"
 #include "source/menus/front_end.h"

@@ -7,7 +7,7 @@
 
 #include "library/maths/units.h"
 #include "source/avionics/mfd.h"
-#include "source/weapons/weapon_select.h"
+#include "source/radar/radar.h"
 #include "tests/source/avionics/threat_world.h"
 #include "tests/support/recording_plot.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "source/weapons/weapon_select.h"
+#include "source/radar/radar.h"
 #include "tests/source/avionics/threat_world.h"
 
 namespace vyr {

@@ -4,7 +4,7 @@
 
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
-#include "source/weapons/weapon_select.h"
+#include "source/radar/radar.h"
 #include "tests/source/radar/radar_world.h"
 
 namespace vyr {

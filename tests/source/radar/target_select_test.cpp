@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/avionics/targeting_pod.h"
-#include "source/weapons/weapon_select.h"
+#include "source/radar/radar.h"
 #include "tests/source/radar/radar_world.h"
 
 namespace vyr {

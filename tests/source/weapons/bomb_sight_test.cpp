@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "library/maths/units.h"
+#include "source/radar/radar.h"
 #include "tests/source/weapons/common.h"
 #include "tests/source/weapons/stores_world.h"
 

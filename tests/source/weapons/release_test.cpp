@@ -7,6 +7,7 @@
 #include "library/maths/units.h"
 #include "source/base/net_game.h"
 #include "source/models/engine.h"
+#include "source/radar/radar.h"
 #include "source/weapons/aiming_modes.h"
 #include "source/weapons/bomb_sight.h"
 #include "source/weapons/weapons_frame.h"

@@ -12,7 +12,7 @@
 #include "library/maths/units.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
-#include "source/avionics/landing_aid.h"
+#include "source/gameplay/airfields.h"
 #include "source/gameplay/gameplay_grid.h"
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_layers.h"

@@ -37,13 +37,6 @@ inline int bind_loopback(int port) {
 // process has claimed; claimed now.
 inline int free_port_block(int from = 0) { return free_udp_ports(std::max(from, 47600 + 16 * (getpid() % 64)), 16); }
 
-// True once someone holds the port.
-inline bool port_taken(int port) {
-    int fd = bind_loopback(port);
-    if (fd >= 0) close(fd);
-    return fd < 0;
-}
-
 inline const std::string INTO_LOBBY = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
 
 inline std::string settings(const char* name) {
@@ -56,7 +49,7 @@ inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const
                                                  const std::vector<std::string>& bravo_environment, int alpha_port) {
     return {PairedRun{alpha, alpha_environment, {{"prefs.cfg", settings("ALPHA")}}},
             PairedRun{bravo, bravo_environment, {{"prefs.cfg", settings("BRAVO")}},
-                      [alpha_port] { return port_taken(alpha_port); }}};
+                      [alpha_port] { return !udp_port_free(alpha_port); }}};
 }
 
 inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,

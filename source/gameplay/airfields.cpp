@@ -25,7 +25,6 @@ int airfield_count = 0;
 
 int32_t read_int32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
-
 void attach_beacon(const ground_object& object, int tile_x, int tile_y) {
     IlsBeacon beacon = {};
     beacon.tile_origin_x = tile_x << 22;

@@ -29,21 +29,11 @@ inline int free_loopback_port() {
     return ntohs(address.sin_port);
 }
 
-// Whether a UDP port can be bound now, read from the kernel's socket tables: a probe that bound
-// the port itself would, for that moment, take it from a game binding it, which then takes the
-// next port of its block and swaps the pair's roles. Without the tables, the probe binds.
+// Whether no socket holds the UDP port now, read from the kernel's socket tables: a probe that
+// bound the port itself would, for that moment, take it from a game binding it, which then takes
+// the next port of its block and swaps the pair's roles.
 inline bool udp_port_free(int port) {
     std::ifstream tables[] = {std::ifstream("/proc/net/udp"), std::ifstream("/proc/net/udp6")};
-    if (!tables[0]) {
-        int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(fd);
-        return bound;
-    }
     // "  sl  local_address rem_address ...", then a line a socket: "0: 0100007F:BA30 ...".
     for (std::ifstream& table : tables)
         for (std::string line; std::getline(table, line);) {

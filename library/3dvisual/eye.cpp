@@ -4,6 +4,7 @@
 #include "library/3dvisual/terrain.h"
 #include "library/3dvisual/view.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 
 namespace vyr {
 
@@ -36,7 +37,7 @@ constexpr int FAR_BLOCK_SHIFT = 26;
 constexpr int64_t FAR_GRID_OFFSET = 0x18000000;  // six blocks of 2^26 west and south of the world
 constexpr int64_t WORLD_LIMIT = 0x0FFFFFFF;
 constexpr int64_t FAR_GRID_LIMIT = 0x3FFFFFFF;
-constexpr int32_t EYE_CLEARANCE = 256;  // one foot
+constexpr int32_t EYE_CLEARANCE = FOOT;
 constexpr int32_t SHADOW_SUN_LIMIT = int32_t(0xF8E38E39);  // -10 degrees: a lower sun casts none
 constexpr uint32_t STRAIGHT_UP = 0x40000000;
 constexpr uint32_t STRAIGHT_DOWN = 0xC0000000;

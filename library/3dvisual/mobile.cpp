@@ -11,6 +11,7 @@
 #include "library/3dvisual/tiles.h"
 #include "library/3dvisual/view.h"
 #include "library/debug/fatal.h"
+#include "library/maths/units.h"
 
 namespace vyr {
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* SOURCE = "library/3dvisual/mobobjs";
 constexpr int32_t SHADOW_RANGE = 0x80000;  // shadows further ahead than 2048 ft are not drawn
-constexpr int32_t SHADOW_LIFT = 256;       // a shadow lies at least a foot below its object
+constexpr int32_t SHADOW_LIFT = FOOT;      // a shadow lies at least a foot below its object
 
 MobileHook link_hook = nullptr;
 MobileHook unlink_hook = nullptr;

@@ -11,6 +11,8 @@ constexpr int32_t FOOT = 256;
 constexpr int32_t DEGREE = 11930465;
 // 6,076 ft.
 constexpr int32_t NAUTICAL_MILE = 6076 * FOOT;
+// 5,280 ft.
+constexpr int32_t STATUTE_MILE = 5280 * FOOT;
 // A knot in world units a second.
 constexpr int32_t KNOT = 432;
 constexpr int32_t TICKS_PER_SECOND = 200;

@@ -1,6 +1,7 @@
 #include "source/avionics/flight_data.h"
 
 #include "library/3dvisual/terrain.h"
+#include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/avionics/landing_aid.h"
 #include "source/base/failures.h"
@@ -27,7 +28,6 @@ int32_t collision_call_timer = 0;
 namespace {
 
 constexpr int32_t INTERNAL_FUEL_CAPACITY = 6972;
-constexpr int32_t STATUTE_MILE = 0x14a000;
 constexpr int SPEECH_LANDING = 50;
 constexpr int SPEECH_COLLISION_ALERT = 196;
 constexpr int SPEECH_FUEL = 198;

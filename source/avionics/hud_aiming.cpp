@@ -36,7 +36,7 @@ namespace vyr {
 namespace {
 
 constexpr const char* SOURCE = "source/avionics/hud_aiming";
-constexpr int32_t TEN_MILES = 0xED5800;
+constexpr int32_t TEN_MILES = 10 * NAUTICAL_MILE;
 constexpr int32_t GUN_RING_REACH = 0x2EE000;  // 12,000 ft
 constexpr int LIFT = HUD_TEXT_LIFT;
 

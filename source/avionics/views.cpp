@@ -511,7 +511,7 @@ void ejection_camera(Pose& camera) {
     if (e.thrust < 0.1 && !ground_above) e.parachute = 1;
     if (ground_above) e.ground_contact = 1;
     const double rise = (0x3200 + std::abs(player_flight_data.vertical_speed) / 60.0) * frame_seconds;
-    const double ahead = e.airspeed * 432 * e.thrust * frame_seconds;
+    const double ahead = e.airspeed * KNOT * e.thrust * frame_seconds;
     e.seat.position = moved(e.seat.position, along(e.seat.matrix, {0, int32_t(ahead), int32_t(rise)}));
     camera = e.seat;
     if (e.parachute || e.ground_contact) {

@@ -42,8 +42,8 @@ constexpr const char* SOURCE = "source/drone/air_steering";
 constexpr int32_t MAX_ALTITUDE = 12800000;       // 50,000 ft
 constexpr int32_t LANDING_REACH = 77760;         // where a helicopter slows for its landing point
 constexpr int32_t LANDING_HOVER_REACH = 25920;   // where it sinks onto it
-constexpr int32_t FLY_WITH_USER_NEAR = 0x294000;  // 2 miles
-constexpr int32_t FLY_WITH_USER_FAR = 0x528000;   // 4 miles
+constexpr int32_t FLY_WITH_USER_NEAR = 2 * STATUTE_MILE;
+constexpr int32_t FLY_WITH_USER_FAR = 4 * STATUTE_MILE;
 constexpr int32_t FLY_WITH_USER_TOP = 800 * KNOT;
 
 int32_t per_step(int32_t rate) { return mul31(rate, frame_fraction); }

@@ -28,9 +28,9 @@ namespace {
 constexpr const char* SOURCE = "source/drone/drone";
 constexpr int32_t PLACEHOLDER_OBJECT = 34;
 
-constexpr int32_t ATTENTION_4_MILES = 0x528000;
-constexpr int32_t ATTENTION_7_MILES = 0x906000;
-constexpr int32_t ATTENTION_10_MILES = 0xce4000;
+constexpr int32_t ATTENTION_4_MILES = 4 * STATUTE_MILE;
+constexpr int32_t ATTENTION_7_MILES = 7 * STATUTE_MILE;
+constexpr int32_t ATTENTION_10_MILES = 10 * STATUTE_MILE;
 
 Drone drone_pool[MAX_DRONES];
 int32_t drone_used[MAX_DRONES];

@@ -7,6 +7,7 @@
 
 #include "library/3dvisual/instance.h"
 #include "library/maths/matrix.h"
+#include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/drone/notify.h"
 #include "source/drone/task.h"
@@ -82,8 +83,8 @@ constexpr uint32_t DRONE_FLAG_GEAR_SHOWN = 1u << 24;
 
 // AI aircraft show their gear at or below this altitude and speed (world units, units a second).
 constexpr int32_t GEAR_DOWN_ALTITUDE = 90 * 256;
-constexpr int32_t GEAR_DOWN_SPEED_AIRCRAFT = 180 * 432;
-constexpr int32_t GEAR_DOWN_SPEED_HELICOPTER = 60 * 432;
+constexpr int32_t GEAR_DOWN_SPEED_AIRCRAFT = 180 * KNOT;
+constexpr int32_t GEAR_DOWN_SPEED_HELICOPTER = 60 * KNOT;
 
 // The drone's sub-objects chosen at each build of its 3D object.
 constexpr int DRONE_PART_LIST_SIZE = 20;

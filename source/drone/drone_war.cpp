@@ -7,6 +7,7 @@
 #include "library/3dvisual/ground_objects.h"
 #include "library/debug/fatal.h"
 #include "library/maths/matrix.h"
+#include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/avionics/threat_warning.h"
 #include "source/base/frame_clock.h"
@@ -30,7 +31,7 @@ namespace vyr {
 namespace {
 
 constexpr const char* SOURCE = "source/drone/drone_war";
-constexpr int32_t SITE_RANGE_LIMIT = 0x528000;
+constexpr int32_t SITE_RANGE_LIMIT = 4 * STATUTE_MILE;
 constexpr double BOMB_RELEASE_WINDOW = 0.1;  // seconds
 constexpr double NEVER = 2147483647.0;
 constexpr int TILE_SHIFT = 22;

@@ -10,6 +10,7 @@
 #include "library/debug/fatal.h"
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
+#include "library/maths/units.h"
 #include "source/base/frame_clock.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_weapons.h"
@@ -35,7 +36,7 @@ constexpr int32_t AIM_DELAY = 1000;  // ticks a raised weapon stays up
 constexpr int32_t PRONE_DELAY = 1000;
 constexpr int32_t ARRIVAL_DISTANCE = 0x500;    // 5 ft
 constexpr int32_t GET_IN_DISTANCE = 0xf00;     // 15 ft
-constexpr uint32_t WALK_TURN_TOLERANCE = 0xb60b61;  // one degree
+constexpr uint32_t WALK_TURN_TOLERANCE = DEGREE;
 constexpr double WALK_TURN_RATE = 0x20000000;       // 45 degrees a second
 constexpr double AIM_TURN_RATE = 0x40000000;        // 90 degrees a second
 constexpr int32_t CARRIER_TOP_SPEED = 0x6c0;

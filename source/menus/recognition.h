@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/maths/matrix.h"
+#include "library/maths/units.h"
 #include "library/system/event.h"
 
 namespace vyr {
@@ -19,7 +20,7 @@ constexpr int VIEWER_SUB_OBJECTS = 20;
 constexpr int32_t VIEWER_LIST_END = -1;
 // A distance of 0 frames the object at its r: the larger of its radius and height.
 constexpr int32_t FRAME_AT_SIZE = 0;
-constexpr uint32_t VIEWER_TURN = 0xB60B61;  // one degree a frame
+constexpr uint32_t VIEWER_TURN = DEGREE;  // a frame
 constexpr uint32_t VIEWER_PRIORITY = 10000;
 
 // One object of a list: where it is framed from and what fills its variable sub-object slots,

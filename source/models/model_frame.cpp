@@ -1,22 +1,22 @@
 #include "source/models/model_frame.h"
 
 #include "library/3dvisual/terrain.h"
+#include "library/maths/units.h"
 
 namespace vyr {
 
 namespace {
 
-constexpr double UNITS_PER_FOOT = 256.0;
 constexpr double FIXED_SCALE = 2147483647.0;
 
 }  // namespace
 
 Vector3d world_to_model_vector(const Vector3& in) {
-    return {in.y / UNITS_PER_FOOT, in.x / UNITS_PER_FOOT, -in.z / UNITS_PER_FOOT};
+    return {in.y / double(FOOT), in.x / double(FOOT), -in.z / double(FOOT)};
 }
 
 Vector3 model_to_world_vector(const Vector3d& in) {
-    return {int32_t(in.y * UNITS_PER_FOOT), int32_t(in.x * UNITS_PER_FOOT), int32_t(-(in.z * UNITS_PER_FOOT))};
+    return {int32_t(in.y * FOOT), int32_t(in.x * FOOT), int32_t(-(in.z * FOOT))};
 }
 
 Matrix3 model_to_world_matrix(const DirectionCosines& dcm) {
@@ -29,7 +29,7 @@ Matrix3 model_to_world_matrix(const DirectionCosines& dcm) {
 }
 
 double model_ground_z(double north, double east) {
-    return -get_ground_height(int32_t(east * UNITS_PER_FOOT), int32_t(north * UNITS_PER_FOOT)) / UNITS_PER_FOOT;
+    return -get_ground_height(int32_t(east * FOOT), int32_t(north * FOOT)) / double(FOOT);
 }
 
 int32_t radians_to_angle(double radians) { return int32_t(radians * FIXED_SCALE / MODEL_PI); }

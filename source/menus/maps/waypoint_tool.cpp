@@ -233,7 +233,6 @@ namespace {
 
 constexpr int DRAG_START_PIXELS = 4;
 constexpr int ROUTE_RUBBER_FIRST_SLOT = 2;
-constexpr int32_t MILE = 1351680;
 constexpr int TICKS_PER_SECOND = 200;
 constexpr int32_t DEPLOY_RADIUS = 2520000;  // 3 km
 constexpr int POSITION_DIGITS = 6, ALTITUDE_DIGITS = 5, SPEED_DIGITS = 4;
@@ -550,7 +549,7 @@ void refresh_waypoint_info() {
     format_time(text, sizeof text, w);
     set_ui_text(info_time, text);
     std::snprintf(text, sizeof text, "Length this leg: %dft (%d miles)", int(w->leg_distance / FOOT),
-                  int(w->leg_distance / MILE));
+                  int(w->leg_distance / STATUTE_MILE));
     set_ui_text(info_leg, text);
     info_type = shown_waypoint_type(w);
     set_ui_text(info_type_button, type_name(info_type));

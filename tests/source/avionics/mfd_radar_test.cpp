@@ -123,10 +123,10 @@ TEST_F(RadarPage, GroundTargetsAreLabelledByTheNamingSwitchAndSide) {
 TEST_F(RadarPage, AnAirTargetShowsItsAltitudeBearingClosingAndOwnSpeed) {
     air();
     Drone* target = fighter(ENEMY, ahead(0, -5 * NAUTICAL_MILE, 12000 * FOOT), 0x40000000);
-    target->speed = 250 * 432;
+    target->speed = 250 * KNOT;
     designated_target = target->target;
     designated_target.offset = {-5 * NAUTICAL_MILE, 0, 2000 * FOOT};
-    designated_target.vector = {-300 * 432, 0, 0};
+    designated_target.vector = {-300 * KNOT, 0, 0};
     draw();
     EXPECT_EQ(text_at(-46, 68), "120") << "hundreds of feet";
     EXPECT_EQ(text_at(-30, 68), std::string("TGT: ") + get_target_name(&designated_target, 0));

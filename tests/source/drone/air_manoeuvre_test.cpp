@@ -233,7 +233,7 @@ TEST_F(AirManoeuvre, ALandingFarOffTheRunwayLineGoesRoundToTheApproach) {
 TEST_F(AirManoeuvre, TheApproachSpeedFallsTowardTouchdownBelowTheMinimumSpeed) {
     Drone* jet = make(F15, {{1000000, 1000000, 0, 150}});
     Drone* transport = make(TRANSPORT, {{1000000, 1000000, 0, 150}});
-    constexpr int32_t TWO_MILES = 2 * 1351680;
+    constexpr int32_t TWO_MILES = 2 * STATUTE_MILE;
     EXPECT_EQ(get_approach_speed(jet, 0), 30720);
     EXPECT_EQ(get_approach_speed(jet, TWO_MILES), 30720 + int32_t(int64_t(TWO_MILES) * 125440 / 4055040));
     EXPECT_GT(get_approach_speed(jet, TWO_MILES), 250 * KNOT);

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int TANKER = 574;        // ship kind 0
 constexpr int PATROL_BOAT = 514;   // ship kind 5
-constexpr int32_t MILE = 1351680;
 
 struct AirWaypoint {
     int32_t x, y, z;
@@ -205,7 +204,7 @@ TEST_F(AirSteering, FlyingWithThePlayerItWantsHisSpeedNearAndEightHundredKnotsFa
     for (const Case& c : cases) {
         player_flight_data.airspeed = c.knots;
         wingman->pose.position = {1000000, 1000000, 100000};
-        const Vector3 goal{1000000 + c.miles_from_goal_x2 * MILE / 2, 1000000, 100000};
+        const Vector3 goal{1000000 + c.miles_from_goal_x2 * STATUTE_MILE / 2, 1000000, 100000};
         EXPECT_EQ(choose_air_speed(wingman, goal, 0, 0), c.speed) << c.miles_from_goal_x2 << " " << c.knots;
     }
     player_flight_data = saved;

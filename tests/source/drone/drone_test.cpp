@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/maths/random.h"
+#include "library/maths/units.h"
 #include "source/drone/formations.h"
 #include "source/drone/selection.h"
 #include "source/models/flight_model.h"
@@ -130,9 +131,9 @@ TEST_F(Drones, AttentionFollowsTheTaskTypeAndTheEnemysSkill) {
         int32_t range;
     };
     const Case cases[] = {{TASK_UNKNOWN, 0},           {TASK_ARTILLERY_RECON, 0},  {TASK_EVACUATION_AIR_DEFENCE, 0},
-                          {TASK_COUNTER_AIR, 0x906000}, {TASK_ARTILLERY_AIR_DEFENCE, 0x906000},
-                          {TASK_OFFENSIVE_SWEEP, 0xce4000}, {TASK_COMBAT_AIR_PATROL, 0xce4000},
-                          {TASK_STRIKE, 0x528000},      {TASK_GROUND_VEHICLE_LOOPING, 0x528000}};
+                          {TASK_COUNTER_AIR, 7 * STATUTE_MILE}, {TASK_ARTILLERY_AIR_DEFENCE, 7 * STATUTE_MILE},
+                          {TASK_OFFENSIVE_SWEEP, 10 * STATUTE_MILE}, {TASK_COMBAT_AIR_PATROL, 10 * STATUTE_MILE},
+                          {TASK_STRIKE, 4 * STATUTE_MILE}, {TASK_GROUND_VEHICLE_LOOPING, 4 * STATUTE_MILE}};
     Task* allied = task(SIDE_ALLIED);
     Drone* d = create_drone(allied);
     for (const Case& c : cases) {
@@ -142,7 +143,7 @@ TEST_F(Drones, AttentionFollowsTheTaskTypeAndTheEnemysSkill) {
     forces_type = 0;
     Task* enemy = task(SIDE_ENEMY, TASK_STRIKE);
     Drone* e = create_drone(enemy);
-    EXPECT_EQ(e->attention_range, int32_t(int64_t(0x528000) * get_skill_range_percent() / 100));
+    EXPECT_EQ(e->attention_range, int32_t(int64_t(4 * STATUTE_MILE) * get_skill_range_percent() / 100));
     EXPECT_FATAL(set_task_type(enemy, TASK_END), "Can't set attention level for unknown task type");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/3dvisual/terrain.h"
+#include "library/maths/units.h"
 #include "source/base/net_game.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
@@ -190,14 +191,14 @@ TEST_F(RemoteDrones, ARemoteStateMovesTheDroneAndAtTheOriginFiresNothing) {
     EXPECT_EQ(d->pose.position.x, there.x);
     EXPECT_EQ(d->pose.position.y, there.y);
     EXPECT_EQ(d->pose.position.z, there.z);
-    EXPECT_EQ(d->speed, 4000 * 432);
+    EXPECT_EQ(d->speed, 4000 * KNOT);
 
     p.pose.position = {0, 0, 0};
     p.speed = 300;
     p.weapon = WEAPON_AIM_9M;
     update_remote_drones();
     EXPECT_EQ(d->pose.position.x | d->pose.position.y | d->pose.position.z, 0);
-    EXPECT_EQ(d->speed, 300 * 432);
+    EXPECT_EQ(d->speed, 300 * KNOT);
     EXPECT_EQ(p.weapon, WEAPON_AIM_9M) << "still pending";
     EXPECT_EQ(live_rounds(WEAPON_AIM_9M), 0);
 }

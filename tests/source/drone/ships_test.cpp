@@ -245,7 +245,7 @@ TEST_F(Carriers, ThePlayerUnderAutolandEndsItsRouteParkedInItsDeckSlot) {
     Drone* ship = make(ASSAULT_SHIP);
     route(ship, {{9000000, 9000000, 0}, {9000000, 12000000, 0}}, 4320);
     Drone* jet = make(225, TASK_ESCORT_COVER);
-    route(jet, {{9000000, 9000000, 0}, {9300000, 9200000, 2000 * FOOT}, {9000000, 9000000, 0}}, 300 * 432);
+    route(jet, {{9000000, 9000000, 0}, {9300000, 9200000, 2000 * FOOT}, {9000000, 9000000, 0}}, 300 * KNOT);
     ASSERT_EQ(add_carrier_aircraft(jet), 1);
     place_drones_at_start();
     const uint8_t slot = jet->deck_slot;
@@ -260,7 +260,7 @@ TEST_F(Carriers, ThePlayerUnderAutolandEndsItsRouteParkedInItsDeckSlot) {
     ASSERT_TRUE(get_deck_slot_position(jet, at));
     move_mobile_object(&jet->object, at.x - jet->pose.position.x, at.y - jet->pose.position.y,
                        at.z + 20 * FOOT - jet->pose.position.z);
-    jet->speed = 120 * 432;
+    jet->speed = 120 * KNOT;
     advance_air_waypoint(jet);
     autoland_engaged = 0;
     EXPECT_EQ(jet->pose.position.z, DECK);
@@ -276,7 +276,7 @@ TEST_F(Carriers, AParkedHelicopterFliesItsRouteAndLandsBackOnItsSlotOfTheMovingS
     Drone* ship = make(ASSAULT_SHIP);
     route(ship, {{9000000, 9000000, 0}, {9000000, 12000000, 0}}, 4320);
     Drone* helicopter = make(AH64, TASK_ESCORT_COVER);
-    route(helicopter, {{9000000, 9000000, 0}, {9300000, 9200000, 200 * FOOT}, {9000000, 9400000, 0}}, 30 * 432, 200);
+    route(helicopter, {{9000000, 9000000, 0}, {9300000, 9200000, 200 * FOOT}, {9000000, 9400000, 0}}, 30 * KNOT, 200);
     place_drones_at_start();
     ASSERT_TRUE(helicopter->mission_flags & DRONE_FLAG_ON_CARRIER);
     const uint8_t slot = helicopter->deck_slot;

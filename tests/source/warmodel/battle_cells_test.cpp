@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
+#include "library/maths/units.h"
 #include "source/base/frame_clock.h"
 #include "tests/source/drone/armed_world.h"
 
 namespace vyr {
 namespace {
 
-constexpr int32_t FT = 256;
-constexpr int32_t TANK_SPEED = 20 * 432;
+constexpr int32_t TANK_SPEED = 20 * KNOT;
 
 // Cell 1: four allied tanks west of the battle point facing four enemy tanks east of it, each on
 // a route of three waypoints whose middle one, the Target, is where the battle holds them.
@@ -40,10 +40,10 @@ protected:
         set_task_type(task, TASK_TANK_FORMATION);
         set_task_battle_cell(task, 1);
         for (int i = 0; i < 4; ++i) {
-            const Vector3 at = {HERE.x + east * 1500 * FT, HERE.y + (i - 2) * 200 * FT, 0};
+            const Vector3 at = {HERE.x + east * 1500 * FOOT, HERE.y + (i - 2) * 200 * FOOT, 0};
             Drone* d = create_drone(task);
             set_drone_type(d, TANK);
-            const int32_t xs[] = {at.x + east * 1000 * FT, at.x, at.x - east * 1000 * FT};
+            const int32_t xs[] = {at.x + east * 1000 * FOOT, at.x, at.x - east * 1000 * FOOT};
             const int types[] = {WAYPOINT_DEPARTURE, WAYPOINT_TARGET, WAYPOINT_TURNING};
             for (int n = 0; n < 3; ++n) {
                 Waypoint* w = append_waypoint(d);
@@ -159,7 +159,7 @@ TEST_F(BattleCells, TheWeakerGroupRetreatsAndTheStrongerAdvances) {
                 EXPECT_EQ(d->speed, TANK_SPEED);
                 const Waypoint* w = d->current_waypoint;
                 EXPECT_EQ(d->heading, compute_bearing(w->x - d->pose.position.x, w->y - d->pose.position.y));
-                EXPECT_EQ(d->remaining_distance, 1000 * FT);
+                EXPECT_EQ(d->remaining_distance, 1000 * FOOT);
             }
         }
     }

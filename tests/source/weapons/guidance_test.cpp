@@ -10,6 +10,7 @@
 #include "library/3dvisual/objects.h"
 #include "library/3dvisual/view.h"
 #include "library/maths/random.h"
+#include "library/maths/units.h"
 #include "source/base/failures.h"
 #include "source/base/net_game.h"
 #include "source/base/skill.h"
@@ -47,7 +48,7 @@ protected:
 
     // A flying drone of the side at the point heading `heading` at `speed_kt`.
     Drone* flyer(const Vector3& p, uint32_t heading = 0, int32_t speed_kt = 0, int side = SIDE_ENEMY) {
-        Drone* d = drone_at(p, speed_kt * 432, AH64C);
+        Drone* d = drone_at(p, speed_kt * KNOT, AH64C);
         d->drone_class = DRONE_CLASS_AIRCRAFT;
         d->heading = heading;
         build_rotation_matrix(heading, 0, 0, d->pose.matrix);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "library/maths/units.h"
 #include "source/base/skill.h"
 #include "source/models/flight_model.h"
 #include "source/weapons/launch_sound.h"
@@ -108,7 +109,7 @@ TEST_F(Launch, AShellWithoutSpreadLandsOnItsAimAndOneFromAfarStillLandsInTheFutu
 TEST_F(Launch, ThePlayersRippleSpreadsOnlyBeyondTwoStores) {
     Drone* player = drone_at(MIDDLE);
     user_drone = player;
-    place_flight_model(MIDDLE, 0, 0, 0, 400 * 432, 0, 0);
+    place_flight_model(MIDDLE, 0, 0, 0, 400 * KNOT, 0, 0);
     Vector3 v;
     player_model_velocity(v);
     ASSERT_GT(v.y, 0) << "the flight model does not fly";

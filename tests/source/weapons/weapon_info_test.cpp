@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "library/maths/units.h"
 #include "tests/library/3dvisual/header_table.h"
 #include "tests/support/scratch.h"
 #include "tests/support/paths.h"
@@ -14,7 +15,6 @@
 namespace vyr {
 namespace {
 
-constexpr int32_t FT = 256;
 
 TEST(WeaponInfo, TheTableHoldsTheListInWorldUnitsAndBinaryAngles) {
     struct Case {
@@ -32,12 +32,12 @@ TEST(WeaponInfo, TheTableHoldsTheListInWorldUnitsAndBinaryAngles) {
         {"R60 AAM round weight", double(weapon_table[9].round_weight), 55},
         {"R60 AAM mount weight", double(weapon_table[9].mount_weight), 50},
         {"AIM-9M closing time", weapon_table[23].closing_time_factor, double(30.21f)},
-        {"AGM-114A motor 280 ft/s2", double(weapon_table[2].motor_acceleration), 280 * FT},
+        {"AGM-114A motor 280 ft/s2", double(weapon_table[2].motor_acceleration), 280 * FOOT},
         {"Stinger guidance start in world units", double(weapon_table[6].guidance_start_distance), 108480},
         {"GUN rounds", double(weapon_table[21].rounds_per_station), 512},
         {"AMRAAM top speed in world units", double(weapon_table[24].top_speed), 993600},
         {"Flare as Chaff: its fire interval", double(weapon_table[7].fire_interval), 400},
-        {"AIM-9M as Sparrow: Sparrow's launch speed", double(weapon_table[23].launch_speed), 30 * FT},
+        {"AIM-9M as Sparrow: Sparrow's launch speed", double(weapon_table[23].launch_speed), 30 * FOOT},
         {"jettisoned CBU-15 falls as the MK-82", double(weapon_table[108].round_class), ROUND_CLASS_BOMB},
         {"jettisoned CBU-15 model", double(weapon_table[108].round_object), 1157},
     };

@@ -14,6 +14,7 @@
 #include "library/graphics/font.h"
 #include "library/graphics/plot.h"
 #include "library/graphics/screen.h"
+#include "library/maths/units.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
 #include "source/gameplay/defence_sites.h"
@@ -140,7 +141,7 @@ protected:
             w->x = CENTRE + int32_t(i) * 100 * SCALE;
             w->y = CENTRE + int32_t(drones.size()) * 50 * SCALE;
             w->z = 5000 * 256;
-            w->speed = 400 * 432;
+            w->speed = 400 * KNOT;
         }
         drones.push_back(drone);
         return drone;
@@ -341,12 +342,12 @@ TEST_F(MapPlanner, TheInformationBoxShowsTimeWithWaitsTheLegAndTheShownType) {
     Waypoint* w[6];
     w[0] = drone->first_waypoint;
     for (int i = 1; i < 6; ++i) w[i] = w[i - 1]->next;
-    w[1]->x = w[0]->x + 2 * 1351680;  // two miles east, at the same altitude
+    w[1]->x = w[0]->x + 2 * STATUTE_MILE;  // two miles east, at the same altitude
     w[0]->wait = 10 * 200 + 150;       // whole seconds only
     w[1]->wait = 5 * 200;
     select_waypoint(w[1]);
     refresh_waypoint_info();
-    EXPECT_EQ(text_of("Waypoint Leg"), "Length this leg: " + std::to_string(2 * 1351680 / 256) + "ft (2 miles)");
+    EXPECT_EQ(text_of("Waypoint Leg"), "Length this leg: " + std::to_string(2 * STATUTE_MILE / FOOT) + "ft (2 miles)");
     const int seconds = w[1]->arrival_time / 200 + 15;
     char expected[64];
     std::snprintf(expected, sizeof expected, "Time to this waypoint: %d:%.2d:%.2d", seconds / 3600, seconds / 60 % 60,
@@ -372,7 +373,7 @@ TEST_F(MapPlanner, TheInformationBoxShowsTimeWithWaitsTheLegAndTheShownType) {
 
 TEST_F(MapPlanner, TheInformationBoxWidensToShowItsLinesWhole) {
     Drone* drone = turning_route(3);
-    drone->first_waypoint->next->x += 40 * 1351680;  // a long leg, a long line
+    drone->first_waypoint->next->x += 40 * STATUTE_MILE;  // a long leg, a long line
     select_waypoint(drone->first_waypoint->next);
     refresh_waypoint_info();
     select_font(&menu_font);

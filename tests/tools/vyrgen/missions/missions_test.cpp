@@ -358,10 +358,10 @@ TEST(QuickStartScene, AfghanistansGroundAttackQuickStartHasAFighterTakingOffAhea
     const std::vector<RoutePoint>& route = fighters[0]->route;
     const RoutePoint& start = quick.tasks.front().drones.front().route.front();
     ASSERT_GE(route.size(), 6u);
-    EXPECT_LE(route[0].speed, 20 * 432);
+    EXPECT_LE(route[0].speed, 20 * KNOT);
     EXPECT_EQ(route[1].type, 1);  // Departure
     EXPECT_EQ(route[1].z, 0);
-    EXPECT_LE(route[1].speed, 20 * 432);
+    EXPECT_LE(route[1].speed, 20 * KNOT);
     const double post = 1 << 20;
     EXPECT_LT(std::hypot(route[0].x - start.x, route[0].y - start.y) / post, 0.6) << "near the player";
     EXPECT_GT(std::hypot(route[0].x - start.x, route[0].y - start.y) / post, 0.4) << "beyond the player's take-off roll";

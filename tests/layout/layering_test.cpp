@@ -1,8 +1,9 @@
-// The layers of the tree, checked on every include: platform/ knows nothing of the program above
-// it, library/ nothing of the game, and SDL and POSIX stay behind the platform stand-ins. Inside
-// the library and the game every folder stands on a floor, in an order within it; what reaches
-// a higher floor or a later folder of its own today is listed in back_edges.txt, a list that may
-// only shrink.
+// The layers of the tree, checked on every include by the file it reaches, in quotes or angle
+// brackets, through ".." or not: platform/ knows nothing of the program above it, library/
+// nothing of the game, and SDL and POSIX stay behind the platform stand-ins. Inside the library
+// and the game every folder stands on a floor, in an order within it; what reaches a higher
+// floor or a later folder of its own today is listed in back_edges.txt, a list that may only
+// shrink.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "tests/support/paths.h"
@@ -54,6 +56,22 @@ bool may_include(const std::string& layer, const std::string& target) {
     return program == PROGRAM_LAYERS.end() || program->second.count(target) != 0;
 }
 
+// The folders at the top of the tree; an include naming one of them is the tree's, in quotes or
+// in angle brackets.
+const std::set<std::string> TREE_TOPS = {"platform", "library", "source", "tools", "bench", "fuzz", "tests"};
+
+// The file an include names, as a path from the top of the tree with every "." and ".." resolved:
+// a name without a folder, or one starting "./" or "../", is taken from the including file's
+// folder, any other from the top. Empty for a system header; starting ".." for a path that leaves
+// the tree.
+std::string included_path(const std::string& file, const std::string& name, bool system) {
+    if (system && !TREE_TOPS.count(name.substr(0, name.find('/')))) return "";
+    fs::path path(name);
+    bool beside = name.find('/') == std::string::npos || name.rfind("./", 0) == 0 || name.rfind("../", 0) == 0;
+    if (beside) path = fs::path(file).parent_path() / path;
+    return path.lexically_normal().generic_string();
+}
+
 bool is_sdl_header(const std::string& name) { return name.rfind("SDL", 0) == 0; }
 
 bool is_posix_header(const std::string& name) {
@@ -70,7 +88,8 @@ bool is_posix_header(const std::string& name) {
 // `system` is an include in angle brackets.
 std::string include_fault(const std::string& file, const std::string& name, bool system) {
     std::string layer = layer_of(file);
-    if (system) {
+    std::string path = included_path(file, name, system);
+    if (path.empty()) {
         bool platform_side = layer == "platform" || layer == "tests/platform";
         if (is_sdl_header(name) && !platform_side) return "SDL outside platform/";
         // Tests may drive processes and resource limits themselves, and the benchmarks load the
@@ -80,7 +99,8 @@ std::string include_fault(const std::string& file, const std::string& name, bool
             return "POSIX outside platform/";
         return "";
     }
-    std::string target = name.find('/') == std::string::npos ? "" : layer_of(name);
+    if (path.rfind("..", 0) == 0) return "leaves the tree";
+    std::string target = layer_of(path);
     return may_include(layer, target) ? "" : "reaches " + target + "/ from " + layer + "/";
 }
 
@@ -100,36 +120,39 @@ bool parse_include(const std::string& line, std::string& name, bool& system) {
     return true;
 }
 
-// Calls `visit` with each include of the tree's code: the including file (a path from the top
-// of the tree), its line number, the line, the name and whether it is in angle brackets.
-void for_each_include(const fs::path& root,
-                      const std::function<void(const std::string&, int, const std::string&, const std::string&, bool)>& visit) {
+// Called with each include: the including file (a path from the top of the tree), its line
+// number, the line, the name and whether it is in angle brackets.
+using IncludeVisitor = std::function<void(const std::string&, int, const std::string&, const std::string&, bool)>;
+
+// Calls `visit` with each include of `file`, whose text is `text`.
+void for_each_include_in(const std::string& file, std::istream& text, const IncludeVisitor& visit) {
+    std::string line;
+    for (int number = 1; std::getline(text, line); ++number) {
+        std::string name;
+        bool system = false;
+        if (parse_include(line, name, system)) visit(file, number, line, name, system);
+    }
+}
+
+// Calls `visit` with each include of the tree's code.
+void for_each_include(const fs::path& root, const IncludeVisitor& visit) {
     for (const char* top : {"platform", "library", "source", "tools", "bench", "tests"}) {
         if (!fs::exists(root / top)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
             std::string extension = entry.path().extension().string();
             if (extension != ".h" && extension != ".cpp" && extension != ".inc") continue;
-            std::string file = fs::relative(entry.path(), root).generic_string();
             std::ifstream in(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                std::string name;
-                bool system = false;
-                if (parse_include(line, name, system)) visit(file, number, line, name, system);
-            }
+            for_each_include_in(fs::relative(entry.path(), root).generic_string(), in, visit);
         }
     }
 }
 
-// Every include of the tree that breaks its layer, as "file:line: include (why)".
-std::vector<std::string> layering_faults(const fs::path& root) {
-    std::vector<std::string> faults;
-    for_each_include(root, [&](const std::string& file, int number, const std::string& line, const std::string& name,
-                               bool system) {
+// Adds each include that breaks its layer to `faults`, as "file:line: include (why)".
+IncludeVisitor collect_layering_faults(std::vector<std::string>& faults) {
+    return [&faults](const std::string& file, int number, const std::string& line, const std::string& name, bool system) {
         std::string why = include_fault(file, name, system);
         if (!why.empty()) faults.push_back(file + ":" + std::to_string(number) + ": " + line + " (" + why + ")");
-    });
-    return faults;
+    };
 }
 
 // The floors inside the library and the game, lowest first, and the folders of each floor in the
@@ -192,10 +215,11 @@ std::string floor_folder(const std::string& path) {
 
 enum class Reach { FLOOR, BACK_EDGE, NEVER };
 
-// Whether `file` including `name` keeps to the floors, is a back-edge, or may never be.
-Reach floor_reach(const std::string& file, const std::string& name) {
-    std::string from = floor_folder(file), to = floor_folder(name);
-    if (from.empty() || to.empty() || OPEN_FROM_BELOW.count(name)) return Reach::FLOOR;
+// Whether `file` including `path` (both from the top of the tree) keeps to the floors, is a
+// back-edge, or may never be.
+Reach floor_reach(const std::string& file, const std::string& path) {
+    std::string from = floor_folder(file), to = floor_folder(path);
+    if (from.empty() || to.empty() || OPEN_FROM_BELOW.count(path)) return Reach::FLOOR;
     if (from.substr(0, from.find('/')) != to.substr(0, to.find('/'))) return Reach::FLOOR;  // the layers judge
     if (FLIGHT_FOLDERS.count(from) && to == "source/menus") return Reach::NEVER;
     return ranks().at(to) > ranks().at(from) ? Reach::BACK_EDGE : Reach::FLOOR;
@@ -241,8 +265,36 @@ TEST(Layering, EachIncludeIsJudgedByTheLayerOfItsFile) {
         EXPECT_EQ(include_fault(c.file, c.name, c.system).empty(), c.allowed) << c.file << " includes " << c.name;
 }
 
+// An include is judged by the file it reaches, however it is spelled: in angle brackets, through
+// "..", or beside the including file.
+TEST(Layering, AnIncludeIsJudgedByTheFileItReachesHoweverItIsSpelled) {
+    const struct {
+        const char* file;
+        const char* text;
+        bool allowed;
+    } cases[] = {
+        {"library/3dvisual/world.h", "#include <source/drone/drone.h>", false},
+        {"platform/window/window.cpp", "#include <library/system/key.h>", false},
+        {"library/3dvisual/world.h", "#include \"library/3dvisual/../../source/drone/drone.h\"", false},
+        {"library/3dvisual/world.h", "#include \"../../source/drone/drone.h\"", false},
+        {"platform/window/window.cpp", "#include \"./../../library/system/key.h\"", false},
+        {"source/hotkeys.cpp", "#include \"../../usr/include/stdio.h\"", false},
+        {"library/3dvisual/world.h", "#include <library/maths/units.h>", true},
+        {"library/3dvisual/world.h", "#include \"../maths/units.h\"", true},
+        {"library/3dvisual/world.h", "#include \"view.h\"", true},
+        {"library/3dvisual/world.h", "#include <vector>", true},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text(c.text);
+        std::vector<std::string> faults;
+        for_each_include_in(c.file, text, collect_layering_faults(faults));
+        EXPECT_EQ(faults.empty(), c.allowed) << c.file << ": " << c.text;
+    }
+}
+
 TEST(Layering, TheTreeKeepsItsLayers) {
-    std::vector<std::string> faults = layering_faults(VYR_SOURCE_DIR);
+    std::vector<std::string> faults;
+    for_each_include(VYR_SOURCE_DIR, collect_layering_faults(faults));
     std::string list;
     for (const std::string& fault : faults) list += fault + "\n";
     EXPECT_TRUE(faults.empty()) << list;
@@ -282,6 +334,53 @@ TEST(Floors, EachIncludeIsJudgedByTheFloorsOfBothFolders) {
     for (const auto& c : cases) EXPECT_EQ(floor_reach(c.file, c.name), c.reach) << c.file << " includes " << c.name;
 }
 
+// Flight code reading the menus, and the back-edges: each edge as back_edges.txt lists it ("file
+// path", the path resolved) with where it is ("file:line name").
+struct FloorBreaks {
+    std::string never;
+    std::map<std::string, std::string> back_edges;
+};
+
+IncludeVisitor collect_floor_breaks(FloorBreaks& breaks) {
+    return [&breaks](const std::string& file, int number, const std::string&, const std::string& name, bool system) {
+        std::string path = included_path(file, name, system);
+        if (path.empty()) return;
+        Reach reach = floor_reach(file, path);
+        std::string at = file + ":" + std::to_string(number) + " " + name + "\n";
+        if (reach == Reach::NEVER) breaks.never += at;
+        if (reach == Reach::BACK_EDGE) breaks.back_edges.emplace(file + " " + path, at);
+    };
+}
+
+// The floors judge the folder an include reaches, however it is spelled, and a back-edge is
+// known by its resolved path, as the list names it.
+TEST(Floors, AnIncludeIsJudgedByTheFolderItReachesHoweverItIsSpelled) {
+    const struct {
+        const char* file;
+        const char* text;
+        Reach reach;
+    } cases[] = {
+        {"source/weapons/damage.cpp", "#include \"../menus/top_ten.h\"", Reach::NEVER},
+        {"source/weapons/damage.cpp", "#include \"source/weapons/../menus/top_ten.h\"", Reach::NEVER},
+        {"source/weapons/damage.cpp", "#include <source/menus/top_ten.h>", Reach::NEVER},
+        {"source/drone/drone.cpp", "#include \"source/drone/../avionics/views.h\"", Reach::BACK_EDGE},
+        {"source/drone/drone.cpp", "#include <source/avionics/views.h>", Reach::BACK_EDGE},
+        {"library/system/thread.cpp", "#include \"../graphics/plot.h\"", Reach::BACK_EDGE},
+        {"source/avionics/mfd.cpp", "#include \"../sknet/kill_reports.h\"", Reach::FLOOR},
+        {"source/drone/drone.cpp", "#include \"../weapons/stores.h\"", Reach::FLOOR},
+        {"source/drone/drone.cpp", "#include \"drone_types.h\"", Reach::FLOOR},
+    };
+    for (const auto& c : cases) {
+        std::istringstream text(c.text);
+        FloorBreaks breaks;
+        for_each_include_in(c.file, text, collect_floor_breaks(breaks));
+        const Reach reach = !breaks.never.empty() ? Reach::NEVER : !breaks.back_edges.empty() ? Reach::BACK_EDGE : Reach::FLOOR;
+        EXPECT_EQ(reach, c.reach) << c.file << ": " << c.text;
+        for (const auto& [edge, at] : breaks.back_edges)
+            EXPECT_EQ(edge.find(".."), std::string::npos) << edge;
+    }
+}
+
 TEST(Floors, EveryFolderOfTheLibraryAndTheGameStandsOnAFloor) {
     const fs::path root = VYR_SOURCE_DIR;
     std::string homeless;
@@ -306,21 +405,14 @@ TEST(Floors, EveryBackEdgeIsListedAndEveryListedOneStillExists) {
     const fs::path root = VYR_SOURCE_DIR;
     const std::set<std::string> listed = read_back_edge_list(root / "tests/layout/back_edges.txt");
     ASSERT_FALSE(listed.empty()) << "tests/layout/back_edges.txt is missing";
-    std::set<std::string> found;
-    std::string unlisted, never;
-    for_each_include(root, [&](const std::string& file, int number, const std::string&, const std::string& name, bool) {
-        Reach reach = floor_reach(file, name);
-        std::string at = file + ":" + std::to_string(number) + " " + name + "\n";
-        if (reach == Reach::NEVER) never += at;
-        if (reach != Reach::BACK_EDGE) return;
-        std::string edge = file + " " + name;
-        found.insert(edge);
+    FloorBreaks found;
+    for_each_include(root, collect_floor_breaks(found));
+    std::string unlisted, stale;
+    for (const auto& [edge, at] : found.back_edges)
         if (!listed.count(edge)) unlisted += at;
-    });
-    std::string stale;
     for (const std::string& edge : listed)
-        if (!found.count(edge)) stale += edge + "\n";
-    EXPECT_TRUE(never.empty()) << "flight code reads the menus:\n" << never;
+        if (!found.back_edges.count(edge)) stale += edge + "\n";
+    EXPECT_TRUE(found.never.empty()) << "flight code reads the menus:\n" << found.never;
     EXPECT_TRUE(unlisted.empty()) << "new back-edges (include from a lower floor instead):\n" << unlisted;
     EXPECT_TRUE(stale.empty()) << "listed back-edges that are gone (delete their lines):\n" << stale;
 }

@@ -272,25 +272,26 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
         EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(run) / "back.ppm"), 0))) << "back in the lobby, run " << run;
 }
 
-// Another program holds every port of the channel: the Network button shows the lobby with "No
-// Network" in its list, nothing else, and Back leaves it as it came.
-TEST(NetworkLobby, WhenNoPortOfTheChannelCanBeBoundTheListSaysNoNetwork) {
+// Another program holds every port of the channel, or the network is off: the Network button
+// shows the lobby with "No Network" in its list, nothing else, and Back leaves it as it came.
+TEST(NetworkLobby, WhenNoPortOfTheChannelCanBeBoundOrTheNetworkIsOffTheListSaysNoNetwork) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
     std::vector<int> held;
     for (int port = base; port < base + 16; ++port) held.push_back(bind_loopback(port));
-    ScratchDirectory dir;
-    const std::filesystem::path script = write_bytes(
-        dir / "run.txt", INTO_LOBBY + "500 capture lobby.ppm\n600 click 480 460\n800 capture back.ppm\n" + quit_at(900));
-    write_bytes(dir / "prefs.cfg", settings("ALPHA"));
-    const RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_NET=loopback VYR_NET_PORT=" + std::to_string(base) +
-                                           " VYR_SCRIPT=" + script.string());
+    for (const std::string& net : {"loopback VYR_NET_PORT=" + std::to_string(base), std::string("off")}) {
+        ScratchDirectory dir;
+        const std::filesystem::path script = write_bytes(
+            dir / "run.txt", INTO_LOBBY + "500 capture lobby.ppm\n600 click 480 460\n800 capture back.ppm\n" + quit_at(900));
+        write_bytes(dir / "prefs.cfg", settings("ALPHA"));
+        const RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_NET=" + net + " VYR_SCRIPT=" + script.string());
+        ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << net << "\n" << run.output;
+        const Capture lobby = read_capture(dir / "lobby.ppm");
+        EXPECT_FALSE(is_blank(list_line(lobby, 0))) << net << ": the list's first line tells";
+        for (int line = 1; line < 16; ++line) EXPECT_TRUE(is_blank(list_line(lobby, line))) << net << ": line " << line;
+        EXPECT_NE(list_line(read_capture(dir / "back.ppm"), 0), list_line(lobby, 0)) << net << ": Back left the lobby";
+    }
     for (int fd : held) close(fd);
-    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
-    const Capture lobby = read_capture(dir / "lobby.ppm");
-    EXPECT_FALSE(is_blank(list_line(lobby, 0))) << "the list's first line tells";
-    for (int line = 1; line < 16; ++line) EXPECT_TRUE(is_blank(list_line(lobby, line))) << "line " << line;
-    EXPECT_NE(list_line(read_capture(dir / "back.ppm"), 0), list_line(lobby, 0)) << "Back left the lobby";
 }
 
 // A player who looked into the lobby and went back for a quick start has left the network game:

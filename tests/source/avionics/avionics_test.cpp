@@ -6,6 +6,7 @@
 
 #include "library/3dvisual/view.h"
 #include "library/os/file.h"
+#include "source/avionics/landing_aid.h"
 #include "source/avionics/messages.h"
 #include "source/avionics/targeting_pod.h"
 #include "source/base/failures.h"
@@ -205,6 +206,21 @@ TEST_F(AvionicsTick, AQuickStartWithoutItsWeaponStillSetsUp) {
     EXPECT_EQ(active_mfd, 1);
     free_mfd_pictures();
     quick_start_kind = kind;
+}
+
+// Each flight's landing aid starts uncaptured, not where the last flight in the theatre left it.
+TEST_F(AvionicsTick, EachFlightStartsWithTheLandingAidUncaptured) {
+    setenv("VYR_DATA", GENERATED_DATA.c_str(), 1);  // the displays' pictures
+    find_read_only_path("vyr.rop");
+    localizer_deviation = glide_slope_deviation = 1000;
+    ils_flag_wide = 1;
+    ils_flag_off_course = 0;
+    init_avionics();
+    EXPECT_EQ(localizer_deviation, 0);
+    EXPECT_EQ(glide_slope_deviation, 0);
+    EXPECT_EQ(ils_flag_wide, 0);
+    EXPECT_EQ(ils_flag_off_course, 1);
+    free_mfd_pictures();
 }
 
 // Every mover counts, not only the newest of each tile's list; z is the height, not y.

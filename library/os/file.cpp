@@ -236,8 +236,9 @@ void enter_player_directory() {
         fs::remove(probe, ignored);
     }
     if (error)
-        std::fprintf(stderr, "vyr: cannot use the player's directory %s (%s)\n",
-                     home.c_str(), error.message().c_str());
+        show_notice("Cannot use the player's directory %s (%s). Settings, pilot logs and missions are not saved; the "
+                    "game goes on.",
+                    home.c_str(), error.message().c_str());
     player_directory = error ? fs::path() : home;
     player_directory_refused = bool(error);
 }

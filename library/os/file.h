@@ -36,7 +36,7 @@ const std::filesystem::path& get_read_only_path();
 
 // Makes the player's own directory ($VYR_HOME, else $XDG_DATA_HOME/vyr, else
 // ~/.local/share/vyr) the working directory, creating it. When it cannot be made or written, says
-// so once on stderr and leaves the program to run on without keeping its files.
+// so once in a notice and leaves the program to run on without keeping its files.
 void enter_player_directory();
 // False once the player's directory was found unusable: files are then not written (the failure
 // was said once, at start).

@@ -9,6 +9,7 @@
 
 #include "library/3dvisual/ground_objects.h"
 #include "library/debug/fatal.h"
+#include "library/debug/notice.h"
 #include "library/maths/units.h"
 #include "library/os/file.h"
 #include "library/system/memory.h"
@@ -65,6 +66,8 @@ constexpr int32_t LARGEST_SHIFTED_TILE = INT32_MAX >> 22;
 int32_t destroy_x[MAX_DESTROY_POINTS];
 int32_t destroy_y[MAX_DESTROY_POINTS];
 int32_t mission_start_time = NOON;
+// A failed save is said once a run, as a failed settings save is.
+bool save_failure_told = false;
 
 struct GameplayTag {
     int tag;
@@ -416,7 +419,7 @@ void parse_mission_data(char* line, void*) {
     act_on_data(line);
 }
 
-void write_mission_data(const char* path) {
+bool write_mission_data(const char* path) {
     MissionWriter out;
     write_tasks(out);
     write_gameplay(out);
@@ -424,8 +427,13 @@ void write_mission_data(const char* path) {
     // The player's own directory starts without the folder the missions go in.
     std::error_code error;
     std::filesystem::create_directories("missdata", error);
-    if (!save_file(path, out.text.data(), out.text.size()))
-        report_fatal_error("Cannot write mission data file %s", SOURCE, __LINE__, player_file_path(path).c_str());
+    if (save_file(path, out.text.data(), out.text.size())) return true;
+    // A full or read-only directory must not end the game and take the plan with it.
+    if (!save_failure_told)
+        show_notice("Cannot write mission data file %s. The mission stays on the map unsaved; the game goes on.",
+                    player_file_path(path).c_str());
+    save_failure_told = true;
+    return false;
 }
 
 int load_mission(Mission* mission) {
@@ -513,12 +521,10 @@ void apply_destroy_points() {
 }
 
 void save_current_mission() {
-    if (!current_mission) return;
-    find_spare_mission_slot(current_mission);
-    flag_mission_saved();
+    if (current_mission && find_spare_mission_slot(current_mission)) flag_mission_saved();
 }
 
-void find_spare_mission_slot(Mission* mission) {
+bool find_spare_mission_slot(Mission* mission) {
     const int zone = get_war_zone();
     if (mission->number == 0) {
         for (int number = 1; number <= SPARE_NUMBERS && mission->number == 0; ++number) {
@@ -532,14 +538,14 @@ void find_spare_mission_slot(Mission* mission) {
         }
         if (mission->number == 0) {
             report_fatal_error("Too many missions - Cannot find a spare mission slot", SOURCE, __LINE__);
-            return;
+            return false;
         }
     }
-    if (mission->flow == FLOW_QUICK_START) return;
+    if (mission->flow == FLOW_QUICK_START) return true;
     char* name = make_mission_name(zone, mission->flow, mission->number);
     const std::string path = mission_file_path("missdata\\%s.dta", name);
     free_memory(name, SOURCE, __LINE__);
-    write_mission_data(path.c_str());
+    return write_mission_data(path.c_str());
 }
 
 namespace {

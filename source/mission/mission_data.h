@@ -48,8 +48,9 @@ int load_mission(Mission* mission);
 void reset_mission_world();
 // The line handler of the data file (context unused).
 void parse_mission_data(char* line, void* context);
-// The data file of the present world, written whole or not at all; fatal when it cannot be.
-void write_mission_data(const char* path);
+// The data file of the present world, written whole or not at all; false when it cannot be, the
+// first such failure of a run said in a notice and the old file kept.
+bool write_mission_data(const char* path);
 
 // A point beyond the 128th is dropped.
 void add_destroy_point(int32_t x, int32_t y);
@@ -60,11 +61,13 @@ void clear_destroy_points();
 // its wreck.
 void apply_destroy_points();
 
-// The map's Save button: the chosen mission gets a number if it has none and its data file.
+// The map's Save button: the chosen mission gets a number if it has none and its data file; it is
+// flagged saved only once the file is written.
 void save_current_mission();
 // A new mission (number 0) takes the first number 1..149 for which neither its text nor its data
-// file exists (fatal when none is spare); quick starts are never written.
-void find_spare_mission_slot(Mission* mission);
+// file exists (fatal when none is spare); quick starts are never written. False when the data
+// file could not be written.
+bool find_spare_mission_slot(Mission* mission);
 
 // Both also tell the mission map, whose Save button shows whether the mission needs saving.
 void flag_mission_modified();

@@ -223,5 +223,46 @@ TEST(Debrief, ACrashedFlightsReasonsShowInTheLargeSubtitlesBox) {
     EXPECT_GE(lines, 5) << "the crash landing, the criteria heading and three criteria, the pilot's fate";
 }
 
+// The Map Key Box, the Task Box and the Waypoint Information Box left open at take-off: the debrief
+// hides them with the planner's other boxes, so its map is the one a flight without them shows.
+TEST(Debrief, TheMapsBoxesOpenAtTakeoffAreHiddenFromTheDebrief) {
+    const std::string to_the_map = "60 click 500 215\n"    // Combat
+                                   "200 click 500 70\n"    // Single Missions
+                                   "340 click 500 70\n"    // Israel
+                                   "700 click 100 101\n"   // the Strike line
+                                   "1000 click 580 410\n"  // Load Mission
+                                   "1800 click 398 469\n"; // ">>": the briefing runs to its end
+    const std::string open_boxes = "3850 click 579 86\n"   // Way
+                                   "3900 click 155 11\n"   // Info
+                                   "3950 click 579 130\n"  // Key
+                                   "4000 click 619 170\n"; // Task
+    const std::string fly = "4100 capture takeoff.ppm\n"
+                            "4200 click 599 29\n"  // Takeoff
+                            "4800 capture flight.ppm\n" +
+                            quit_flight(5000) + "5600 capture debrief.ppm\n" + quit_at(5700);
+    Capture takeoff[2], debrief[2];
+    for (int opened = 0; opened < 2; ++opened) {
+        ScratchDirectory dir;
+        write_bytes(dir / "prefs.cfg",
+                    "Quick Start Game Runs=1\r\nSound Music=0\r\nSound Speech=0\r\nMission Planner=1\r\n");
+        auto script = write_bytes(dir / "run.txt", in_time_order(to_the_map + (opened ? open_boxes : "") + fly));
+        RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string());
+        ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+        takeoff[opened] = read_capture(dir.path() / "takeoff.ppm");
+        debrief[opened] = read_capture(dir.path() / "debrief.ppm");
+        ASSERT_TRUE(shows_flight(read_capture(dir.path() / "flight.ppm"))) << opened;
+    }
+    const struct {
+        const char* box;
+        int x0, y0, x1, y1;
+    } boxes[] = {{"Map Key Box", 0, 0, 100, 480},
+                 {"Task Box", 10, 10, 310, 130},
+                 {"Waypoint Information Box", 100, 100, 336, 268}};
+    for (const auto& b : boxes) {
+        EXPECT_FALSE(same_pixels(takeoff[0], takeoff[1], b.x0, b.y0, b.x1, b.y1)) << b.box << " open at take-off";
+        EXPECT_TRUE(same_pixels(debrief[0], debrief[1], b.x0, b.y0, b.x1, b.y1)) << b.box << " on the debrief";
+    }
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -51,7 +51,7 @@ TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
     auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + quit_at(60));
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=" + home.string());
     EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
-    EXPECT_EQ(count_of(run.output, "cannot use the player's directory " + home.string()), 1u) << run.output;
+    EXPECT_EQ(count_of(run.output, "Cannot use the player's directory " + home.string()), 1u) << run.output;
     EXPECT_TRUE(fs::exists(dir.path() / "shot.ppm")) << "the game ran";
 }
 
@@ -94,7 +94,9 @@ TEST(PlayersDirectory, ReadOnlyOrFullTheGamePlaysOnAndKeepsTheOldSettings) {
         std::string said;
     } cases[] = {
         // Nothing is written after that, so nothing more is said.
-        {"read-only", true, "vyr: cannot use the player's directory " + home.string() + " (Read-only file system)\n"},
+        {"read-only", true,
+         "vyr: Cannot use the player's directory " + home.string() +
+             " (Read-only file system). Settings, pilot logs and missions are not saved; the game goes on.\n"},
         {"full", false,
          "vyr: Write failed on file " + (home / "prefs.cfg").string() +
              ". The settings are kept as they were; the game goes on.\n"},
@@ -115,6 +117,90 @@ TEST(PlayersDirectory, ReadOnlyOrFullTheGamePlaysOnAndKeepsTheOldSettings) {
         EXPECT_TRUE(fs::exists(dir.path() / "shot.ppm")) << c.what << ": the game ran";
         EXPECT_EQ(read_bytes(home / "prefs.cfg"), old_settings) << c.what;
     }
+}
+
+int pixels_apart(const Capture& a, const Capture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// An edited plan saved twice on the map, the map left and Back pressed twice on the mission list.
+// The plan that could not be written stays unsaved: the first Back is swallowed, the second leaves.
+TEST(PlayersDirectory, ReadOnlyOrFullTheMapsSaveIsSaidOnceAndThePlanStaysUnsaved) {
+    ScratchDirectory dir;
+    const fs::path home = dir.path() / "home";
+    auto script = write_bytes(dir / "run.txt", "60 click 500 215\n"    // Combat
+                                               "200 click 500 70\n"    // Single Missions
+                                               "340 click 500 70\n"    // Israel
+                                               "700 click 100 101\n"   // the Strike line
+                                               "1000 click 580 410\n"  // Load Mission
+                                               "1800 click 398 469\n"  // ">>": the briefing runs to its end
+                                               "3850 click 579 86\n"   // Way
+                                               "3900 click 65 31\n"    // waypoint B
+                                               "3950 click 75 11\n"    // Ins: the plan is edited
+                                               "4000 click 579 190\n"  // Save
+                                               "4100 click 579 190\n"  // and again
+                                               "4200 click 610 470\n"  // Exit
+                                               "4500 capture list.ppm\n"
+                                               "4550 click 480 460\n"  // Back
+                                               "4850 capture asked.ppm\n"
+                                               "4900 click 480 460\n"  // Back
+                                               "5200 capture left.ppm\n" +
+                                                   quit_at(5300));
+    const std::string not_saved = "vyr: Cannot write mission data file " +
+                                  (home / "missdata" / "ISRALS02.dta").string() +
+                                  ". The mission stays on the map unsaved; the game goes on.\n";
+    const struct {
+        const char* what;
+        bool read_only;
+        std::string start;  // said once before the map, for the settings and the logs
+    } cases[] = {
+        {"read-only", true,
+         "vyr: Cannot use the player's directory " + home.string() +
+             " (Read-only file system). Settings, pilot logs and missions are not saved; the game goes on.\n"},
+        {"full", false, "The pilot logs are not saved; the game goes on.\n"},
+    };
+    for (const auto& c : cases) {
+        OwnMount own(home);
+        if (!own.mounted()) GTEST_SKIP() << "cannot mount a file system here; the mission tests inject the failure";
+        write_bytes(home / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=0\r\nMission Planner=1\r\n");
+        if (c.read_only) ASSERT_TRUE(own.make_read_only()) << c.what;
+        else own.fill();
+        RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=" + home.string());
+        EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << c.what << "\n" << run.output;
+        EXPECT_EQ(count_of(run.output, not_saved), 1u) << c.what << "\n" << run.output;
+        EXPECT_EQ(count_of(run.output, c.start), 1u) << c.what << "\n" << run.output;
+        EXPECT_FALSE(fs::exists(home / "missdata" / "ISRALS02.dta")) << c.what;
+
+        const Capture list = read_capture(dir.path() / "list.ppm"), asked = read_capture(dir.path() / "asked.ppm"),
+                      left = read_capture(dir.path() / "left.ppm");
+        EXPECT_LT(pixels_apart(list, asked), 2000) << c.what << ": the first Back is swallowed";
+        EXPECT_GT(pixels_apart(list, left), 20000) << c.what << ": the second leaves the list";
+    }
+}
+
+class PlayersDirectoryWindow : public SdlWindowTest {};
+
+// In the window a read-only directory is a box of its own, shown once; closed, the game goes on to
+// its menu.
+TEST_F(PlayersDirectoryWindow, AReadOnlyOneIsSaidOnceInABoxAndTheGameGoesOn) {
+    const fs::path home = dir.path() / "home";
+    OwnMount own(home);
+    if (!own.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    write_bytes(home / "prefs.cfg", "Quick Start Game Runs=1\r\n");
+    ASSERT_TRUE(own.make_read_only());
+    auto vyr = start_vyr(display->name());
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = display->find_window("Vyr")) != 0; })) << output();
+    display->press_close_button(box);
+    const Window window = wait_for_menu();
+    ASSERT_NE(window, 0u) << output();
+    EXPECT_EQ(display->find_window("Vyr"), 0u) << "no second box";
+    display->press_close_button(window);
+    EXPECT_EQ(vyr->wait_for_exit(), 0) << output();
+    EXPECT_EQ(count_of(output(), "Cannot use the player's directory " + home.string()), 1u) << output();
 }
 
 TEST(PlayersDirectory, BadDataDirectoryOrBankEndsOrIsMadeAgain) {

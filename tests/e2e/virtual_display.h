@@ -121,15 +121,16 @@ public:
         kill(server_->pid(), SIGKILL);
     }
 
-    // The program's window, once it is shown; 0 until then.
-    Window find_window() {
+    // The program's window (or another of its windows by title, such as a message box), once it
+    // is shown; 0 until then.
+    Window find_window(const std::string& title = "Vyr for Win95") {
         if (!x_) {
             x_ = XOpenDisplay(name_.c_str());
             // A window that goes away between two requests is no reason to end the test.
             XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         }
         if (!x_) return 0;
-        Window window = find_named(DefaultRootWindow(x_));
+        Window window = find_named(DefaultRootWindow(x_), title);
         XWindowAttributes attributes;
         if (!window || !XGetWindowAttributes(x_, window, &attributes)) return 0;
         return attributes.map_state == IsViewable ? window : 0;
@@ -217,18 +218,20 @@ public:
     }
 
 private:
-    Window find_named(Window window) {
-        char* title = nullptr;
-        if (XFetchName(x_, window, &title) && title) {
-            bool found = std::string(title) == "Vyr for Win95";
-            XFree(title);
+    Window find_named(Window window, const std::string& wanted) {
+        // Read as bytes: a message box's title comes as UTF-8, which XFetchName does not give back,
+        // and the titles looked for read alike in every encoding.
+        XTextProperty title{};
+        if (XGetWMName(x_, window, &title) && title.value) {
+            bool found = title.format == 8 && std::string(reinterpret_cast<char*>(title.value), title.nitems) == wanted;
+            XFree(title.value);
             if (found) return window;
         }
         Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(x_, window, &root, &parent, &children, &count)) return 0;
         Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) found = find_named(children[i]);
+        for (unsigned i = 0; i < count && !found; ++i) found = find_named(children[i], wanted);
         if (children) XFree(children);
         return found;
     }

@@ -22,11 +22,9 @@
 #include "source/flight.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/debrief/debrief.h"
-#include "source/menus/maps/map_key.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/maps/map_tools.h"
 #include "source/menus/maps/map_view.h"
-#include "source/menus/maps/task_box.h"
 #include "source/menus/speech.h"
 #include "source/mission/mission.h"
 #include "source/mission/mission_names.h"
@@ -127,22 +125,8 @@ void report_unknown_command(const char* command) {
     report_fatal_error("Add Unknown Briefing Command %s%s", SOURCE, __LINE__, command, where.c_str());
 }
 
-UiObject* waypoint_info_box() {
-    for (UiObject* child = map_widgets().map_screen ? map_widgets().map_screen->first_child : nullptr; child;
-         child = child->next_sibling)
-        if (std::strcmp(child->name, "Waypoint Information Box") == 0) return child;
-    return nullptr;
-}
-
 void show(UiObject* object, int on) {
     if (object) show_ui_object(object, on);
-}
-
-// What the briefing keeps off the map while it plays.
-void hide_planning_boxes() {
-    for (UiObject* box : {map_key_box, map_widgets().waypoint_tool_box, waypoint_info_box(), map_widgets().map_3d_view,
-                          task_box, map_widgets().met_box, map_widgets().point_data_box})
-        show(box, 0);
 }
 
 // The playback buttons' common start.

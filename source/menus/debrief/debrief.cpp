@@ -657,9 +657,8 @@ void show_result() {
 void show_debrief_layout() {
     if (!map_widgets().map_screen) return;  // a flight flown without the menus (a test's)
     set_ui_text(map_widgets().briefing_button, "Debrief");
-    for (UiObject* panel :
-         {map_widgets().map_tool_box, map_widgets().waypoint_tool_box, map_widgets().map_3d_view, map_widgets().met_box,
-          map_widgets().point_data_box, map_widgets().briefing_takeoff_button, map_widgets().log_box})
+    hide_planning_boxes();
+    for (UiObject* panel : {map_widgets().map_tool_box, map_widgets().briefing_takeoff_button, map_widgets().log_box})
         show_ui_object(panel, 0);
     for (UiObject* button : map_widgets().briefing_playback) show_ui_object(button, 0);
     show_ui_object(map_widgets().subtitles_box, 1);

@@ -71,6 +71,7 @@ constexpr Promotion PROMOTIONS[] = {{5, 3}, {15, 4}, {30, 5}, {40, 6}, {50, 7}};
 bool exit_handler_added = false;
 // Saving waits for a complete load: a log that failed to load must not be written over.
 bool logs_loaded = false;
+bool save_failure_told = false;
 
 std::string log_file_name(int user, int number) {
     char name[32];
@@ -85,11 +86,15 @@ std::string user_file_name(int user) {
 }
 
 // A fresh player's directory has no "log" folder; without it every log would be lost unseen.
+// A career that is not kept is said on screen, once for the logs loaded (a refused directory was
+// said at start).
 void save_log_file(const std::string& name, const void* bytes, size_t size) {
     std::error_code error;
     if (find_path({}, "log").empty()) std::filesystem::create_directory("log", error);
-    if (!save_file(name.c_str(), bytes, size) && player_directory_usable())
-        std::fprintf(stderr, "vyr: cannot write %s\n", player_file_path(name.c_str()).c_str());
+    if (save_file(name.c_str(), bytes, size) || !player_directory_usable() || save_failure_told) return;
+    save_failure_told = true;
+    show_notice("Write failed on file %s. The pilot logs are not saved; the game goes on.",
+                player_file_path(name.c_str()).c_str());
 }
 
 // The text of a small file (a user or current-user file), "" when there is none.
@@ -323,6 +328,7 @@ void init_pilot_logs() {
 
 void load_user_logs() {
     logs_loaded = false;
+    save_failure_told = false;
     const int current_number = leading_number(read_text_file(user_file_name(current_user)));
     PilotLog* default_log = nullptr;
     for (int n = 1; n <= LOG_FILES_PER_USER; ++n) {

@@ -79,7 +79,8 @@ void init_pilot_logs();
 // The current user's logs; a user without a default log gets a fresh one, written at once. A log
 // file that does not hold a whole, sound log is left out (see read_pilot_log).
 void load_user_logs();
-// The current-user file, every log up to the current one and the current user's file.
+// The current-user file, every log up to the current one and the current user's file. The first
+// write that fails after the logs are loaded is said in a notice, naming the file.
 void save_pilot_logs();
 // Saves, drops every loaded log and loads the logs of user `user` (0..9).
 void switch_pilot_user(int user);

@@ -287,6 +287,12 @@ void update_met_box() {
     set_met_value(2, weather >= 0 && weather < int(std::size(conditions)) ? conditions[weather] : "Unknown");
 }
 
+void hide_planning_boxes() {
+    for (UiObject* box : {map_key_box, widgets.waypoint_tool_box, waypoint_info_box, widgets.map_3d_view, task_box,
+                          widgets.met_box, widgets.point_data_box})
+        if (box) show_ui_object(box, 0);
+}
+
 // A map whose Waypoint Tool Box was made without its buttons (a test's) has none to set.
 UiObject* waypoint_button(int i) { return i >= 0 && i < MAP_WAYPOINT_BUTTONS ? waypoint_buttons[i] : nullptr; }
 

@@ -54,6 +54,10 @@ void show_map_screen();
 // The Met Box's wind and weather from the mission.
 void update_met_box();
 
+// Hides the boxes the planner opens over the map (the key, the waypoint tool and information
+// boxes, the 3D view, the task box, the Met Box and the point data box), those that exist.
+void hide_planning_boxes();
+
 // The Waypoint Tool Box's forty waypoint buttons, "Ins" and "Del".
 constexpr int MAP_WAYPOINT_BUTTONS = 40;
 void show_waypoint_button(int i, int on);

@@ -259,6 +259,27 @@ TEST_F(MissionFiles, ANewMissionTakesANumberWhoseTextAndDataFilesAreBothFree) {
     EXPECT_FALSE(std::filesystem::exists(work / "missdata" / "KOREAQ03.dta")) << "quick starts are never written";
 }
 
+// A full or read-only directory: the plan stays on the map, still to be saved, and is said once.
+TEST_F(MissionFiles, ASaveThatFailsIsSaidOnceAndLeavesTheMissionUnsaved) {
+    const std::filesystem::path blocked = work / "missdata" / "KOREAS07.dta";
+    std::filesystem::create_directories(blocked);  // nothing can be written in its place
+    current_mission = single(7);
+    flag_mission_modified();
+    testing::internal::CaptureStderr();
+    save_current_mission();
+    save_current_mission();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vyr: Cannot write mission data file " + blocked.string() +
+                  ". The mission stays on the map unsaved; the game goes on.\n");
+    EXPECT_EQ(mission_modified, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+
+    std::filesystem::remove(blocked);
+    save_current_mission();
+    EXPECT_EQ(mission_modified, 0) << "saved once the file can be written";
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+}
+
 TEST_F(MissionFiles, WithEveryNumberTakenSavingIsFatal) {
     for (int number = 1; number <= 149; ++number) {
         char name[32];

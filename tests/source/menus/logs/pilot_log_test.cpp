@@ -370,13 +370,17 @@ TEST_F(PilotLogs, TheUserFilesChooseTheUserAndItsCurrentLog) {
     EXPECT_EQ(debug_mode, 5);
 }
 
-TEST_F(PilotLogs, AWriteThatFailsNamesTheFile) {
+// Said once, naming the first file that failed, however often the logs are saved after it.
+TEST_F(PilotLogs, AWriteThatFailsIsSaidOnceNamingTheFile) {
     write_bytes(work / "log", "a file where the folder should be");
-    PilotLog* log = create_pilot_log();
     testing::internal::CaptureStderr();
-    write_pilot_log(log);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: cannot write " + (work / "log" / "log0.1").string() + "\n");
-    log->file_number = 0;
+    load_user_logs();  // the default log made and written
+    write_pilot_log(create_pilot_log());
+    save_pilot_logs();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vyr: Write failed on file " + (work / "log" / "log0.1").string() +
+                  ". The pilot logs are not saved; the game goes on.\n");
+    for (PilotLog* log = pilot_logs; log; log = log->next) log->file_number = 0;
 }
 
 TEST_F(PilotLogs, ThirtyOneLogsAreTooMany) {

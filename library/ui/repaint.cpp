@@ -18,6 +18,7 @@
 #include "library/ui/route.h"
 #include "library/ui/setattr.h"
 #include "platform/accel/framebuffer.h"
+#include "platform/display/display.h"
 
 namespace vyr {
 
@@ -396,10 +397,51 @@ int toggle_continuous_move(int) {
     return 1;
 }
 
-int take_screen_shot() {
+namespace {
+
+// The flight as the accelerator shows it: its front buffer's 5-6-5 pixels as 8-bit channels.
+bool read_3d_shot(std::vector<uint8_t>& rgb) {
     using namespace platform::accel;
     LockedBuffer lock{};
-    if (!lock_frame_buffer(LockAccess::READ, LockBuffer::FRONT, LockFormat::RGB565, lock)) return 1;
+    if (!lock_frame_buffer(LockAccess::READ, LockBuffer::FRONT, LockFormat::RGB565, lock)) return false;
+    uint8_t* out = rgb.data();
+    const auto* row = static_cast<const uint8_t*>(lock.pixels);
+    for (int y = 0; y < SHOT_HEIGHT; ++y, row += lock.stride) {
+        const auto* pixels = reinterpret_cast<const uint16_t*>(row);
+        for (int x = 0; x < SHOT_WIDTH; ++x) {
+            uint16_t pixel = pixels[x];
+            *out++ = uint8_t((pixel >> 8) & 0xF8);
+            *out++ = uint8_t((pixel >> 3) & 0xFC);
+            *out++ = uint8_t((pixel << 3) & 0xF8);
+        }
+    }
+    unlock_frame_buffer(LockAccess::READ, LockBuffer::FRONT);
+    return true;
+}
+
+// The menus as the 8-bit display shows them, through its palette; what lies outside a smaller
+// mode is black.
+bool read_display_shot(std::vector<uint8_t>& rgb) {
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    if (!platform::read_shown_display(shown, width, height)) return false;
+    for (int y = 0; y < std::min(height, SHOT_HEIGHT); ++y)
+        for (int x = 0; x < std::min(width, SHOT_WIDTH); ++x) {
+            const uint32_t pixel = shown[size_t(y) * width + x];
+            uint8_t* out = &rgb[(size_t(y) * SHOT_WIDTH + x) * 3];
+            out[0] = uint8_t(pixel >> 16);
+            out[1] = uint8_t(pixel >> 8);
+            out[2] = uint8_t(pixel);
+        }
+    return true;
+}
+
+}  // namespace
+
+// What is on the screen: the menus never show the accelerator's buffers, which then hold nothing.
+int take_screen_shot() {
+    std::vector<uint8_t> rgb(size_t(SHOT_WIDTH) * SHOT_HEIGHT * 3);
+    if (!(platform::accel::is_3d_display_shown() ? read_3d_shot(rgb) : read_display_shot(rgb))) return 1;
     char name[24];
     int number = 0;
     for (; number < MAX_SCREEN_SHOTS; ++number) {
@@ -407,22 +449,7 @@ int take_screen_shot() {
         if (!check_file_exists(name)) break;
     }
     // A full set of shots is no reason to end the game.
-    if (number < MAX_SCREEN_SHOTS) {
-        std::vector<uint8_t> rgb(size_t(SHOT_WIDTH) * SHOT_HEIGHT * 3);
-        uint8_t* out = rgb.data();
-        const auto* row = static_cast<const uint8_t*>(lock.pixels);
-        for (int y = 0; y < SHOT_HEIGHT; ++y, row += lock.stride) {
-            const auto* pixels = reinterpret_cast<const uint16_t*>(row);
-            for (int x = 0; x < SHOT_WIDTH; ++x) {
-                uint16_t pixel = pixels[x];
-                *out++ = uint8_t((pixel >> 8) & 0xF8);
-                *out++ = uint8_t((pixel >> 3) & 0xFC);
-                *out++ = uint8_t((pixel << 3) & 0xF8);
-            }
-        }
-        save_file(name, rgb.data(), rgb.size());
-    }
-    unlock_frame_buffer(LockAccess::READ, LockBuffer::FRONT);
+    if (number < MAX_SCREEN_SHOTS) save_file(name, rgb.data(), rgb.size());
     return 0;
 }
 

@@ -52,15 +52,15 @@ void drop_surfaces() {
     }
 }
 
-// Converts the visible surface into `frame` when `always` or something changed; false when
-// there is nothing to show.
-bool convert_visible(bool always, int& width, int& height) {
+// Converts the visible surface into `pixels` when `always` or something changed, and counts it
+// as shown when `shown`; false when there is nothing to show.
+bool convert_visible(bool always, bool shown, std::vector<uint32_t>& pixels, int& width, int& height) {
     std::unique_lock lock(state_mutex);
     unlocked.wait(lock, [] { return !state.locked[0]; });
     if (!state.exists[0] || (!always && !state.changed)) return false;
     width = state.width;
     height = state.height;
-    frame.resize(size_t(width) * height);
+    pixels.resize(size_t(width) * height);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         const PaletteEntry& e = state.palette[i];
@@ -68,10 +68,10 @@ bool convert_visible(bool always, int& width, int& height) {
     }
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = state.pixels[0].data() + size_t(y) * state.pitch;
-        uint32_t* out = frame.data() + size_t(y) * width;
+        uint32_t* out = pixels.data() + size_t(y) * width;
         for (int x = 0; x < width; ++x) out[x] = colours[row[x]];
     }
-    state.changed = false;
+    if (shown) state.changed = false;
     return true;
 }
 
@@ -79,7 +79,7 @@ void show(bool always) {
     std::lock_guard present_lock(present_mutex);
     if (held) return;
     int width = 0, height = 0;
-    if (!convert_visible(always, width, height)) return;
+    if (!convert_visible(always, true, frame, width, height)) return;
     if (Window* w = window()) w->present(frame.data(), width, height, width);
 }
 
@@ -227,6 +227,11 @@ void present_display() {
 }
 
 void refresh_display() { show(false); }
+
+bool read_shown_display(std::vector<uint32_t>& pixels, int& width, int& height) {
+    std::lock_guard present_lock(present_mutex);
+    return !held && convert_visible(true, false, pixels, width, height);
+}
 
 void hold_display(bool hold) {
     std::lock_guard present_lock(present_mutex);

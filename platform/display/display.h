@@ -89,6 +89,10 @@ void refresh_display();
 // next refresh shows the visible surface as it then is.
 void hold_display(bool held);
 
+// What the display shows now: the visible surface through the palette, 0x00RRGGBB a pixel, rows
+// `width` apart; false while held or without a visible surface.
+bool read_shown_display(std::vector<uint32_t>& pixels, int& width, int& height);
+
 // Tests: every lock reports `status` until it is OK again.
 void set_lock_fault(LockStatus status);
 // Tests: the surfaces report themselves lost and cannot be restored until this is cleared.

@@ -117,6 +117,13 @@ bool parse_event(std::istringstream& in, ScriptEvent& event) {
     return false;
 }
 
+// Where a comment begins: a '#' at the start of a word, so that a path such as shot#1.ppm keeps it.
+size_t comment_start(const std::string& line) {
+    for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return at;
+    return std::string::npos;
+}
+
 }  // namespace
 
 bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
@@ -125,9 +132,9 @@ bool parse_script(const std::string& text, std::vector<ScriptEvent>& events, std
     uint64_t last_time = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream in(line);
+        const std::string words = line.substr(0, comment_start(line));
+        if (words.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream in(words);
         long long time;
         ScriptEvent event{};
         std::string rest;

@@ -20,7 +20,8 @@
 //   440 joy hat up
 //   900 quit                 the program ends through its own exit path
 //
-// Blank lines and lines starting with '#' are ignored; times never go backwards.
+// A '#' that begins a word starts a comment to the end of the line (shot#1.ppm is a name); blank
+// lines are ignored; times never go backwards.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,10 +26,15 @@ namespace {
 
 // The signals that ask the game to end: a closed terminal (SIGHUP) is asked as SIGTERM asks.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Which of them the program catches: one ignored when it started (nohup, a background job) stays
+// ignored, as its starter asked.
+bool caught[std::size(QUIT_SIGNALS)] = {};
 // Quit signals taken so far; the message loop turns the first into a quit.
 std::atomic<int> quit_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
 std::string display_name;  // for the line that says the display is gone
+// What a player without a display is told; the headless window is for tests and never ends by itself.
+constexpr const char* FROM_A_DESKTOP = "start the game from a desktop (VYR_VIDEO=headless is a test mode with no window)";
 std::atomic<bool> window_open{false};  // an exit() after the window is shut is not the display's doing
 
 void on_quit_signal(int signal) {
@@ -36,7 +42,8 @@ void on_quit_signal(int signal) {
     // took at the same moment as the first, before the handler was taken away.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
-    for (int quit : QUIT_SIGNALS) sigaction(quit, &fallback, nullptr);
+    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i)
+        if (caught[i]) sigaction(QUIT_SIGNALS[i], &fallback, nullptr);
     if (quit_signals.fetch_add(1) > 0) raise(signal);
 }
 
@@ -44,15 +51,19 @@ void catch_quit_signals() {
     struct sigaction action = {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
-    for (int quit : QUIT_SIGNALS) sigaction(quit, &action, nullptr);
+    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i) {
+        struct sigaction was = {};
+        sigaction(QUIT_SIGNALS[i], nullptr, &was);
+        caught[i] = was.sa_handler != SIG_IGN;
+        if (caught[i]) sigaction(QUIT_SIGNALS[i], &action, nullptr);
+    }
 }
 
 // The program itself always ends through _Exit, so an exit() can only come from the display
 // library giving up on a lost connection.
 void on_display_lost() {
     if (!window_open.load()) return;
-    std::fprintf(stderr, "vyr: lost the display %s; set VYR_VIDEO=headless to run without one\n",
-                 display_name.c_str());
+    std::fprintf(stderr, "vyr: lost the display %s\n", display_name.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -83,8 +94,7 @@ public:
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_) renderer_ = make_renderer();
         if (!renderer_) {
-            std::fprintf(stderr, "vyr: cannot open the window (%s); set VYR_VIDEO=headless to run without one\n",
-                         SDL_GetError());
+            std::fprintf(stderr, "vyr: cannot open the window (%s); %s\n", SDL_GetError(), FROM_A_DESKTOP);
             return false;
         }
         SDL_RenderSetLogicalSize(renderer_, 640, 480);
@@ -364,7 +374,7 @@ std::unique_ptr<Window> make_sdl_window(std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO) == 0 && shows_a_window(SDL_GetCurrentVideoDriver()))
         return std::make_unique<SdlWindow>();
-    error = "cannot open the display " + display_name + "; set VYR_VIDEO=headless to run without one";
+    error = "cannot open the display " + display_name + "; " + FROM_A_DESKTOP;
     SDL_Quit();
     return nullptr;
 }

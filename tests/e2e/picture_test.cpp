@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "capture.h"
 #include "run_vyr.h"
@@ -48,6 +52,43 @@ TEST(Picture, AMissingScreenPictureIsNamedOnceAndTheScreenShowsWithout) {
     Capture c = read_capture(dir.path() / "main.ppm");
     EXPECT_EQ(c.at(302, 206), (std::array<int, 3>{255, 255, 255})) << "the screen is up, the pointer over it";
     EXPECT_EQ(c.at(24, 40), (std::array<int, 3>{0, 0, 0})) << "no heading: it is part of the missing picture";
+}
+
+// A screen shot file: 640x480 pixels of red, green and blue, no header.
+Capture read_shot(const std::filesystem::path& path) {
+    const std::string bytes = read_bytes(path);
+    EXPECT_EQ(bytes.size(), 640u * 480 * 3) << path;
+    return {640, 480, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
+// Alt+S in the menus and Alt+Backspace in flight each write what is on the screen: the menu in its
+// own colours, as a capture shows it, and the flight; never a blank file.
+TEST(Picture, AScreenShotIsWhatIsOnTheScreenInTheMenusAndInFlight) {
+    ScratchDirectory dir;
+    write_bytes(dir / RETURNING_PLAYER.first, RETURNING_PLAYER.second);
+    const std::string script = "100 move 300 200\n"
+                               "110 key 0x38 down\n112 key 0x1f down\n114 key 0x1f up\n116 key 0x38 up\n"
+                               "130 capture main.ppm\n"
+                               "140 click 500 70\n"   // Quick Start
+                               "300 click 500 70\n"  // Israel, in the air
+                               "700 key 0x38 down\n702 key 0x0e down\n704 key 0x0e up\n706 key 0x38 up\n"
+                               "720 capture flight.ppm\n" +
+                               quit_flight(800) + quit_at(1300);
+    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + write_bytes(dir / "run.txt", script).string());
+    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+
+    const Capture menu = read_shot(dir.path() / "shot0000.raw");
+    EXPECT_EQ(first_screen(menu), Shown::MAIN_SCREEN);
+    EXPECT_EQ(menu.rgb, read_capture(dir.path() / "main.ppm").rgb) << "the menu as the player sees it, pointer and all";
+
+    const Capture flight = read_shot(dir.path() / "shot0001.raw"), seen = read_capture(dir.path() / "flight.ppm");
+    ASSERT_TRUE(shows_flight(seen));
+    EXPECT_TRUE(shows_flight(flight));
+    int alike = 0;  // the frame buffer's 16-bit colours widened, within the display's gamma
+    for (size_t i = 0; i < flight.rgb.size(); i += 3)
+        alike += std::abs(flight.rgb[i] - seen.rgb[i]) < 24 && std::abs(flight.rgb[i + 1] - seen.rgb[i + 1]) < 24 &&
+                 std::abs(flight.rgb[i + 2] - seen.rgb[i + 2]) < 24;
+    EXPECT_GT(alike, 640 * 480 * 9 / 10);
 }
 
 }  // namespace

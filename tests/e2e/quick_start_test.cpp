@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "other_aircraft.h"
 #include "run_vyr.h"
 #include "script_lines.h"
 #include "tests/support/paths.h"
@@ -146,6 +147,47 @@ TEST(QuickStart, TheWayBackFromAFlightIsBlackUntilTheMenuComesInItsOwnColours) {
                     << "frame " << at << " of " << frames.size() << " after the black is neither black nor the menu";
             }
         }
+    }
+}
+
+// Each ground quick start flown as the README tells a newcomer: the engine at full power from the
+// first frame, the Down arrow held for 2 s from 8 s in (at about 130 knots), G once climbing. It
+// leaves the runway at about 10 s and climbs away. The first frame is at the game clock's 0, a
+// tick after the war zone's click; the clock counts 200 a second.
+TEST(QuickStart, EachGroundStartFlownAsTheReadmeSaysLeavesTheRunway) {
+    const int pull = 232 + 800, second = 200;
+    const struct {
+        const char* name;
+        int y;  // of its plate
+    } zones[] = {{"Israel", 70}, {"Korea", 140}, {"Cyprus", 210}, {"Afghanistan", 280}};
+    for (const auto& [zone, y] : zones) {
+        SCOPED_TRACE(zone);
+        ScratchDirectory dir;
+        write_bytes(dir / RETURNING_PLAYER.first, RETURNING_PLAYER.second);
+        std::string script = "60 click 500 70\n210 click 530 385\n220 click 500 " + std::to_string(y) + "\n" +
+                             std::to_string(pull) + " key 0xe050 down\n" + std::to_string(pull + 200) +
+                             " key 0xe050 up\n" + key(pull + 400, 0x22) + quit_flight(2000) + quit_at(2400);
+        for (int tick = 230; tick < 2000; tick += 10) script += std::to_string(tick) + " digest digest.txt\n";
+        RunResult run = run_vyr(dir, OTHER_AIRCRAFT_TRACE + " VYR_CLOCK=virtual VYR_SCRIPT=" +
+                                         write_bytes(dir / "run.txt", in_time_order(script)).string());
+        ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+
+        const std::vector<AircraftSighting> trace = read_aircraft_trace(dir.path());
+        ASSERT_GT(trace.size(), 100u);
+        // Knots over the ground between two sightings; the clock counts 200 a second.
+        auto knots = [&](size_t i) {
+            return distance(trace[i].own, trace[i - 1].own) / 256 * second / (trace[i].clock - trace[i - 1].clock) * 0.5925;
+        };
+        const double runway = trace.front().own.z;
+        size_t at_pull = 1, lift_off = 0;
+        while (at_pull < trace.size() && trace[at_pull].clock < 8 * second) ++at_pull;
+        while (lift_off < trace.size() && trace[lift_off].own.z < runway + 10 * 256) ++lift_off;
+        ASSERT_LT(lift_off, trace.size()) << "never left the runway";
+        EXPECT_NEAR(trace[(pull - 230) / 10].clock, 8 * second, second / 4) << "the pull, from the digest before it";
+        EXPECT_NEAR(knots(at_pull), 130, 10) << "the speed at 8 s";
+        EXPECT_NEAR(trace[lift_off].clock, 10.5 * second, second) << "lift-off";
+        EXPECT_NEAR(knots(lift_off), 165, 15) << "the speed at lift-off";
+        EXPECT_GT(trace.back().own.z, runway + 200 * 256) << "climbing away, 17 s in";
     }
 }
 

@@ -1,5 +1,7 @@
 // The SDL window under a virtual X server: how the program ends when the outside world asks, and
 // when it has no display or loses it.
+#include <cstring>
+
 #include "virtual_display.h"
 
 namespace vyr::e2e {
@@ -32,6 +34,32 @@ TEST_F(WindowQuit, SignalsAndTheCloseButtonEndTheGameOnItsMenuThroughItsExitPath
         EXPECT_EQ(vyr->wait_for_exit(), 0) << c.name << "\n" << output();
         EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find("Quick Start Game Runs=1"), std::string::npos)
             << c.name;
+    }
+}
+
+// A quit signal ignored by the game's starter (nohup; SIGINT for a shell's background job) stays
+// ignored: the game takes it as nothing and goes on to take the Ctrl+Q after it.
+TEST_F(WindowQuit, ASignalIgnoredWhenTheGameStartsStaysIgnored) {
+    const struct {
+        int signal;
+        std::vector<std::string> launcher;
+    } cases[] = {
+        {SIGHUP, {"nohup"}},
+        {SIGINT, {"bash", "-c", "trap '' INT; exec \"$0\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        auto vyr = start_vyr(display->name(), {}, c.launcher);
+        Window window = wait_for_menu();
+        ASSERT_NE(window, 0u) << "no menu shown\n" << output();
+        // The kernel drops a signal its process ignores, so none can still be on its way to the game.
+        const std::string status = read_bytes("/proc/" + std::to_string(vyr->pid()) + "/status");
+        const size_t ignored = status.find("SigIgn:\t");
+        ASSERT_NE(ignored, std::string::npos) << status;
+        EXPECT_TRUE(std::stoull(status.substr(ignored + 8, 16), nullptr, 16) >> (c.signal - 1) & 1) << status;
+        kill(vyr->pid(), c.signal);
+        display->press_keys(window, {XK_Control_L, XK_q});
+        EXPECT_EQ(vyr->wait_for_exit(), 16) << output();
     }
 }
 
@@ -90,7 +118,8 @@ TEST_F(WindowQuit, WithoutADisplayOrWhenItIsLostTheGameEndsWithOneLine) {
     for (const auto& c : cases) {
         auto none = start_vyr(c.display);
         EXPECT_EQ(none->wait_for_exit(), 1) << c.name << "\n" << output();
-        EXPECT_EQ(output(), "vyr: cannot open the display " + c.named + "; set VYR_VIDEO=headless to run without one\n")
+        EXPECT_EQ(output(), "vyr: cannot open the display " + c.named +
+                                "; start the game from a desktop (VYR_VIDEO=headless is a test mode with no window)\n")
             << c.name;
     }
 
@@ -98,9 +127,7 @@ TEST_F(WindowQuit, WithoutADisplayOrWhenItIsLostTheGameEndsWithOneLine) {
     ASSERT_NE(wait_for_menu(), 0u) << output();
     display->kill_server();
     EXPECT_EQ(vyr->wait_for_exit(), 1) << output();
-    EXPECT_NE(output().find("lost the display " + display->name() + "; set VYR_VIDEO=headless"),
-              std::string::npos)
-        << output();
+    EXPECT_NE(output().find("vyr: lost the display " + display->name() + "\n"), std::string::npos) << output();
 }
 
 }  // namespace

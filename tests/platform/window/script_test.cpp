@@ -98,6 +98,33 @@ TEST(Script, ReadsTheJoysticksLines) {
         EXPECT_FALSE(parse_script(bad, events, error)) << bad;
 }
 
+// A '#' that begins a word ends the line's events; one inside a word is part of it.
+TEST(Script, ACommentMayFollowAnEventAndAHashInsideAWordIsKept) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_FALSE(parse_script("100 key 0x1c down       # set-1 scan code\n"
+                              "  # indented, a whole line\n"
+                              "300 capture shot#1.ppm\t#a tab before it\n"
+                              "310 digest run#2.txt\n"
+                              "900 quit#not a comment, so not a quit\n",
+                              events, error));
+    EXPECT_EQ(error, "line 5: cannot read: 900 quit#not a comment, so not a quit");
+    events.clear();
+    ASSERT_TRUE(parse_script("100 key 0x1c down       # set-1 scan code\n"
+                             "  # indented, a whole line\n"
+                             "300 capture shot#1.ppm\t#a tab before it\n"
+                             "310 digest run#2.txt\n"
+                             "900 quit # ends\n",
+                             events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::KEY);
+    EXPECT_TRUE(events[0].down);
+    EXPECT_EQ(events[1].path, "shot#1.ppm");
+    EXPECT_EQ(events[2].path, "run#2.txt");
+    EXPECT_EQ(events[3].kind, ScriptEvent::QUIT);
+}
+
 TEST(Script, NamesTheBadLine) {
     const struct {
         const char* text;

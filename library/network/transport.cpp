@@ -33,7 +33,7 @@ std::unique_ptr<platform::DatagramSocket> net_socket;
 std::unique_ptr<NetPacket> packet_pool[MAX_NET_PACKETS];
 int32_t packets_in_use = 0;
 bool arrivals_watched = false;
-// Set while a poll has something to do; it stays set while arrivals are not watched.
+// Set while a poll or a dispatch has something to do; it stays set while arrivals are not watched.
 std::atomic<int> network_poll_due{1};
 
 // On the socket's watching thread.
@@ -127,6 +127,7 @@ void receive_datagrams() {
         packet->node = node;
         packet->receive_time = read_coarse_clock();
         append(receive_queue, packet);
+        network_poll_due.store(1);  // for the dispatch after the poll, whoever polled
         touch_node(node);
     }
 }

@@ -590,14 +590,17 @@ TEST_F(ThreadedNetworkCheck, AnEmptyPassWaitsForADatagramOrAQueuedBlock) {
                 return listener->receive(got, sizeof got, from) >= 0;
             }) ? " sent" : " kept";
 
-            // Each arrival may be seen by one pass after it was read, however late.
+            // Once every other thread has blocked, no pass is left to run but one for an arrival
+            // whose watch came late.
+            idle_flag = 0;
+            wait_until_idle();
             const int before = socket_polls.load();
             for (int turn = 0; turn < 10; ++turn) {
                 idle_flag = 0;
                 wait_until_idle();
             }
             const int passes = socket_polls.load() - before;
-            return text + (passes <= 2 ? " quiet" : " spun " + std::to_string(passes));
+            return text + (passes <= 1 ? " quiet" : " spun " + std::to_string(passes));
         },
         [] { start_as_system(platform::ClockMode::REAL); });
     EXPECT_EQ(output, "heard sent quiet");

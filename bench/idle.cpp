@@ -52,12 +52,13 @@ struct Scene {
     std::vector<std::string> environment;
 };
 
+// Real time runs in the scripts: the clicks leave a loaded machine seconds to show each screen.
 const std::string MAIN_SCREEN = "";
-const std::string DEATHMATCH_SCREEN = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
-const std::string TWO_PLAYER_SCREEN = "60 click 500 215\n200 click 500 360\n";  // Combat, then Two Player
-const std::string NETWORK_LINK = "300 click 160 143\n";
-const std::string MODEM_LINK = "300 click 160 109\n";
-const std::string START_GAME = "350 click 580 410\n";
+const std::string DEATHMATCH_SCREEN = "500 click 500 215\n650 click 500 265\n";  // Combat, then Network
+const std::string TWO_PLAYER_SCREEN = "500 click 500 215\n650 click 500 360\n";  // Combat, then Two Player
+const std::string NETWORK_LINK = "800 click 160 143\n";
+const std::string MODEM_LINK = "800 click 160 109\n";
+const std::string START_GAME = "850 click 580 410\n";
 
 // The game started headless on the real clock, with a returning player's settings so that its
 // first screen is the Main Screen, and played to its scene's screen; ended with the benchmark.
@@ -72,7 +73,9 @@ public:
         for (const auto& entry : fs::directory_iterator(VYR_GENERATED_DATA_DIR))
             if (entry.path().filename() != "anims") fs::create_symlink(entry.path(), data / entry.path().filename());
         std::ofstream(home / "prefs.cfg", std::ios::binary) << "Quick Start Game Runs=1\r\n";
-        std::ofstream(directory / "script.txt") << scene.script << "1000 touch " << ready_.string() << "\n";
+        // The screen measured is captured, for a look.
+        std::ofstream(directory / "script.txt") << scene.script << "1500 capture " << (directory / "screen.ppm").string()
+                                                << "\n1500 touch " << ready_.string() << "\n";
         std::vector<std::string> environment = {
             "VYR_VIDEO=headless", "VYR_CLOCK=real", "VYR_AUDIO=off", "VYR_NET=off",
             "VYR_HOME=" + home.string(), "VYR_DATA=" + data.string(),
@@ -172,11 +175,11 @@ void BM_idle_two_player_modem(benchmark::State& state) {
 // opens the cable once the first has.
 void measure_cable(benchmark::State& state, const std::string& name, const std::string& first_end,
                    const std::string& second_end, const fs::path& opened) {
-    const std::string pressed = "360 touch " + opened.string() + "\n";
+    const std::string pressed = "860 touch " + opened.string() + "\n";
     std::vector<std::unique_ptr<IdleGame>> games;
     games.push_back(std::make_unique<IdleGame>(scratch(name + "_a"), Scene{TWO_PLAYER_SCREEN + START_GAME + pressed, {"VYR_COM2=" + first_end}}));
     games.push_back(std::make_unique<IdleGame>(
-        scratch(name + "_b"), Scene{TWO_PLAYER_SCREEN + "300 wait " + opened.string() + "\n" + START_GAME, {"VYR_COM2=" + second_end}}));
+        scratch(name + "_b"), Scene{TWO_PLAYER_SCREEN + "800 wait " + opened.string() + "\n" + START_GAME, {"VYR_COM2=" + second_end}}));
     measure(state, games);
 }
 

@@ -1,12 +1,14 @@
 #include "library/network/transport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "library/debug/fatal.h"
 #include "library/system/exit.h"
+#include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "platform/datagram/datagram.h"
 #include "platform/timer/timer.h"
@@ -30,6 +32,15 @@ NetPacket* receive_queue = nullptr;
 std::unique_ptr<platform::DatagramSocket> net_socket;
 std::unique_ptr<NetPacket> packet_pool[MAX_NET_PACKETS];
 int32_t packets_in_use = 0;
+bool arrivals_watched = false;
+// Set while a poll or a dispatch has something to do; it stays set while arrivals are not watched.
+std::atomic<int> network_poll_due{1};
+
+// On the socket's watching thread.
+void note_arrival() {
+    network_poll_due.store(1);
+    wake_idle_thread();
+}
 
 void encode_address(const platform::NetAddress& from, uint8_t* address) {
     std::memset(address, 0, NET_ADDRESS_SIZE);
@@ -67,6 +78,7 @@ void queue_packet(NetPacket*& queue, int node, const uint8_t* block, int length)
     std::memcpy(packet->data, block, size_t(length));
     packet->length = length;
     append(queue, packet);
+    network_poll_due.store(1);
 }
 
 void fill_slot(int node, const uint8_t* address) {
@@ -115,6 +127,7 @@ void receive_datagrams() {
         packet->node = node;
         packet->receive_time = read_coarse_clock();
         append(receive_queue, packet);
+        network_poll_due.store(1);  // for the dispatch after the poll, whoever polled
         touch_node(node);
     }
 }
@@ -173,6 +186,8 @@ int open_network_socket(int socket) {
     net_socket.reset();
     if (platform::DatagramNetwork* network = platform::datagram_network())
         net_socket = network->open(socket - NETWORK_BASE_SOCKET);
+    arrivals_watched = net_socket && net_socket->call_on_arrival(note_arrival);
+    network_poll_due.store(1);
     return net_socket != nullptr;
 }
 
@@ -206,6 +221,7 @@ void send_to_all_nodes(const uint8_t* block, int length) {
 
 void poll_network() {
     if (network_transport != 1 || !net_socket) return;
+    if (arrivals_watched) network_poll_due.store(0);  // before the reading: what arrives later calls again
     NetPacket* last = receive_queue;
     while (last && last->next) last = last->next;
     receive_datagrams();
@@ -215,6 +231,13 @@ void poll_network() {
         net_socket->wait_for_input(10);
         platform::advance_virtual_clock(1);
     }
+}
+
+void yield_until_network_due() {
+    if (platform::clock_mode() == platform::ClockMode::REAL)
+        wait_for_flag_nested(&network_poll_due);
+    else
+        yield_thread();
 }
 
 void set_receive_callback(NetReceiveCallback callback) { receive_callback = callback; }

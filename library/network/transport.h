@@ -66,6 +66,11 @@ void send_to_all_nodes(const uint8_t* block, int length);
 // the virtual clock a poll of a real socket that finds nothing waits up to one real period for
 // input and then runs one period, so silence means real silence.
 void poll_network();
+// Yields, for a thread that polls and dispatches: under the real clock it is not picked again
+// until a datagram has arrived (which wakes the Idle thread), a block has been queued since the
+// last poll, or a poll has left packets to dispatch. Under the virtual clock, and on a socket
+// whose arrivals cannot be watched, a plain yield (there an empty poll lets time pass itself).
+void yield_until_network_due();
 
 using NetReceiveCallback = void (*)(NetPacket* packet);
 void set_receive_callback(NetReceiveCallback callback);

@@ -44,6 +44,11 @@ public:
     virtual bool is_real() const = 0;
     // Real sockets: returns when a datagram waits or after `milliseconds`. The hub: at once.
     virtual void wait_for_input(int milliseconds) = 0;
+    // From now until the socket closes, calls `arrived` on a thread of its own after datagrams
+    // arrive: every datagram is followed by a call that begins after it arrived, and a call may stand
+    // for several. Null stops the calls. False when arrivals cannot be watched (the hub, whose
+    // datagrams fall due with the virtual clock; a system out of descriptors).
+    virtual bool call_on_arrival(void (*arrived)()) = 0;
 };
 
 class DatagramNetwork {

@@ -83,6 +83,7 @@ public:
 
     bool is_real() const override { return false; }
     void wait_for_input(int) override {}
+    bool call_on_arrival(void (*)()) override { return false; }
 
 private:
     std::shared_ptr<DatagramHub::State> state_;

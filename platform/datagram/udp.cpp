@@ -6,11 +6,16 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/timer/timer.h"
@@ -46,6 +51,59 @@ int bind_socket(const NetAddress& address) {
     return fd;
 }
 
+// Calls a hook on a thread of its own after datagrams arrive at a descriptor, until it is
+// destroyed. The epoll is edge-triggered: it wakes once for each arrival, or once for those that
+// came while the hook ran, and never for datagrams that only wait unread.
+class ArrivalWatch {
+public:
+    ArrivalWatch(int fd, void (*arrived)()) : arrived_(arrived) {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        stop_ = eventfd(0, EFD_CLOEXEC);
+        if (epoll_ < 0 || stop_ < 0 || !add(fd, EPOLLIN | EPOLLET) || !add(stop_, EPOLLIN)) return;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ArrivalWatch() {
+        if (thread_.joinable()) {
+            const uint64_t one = 1;
+            while (write(stop_, &one, sizeof one) < 0 && errno == EINTR) {
+            }
+            thread_.join();
+        }
+        if (stop_ >= 0) close(stop_);
+        if (epoll_ >= 0) close(epoll_);
+    }
+    ArrivalWatch(const ArrivalWatch&) = delete;
+    ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+    bool watching() const { return thread_.joinable(); }
+
+private:
+    bool add(int fd, uint32_t events) {
+        epoll_event event{};
+        event.events = events;
+        event.data.fd = fd;
+        return epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0;
+    }
+    void run() {
+        for (;;) {
+            epoll_event events[2];
+            const int count = epoll_wait(epoll_, events, 2, -1);
+            if (count < 0 && errno != EINTR) return;
+            bool arrived = false;
+            for (int i = 0; i < count; ++i) {
+                if (events[i].data.fd == stop_) return;
+                arrived = true;
+            }
+            if (arrived) arrived_();
+        }
+    }
+
+    void (*arrived_)();
+    int epoll_ = -1;
+    int stop_ = -1;
+    std::thread thread_;
+};
+
 class UdpSocket : public DatagramSocket {
 public:
     // `targets` receive every broadcast; `own_ips` are the machine's addresses, whose datagrams
@@ -55,6 +113,7 @@ public:
         hold_to_real_time(true);
     }
     ~UdpSocket() override {
+        watch_.reset();  // before its descriptor goes
         close(fd_);
         hold_to_real_time(false);
     }
@@ -90,6 +149,13 @@ public:
         poll(&waiting, 1, milliseconds);
     }
 
+    bool call_on_arrival(void (*arrived)()) override {
+        watch_.reset();
+        if (!arrived) return true;
+        watch_ = std::make_unique<ArrivalWatch>(fd_, arrived);
+        return watch_->watching();
+    }
+
 private:
     // The first own datagram back fixes the own address; one back through another own address
     // is the same machine again, not a new one.
@@ -107,6 +173,7 @@ private:
     NetAddress own_;
     std::vector<NetAddress> targets_;
     std::vector<uint32_t> own_ips_;
+    std::unique_ptr<ArrivalWatch> watch_;
 };
 
 std::vector<uint32_t> local_addresses() {

@@ -10,6 +10,7 @@
 #include "library/system/exit.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
+#include "platform/timer/timer.h"
 #include "source/sknet/modem.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
@@ -24,6 +25,9 @@ int32_t link_end_reason = 0;
 namespace {
 constexpr const char* SOURCE_PATH = "sknet/modem_link.cpp";
 constexpr int IDLE_SLEEP = 100;
+// Idle in modem mode under the real clock, the dialogue looks for a button's new state this often
+// instead of every period: nothing else can move it.
+constexpr int MODEM_IDLE_SLEEP = 20;
 bool thread_made = false;
 
 int modem_step = 0;
@@ -365,6 +369,8 @@ void run_modem_state() {
         // pass between its turns under either clock, or a virtual one would stand still.
         if (modem_state == MODEM_EXCHANGE)
             yield_thread();
+        else if (modem_state == MODEM_IDLE && platform::clock_mode() == platform::ClockMode::REAL)
+            sleep_thread(MODEM_IDLE_SLEEP);
         else
             yield_on_link();
     }

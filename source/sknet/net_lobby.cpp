@@ -172,7 +172,7 @@ void run_network_check() {
         }
         poll_network();
         dispatch_received_packets();
-        yield_thread();
+        yield_until_network_due();
     }
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/datagram/hub.h"
 #include "platform/datagram/udp.h"
 #include "platform/timer/timer.h"
+#include "tests/support/loopback_port.h"
 
 namespace vyr::platform {
 namespace {
@@ -116,6 +119,52 @@ TEST_F(LoopbackTest, APortBlockBeyondTheLastPortCannotBeOpened) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(make_loopback_network(65530)->open(0));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("65530"), std::string::npos);
+}
+
+// The watch calls from a thread of its own, while the test sends and reads on this one.
+std::mutex arrival_mutex;
+std::condition_variable arrival_condition;
+int arrival_calls = 0;
+
+void count_arrival() {
+    {
+        std::lock_guard lock(arrival_mutex);
+        ++arrival_calls;
+    }
+    arrival_condition.notify_all();
+}
+
+int arrivals() {
+    std::lock_guard lock(arrival_mutex);
+    return arrival_calls;
+}
+
+// True once the watch has called more than `calls` times.
+bool called_after(int calls) {
+    std::unique_lock lock(arrival_mutex);
+    return arrival_condition.wait_for(lock, std::chrono::seconds(60), [calls] { return arrival_calls > calls; });
+}
+
+TEST(ThreadedArrivalWatch, EveryArrivalIsFollowedByACallThatDatagramsWaitingBeforeTheWatchGetToo) {
+    auto network = make_loopback_network(uint16_t(free_udp_ports(47200, 16)));
+    auto watched = network->open(0), sender = network->open(0);
+    ASSERT_TRUE(watched && sender);
+    uint8_t block[1] = {1};
+    sender->send_to(watched->own_address(), block, 1);
+    ASSERT_TRUE(watched->call_on_arrival(count_arrival));
+    ASSERT_TRUE(called_after(0)) << "the datagram that waited before the watch began";
+    for (uint8_t next = 2; next <= 4; ++next) {
+        std::vector<int> read = drain(*watched);
+        const int calls = arrivals();
+        block[0] = next;
+        sender->send_to(watched->own_address(), block, 1);
+        EXPECT_TRUE(called_after(calls)) << int(next);
+        for (int first : drain(*watched)) read.push_back(first);
+        EXPECT_EQ(read.back(), next);
+    }
+    EXPECT_TRUE(watched->call_on_arrival(nullptr));
+    watched.reset();  // stops a watch: the socket's close stops it too
+    EXPECT_FALSE(DatagramHub().open(0)->call_on_arrival(count_arrival)) << "the hub's datagrams fall due by the virtual clock";
 }
 
 TEST(ClockHold, VirtualPeriodsNeverRunAheadOfRealTimeWhileARealLinkIsOpen) {

@@ -1,5 +1,6 @@
 #include "source/sknet/net_lobby.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "library/network/transport.h"
 #include "library/system/event.h"
+#include "library/system/thread.h"
 #include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
@@ -24,7 +27,10 @@
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
+#include "platform/datagram/udp.h"
+#include "tests/library/system/system_scenario.h"
 #include "tests/source/sknet/hub_peer.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/paths.h"
 
 namespace vyr {
@@ -506,6 +512,98 @@ TEST_F(NetLobbyTest, ThePartnersBackOutsideAFlightEndsTheNetworkGameHere) {
     only_the_partner_outside_a_flight_ends_the_game(back);
     EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
     EXPECT_STREQ(modem_message_line(1), "");
+}
+
+// "Check Network" on a real socket under the real clock, alone on its channel but for a peer the
+// scenario speaks through. Every poll of the socket is counted: each ends with a receive that
+// finds nothing.
+class ThreadedNetworkCheck : public SystemScenarios {};
+
+std::atomic<int> socket_polls{0};
+
+class CountedSocket : public platform::DatagramSocket {
+public:
+    explicit CountedSocket(std::unique_ptr<platform::DatagramSocket> socket) : socket_(std::move(socket)) {}
+    platform::NetAddress own_address() const override { return socket_->own_address(); }
+    void send_to(const platform::NetAddress& to, const uint8_t* data, size_t length) override { socket_->send_to(to, data, length); }
+    void broadcast(const uint8_t* data, size_t length) override { socket_->broadcast(data, length); }
+    int receive(uint8_t* buffer, size_t capacity, platform::NetAddress& from) override {
+        const int length = socket_->receive(buffer, capacity, from);
+        if (length < 0) ++socket_polls;
+        return length;
+    }
+    bool is_real() const override { return socket_->is_real(); }
+    void wait_for_input(int milliseconds) override { socket_->wait_for_input(milliseconds); }
+    bool call_on_arrival(void (*arrived)()) override { return socket_->call_on_arrival(arrived); }
+
+private:
+    std::unique_ptr<platform::DatagramSocket> socket_;
+};
+
+class CountedNetwork : public platform::DatagramNetwork {
+public:
+    explicit CountedNetwork(uint16_t base) : network_(platform::make_loopback_network(base)) {}
+    std::unique_ptr<platform::DatagramSocket> open(int channel) override {
+        auto socket = network_->open(channel);
+        return socket ? std::make_unique<CountedSocket>(std::move(socket)) : nullptr;
+    }
+
+private:
+    std::unique_ptr<platform::DatagramNetwork> network_;
+};
+
+// Sleeps until `heard` holds, for at most a minute of the clock; whether it held.
+bool sleep_until(bool (*heard)()) {
+    for (const int start = read_clock(); !heard();) {
+        if (read_clock() - start > 60 * CLOCK_RATE) return false;
+        sleep_thread(2);
+    }
+    return true;
+}
+
+// A pass that finds nothing waits for a datagram or a queued block, not for its next turn: while
+// every other thread is blocked it makes no pass, where a check that only yields makes about a
+// hundred for each turn of the Idle thread.
+TEST_F(ThreadedNetworkCheck, AnEmptyPassWaitsForADatagramOrAQueuedBlock) {
+    const std::string output = run_as_system(
+        [] {
+            const uint16_t base = uint16_t(free_udp_ports(47300, 32));
+            platform::install_datagram_network(std::make_unique<CountedNetwork>(base));
+            auto peer = platform::make_loopback_network(base)->open(1);  // the next channel: hears no broadcast
+            set_network_channel(0);
+            start_network();
+            if (!network_socket_open() || !peer) return std::string("no sockets");
+            reset_net_game();
+            net_game().network_active = 1;
+            start_network_check();
+
+            uint8_t block[NET_MESSAGE_SIZE] = {};
+            peer->send_to({platform::LOOPBACK_IP, base}, block, sizeof block);
+            std::string text = sleep_until([] { return count_other_nodes() == 1; }) ? "heard" : "deaf";
+
+            static std::unique_ptr<platform::DatagramSocket> listener;
+            listener = std::move(peer);
+            queue_to_node(0, block, sizeof block);  // the peer's node, never polled for here
+            text += sleep_until([] {
+                uint8_t got[NET_MESSAGE_SIZE];
+                platform::NetAddress from;
+                return listener->receive(got, sizeof got, from) >= 0;
+            }) ? " sent" : " kept";
+
+            // Once every other thread has blocked, no pass is left to run but one for an arrival
+            // whose watch came late.
+            idle_flag = 0;
+            wait_until_idle();
+            const int before = socket_polls.load();
+            for (int turn = 0; turn < 10; ++turn) {
+                idle_flag = 0;
+                wait_until_idle();
+            }
+            const int passes = socket_polls.load() - before;
+            return text + (passes <= 1 ? " quiet" : " spun " + std::to_string(passes));
+        },
+        [] { start_as_system(platform::ClockMode::REAL); });
+    EXPECT_EQ(output, "heard sent quiet");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ PREFIX     ?= /usr/local
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_WERROR=$(WERROR)
 
-.PHONY: all deps configure build game run install uninstall test test-sanitize generated-data test-address test-thread bench fuzz fuzz-build clean
+.PHONY: all deps configure build game run install built uninstall test test-sanitize generated-data test-address test-thread bench fuzz fuzz-build clean
 
 all: build
 
@@ -46,21 +46,51 @@ run: game
 	@trap : INT; $(BUILD)/vyr; status=$$?; \
 	case " $(QUIT_STATUSES) " in *" $$status "*) ;; *) exit $$status ;; esac
 
-# Under PREFIX, and under DESTDIR when set; uninstall removes what the last install listed (the
-# list leaves DESTDIR out: give uninstall the same).
-install: game
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# `sudo make install`, or root in a build that is another's: the owner's build is only read, never
+# configured or built as root, and the one file the install writes into it, the manifest, is
+# given back.
+ROOT_IN_OWNERS_BUILD = $(shell [ "$$(id -u)" = 0 ] && \
+	{ [ -n "$$SUDO_UID" ] || [ "$$(stat -c %u $(BUILD) 2>/dev/null || echo 0)" != 0 ]; } && echo yes)
 
+# Under PREFIX, and under DESTDIR when set; uninstall removes what the last install listed (the
+# list leaves DESTDIR out: give uninstall the same). The game is installed stripped; the build
+# keeps its debugging information.
+install: $(if $(ROOT_IN_OWNERS_BUILD),built,game)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# Built and up to date, asked without building. ninja is given its manifest by its full name, so
+# that the dry run leaves out the re-configure, which it cannot judge without running the build's
+# glob check; a CMake file of the tree newer than the manifest stands for that.
+built:
+	@test -f $(BUILD)/build.ninja && \
+	ninja -C $(BUILD) -f $(abspath $(BUILD))/build.ninja -n game | grep -q '^ninja: no work to do' && \
+	[ -z "$$(find . \( -path './build*' -o -path ./.git \) -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) \
+		-newer $(BUILD)/build.ninja -print)" ] || { \
+	echo "make install: the game in $(BUILD) is not built, or older than its sources: run make game" \
+	"first (as yourself, not as root), then make install again" >&2; exit 1; }
+
+# A file changed since the install (a player's settings, where an older install put the data set
+# in the player's directory) is kept; then the directories the install listed as its own, once
+# empty, deepest first.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f
-	@data=$$(sed -n 's|/vyr\.rop$$||p' $(BUILD)/install_manifest.txt); \
-	if [ -d "$(DESTDIR)$$data" ]; then find "$(DESTDIR)$$data" -depth -type d -empty -delete; fi
+	@while IFS= read -r f || [ -n "$$f" ]; do \
+		if [ -d "$(DESTDIR)$$f" ]; then continue; \
+		elif [ "$(DESTDIR)$$f" -nt $(BUILD)/install_manifest.txt ]; then \
+			echo "make uninstall: kept $(DESTDIR)$$f, changed since the install" >&2; \
+		else printf '%s\n' "$(DESTDIR)$$f"; fi; \
+	done <$(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f
+	@sort -r $(BUILD)/install_manifest.txt | while IFS= read -r d; do \
+		if [ -d "$(DESTDIR)$$d" ]; then rmdir "$(DESTDIR)$$d" 2>/dev/null || true; fi; done
 	rm $(BUILD)/install_manifest.txt
 
-# A progress line at a terminal, a line a test elsewhere; a failed test's output whole.
+# A progress line at a terminal, a line a test elsewhere; a failed test's output whole. The verdict
+# comes again last, where the time summary of the labels would scroll it away.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS) \
+		--output-log $(BUILD)/Testing/ctest.log || status=$$?; \
+	grep -E '^[0-9]+% tests passed' $(BUILD)/Testing/ctest.log; exit $$status
 
 # AddressSanitizer and UndefinedBehaviorSanitizer on the whole suite, then ThreadSanitizer on the
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set
@@ -99,8 +129,11 @@ fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_FUZZ=ON
 	ninja -C $(FUZZ_BUILD) -j $(JOBS) fuzz_targets
 
+# A crash's input is kept in the fuzz build, not where make runs.
+FUZZ_RUN = -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/
+
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus && cp tests/fixtures/net_malformed/* $(FUZZ_BUILD)/corpus/
-	$(FUZZ_BUILD)/fuzz/net_decoder_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/net_decoder_fuzz $(FUZZ_RUN) $(FUZZ_BUILD)/corpus
 	for f in modem_reply_fuzz fuzz_secure_rx fuzz_exchange_rx; do \
-		$(FUZZ_BUILD)/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) || exit 1; done
+		$(FUZZ_BUILD)/fuzz/$$f $(FUZZ_RUN) || exit 1; done

@@ -43,7 +43,8 @@ Files:
   (log/), saved missions and screen shots: $VYR_HOME, else $XDG_DATA_HOME/vyr, else
   ~/.local/share/vyr.
   The data are read from $VYR_DATA, else the first holding vyr.rop of data/ beside the
-  program, ../share/vyr from it and /usr/share/vyr.
+  program, ../share/games/vyr and ../share/vyr from it, /usr/share/games/vyr and
+  /usr/share/vyr; the player's directory is never one of them.
 )";
 
 }  // namespace

@@ -48,6 +48,7 @@ constexpr int OPERATION_READ = 1;
 constexpr int OPERATION_WRITE = 2;
 
 fs::path read_only_path;  // empty: none
+std::string data_sentinel;  // the file that marks a data directory, as the last search named it
 fs::path player_directory;  // empty: none usable
 // Set when the player's directory could not be used: writes are not tried, as that was said once.
 bool player_directory_refused = false;
@@ -80,6 +81,25 @@ std::string message_name(const fs::path& base, const char* name) {
     }
     std::error_code error;
     return fs::absolute(placed, error).lexically_normal().string();
+}
+
+// $VYR_HOME, else $XDG_DATA_HOME/vyr, else ~/.local/share/vyr.
+fs::path player_directory_path() {
+    if (const char* named = std::getenv("VYR_HOME"); named && *named) return named;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "vyr";
+    const char* user = std::getenv("HOME");
+    return fs::path(user && *user ? user : "/") / ".local/share/vyr";
+}
+
+// A data set in the player's directory (installed there by an older `make install`) is read
+// before the data directory's, file by file: said once a run, with the way out.
+void say_old_data_set(const fs::path& home) {
+    static bool said = false;
+    if (std::exchange(said, true)) return;
+    std::fprintf(stderr,
+                 "vyr: the player's directory %s holds an old data set (%s): its files are read in place of the "
+                 "game's data; keep prefs.cfg, log/, missdata/ and shot*.raw there and remove the rest\n",
+                 home.c_str(), data_sentinel.c_str());
 }
 
 // `name` opened for binary reading in the working directory, else in the read-only data directory.
@@ -182,6 +202,7 @@ bool (*replace_file)(const fs::path&, const fs::path&) = rename_file;
 void find_read_only_path(const char* sentinel) {
     if (!sentinel) return;
     read_only_path.clear();
+    data_sentinel = sentinel;
     std::error_code error;
     // The player's own choice is never passed over for a fall-back.
     if (const char* data = std::getenv("VYR_DATA"); data && *data) {
@@ -192,16 +213,25 @@ void find_read_only_path(const char* sentinel) {
         report_fatal_error("VYR_DATA names %s, which has no %s", SOURCE, __LINE__, data, sentinel);
         return;
     }
+    // share/games/vyr before share/vyr, so that an install of today wins over an older one.
     std::vector<fs::path> tried;
     fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         tried.push_back(program.parent_path() / "data");
+        tried.push_back((program.parent_path() / "../share/games/vyr").lexically_normal());
         tried.push_back((program.parent_path() / "../share/vyr").lexically_normal());
     }
+    tried.emplace_back("/usr/share/games/vyr");
     tried.emplace_back("/usr/share/vyr");
+    const fs::path home = player_directory_path();
     std::string list;
     for (const fs::path& directory : tried) {
         if (is_file(find_path(directory, sentinel))) {
+            // An older install put the data set where the player's files are: never the data directory.
+            if (fs::equivalent(directory, home, error)) {
+                say_old_data_set(home);
+                continue;
+            }
             read_only_path = fs::absolute(directory, error);
             return;
         }
@@ -214,15 +244,7 @@ void find_read_only_path(const char* sentinel) {
 const fs::path& get_read_only_path() { return read_only_path; }
 
 void enter_player_directory() {
-    fs::path home;
-    if (const char* named = std::getenv("VYR_HOME"); named && *named) {
-        home = named;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        home = fs::path(xdg) / "vyr";
-    } else {
-        const char* user = std::getenv("HOME");
-        home = fs::path(user && *user ? user : "/") / ".local/share/vyr";
-    }
+    const fs::path home = player_directory_path();
     std::error_code error;
     fs::create_directories(home, error);
     if (!error) fs::current_path(home, error);
@@ -241,6 +263,10 @@ void enter_player_directory() {
                     home.c_str(), error.message().c_str());
     player_directory = error ? fs::path() : home;
     player_directory_refused = bool(error);
+    std::error_code other;
+    if (!error && !data_sentinel.empty() && is_file(find_path(home, data_sentinel)) &&
+        !fs::equivalent(home, read_only_path, other))
+        say_old_data_set(home);
 }
 
 bool player_directory_usable() { return !player_directory_refused; }

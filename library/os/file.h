@@ -27,16 +27,18 @@ struct FileHandle;
 struct FileListEntry;
 
 // Takes $VYR_DATA as the read-only data directory when it is set (fatal, naming it, when it lacks
-// `sentinel`); else the first of data/ beside the executable, ../share/vyr from it and
-// /usr/share/vyr that holds `sentinel`; fatal, naming every directory tried, when none does. A
-// null sentinel does nothing.
+// `sentinel`); else the first of data/ beside the executable, ../share/games/vyr and ../share/vyr
+// from it, /usr/share/games/vyr and /usr/share/vyr that holds `sentinel` and is not the player's
+// directory (passed over with one line on stderr); fatal, naming every directory tried, when none
+// does. A null sentinel does nothing.
 void find_read_only_path(const char* sentinel);
 // The read-only data directory found last (empty: none).
 const std::filesystem::path& get_read_only_path();
 
 // Makes the player's own directory ($VYR_HOME, else $XDG_DATA_HOME/vyr, else
 // ~/.local/share/vyr) the working directory, creating it. When it cannot be made or written, says
-// so once in a notice and leaves the program to run on without keeping its files.
+// so once in a notice and leaves the program to run on without keeping its files. When it holds the
+// last search's sentinel (a data set installed there), says once that its files are read first.
 void enter_player_directory();
 // False once the player's directory was found unusable: files are then not written (the failure
 // was said once, at start).

@@ -1,7 +1,12 @@
-// The game as `cmake --install` lays it out under a prefix, and as a desktop reads it.
+// The game as `cmake --install` lays it out under a prefix, as a desktop reads it and as `make
+// uninstall` takes it away again; and `make install` as root in a player's own build.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "capture.h"
 #include "run_vyr.h"
@@ -13,28 +18,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndTheInstalledGamePlays) {
+// Every file and directory below `root` by its path from there: a file's bytes, "/" for a directory.
+std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        found[fs::relative(entry.path(), root).string()] = entry.is_directory() ? "/" : read_bytes(entry.path());
+    return found;
+}
+
+constexpr const char* OLD_DATA_SET = "holds an old data set (vyr.rop)";
+
+TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndUninstallLeavesThePlayersFiles) {
     if (!fs::exists(fs::path(VYR_BUILD_DIR) / "packaging" / "vyr.png"))
         GTEST_SKIP() << "a build that reads another's data set installs nothing";
     ScratchDirectory dir;
-    const fs::path root = dir.path() / "root";
-    RunResult install = run_shell(dir, "DESTDIR='" + root.string() + "' cmake --install '" + VYR_BUILD_DIR +
-                                           "' --prefix /usr --component game");
-    ASSERT_EQ(install.exit_code, 0) << install.output;
+    // `make install PREFIX=~/.local` of a player whose directory is ~/.local/share/vyr, where an
+    // older install put a data set (its sentinel stands for it); beside it a shared directory with
+    // another program's manual page and an empty one the install writes into. Staged under
+    // DESTDIR, so that the manual page names a short prefix.
+    const fs::path root = dir.path() / "root", prefix = root / "opt/vyr", player = prefix / "share/vyr";
+    const std::string destdir = "DESTDIR='" + root.string() + "' ";
+    write_bytes(player / RETURNING_PLAYER.first, RETURNING_PLAYER.second);
+    write_bytes(player / "log/pilot1.log", std::string("MAVERICK\0\x03\x01", 11));
+    write_bytes(player / "missdata/mine.mis", "a saved mission\r\n");
+    write_bytes(player / "shot0000.raw", std::string(300, '\x7f'));
+    write_bytes(player / "vyr.rop", "");
+    write_bytes(prefix / "share/man/man6/other.6", ".TH OTHER 6\n");
+    fs::create_directories(prefix / "share/applications");
+    const auto before = tree(prefix);
 
-    const fs::path usr = root / "usr";
-    const fs::path desktop = usr / "share/applications/vyr.desktop";
-    const fs::path metainfo = usr / "share/metainfo/vyr.metainfo.xml";
-    const fs::path manual = usr / "share/man/man6/vyr.6";
-    for (const fs::path& file : {usr / "bin/vyr", usr / "share/icons/hicolor/128x128/apps/vyr.png", desktop, metainfo, manual})
+    // Twice: the second install finds the directories the first made, and still lists them as its
+    // own. Its manifest goes where `make uninstall` reads it.
+    for (int time = 0; time < 2; ++time) {
+        RunResult install = run_shell(dir, destdir + "cmake --install '" + std::string(VYR_BUILD_DIR) +
+                                               "' --prefix /opt/vyr --component game --strip");
+        ASSERT_EQ(install.exit_code, 0) << install.output;
+    }
+    const fs::path build = dir.path() / "build";
+    fs::create_directories(build);
+    fs::copy_file(fs::path(VYR_BUILD_DIR) / "install_manifest_game.txt", build / "install_manifest.txt");
+
+    const auto installed = tree(prefix);
+    for (const auto& [path, bytes] : before)
+        EXPECT_TRUE(installed.count(path) && installed.at(path) == bytes) << path << " changed by the install";
+
+    const fs::path desktop = prefix / "share/applications/vyr.desktop";
+    const fs::path metainfo = prefix / "share/metainfo/vyr.metainfo.xml";
+    const fs::path manual = prefix / "share/man/man6/vyr.6";
+    for (const fs::path& file :
+         {prefix / "bin/vyr", prefix / "share/icons/hicolor/128x128/apps/vyr.png", desktop, metainfo, manual})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
-    EXPECT_NE(fs::status(usr / "bin/vyr").permissions() & fs::perms::others_exec, fs::perms::none);
+    EXPECT_NE(fs::status(prefix / "bin/vyr").permissions() & fs::perms::others_exec, fs::perms::none);
     int data_files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(GENERATED_DATA)) {
         if (!entry.is_regular_file()) continue;
-        const fs::path installed = usr / "share/vyr" / fs::relative(entry.path(), GENERATED_DATA);
+        const fs::path copy = prefix / "share/games/vyr" / fs::relative(entry.path(), GENERATED_DATA);
         ++data_files;
-        EXPECT_TRUE(fs::is_regular_file(installed) && fs::file_size(installed) == entry.file_size()) << installed;
+        EXPECT_TRUE(fs::is_regular_file(copy) && fs::file_size(copy) == entry.file_size()) << copy;
     }
     EXPECT_GT(data_files, 100);
 
@@ -43,24 +83,133 @@ TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndTheInstalledG
         // The id is the program's name: there is no domain of the project's to write it in reverse.
         {"appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info '" + metainfo.string() + "'"},
         {"MANWIDTH=80 man --warnings -l '" + manual.string() + "' 2>&1 >/dev/null | (! grep .)"},
+        // Installed without its debugging information, which the build keeps.
+        {"readelf -S '" + std::string(VYR_BUILD_DIR) + "/vyr' | grep -q debug_info"},
+        {"! readelf -S '" + (prefix / "bin/vyr").string() + "' | grep -q debug_info"},
     };
     for (const std::string& check : checks) {
         RunResult run = run_shell(dir, check);
         EXPECT_EQ(run.exit_code, 0) << check << "\n" << run.output;
     }
-    RunResult page = run_shell(dir, "MANWIDTH=80 man -l '" + manual.string() + "'");
+    RunResult page = run_shell(dir, "MANWIDTH=200 man -l '" + manual.string() + "'");
     for (const char* heading : {"OPTIONS", "ENVIRONMENT", "FILES", "KEYS", "EXIT STATUS"})
         EXPECT_NE(page.output.find(heading), std::string::npos) << heading << "\n" << page.output;
+    EXPECT_NE(page.output.find("/opt/vyr/share/games/vyr"), std::string::npos)
+        << "the page names the data directory of its prefix\n" << page.output;
 
-    // Started with its player's directory and a script alone, the installed game finds its data
-    // from where it is, plays its intro and reaches the Main Screen.
-    write_bytes(dir / "home" / RETURNING_PLAYER.first, RETURNING_PLAYER.second);
+    // Started with a script alone, the installed game finds its data from where it is, not in the
+    // player's directory, says once that the old data set there is read first, plays its intro
+    // and reaches the Main Screen.
     auto script = write_bytes(dir / "run.txt", "2400 capture main.ppm\n" + quit_at(2500));
-    RunResult run = run_shell(dir, "env -i VYR_VIDEO=headless VYR_CLOCK=virtual VYR_AUDIO=off VYR_NET=off VYR_HOME='" +
-                                       (dir.path() / "home").string() + "' VYR_SCRIPT='" + script.string() +
-                                       "' timeout 300 '" + (usr / "bin/vyr").string() + "'");
+    const std::string play = "env -i VYR_VIDEO=headless VYR_CLOCK=virtual VYR_AUDIO=off VYR_NET=off HOME='" +
+                             dir.path().string() + "' XDG_DATA_HOME='" + (prefix / "share").string() +
+                             "' VYR_SCRIPT='" + script.string() + "' timeout 300 '" + (prefix / "bin/vyr").string() + "'";
+    RunResult run = run_shell(dir, play);
     ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
     EXPECT_EQ(first_screen(read_capture(dir.path() / "main.ppm")), Shown::MAIN_SCREEN);
+    EXPECT_EQ(count_of(run.output, OLD_DATA_SET), 1u) << run.output;
+
+    // The uninstall takes away what the install made, files and directories, and nothing else: the
+    // prefix is as it was, with the player's directory as the game left it.
+    const auto played = tree(player);
+    RunResult uninstall = run_shell(dir, destdir + "make -s -C '" + std::string(VYR_SOURCE_DIR) + "' uninstall BUILD='" +
+                                             build.string() + "'");
+    ASSERT_EQ(uninstall.exit_code, 0) << uninstall.output;
+    auto expected = before;
+    std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("share/vyr/"); });
+    for (const auto& [path, bytes] : played) expected["share/vyr/" + path] = bytes;
+    EXPECT_EQ(tree(prefix), expected);
+
+    // With the data gone, a game in bin/ (a link: the program finds its data from the name it was
+    // started by) passes over the player's directory as a data directory, said once.
+    fs::create_directories(prefix / "bin");
+    fs::create_hard_link(fs::path(VYR_BUILD_DIR) / "vyr", prefix / "bin/vyr");
+    run = run_shell(dir, play);
+    EXPECT_NE(run.exit_code, CTRL_Q_STATUS) << run.output;
+    EXPECT_EQ(count_of(run.output, OLD_DATA_SET), 1u) << run.output;
+    if (!fs::exists("/usr/share/games/vyr/vyr.rop") && !fs::exists("/usr/share/vyr/vyr.rop")) {
+        EXPECT_NE(run.output.find("Cannot find the data directory"), std::string::npos) << run.output;
+    }
+}
+
+// A file the install listed but someone changed since (a player's settings, where an older
+// install put the data set in the player's directory) outlives the uninstall.
+TEST(Install, UninstallKeepsAListedFileChangedSinceTheInstall) {
+    ScratchDirectory dir;
+    const fs::path home = dir.path() / "share/vyr", build = dir.path() / "build";
+    write_bytes(home / "prefs.cfg", "Quick Start Game Runs=4\r\n");
+    write_bytes(home / "vyr.rop", "");
+    // As cmake writes it, with no line end after the last name.
+    const fs::path manifest =
+        write_bytes(build / "install_manifest.txt", (home / "prefs.cfg").string() + "\n" + (home / "vyr.rop").string());
+    fs::last_write_time(manifest, fs::last_write_time(home / "prefs.cfg") - std::chrono::hours(1));
+    fs::last_write_time(home / "vyr.rop", fs::last_write_time(manifest) - std::chrono::hours(1));
+
+    RunResult uninstall =
+        run_shell(dir, "make -s -C '" + std::string(VYR_SOURCE_DIR) + "' uninstall BUILD='" + build.string() + "'");
+    ASSERT_EQ(uninstall.exit_code, 0) << uninstall.output;
+    EXPECT_EQ(read_bytes(home / "prefs.cfg"), "Quick Start Game Runs=4\r\n");
+    EXPECT_FALSE(fs::exists(home / "vyr.rop"));
+    EXPECT_NE(uninstall.output.find("kept " + (home / "prefs.cfg").string() + ", changed since the install"),
+              std::string::npos)
+        << uninstall.output;
+    EXPECT_FALSE(fs::exists(manifest));
+}
+
+// `sudo make install` in the player's build, with cmake and ninja stood in for on PATH: they
+// write down what they were asked, and `cmake --install` writes its manifest into the build as the
+// real one does. The build belongs to another user, whom SUDO_UID names.
+TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives a build to another user";
+    ScratchDirectory dir;
+    constexpr uid_t PLAYER = 65534;
+    const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
+    write_bytes(dir / "bin/ninja", "#!/bin/sh\n" + log +
+                                       "case \" $* \" in *\" -n \"*) ;; *) exit 0 ;; esac\n"
+                                       "if [ -n \"$STALE\" ]; then echo '[0/1] Re-running CMake...'; "
+                                       "else echo 'ninja: no work to do.'; fi\n");
+    write_bytes(dir / "bin/cmake", "#!/bin/sh\n" + log + "[ \"$1\" = --install ] && : >\"$2/install_manifest.txt\"\n");
+    for (const char* tool : {"ninja", "cmake"}) fs::permissions(dir / "bin" / tool, fs::perms::owner_all);
+    const fs::path build = dir.path() / "build", prefix = dir.path() / "prefix";
+    write_bytes(build / "build.ninja", "");
+    for (const fs::path& path : {build, build / "build.ninja"}) ASSERT_EQ(::chown(path.c_str(), PLAYER, PLAYER), 0);
+
+    const std::string built = "ninja -C " + build.string() + " -f " + build.string() + "/build.ninja -n game\n";
+    const struct {
+        const char* what;
+        fs::path build;
+        const char* stale;
+        bool installs;
+        std::string calls;
+    } cases[] = {
+        {"up to date", build, "", true,
+         built + "cmake --install " + build.string() + " --prefix " + prefix.string() + " --strip\n"},
+        {"older than its sources", build, "1", false, built},
+        {"never built", dir.path() / "none", "", false, ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path calls = dir.path() / "calls.txt";
+        fs::remove(calls);
+        RunResult run = run_shell(dir, "env PATH='" + (dir.path() / "bin").string() + ":/usr/bin:/bin' CALLS='" +
+                                           calls.string() + "' STALE=" + c.stale + " SUDO_UID=" +
+                                           std::to_string(PLAYER) + " SUDO_GID=" + std::to_string(PLAYER) +
+                                           " make -s -C '" + VYR_SOURCE_DIR + "' install BUILD='" +
+                                           c.build.string() + "' PREFIX='" + prefix.string() + "'");
+        EXPECT_EQ(run.exit_code == 0, c.installs) << c.what << "\n" << run.output;
+        EXPECT_EQ(fs::exists(calls) ? read_bytes(calls) : "", c.calls) << c.what;
+        if (!c.installs) {
+            EXPECT_NE(run.output.find("run make game first (as yourself, not as root), then make install again"),
+                      std::string::npos)
+                << c.what << "\n" << run.output;
+        }
+        EXPECT_EQ(fs::exists(c.build), c.build == build) << c.what;
+        for (const auto& entry : fs::recursive_directory_iterator(build)) {
+            struct stat status {};
+            ASSERT_EQ(::stat(entry.path().c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, PLAYER) << c.what << ": " << entry.path();
+        }
+    }
+    EXPECT_TRUE(fs::exists(build / "install_manifest.txt"));
 }
 
 }  // namespace

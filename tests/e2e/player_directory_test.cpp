@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "run_vyr.h"
 #include "tests/e2e/script_lines.h"
 #include "virtual_display.h"
 
@@ -18,13 +19,6 @@ namespace vyr::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 TEST(PlayersDirectory, TheLastRunsSettingsAreFoundFromAnyStartDirectory) {
     ScratchDirectory dir;

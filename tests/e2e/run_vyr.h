@@ -24,4 +24,11 @@ RunResult run_vyr(const ScratchDirectory& directory, const std::string& environm
 // Runs a shell command in `directory`.
 RunResult run_shell(const ScratchDirectory& directory, const std::string& command);
 
+// How many times `text` holds `part`: a line said once is said once.
+inline size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 }  // namespace vyr::e2e

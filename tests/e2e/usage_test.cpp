@@ -36,7 +36,8 @@ TEST(Usage, HelpAndVersionAnswerOnStdoutWithoutOpeningAWindowOrThePlayersDirecto
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "home")) << c.words;
     }
     RunResult help = run_without_display(dir, "--help");
-    for (const char* named : {"VORNGS", "VYR_HOME", "VYR_DATA", "-Cn", "prefs.cfg", "~/.local/share/vyr"})
+    for (const char* named :
+         {"VORNGS", "VYR_HOME", "VYR_DATA", "-Cn", "prefs.cfg", "~/.local/share/vyr", "../share/games/vyr"})
         EXPECT_NE(help.output.find(named), std::string::npos) << named;
 }
 

@@ -292,7 +292,9 @@ TEST_F(FileLayer, TheDataDirectoryIsTheFirstThatHoldsTheSentinel) {
     EXPECT_EQ(load("ONLY.DAT", 5), "other");
 
     fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path candidates[] = {program / "data", (program / "../share/vyr").lexically_normal(),
+    // share/games/vyr first at each level: an install of today wins over an older one.
+    const fs::path candidates[] = {program / "data", (program / "../share/games/vyr").lexically_normal(),
+                                   (program / "../share/vyr").lexically_normal(), "/usr/share/games/vyr",
                                    "/usr/share/vyr"};
     for (const fs::path& candidate : candidates)
         if (fs::exists(candidate / "vyr.rop")) GTEST_SKIP() << candidate << " holds vyr.rop";
@@ -301,7 +303,8 @@ TEST_F(FileLayer, TheDataDirectoryIsTheFirstThatHoldsTheSentinel) {
     EXPECT_EXIT(find_read_only_path("vyr.rop"), testing::ExitedWithCode(10),
                 "VYR_DATA names " + (root / "empty").string() + ", which has no vyr.rop");
     unsetenv("VYR_DATA");
-    std::string tried = candidates[0].string() + ", " + candidates[1].string() + ", " + candidates[2].string();
+    std::string tried;
+    for (const fs::path& candidate : candidates) tried += (tried.empty() ? "" : ", ") + candidate.string();
     EXPECT_EXIT(find_read_only_path("vyr.rop"), testing::ExitedWithCode(10),
                 "Cannot find the data directory: no vyr.rop in " + tried);
 }

@@ -16,16 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each stand-in appends its command line to calls.txt. dpkg-query knows the packages named in
-// $INSTALLED; id says $USER_ID; sudo -n fails while $SUDO_ASKS is set, as one that wants a password.
+// Each stand-in appends its command line to calls.txt, apt-get with the DEBIAN_FRONTEND it was
+// given. dpkg-query knows the packages named in $INSTALLED; id says $USER_ID; sudo -n fails while
+// $SUDO_ASKS is set, as one that wants a password; sudo runs its command in a reset environment.
 void write_stand_ins(const fs::path& bin) {
     const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
     const std::pair<const char*, std::string> scripts[] = {
-        {"apt-get", log},
+        {"apt-get", "echo \"apt-get $* [$DEBIAN_FRONTEND]\" >>\"$CALLS\"\n"},
         {"id", "echo \"$USER_ID\"\n"},
         {"dpkg-query", "for p in $INSTALLED; do [ \"$p\" = \"$3\" ] && { printf 'install ok installed'; exit 0; }; done\n"
                        "exit 1\n"},
-        {"sudo", log + "if [ \"$1\" = -n ]; then [ -n \"$SUDO_ASKS\" ] && exit 1; shift; fi\n\"$@\"\n"},
+        {"sudo", log + "if [ \"$1\" = -n ]; then [ -n \"$SUDO_ASKS\" ] && exit 1; shift; fi\n"
+                       "exec env -i PATH=\"$PATH\" CALLS=\"$CALLS\" \"$@\"\n"},
     };
     for (const auto& [name, body] : scripts) {
         write_bytes(bin / name, "#!/bin/sh\n" + body);
@@ -58,10 +60,14 @@ DepsRun install_deps(const ScratchDirectory& dir, const std::string& target, con
 }
 
 TEST(InstallDeps, InstallsWhatIsMissingThroughTheWayTheUserHas) {
-    const std::string apt = "apt-get update -qq\napt-get install -y -q g++ libsdl2-dev\n";
-    const std::string sudo_apt = "sudo apt-get update -qq\napt-get update -qq\nsudo apt-get install -y -q g++ libsdl2-dev\n"
-                                 "apt-get install -y -q g++ libsdl2-dev\n";
-    const std::string some = "cmake ninja-build";  // g++ and SDL missing
+    // apt-get asks nothing, under sudo too.
+    const std::string apt =
+        "apt-get update -qq [noninteractive]\napt-get install -y -q g++ libsdl2-dev [noninteractive]\n";
+    const std::string sudo_apt = "sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq\n"
+                                 "apt-get update -qq [noninteractive]\n"
+                                 "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q g++ libsdl2-dev\n"
+                                 "apt-get install -y -q g++ libsdl2-dev [noninteractive]\n";
+    const std::string some = "cmake ninja-build ccache lld";  // g++ and SDL missing
     const struct {
         const char* what;
         std::string installed, environment;
@@ -98,7 +104,8 @@ TEST(InstallDeps, EachTargetAsksForItsOwnTools) {
         std::vector<std::string> has, lacks;
         int status;
     } cases[] = {
-        {"run", {"libsdl2-dev"}, {"libgtest-dev", "clang"}, 0},
+        // The build's compiler launcher and linker come with the game: the test tools change no command.
+        {"run", {"libsdl2-dev", "ccache", "lld"}, {"libgtest-dev", "clang"}, 0},
         {"test", {"libgtest-dev", "libgmock-dev", "desktop-file-utils", "appstream", "man-db"}, {"clang"}, 0},
         {"fuzz", {"clang", "libclang-rt-dev"}, {"libgtest-dev"}, 0},
         {"bench", {"libbenchmark-dev", "libgl1-mesa-dri"}, {"clang"}, 0},

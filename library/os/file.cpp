@@ -271,6 +271,12 @@ void enter_player_directory() {
 
 bool player_directory_usable() { return !player_directory_refused; }
 
+void make_player_folder(const char* name) {
+    if (player_directory_refused || !find_path({}, name).empty()) return;
+    std::error_code error;  // a folder that cannot be made fails the save that needs it
+    fs::create_directories(name, error);
+}
+
 void lock_player_directory() {
     if (player_directory.empty()) return;
     std::string error;

@@ -43,6 +43,10 @@ void enter_player_directory();
 // False once the player's directory was found unusable: files are then not written (the failure
 // was said once, at start).
 bool player_directory_usable();
+// Makes the folder `name` of the player's directory when it has none (a fresh directory lacks the
+// folders its files go in); nothing when the directory was refused, so no folder lands in the
+// directory the program was started from.
+void make_player_folder(const char* name);
 // Claims the player's directory entered last for this process, so that two copies of the program
 // never write the same settings and logs. When another copy holds it, says so (naming VYR_HOME as
 // the way to run two) and ends the program with status 1. A claim left by a copy that crashed

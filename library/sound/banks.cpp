@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -129,9 +128,7 @@ void build_bank(const char* name, bool full) {
         bank.insert(bank.end(), bytes.begin(), bytes.end());
     }
     put_word(bank, END_OF_BANK);
-    // The working directory may not have the sound folder the data directory has.
-    std::error_code error;
-    if (find_path({}, "sound").empty()) std::filesystem::create_directory("sound", error);
+    make_player_folder("sound");
     if (!save_file(name, bank.data(), bank.size()) && player_directory_usable())
         std::fprintf(stderr, "vyr: cannot write %s; it is built again next time\n", player_file_path(name).c_str());
 }

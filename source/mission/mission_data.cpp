@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "library/3dvisual/ground_objects.h"
@@ -424,9 +423,7 @@ bool write_mission_data(const char* path) {
     write_tasks(out);
     write_gameplay(out);
     write_settings(out);
-    // The player's own directory starts without the folder the missions go in.
-    std::error_code error;
-    std::filesystem::create_directories("missdata", error);
+    make_player_folder("missdata");
     if (save_file(path, out.text.data(), out.text.size())) return true;
     // A full or read-only directory must not end the game and take the plan with it.
     if (!save_failure_told)

@@ -43,10 +43,15 @@ TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
     write_bytes(dir / "file", "");
     fs::path home = dir.path() / "file" / "vyr";  // under a file: it cannot be made
     auto script = write_bytes(dir / "run.txt", "30 capture shot.ppm\n" + quit_at(60));
-    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=" + home.string());
+    // With sound, so that its banks are built and saved as on a player's machine.
+    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_SCRIPT=" + script.string() +
+                                     " VYR_HOME=" + home.string());
     EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
     EXPECT_EQ(count_of(run.output, "Cannot use the player's directory " + home.string()), 1u) << run.output;
     EXPECT_TRUE(fs::exists(dir.path() / "shot.ppm")) << "the game ran";
+    // The saves have nowhere to go, and their folders must not land where the game was started.
+    for (const char* folder : {"log", "sound", "missdata"})
+        EXPECT_FALSE(fs::exists(dir.path() / folder)) << folder;
 }
 
 // A small file system of its own at `path`, taken away at the end; empty when the machine does not

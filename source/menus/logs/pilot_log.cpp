@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,8 +88,7 @@ std::string user_file_name(int user) {
 // A career that is not kept is said on screen, once for the logs loaded (a refused directory was
 // said at start).
 void save_log_file(const std::string& name, const void* bytes, size_t size) {
-    std::error_code error;
-    if (find_path({}, "log").empty()) std::filesystem::create_directory("log", error);
+    make_player_folder("log");
     if (save_file(name.c_str(), bytes, size) || !player_directory_usable() || save_failure_told) return;
     save_failure_told = true;
     show_notice("Write failed on file %s. The pilot logs are not saved; the game goes on.",

@@ -41,7 +41,7 @@ struct PairedResult {
     int exit_code = -1;           // -1 when it did not exit by itself
     bool ended_at_limit = false;  // still running when the limit came, so ended
     // Standard output and standard error together, and a last line saying how the run ended
-    // when it did not exit by itself (a signal, or the limit).
+    // when it did not exit by itself (a signal, or the limit); only that line when it never started.
     std::string output;
     std::vector<std::filesystem::path> captures;  // the PPM files it wrote, by name
     std::vector<std::string> digest_lines;

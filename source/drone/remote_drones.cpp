@@ -8,6 +8,7 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/terrain.h"
+#include "library/3dvisual/tiles.h"
 #include "library/debug/fatal.h"
 #include "library/maths/matrix.h"
 #include "library/maths/units.h"
@@ -114,18 +115,24 @@ WeaponRound* started(WeaponRound* round, const NetPlayer& slot) {
     return round;
 }
 
+bool over_world(const int64_t (&p)[3]) { return p[0] >= 0 && p[0] <= WORLD_LIMIT && p[1] >= 0 && p[1] <= WORLD_LIMIT; }
+
 // Four rounds from points stepped along the sent direction, a weapon interval's flight apart;
-// a step into the ground is taken back.
+// a step into the ground is taken back. The sent position may lie anywhere in 32 bits: the points
+// are stepped in 64, and one outside the world fires no round.
 void fire_remote_gun(Drone* drone, const NetPlayer& slot, int w) {
     const WeaponInfo& info = weapon_info[w];
     const int32_t reach = info.fire_interval > 0 ? info.launch_speed / info.fire_interval : 0;
-    const Vector3 step = {mul31(reach, slot.target_data[0]), mul31(reach, slot.target_data[1]),
-                          mul31(reach, slot.target_data[2])};
+    const int64_t step[3] = {mul31(reach, slot.target_data[0]), mul31(reach, slot.target_data[1]),
+                             mul31(reach, slot.target_data[2])};
+    int64_t at[3] = {drone->pose.position.x, drone->pose.position.y, drone->pose.position.z};
     Pose pose = drone->pose;
     for (int i = 0; i < 4; ++i) {
-        Vector3& p = pose.position;
-        p = {p.x + step.x, p.y + step.y, p.z + step.z};
-        if (p.z < get_ground_height(p.x, p.y)) p = {p.x - step.x, p.y - step.y, p.z - step.z};
+        const int64_t next[3] = {at[0] + step[0], at[1] + step[1], at[2] + step[2]};
+        const int32_t ground = over_world(next) ? get_ground_height(int32_t(next[0]), int32_t(next[1])) : 0;
+        if (next[2] >= ground) std::copy(next, next + 3, at);
+        if (!over_world(at) || at[2] > INT32_MAX) continue;
+        pose.position = {int32_t(at[0]), int32_t(at[1]), int32_t(at[2])};
         activate_round(started(launch_unguided_round(w, pose, &drone->target, drone), slot));
     }
 }

@@ -61,8 +61,14 @@ void reset_player_table() {
 void update_own_player_number() {
     int own = find_own_node();
     if (own != net_game().own_player_number && valid_player(net_game().own_player_number)) {
-        copy_name(net_game().players[net_game().own_player_number].name, WAITING_NAME);
-        net_game().players[net_game().own_player_number].aircraft_object = 0;
+        NetPlayer& left = net_game().players[net_game().own_player_number];
+        copy_name(left.name, WAITING_NAME);
+        left.aircraft_object = 0;
+        // The team is the player's choice, not the slot's: the announces carry it from the new one.
+        if (valid_player(own)) {
+            uint8_t& bits = net_game().players[own].status_bits;
+            bits = uint8_t((bits & ~NET_STATUS_BLUE_TEAM) | (left.status_bits & NET_STATUS_BLUE_TEAM));
+        }
     }
     net_game().own_player_number = own;
     net_game().own_node_number = valid_player(own) ? own : MAX_NET_PLAYERS;

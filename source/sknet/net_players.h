@@ -16,7 +16,8 @@ void reset_player_table();
 // The own name becomes the text's first 8 characters ("NO NAME" for null), in the own slot, the
 // own node and the "Network Name" setting; nothing while the own number is unknown.
 void set_network_name(const char* name);
-// The own number becomes the own node's index; a slot left behind is named "Connecting ....".
+// The own number becomes the own node's index; a slot left behind is named "Connecting ....",
+// and the own team goes along to the new one.
 void update_own_player_number();
 // Fatal in a client/server game: `where` names the peer-to-peer routine's caller.
 void assert_peer_to_peer(int where);

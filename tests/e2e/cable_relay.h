@@ -19,9 +19,11 @@ namespace vyr::e2e {
 // Copies what each end sends to the other; a cut cable carries nothing from the first byte on.
 class CableRelay {
 public:
-    // `ends`: what each run's COM2 names, and what the relay opens for it.
+    // `ends`: what each run's COM2 names, and what the relay opens for it (with a TCP port, held
+    // until the relay listens on it).
     struct End {
         std::string com2, relay;
+        std::shared_ptr<const LoopbackPort> port = {};
     };
     CableRelay(const std::array<End, 2>& ends, bool cut) : cut_(cut) {
         for (int side = 0; side < 2; ++side) ends_[side] = platform::open_serial_target("relay", ends[side].relay, 38400);
@@ -58,8 +60,9 @@ inline std::array<CableRelay::End, 2> pty_ends(const ScratchDirectory& dir) {
 inline std::array<CableRelay::End, 2> tcp_ends() {
     std::array<CableRelay::End, 2> ends;
     for (auto& end : ends) {
-        const std::string port = "127.0.0.1:" + std::to_string(free_loopback_port());
-        end = {"tcp:" + port, "tcp-listen:" + port};
+        auto held = std::make_shared<const LoopbackPort>();
+        const std::string port = "127.0.0.1:" + held->text();
+        end = {"tcp:" + port, "tcp-listen:" + port, held};
     }
     return ends;
 }

@@ -156,11 +156,9 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
     for (const Ending ending : {Ending::BRAVO_QUITS, Ending::LINE_DROPPED}) {
         const bool dropping = ending == Ending::LINE_DROPPED;
         SCOPED_TRACE(dropping ? "line dropped" : "BRAVO quits");
-        std::vector<int> ports;  // ALPHA's modem, BRAVO's and the relay's, each its own
-        while (ports.size() < 3)
-            if (const int port = free_loopback_port(); std::find(ports.begin(), ports.end(), port) == ports.end())
-                ports.push_back(port);
-        const int alpha_port = ports[0], bravo_port = ports[1], relay_port = ports[2];
+        // ALPHA's modem, BRAVO's and the relay's, held until the loop's turn is over.
+        const LoopbackPort held[3];
+        const int alpha_port = held[0].number(), bravo_port = held[1].number(), relay_port = held[2].number();
         PhoneRelay relay(relay_port, bravo_port);
         ASSERT_TRUE(relay.open());
         ScratchDirectory dir;

@@ -49,7 +49,7 @@ inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const
                                                  const std::vector<std::string>& bravo_environment, int alpha_port) {
     return {PairedRun{alpha, alpha_environment, {{"prefs.cfg", settings("ALPHA")}}},
             PairedRun{bravo, bravo_environment, {{"prefs.cfg", settings("BRAVO")}},
-                      [alpha_port] { return !udp_port_free(alpha_port); }}};
+                      {"ALPHA holds its channel's first port", [alpha_port] { return !udp_port_free(alpha_port); }}}};
 }
 
 inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const std::string& bravo,
@@ -57,12 +57,14 @@ inline std::array<PairedRun, 2> alpha_then_bravo(const std::string& alpha, const
     return alpha_then_bravo(alpha, bravo, environment, environment, base);
 }
 
-// Waits for both: each must have quit through the program's own exit and left no process.
-inline testing::AssertionResult both_quit(VyrPair& pair, int seconds) {
-    const std::array<PairedResult, 2> runs = pair.wait(std::chrono::seconds(seconds));
+// Waits for both (or all three): each must have quit through the program's own exit and left no
+// process.
+template <size_t N>
+testing::AssertionResult both_quit(VyrRuns<N>& pair, int seconds) {
+    const std::array<PairedResult, N> runs = pair.wait(std::chrono::seconds(seconds));
     for (pid_t id : pair.ids())
-        if (process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
-    for (int run = 0; run < 2; ++run)
+        if (id > 0 && process_group_alive(id)) return testing::AssertionFailure() << "process group " << id << " is left";
+    for (size_t run = 0; run < N; ++run)
         if (runs[run].exit_code != 16)
             return testing::AssertionFailure() << "run " << run << " ended with " << runs[run].exit_code << "\n"
                                                << runs[run].output;

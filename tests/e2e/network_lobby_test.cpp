@@ -176,6 +176,75 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     }
 }
 
+// The team bar of a list line: 1 blue, 0 red, -1 none shown.
+int team_on_line(const Capture& capture, int line) {
+    int blue = 0, red = 0;
+    for (int y = FIRST_LINE_Y + LINE_STEP * line + 1; y < FIRST_LINE_Y + LINE_STEP * (line + 1) - 1; ++y)
+        for (int x = 44; x < 52; ++x) {
+            const auto pixel = capture.at(x, y);
+            blue += pixel[2] > 40 && pixel[2] > pixel[0] + 20;  // a dark navy
+            red += pixel[0] > 120 && pixel[0] > pixel[2] + 60;
+        }
+    return blue > 40 ? 1 : red > 40 ? 0 : -1;
+}
+std::vector<int> first_three_teams(const Capture& capture) {
+    return {team_on_line(capture, 0), team_on_line(capture, 1), team_on_line(capture, 2)};
+}
+
+// Capture the flag among three: ZULU serves, ALPHA picks red, BRAVO stays blue. ZULU quits, and
+// once it has been silent for 5 s ALPHA is player 0 and BRAVO player 1: each list still shows ALPHA
+// red and BRAVO blue, each one's team button still shows its own team, and ALPHA, now serving,
+// flies both off. Each step waits for the others' files, so the runs keep in step however they lag.
+TEST(NetworkLobby, WhenTheFirstOfThreeQuitsEveryPlayerKeepsItsCaptureTheFlagTeam) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+    // ZULU chooses capture the flag (579 244) once all are in; ALPHA, told, picks red (579 288) and
+    // says so once an announce has carried it; ZULU then leaves.
+    const std::string zulu = INTO_LOBBY + "400 touch lobby\n410 wait ../b/lobby\n420 wait ../c/lobby\n" +
+                             "500 click 579 244\n510 touch ctf\n520 wait ../b/red\n620 capture before.ppm\n" +
+                             "630 touch leaving\n" + quit_at(640);
+    // ALPHA and BRAVO wait out ZULU's 5 s of silence and an announce of their new numbers each.
+    const std::string alpha = INTO_LOBBY + "400 touch lobby\n410 wait ../a/ctf\n510 click 579 288\n" +
+                              "760 touch red\n770 capture before.ppm\n780 wait ../a/leaving\n" +
+                              "2380 touch announced\n2390 wait ../c/announced\n2490 capture after.ppm\n" +
+                              "2590 click 583 410\n2600 touch off\n3300 capture flight.ppm\n3310 touch flown\n" +
+                              "3320 wait ../c/left\n" + quit_flight(3400) + "4100 capture back.ppm\n" + quit_at(4200);
+    const std::string bravo = INTO_LOBBY + "400 touch lobby\n410 wait ../b/red\n510 capture before.ppm\n" +
+                              "520 wait ../a/leaving\n2120 touch announced\n2130 wait ../b/announced\n" +
+                              "2230 capture after.ppm\n2240 wait ../b/off\n2950 capture flight.ppm\n" +
+                              "2960 wait ../b/flown\n" + quit_flight(3000) + "3070 touch left\n" +
+                              "3700 capture back.ppm\n" + quit_at(3800);
+    const auto holds = [](int port) { return [port] { return !udp_port_free(port); }; };
+    ScratchDirectory dir;
+    // In this order each takes the next port of the channel, and so the next number.
+    VyrTrio trio(dir, "three",
+                 {PairedRun{zulu, environment, {{"prefs.cfg", settings("ZULU")}}},
+                  PairedRun{alpha, environment, {{"prefs.cfg", settings("ALPHA")}}, {"ZULU holds the first port", holds(base)}},
+                  PairedRun{bravo, environment, {{"prefs.cfg", settings("BRAVO")}},
+                            {"ALPHA holds the second port", holds(base + 1)}}});
+    ASSERT_TRUE(both_quit(trio, 300));
+
+    constexpr int BLUE = 1, RED = 0, NONE = -1;
+    for (int run = 0; run < 3; ++run) {
+        const Capture before = read_capture(trio.home(run) / "before.ppm");
+        EXPECT_EQ(first_three_teams(before), std::vector<int>({BLUE, RED, BLUE}))
+            << "ZULU, ALPHA and BRAVO before ZULU left, on " << trio.home(run);
+    }
+    const Capture before[2] = {read_capture(trio.home(1) / "before.ppm"), read_capture(trio.home(2) / "before.ppm")};
+    const Capture after[2] = {read_capture(trio.home(1) / "after.ppm"), read_capture(trio.home(2) / "after.ppm")};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "BRAVO" : "ALPHA");
+        EXPECT_EQ(first_three_teams(after[run]), std::vector<int>({RED, BLUE, NONE})) << "ALPHA and BRAVO";
+        for (int side = 0; side < 2; ++side)
+            EXPECT_TRUE(option_plate(after[run], 4, side) == option_plate(before[run], 4, side))
+                << "its own team's button as it was, side " << side;
+        EXPECT_TRUE(shows_flight(read_capture(trio.home(run + 1) / "flight.ppm"))) << "the take-off went on";
+        EXPECT_FALSE(is_blank(list_line(read_capture(trio.home(run + 1) / "back.ppm"), 1))) << "and both came back";
+    }
+    EXPECT_FALSE(option_plate(before[0], 4, 0) == option_plate(before[1], 4, 0)) << "ALPHA's team is not BRAVO's";
+}
+
 // Lit pixels on the data display's message lines.
 int lit_message_pixels(const Capture& capture) {
     int lit = 0;

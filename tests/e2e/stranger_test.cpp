@@ -121,7 +121,7 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
             script(i), environment,
             {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + names[i] + "\r\n"}}};
     // BRAVO starts once ALPHA holds the channel's first port: ALPHA is player 0 and serves.
-    runs[1].start_when = [base] { return !udp_port_free(base); };
+    runs[1].start_when = {"ALPHA holds the channel's first port", [base] { return !udp_port_free(base); }};
     ScratchDirectory dir;
     VyrPair pair(dir, "stranger", runs);
     const std::filesystem::path shared = pair.home(0).parent_path();

@@ -32,8 +32,8 @@ constexpr int BRAVO_QUITS = 3530, ALPHA_QUITS = 4330;
 constexpr int FIRST_FRAME = 3400, FRAME_STEP = 100, LAST_FRAME = 4300;
 // ALPHA's looks at BRAVO's aircraft, each with its digest; BRAVO's own track around them.
 constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 3100, SIGHTING_STEP = 25;
-// From BRAVO's quit on, both held together first, ALPHA records every frame: a notice lives 200
-// ticks of flight, which a loaded machine's long frames may pass in one frame.
+// From BRAVO's answer to its quit box on, ALPHA records every frame: a notice lives 200 ticks of
+// flight, which a loaded machine's long frames may pass in one frame.
 constexpr int TOLD_TICKS = 300;
 
 // A script's lines by time, so that lines of different steps interleave in order.
@@ -99,6 +99,10 @@ std::string network_script(int run) {
     script.emplace(BRAVO_QUITS - 1, "touch ../at-bravo-quits-" + own);
     script.emplace(BRAVO_QUITS - 1, "wait ../at-bravo-quits-" + other);
     end_flight(script, run ? BRAVO_QUITS : ALPHA_QUITS);
+    // The notice ALPHA is judged by comes when BRAVO answers, however far either clock lags the
+    // other's: ALPHA starts looking then, not a fixed time after the meeting.
+    if (run == 1) script.emplace(BRAVO_QUITS + 59, "touch ../bravo-answers");
+    if (run == 0) script.emplace(BRAVO_QUITS, "wait ../bravo-answers");
     if (run == 0) script.emplace(BRAVO_QUITS, "record " + std::to_string(TOLD_TICKS) + " told.ppm");
     script.emplace(4900, "capture after.ppm");
     // Ctrl+Q, as a player leaves the program: it ends with the key's code.

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -84,50 +86,80 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// Polls the condition until it holds or its limit has passed.
+bool holds_within(const StartCondition& condition) {
+    const auto limit = std::chrono::steady_clock::now() + condition.limit;
+    while (!condition.holds()) {
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool process_group_alive(pid_t group) { return kill(-group, 0) == 0 || errno == EPERM; }
 
-VyrPair::VyrPair(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, 2>& runs) {
+template <size_t N>
+VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs) {
+    ids_.fill(-1);
+    statuses_.fill(-1);
     const std::filesystem::path data = data_without_movies(directory);
-    for (int i = 0; i < 2; ++i) {
-        homes_[i] = directory / name / (i == 0 ? "a" : "b");
+    for (size_t i = 0; i < N; ++i) {
+        homes_[i] = directory / name / std::string(1, char('a' + i));
         std::filesystem::create_directories(homes_[i]);
         write_bytes(homes_[i] / "script.txt", runs[i].script);
-        for (const auto& [name, bytes] : runs[i].files) write_bytes(homes_[i] / name, bytes);
+        for (const auto& [file, bytes] : runs[i].files) write_bytes(homes_[i] / file, bytes);
     }
-    for (int i = 0; i < 2; ++i) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (runs[i].start_when && !runs[i].start_when() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (size_t i = 0; i < N; ++i) {
+        const StartCondition& condition = runs[i].start_when;
+        if (condition.holds && !holds_within(condition)) {
+            // Starting it anyway would turn the missed condition into another fault further on.
+            not_started_ = condition.name;
+            ADD_FAILURE() << "run " << homes_[i].filename().string() << " not started: \"" << condition.name
+                          << "\" did not hold within " << condition.limit.count() << " s";
+            end_all();
+            return;
+        }
         ids_[i] = start(homes_[i], run_environment(homes_[i], data, runs[i]));
     }
 }
 
-VyrPair::~VyrPair() { end_all(); }
+template <size_t N>
+VyrRuns<N>::~VyrRuns() {
+    end_all();
+}
 
-void VyrPair::end_all() {
-    for (int i = 0; i < 2; ++i) {
+template <size_t N>
+void VyrRuns<N>::end_all() {
+    for (size_t i = 0; i < N; ++i) {
         if (ids_[i] <= 0) continue;
         kill(-ids_[i], SIGKILL);
         if (statuses_[i] == -1) waitpid(ids_[i], &statuses_[i], 0);
     }
 }
 
-std::array<PairedResult, 2> VyrPair::wait(std::chrono::seconds limit) {
+template <size_t N>
+std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::array<bool, 2> done{ids_[0] <= 0, ids_[1] <= 0};
-    while (!(done[0] && done[1]) && std::chrono::steady_clock::now() < deadline) {
-        for (int i = 0; i < 2; ++i)
+    std::array<bool, N> done;
+    for (size_t i = 0; i < N; ++i) done[i] = ids_[i] <= 0 || statuses_[i] != -1;
+    const auto all_done = [&] { return std::all_of(done.begin(), done.end(), [](bool d) { return d; }); };
+    while (!all_done() && std::chrono::steady_clock::now() < deadline) {
+        for (size_t i = 0; i < N; ++i)
             if (!done[i]) done[i] = waitpid(ids_[i], &statuses_[i], WNOHANG) == ids_[i];
-        if (!(done[0] && done[1])) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!all_done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::array<PairedResult, 2> results;
-    for (int i = 0; i < 2; ++i) results[i].ended_at_limit = !done[i];
+    std::array<PairedResult, N> results;
+    for (size_t i = 0; i < N; ++i) results[i].ended_at_limit = !done[i];
     end_all();
-    for (int i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < N; ++i) {
         PairedResult& result = results[i];
         const int status = statuses_[i];
+        if (ids_[i] <= 0) {
+            result.output = "[not started: \"" + not_started_ + "\" never held]\n";
+            continue;
+        }
         result.exit_code = !result.ended_at_limit && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.output = read_bytes(homes_[i] / "output.txt") + how_it_ended(result, status, homes_[i]);
         result.digest_lines = lines_of(read_bytes(homes_[i] / DIGEST_FILE));
@@ -137,5 +169,8 @@ std::array<PairedResult, 2> VyrPair::wait(std::chrono::seconds limit) {
     }
     return results;
 }
+
+template class VyrRuns<2>;
+template class VyrRuns<3>;
 
 }  // namespace vyr::e2e

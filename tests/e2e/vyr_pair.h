@@ -1,7 +1,7 @@
-// Two headless runs of the real program side by side, as two linked machines will be: each with
-// its own script, player's directory and environment, on the virtual clock and the generated
-// data. Whatever happens (success, a failed assertion, a run that never ends) both processes,
-// and anything they started, are ended and reaped before the pair is gone.
+// Two (or three) headless runs of the real program side by side, as linked machines will be: each
+// with its own script, player's directory and environment, on the virtual clock and the generated
+// data. Whatever happens (success, a failed assertion, a run that never ends, one that never
+// starts) every process, and anything they started, is ended and reaped before the runs are gone.
 #pragma once
 
 #include <sys/types.h>
@@ -21,47 +21,60 @@ namespace vyr::e2e {
 // The file in each run's directory that its script's digest lines name ("100 digest digest.txt").
 inline constexpr const char* DIGEST_FILE = "digest.txt";
 
+// What a run waits for before it starts, named for the failure that says it never held.
+struct StartCondition {
+    std::string name;
+    std::function<bool()> holds = {};
+    std::chrono::seconds limit = std::chrono::minutes(1);
+};
+
 struct PairedRun {
     std::string script;                    // the script's text
     std::vector<std::string> environment = {};  // VAR=value, over the pair's own
     std::vector<std::pair<std::string, std::string>> files = {};  // name and bytes, in its directory before it starts
-    // When set, the run starts only once this holds (the runs before it started), or after a minute.
-    std::function<bool()> start_when = {};
+    // When set, the run starts only once this holds (the runs before it started); when it has not
+    // held within its limit, the test fails naming it, and this run and those after never start.
+    StartCondition start_when = {};
 };
 
 struct PairedResult {
     int exit_code = -1;           // -1 when it did not exit by itself
     bool ended_at_limit = false;  // still running when the limit came, so ended
     // Standard output and standard error together, and a last line saying how the run ended
-    // when it did not exit by itself (a signal, or the limit).
+    // when it did not exit by itself (a signal, or the limit); only that line when it never started.
     std::string output;
     std::vector<std::filesystem::path> captures;  // the PPM files it wrote, by name
     std::vector<std::string> digest_lines;
 };
 
-class VyrPair {
+template <size_t N>
+class VyrRuns {
 public:
-    // Starts both at once, in `directory`/`name`/a and `directory`/`name`/b.
-    VyrPair(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, 2>& runs);
-    ~VyrPair();
-    VyrPair(const VyrPair&) = delete;
-    VyrPair& operator=(const VyrPair&) = delete;
+    // Starts them in order, in `directory`/`name`/a, b, c ...
+    VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs);
+    ~VyrRuns();
+    VyrRuns(const VyrRuns&) = delete;
+    VyrRuns& operator=(const VyrRuns&) = delete;
 
-    // Waits until both have ended or the limit has passed, ends any still running, and reads
-    // what each left.
-    std::array<PairedResult, 2> wait(std::chrono::seconds limit = std::chrono::seconds(300));
+    // Waits until all have ended or the limit has passed, ends any still running, and reads what
+    // each left.
+    std::array<PairedResult, N> wait(std::chrono::seconds limit = std::chrono::seconds(300));
 
-    // The process ids, which are also the ids of their process groups.
-    std::array<pid_t, 2> ids() const { return ids_; }
+    // The process ids, which are also the ids of their process groups; -1 for a run not started.
+    std::array<pid_t, N> ids() const { return ids_; }
     const std::filesystem::path& home(int run) const { return homes_[run]; }
 
 private:
     void end_all();
 
-    std::array<pid_t, 2> ids_{-1, -1};
-    std::array<int, 2> statuses_{-1, -1};
-    std::array<std::filesystem::path, 2> homes_;
+    std::array<pid_t, N> ids_;
+    std::array<int, N> statuses_;
+    std::array<std::filesystem::path, N> homes_;
+    std::string not_started_;  // the condition that never held, when one did not
 };
+
+using VyrPair = VyrRuns<2>;
+using VyrTrio = VyrRuns<3>;
 
 // True while any process of the group still exists (zombies included).
 bool process_group_alive(pid_t group);

@@ -1,12 +1,14 @@
 // Two runs side by side: both end and leave no process behind, whether they quit, the test fails
 // while they run, or they never end (and a run's output says how it ended when it did not exit);
-// and two quick starts from one script stay in one state until one player's hand differs.
+// a run whose start condition never holds fails the test by its name and is never started; and
+// two quick starts from one script stay in one state until one player's hand differs.
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <optional>
 #include <string>
 
 #include "script_lines.h"
@@ -111,6 +113,24 @@ TEST(VyrPair, BothEndWhenTheyQuitWhenTheTestFailsAndWhenTheyHang) {
     EXPECT_THAT(results[1].output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
     for (const PairedResult& run : results) EXPECT_EQ(run.exit_code, -1);
     expect_gone(pair);
+}
+
+// A run whose start condition never holds is not started, and the test fails naming the condition:
+// started anyway, a second machine took the first one's part and failed somewhere else.
+TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
+    ScratchDirectory dir;
+    std::array<PairedRun, 2> runs = {PairedRun{"100 move 10 10\n"}, PairedRun{quit_at(100)}};
+    runs[1].start_when = {"the other holds its port", [] { return false; }, std::chrono::seconds(1)};
+    std::optional<VyrPair> pair;
+    EXPECT_NONFATAL_FAILURE(pair.emplace(dir, "unstarted", runs), "\"the other holds its port\" did not hold within 1 s");
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->ids()[1], -1);
+    EXPECT_FALSE(process_group_alive(pair->ids()[0])) << "the first run is ended at once";
+    const auto results = pair->wait(std::chrono::seconds(3));
+    EXPECT_EQ(results[1].exit_code, -1);
+    EXPECT_EQ(results[1].output, "[not started: \"the other holds its port\" never held]\n");
+    EXPECT_FALSE(results[0].ended_at_limit);
+    EXPECT_THAT(results[0].output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Ports of 127.0.0.1 that no one holds at the moment of asking.
+// Ports of 127.0.0.1 for tests: TCP ports held until their listeners bind them, and blocks of UDP
+// ports no one holds, claimed among test processes.
 #pragma once
 
 #include <arpa/inet.h>
@@ -17,17 +18,37 @@
 
 namespace vyr {
 
-inline int free_loopback_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+// A TCP port of 127.0.0.1 that no one held when it was probed, kept for its holder: the probe's
+// socket stays bound, not listening, while this lives, so that no other probe or program takes
+// the port meanwhile; a listener that binds with SO_REUSEADDR (every listener of the game and of
+// the tests) binds it all the same. Keep it until the port's listener has bound it.
+class LoopbackPort {
+public:
+    LoopbackPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const int one = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            number_ = ntohs(address.sin_port);
+    }
+    ~LoopbackPort() {
+        if (fd_ >= 0) close(fd_);
+    }
+    LoopbackPort(const LoopbackPort&) = delete;
+    LoopbackPort& operator=(const LoopbackPort&) = delete;
+
+    // 0 when no port could be had.
+    int number() const { return number_; }
+    std::string text() const { return std::to_string(number_); }
+
+private:
+    int fd_;
+    int number_ = 0;
+};
 
 // Whether no socket holds the UDP port now, read from the kernel's socket tables: a probe that
 // bound the port itself would, for that moment, take it from a game binding it, which then takes

@@ -164,8 +164,8 @@ std::string read_until(SerialLine& line, const std::string& text) {
 }
 
 TEST(TcpModems, TwoProcessesWorthOfModemsCallEachOtherOnLoopback) {
-    const std::string a_port = std::to_string(free_loopback_port());
-    const std::string b_port = std::to_string(free_loopback_port());
+    const LoopbackPort held_a, held_b;  // until the modems below listen on them
+    const std::string a_port = held_a.text(), b_port = held_b.text();
     setenv("VYR_MODEM_NUMBERS", ("555-0100=127.0.0.1:" + b_port).c_str(), 1);
     auto caller = open_serial_target("COM2", "modem:127.0.0.1:" + a_port, 28800);
     auto called = open_serial_target("COM2", "modem:127.0.0.1:" + b_port, 28800);

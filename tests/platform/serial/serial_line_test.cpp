@@ -134,7 +134,8 @@ TEST(SerialTargets, PtyLinksItsOtherEndForASecondProgram) {
 }
 
 TEST(SerialTargets, TcpCableCarriesTheBytesAndItsCloseIsAPulledCable) {
-    const std::string port = std::to_string(free_loopback_port());
+    const LoopbackPort held;  // until the listener below binds it
+    const std::string port = held.text();
     auto listener = open_serial_target("COM1", "tcp-listen:127.0.0.1:" + port, 38400);
     ASSERT_NE(listener, nullptr);
     EXPECT_FALSE(listener->data_set_ready());  // nothing plugged in yet
@@ -159,7 +160,8 @@ TEST(SerialTargets, TcpCableCarriesTheBytesAndItsCloseIsAPulledCable) {
 
 // Writing on after the other program closed its end must pull the cable, not end this program.
 TEST(SerialTargets, WritingIntoAClosedTcpCableOnlyPullsIt) {
-    const std::string port = std::to_string(free_loopback_port());
+    const LoopbackPort held;  // until the listener below binds it
+    const std::string port = held.text();
     auto listener = open_serial_target("COM1", "tcp-listen:127.0.0.1:" + port, 38400);
     auto caller = open_serial_target("COM2", "tcp:127.0.0.1:" + port, 38400);
     ASSERT_NE(listener, nullptr);

@@ -228,6 +228,40 @@ TEST_F(RemoteDrones, GunRoundsAreSteppedAlongTheSentDirection) {
     for (WeaponRound* r : rounds_of(WEAPON_GUN)) EXPECT_GE(r->pose.position.z, get_ground_height(from.x, from.y) - 1);
 }
 
+// Another machine's position may lie anywhere in 32 bits: stepping from its edge fires nothing
+// beyond the world (and, under the sanitizer, oversteps nothing), where a point still inside fires.
+TEST_F(RemoteDrones, AGunAtTheEdgeOfTheRangeFiresNoRoundOutsideTheWorld) {
+    const WeaponInfo& gun = weapon_info[WEAPON_GUN];
+    const int32_t step = mul31(gun.launch_speed / gun.fire_interval, UNIT);
+    const int32_t east_edge = 0x0FFFFFFF - 2 * step - step / 2;  // two steps in, then out
+    const struct {
+        const char* what;
+        Vector3 at, direction;
+        int rounds;
+    } cases[] = {
+        {"east from the top of the range", {INT32_MAX - step / 2, HERE.y, 3000 * FOOT}, {UNIT, 0, 0}, 0},
+        {"south from the bottom of the range", {HERE.x, INT32_MIN + step / 2, 3000 * FOOT}, {0, -UNIT, 0}, 0},
+        {"up from the top of the range", {HERE.x, HERE.y, INT32_MAX - step / 2}, {0, 0, UNIT}, 0},
+        {"east across the world's edge", {east_edge, HERE.y, 3000 * FOOT}, {UNIT, 0, 0}, 2},
+        {"north inside the world", {HERE.x, HERE.y, 3000 * FOOT}, {0, UNIT, 0}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_rounds();
+        Drone* d = remote_shooter(WEAPON_GUN, 0, c.direction);
+        d->pose.position = c.at;
+        fire_remote_weapon(d);
+        const std::vector<WeaponRound*> rounds = rounds_of(WEAPON_GUN);
+        EXPECT_EQ(int(rounds.size()), c.rounds);
+        for (const WeaponRound* r : rounds) {
+            EXPECT_TRUE(r->pose.position.x >= 0 && r->pose.position.x <= 0x0FFFFFFF) << r->pose.position.x;
+            EXPECT_TRUE(r->pose.position.y >= 0 && r->pose.position.y <= 0x0FFFFFFF) << r->pose.position.y;
+            EXPECT_GE(r->pose.position.z, c.at.z);
+        }
+        EXPECT_EQ(net_game().players[1].weapon, 0) << "the shot is spent";
+    }
+}
+
 TEST_F(RemoteDrones, TheFireTableByWeaponAndTarget) {
     Drone* victim = leader(tasks[0], 2);
     const Vector3 victim_id = {2, tasks[0]->id, 0};  // index, task id

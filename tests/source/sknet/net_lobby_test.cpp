@@ -343,6 +343,41 @@ TEST_F(NetLobbyTest, CaptureTheFlagWithEveryPlayerBlueDoesNotStart) {
     take_off_changes_nothing();
 }
 
+// Capture the flag: ZULU (its address sorting first), this machine on red, BRAVO on blue. ZULU
+// falls silent and this machine moves from number 1 to 0, where ZULU's blue was: its announces
+// still say red, and BRAVO, now number 1, stays blue.
+TEST_F(NetLobbyTest, AMachineWhoseNumberMovesTakesItsTeamAlong) {
+    net_game().game_mode = two_player_game_type = GAME_CAPTURE_FLAG;
+    net_game().network_options.deathmatch = 0;
+    const auto zulu = hub->open_at({platform::LOOPBACK_IP, 4650});
+    send_announce();
+    NetMessage announce = {NET_MSG_ANNOUNCE, "ZULU", -1, 0, 1, 0};
+    peer_sends(announce, zulu.get());
+    settle();
+    peer_sends(NET_MSG_ANNOUNCE, -1, "BRAVO");
+    settle();
+    update_own_player_number();
+    ASSERT_EQ(net_game().own_player_number, 1);
+    net_game().players[1].status_bits &= uint8_t(~NET_STATUS_BLUE_TEAM);
+    EXPECT_EQ(own_team_bit(), 0);
+    peer_heard();
+
+    remove_node(0);  // ZULU's silence let it go
+    send_announce();
+    settle();
+    EXPECT_EQ(net_game().own_player_number, 0);
+    EXPECT_EQ(own_team_bit(), 0) << "still red";
+    std::vector<NetMessage> heard = peer_heard();
+    const auto own_announce = std::find_if(heard.begin(), heard.end(), [](const NetMessage& m) { return m.code == NET_MSG_ANNOUNCE; });
+    ASSERT_NE(own_announce, heard.end());
+    EXPECT_EQ(own_announce->sender, 0);
+    EXPECT_EQ(own_announce->team, 0) << "announced as red";
+    peer_sends(NET_MSG_ANNOUNCE, 1, "BRAVO");
+    settle();
+    EXPECT_FALSE(net_game().players[0].status_bits & NET_STATUS_BLUE_TEAM);
+    EXPECT_TRUE(net_game().players[1].status_bits & NET_STATUS_BLUE_TEAM) << "BRAVO still blue";
+}
+
 // What the take-off checks make of each connection: none stops, a network game counts its players,
 // a cable or modem link (tested by the set-up exchange) passes on to the game mode, here one that
 // no menu offers, so that passing shows as its error.

@@ -10,10 +10,6 @@ namespace vyr::vyrgen {
 // The text's strokes with its top-left corner at (x, y), letters `height` pixels tall; capitals,
 // digits, space, '-', '.' and '?' (anything else is left blank).
 Region lettering(std::string_view text, double x, double y, double height, double weight);
-// One character of a font: as `lettering`, but lower-case letters are drawn as lower case, their
-// x-height two thirds of `height` and descenders below the baseline at y + height; `narrowing`
-// scales the widths alone.
-Region letter(char c, double x, double y, double height, double weight, double narrowing);
 // The width such a text takes.
 double lettering_width(std::string_view text, double height);
 

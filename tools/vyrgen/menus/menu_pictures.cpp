@@ -302,13 +302,16 @@ void preferences_dress(Image& image) {
         const int x = 133 + 13 * step;
         paint(image, x, 193, 1, 4, box(0, 0, 0, 3), AMBER_LAST);
     }
+    // The labels start right of the screen's centre, where the pointer stands at first.
     const char* const lines[] = {"STICK", "THROTTLE", "RUDDER"};
     for (int i = 0; i < 3; ++i) {
         const int y = 176 + (i == 0 ? 0 : i == 1 ? 33 : 67);
-        small_label(image, {324, y - 2, 112, 20}, lines[i]);
+        small_label(image, {336, y - 2, 100, 20}, lines[i]);
         well(image, 439, y - 1, 560, y + 15);
     }
-    panel(image, 330, 286, 626, 410, "JOYSTICK");
+    // The joystick's heading keeps to the band between the device lines' plate and its panel.
+    panel(image, 330, 286, 626, 410, nullptr);
+    letter_box(image, {324, 266, 303, 20}, "JOYSTICK", 11, 1.2, AMBER_LAST - 6, AMBER_LAST - 6, false);
     paint_outlined(image, 440, 324, 76, 68, subtract(box(0, 0, 75, 67), box(2, 2, 73, 65)), SLATE + 16, SLATE + 16);
     paint(image, 440, 324, 76, 68, unite({box(37, 4, 38, 63), box(4, 33, 71, 34)}), SLATE + 8);
     paint(image, 343, 288, 5, 62, box(0, 0, 4, 61), STEEL + 4);

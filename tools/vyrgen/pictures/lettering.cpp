@@ -13,6 +13,7 @@ namespace {
 
 constexpr double GRID_HEIGHT = 6;  // glyphs are drawn on a 4 x 6 grid
 constexpr double ADVANCE = 6;
+constexpr double MIN_OUTLINED_WEIGHT = 1.5;
 
 // Polylines of grid points "x,y x,y ..." separated by '|'.
 const char* glyph(char c) {
@@ -99,7 +100,8 @@ void letter_box(Image& image, const TextBox& box, std::string_view text, double 
     const double x = centred ? (box.width - lettering_width(text, fitted)) / 2 : pad(thin);
     const double y = (box.height - fitted) / 2;
     const Region letters = lettering(text, x, y, fitted, thin);
-    if (outline == ink)
+    // Letters shrunk to thin strokes go without their outline, which would leave no ink inside it.
+    if (outline == ink || thin < MIN_OUTLINED_WEIGHT)
         paint(image, box.x, box.y, box.width, box.height, letters, ink);
     else
         paint_outlined(image, box.x, box.y, box.width, box.height, letters, outline, ink);

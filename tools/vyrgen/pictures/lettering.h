@@ -22,7 +22,7 @@ struct TextBox {
 
 // Paints `text` into the box, letters at most `height` tall and smaller where the text would
 // come closer than LETTERING_MARGIN to an edge; centred, or from the left; outlined when
-// `outline` differs from `ink`. The box is noted in the image's `lettered`.
+// `outline` differs from `ink` and the letters keep strokes thick enough to show ink inside it. The box is noted in the image's `lettered`.
 void letter_box(Image& image, const TextBox& box, std::string_view text, double height, double weight, uint8_t ink,
                 uint8_t outline, bool centred);
 

@@ -92,7 +92,8 @@ std::vector<bool> glyph_ink(int c) {
     draw_menu_glyph(c, 0, 0, 77);
     std::vector<bool> ink(16 * 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) ink[size_t(y * 16 + x)] = screen->pixels[y * (screen->width + screen->row_pad) + x];
+        for (int x = 0; x < 16; ++x)
+            ink[size_t(y * 16 + x)] = screen->pixels[y * (screen->width + screen->row_pad) + x] != 0;
     destroy_screen(screen);
     return ink;
 }

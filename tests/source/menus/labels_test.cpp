@@ -79,7 +79,10 @@ std::pair<int, int> inked_rows(const Font* font) {
         font->glyph(c, 0, ABOVE, 1);
         for (int y = 0; y < 3 * ABOVE; ++y)
             for (int x = 0; x < 16; ++x)
-                if (screen->pixels[y * (screen->width + screen->row_pad) + x]) top = std::min(top, y), bottom = std::max(bottom, y);
+                if (screen->pixels[y * (screen->width + screen->row_pad) + x]) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
     }
     destroy_screen(screen);
     return {top - ABOVE, bottom - ABOVE};

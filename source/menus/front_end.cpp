@@ -57,6 +57,7 @@ constexpr int FONT_WIDTH = 11;
 
 uint8_t menu_glyphs[GLYPHS][GLYPH_SIZE * GLYPH_SIZE];
 uint8_t menu_widths[GLYPHS];
+int top_ink_row;  // of the printable characters' glyphs
 
 void draw_glyph_at(int c, int x, int y, int colour) {
     uint8_t table[256] = {};
@@ -74,6 +75,14 @@ int rightmost_ink(const uint8_t* glyph) {
     return rightmost;
 }
 
+// The first row of the glyph that holds ink; GLYPH_SIZE when none does.
+int topmost_ink(const uint8_t* glyph) {
+    for (int row = 0; row < GLYPH_SIZE; ++row)
+        for (int column = 0; column < GLYPH_SIZE; ++column)
+            if (glyph[row * GLYPH_SIZE + column]) return row;
+    return GLYPH_SIZE;
+}
+
 MusicSituation menu_music_situation() { return {get_game_flow(), get_war_zone(), shown_music_screens()}; }
 
 }  // namespace
@@ -82,12 +91,13 @@ Mission* current_campaign_mission = nullptr;
 
 Font menu_font = {draw_menu_glyph, FONT_WIDTH, 15, FONT_PROPORTIONAL, menu_widths};
 Font menu_font_tall = {draw_menu_glyph_low, FONT_WIDTH, 19, FONT_PROPORTIONAL, menu_widths};
-Font menu_font_compact = {draw_menu_glyph, FONT_WIDTH, 13, FONT_PROPORTIONAL, menu_widths};
+Font menu_font_compact = {draw_menu_glyph_high, FONT_WIDTH, 13, FONT_PROPORTIONAL, menu_widths};
 
 void set_campaign_result(int result) { campaign_result = result; }
 
 void draw_menu_glyph(int c, int x, int y, int colour) { draw_glyph_at(c, x, y, colour); }
 void draw_menu_glyph_low(int c, int x, int y, int colour) { draw_glyph_at(c, x, y + 1, colour); }
+void draw_menu_glyph_high(int c, int x, int y, int colour) { draw_glyph_at(c, x, y - top_ink_row, colour); }
 
 void build_menu_fonts() {
     std::memset(menu_glyphs, 0, sizeof menu_glyphs);
@@ -105,6 +115,8 @@ void build_menu_fonts() {
         const int width = rightmost_ink(menu_glyphs[c]);
         menu_widths[c] = uint8_t(width ? width : EMPTY_GLYPH_WIDTH);
     }
+    top_ink_row = GLYPH_SIZE;
+    for (int c = ' '; c <= '~'; ++c) top_ink_row = std::min(top_ink_row, topmost_ink(menu_glyphs[c]));
     const uint8_t digit_width = *std::max_element(menu_widths + '0', menu_widths + '9' + 1);
     std::fill(menu_widths + '0', menu_widths + '9' + 1, digit_width);
     free_memory(sheet, SOURCE_PATH, __LINE__);

@@ -33,8 +33,9 @@ extern Mission* current_campaign_mission;
 void find_mission_text(int zone, int level, int result);
 
 // The fonts of every menu screen: the same glyphs and widths, the tall one with a line of 20
-// pixels, drawn one pixel lower, the compact one with a line of 14, into which only descenders
-// reach from the line above.
+// pixels, drawn one pixel lower, the compact one with a line of 14, drawn as high as the glyphs'
+// topmost ink so that a line's ink, descenders too, keeps clear of the next line and of a list's
+// foot.
 extern Font menu_font;
 extern Font menu_font_tall;
 extern Font menu_font_compact;
@@ -42,9 +43,11 @@ extern Font menu_font_compact;
 // glyph's width is its rightmost inked column, 4 for a glyph without ink beyond column 0; the
 // digits share the widest digit's width so that numbers line up.
 void build_menu_fonts();
-// Glyph c with its top-left corner at (x, y) (one lower for the tall font), inked in `colour`.
+// Glyph c with its top-left corner at (x, y) (one lower for the tall font, its topmost ink row at
+// y for the compact one), inked in `colour`.
 void draw_menu_glyph(int c, int x, int y, int colour);
 void draw_menu_glyph_low(int c, int x, int y, int colour);
+void draw_menu_glyph_high(int c, int x, int y, int colour);
 
 // The front end's game type (1: the quick start that enters the top ten).
 int get_game_type();

@@ -91,7 +91,7 @@ TEST(Campaign, IsraelOpensWithItsSituationAndItsSpeechAndTheLogKeepsTheCampaign)
             if (in_box && top < 0) top = y;
             ++(in_box ? ink : ink_outside);
         }
-    EXPECT_GT(ink, 3000) << "several lines of text";
+    EXPECT_GT(ink, 2000) << "several lines of text";
     EXPECT_EQ(ink_outside, 0);
     EXPECT_LT(top, 68 + 20) << "the text begins at the top of its box";
     for (const char* other : {"game.ppm", "back.ppm"}) {

@@ -84,6 +84,68 @@ TEST_F(MenuFonts, TheLettersDigitsAndPunctuationOfTheTextsAreInked) {
     destroy_screen(screen);
 }
 
+// The glyph of c as drawn: 16 x 16 pixels, row by row, true for ink.
+std::vector<bool> glyph_ink(int c) {
+    Screen* screen = create_screen(16, 16);
+    select_screen(screen);
+    clear_screen(0);
+    draw_menu_glyph(c, 0, 0, 77);
+    std::vector<bool> ink(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ink[size_t(y * 16 + x)] = screen->pixels[y * (screen->width + screen->row_pad) + x] != 0;
+    destroy_screen(screen);
+    return ink;
+}
+
+// The pixels in which two glyphs differ, at the sideways shift that brings them closest: where a
+// glyph stands in its cell tells a reader nothing.
+int pixels_apart(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int closest = 16 * 16;
+    for (int shift = -2; shift <= 2; ++shift) {
+        int apart = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = -2; x < 18; ++x) {
+                auto at = [y](const std::vector<bool>& ink, int column) {
+                    return column >= 0 && column < 16 && ink[size_t(y * 16 + column)];
+                };
+                apart += at(a, x) != at(b, x - shift);
+            }
+        closest = std::min(closest, apart);
+    }
+    return closest;
+}
+
+// Blank pixels that no path of blank pixels joins to the cell's edge: the counter of a closed bowl.
+int enclosed_pixels(const std::vector<bool>& ink) {
+    std::vector<bool> reached(ink.size());
+    std::vector<std::pair<int, int>> open;
+    for (int i = 0; i < 16; ++i) open.insert(open.end(), {{i, 0}, {i, 15}, {0, i}, {15, i}});
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        if (x < 0 || y < 0 || x > 15 || y > 15) continue;
+        const size_t at = size_t(y * 16 + x);
+        if (ink[at] || reached[at]) continue;
+        reached[at] = true;
+        open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    return int(std::count(ink.begin(), ink.end(), false) - std::count(reached.begin(), reached.end(), true));
+}
+
+// Letters read at 1x on every menu screen: the pairs a reader takes for each other at a glance are
+// told apart by more than a stray pixel or two, and the round letters close their bowls (an open
+// "o" read as "a": "Aircraft last", "Na Campaign").
+TEST_F(MenuFonts, LettersAReaderConfusesAreToldApartAndTheRoundOnesClosed) {
+    constexpr int STRAY = 2;
+    const std::vector<std::string> pairs = {"oa", "gq", "ce", "nh", "uv", "l1", "lI", "1I",
+                                            "0O", "5S", "8B", "ao", "ij", "rn", "vy", "eo"};
+    for (const std::string& pair : pairs)
+        EXPECT_GT(pixels_apart(glyph_ink(pair[0]), glyph_ink(pair[1])), STRAY) << pair[0] << " and " << pair[1];
+    for (char round : std::string("oO0abdegpq")) EXPECT_GT(enclosed_pixels(glyph_ink(round)), 0) << round;
+    EXPECT_EQ(enclosed_pixels(glyph_ink('c')), 0) << "c stays open";
+}
+
 // Campaign texts of the test's own in the player's directory, over the generated ones.
 class CampaignText : public GeneratedZone {
 protected:

@@ -13,6 +13,7 @@
 #include "library/3dvisual/view.h"
 #include "library/graphics/display.h"
 #include "library/graphics/font.h"
+#include "library/graphics/screen.h"
 #include "library/ui/object.h"
 #include "library/ui/uoaccess.h"
 #include "library/ui/utext.h"
@@ -36,6 +37,10 @@ namespace {
 constexpr int CLUSTER_BOMB = 18;  // a store of the generated payload that hangs in salvoes
 constexpr int TEXT_INSET = 3;     // of a text drawn with ATTR_TEXT_INSET
 constexpr int SAME_ROW = 8;       // objects whose tops are nearer stand on one row
+// Where the payload board lets stores hang: its lettering, the "PAYLOAD" title, stands clear of it.
+constexpr struct {
+    int x0, y0, x1, y1;
+} HUNG_STORES = {0, 190, 491, 440};
 
 bool in_menu_font(const UiObject* object) {
     return object->font == &menu_font || object->font == &menu_font_tall || object->font == &menu_font_compact;
@@ -63,11 +68,51 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Each label of the tree under `from` that is wider than its box, said once.
+// The first and last rows of a line that the font's glyphs ink, from the line's top.
+std::pair<int, int> inked_rows(const Font* font) {
+    constexpr int ABOVE = 16;  // room for a routine that draws above the line's top
+    Screen* screen = create_screen(16, 3 * ABOVE);
+    select_screen(screen);
+    int top = 3 * ABOVE, bottom = -1;
+    for (int c = ' '; c <= '~'; ++c) {
+        clear_screen(0);
+        font->glyph(c, 0, ABOVE, 1);
+        for (int y = 0; y < 3 * ABOVE; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (screen->pixels[y * (screen->width + screen->row_pad) + x]) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+    }
+    destroy_screen(screen);
+    return {top - ABOVE, bottom - ABOVE};
+}
+
 std::set<std::string> overflows;
-void find_overflows(const UiObject* from) {
-    for (const UiObject* object = from->first_child; object; object = object->next_sibling) {
+
+// A list the player picks lines from shows each line it draws whole: the last one drawn is not
+// cut by the list's foot, nor the first by its head.
+void find_cut_lines(UiObject* list) {
+    layout_ui_text(list);
+    select_font(list->font);
+    const int line_height = get_line_height();
+    const auto [top, bottom] = inked_rows(list->font);
+    for (int line = 0; line < list->line_count - list->param2; ++line) {
+        const int y = list->y0 + line * line_height;
+        if (y > list->y1) break;
+        if (y + top < list->y0 || y + bottom > list->y1)
+            overflows.insert("line " + std::to_string(line) + " of " + list->name + " is cut at its " +
+                             (y + top < list->y0 ? "head" : "foot"));
+    }
+}
+
+// Each label of the tree under `from` that is wider than its box, and each list's line that its
+// box cuts, said once.
+void find_overflows(UiObject* from) {
+    for (UiObject* object = from->first_child; object; object = object->next_sibling) {
         find_overflows(object);
+        if (object->type == UI_TEXT && (object->flags & UIF_SELECTABLE) && object->text && in_menu_font(object))
+            find_cut_lines(object);
         const bool label = object->type == UI_BUTTON || object->type == UI_RADIO || object->type == UI_TOGGLE ||
                            (object->type == UI_TEXT && !(object->flags & UIF_WRAP));
         if (!label || !object->text || !*object->text || !in_menu_font(object)) continue;
@@ -96,12 +141,13 @@ protected:
     }
 };
 
-// Covers every screen's buttons, radios, toggles and texts that do not wrap, as built (the map's
-// tool box, waypoint tool box and information box, 3D view, Met Box, log box, briefing buttons; the
-// preference, log, network and two-player screens), the Met Box with each value it shows, the
-// control-device names of every choice in both languages, the pilot log's list and detail page at
-// their fullest, and the salvo window with both of its rows. The front end's threads outlive a test, so it
-// is built in a child process that prints what does not fit.
+// Covers every screen's buttons, radios, toggles and texts that do not wrap, and the lines of its
+// lists, as built (the map's tool box, waypoint tool box and information box, 3D view, Met Box,
+// log box, briefing buttons; the preference, log, network and two-player screens), the Met Box
+// with each value it shows, the control-device names of every choice in both languages, the pilot
+// log's list and detail page at their fullest, the salvo window with both of its rows, and every
+// store the payload screen can hang. The front end's threads outlive a test, so it is built in a
+// child process that prints what does not fit.
 TEST_F(MenuLabels, EveryFixedLabelOfTheFrontEndFitsItsBox) {
     auto check = [this] {
         create_menu_screens();
@@ -145,6 +191,21 @@ TEST_F(MenuLabels, EveryFixedLabelOfTheFrontEndFitsItsBox) {
             inner_row |= std::strcmp(get_ui_text(text), "INNER") == 0;
         if (!inner_row) overflows.insert("no salvo row of the inner hardpoint");
         find_overflows(payload_window);
+        // Every store, in every count, on every hardpoint that takes it hangs within the reach the
+        // payload board keeps free of its lettering, left of its title.
+        for (int pylon = 0; pylon < PAYLOAD_HARDPOINTS; ++pylon)
+            for (int store = 0; store < PAYLOAD_STORES; ++store)
+                for (int count = 1; count <= payload_pylons[pylon].allowed[store]; ++count) {
+                    payload_pylons[pylon].weapon = store;
+                    load_pylon(pylon, count);
+                    for (const PayloadPylon& hung : payload_pylons)
+                        for (const UiObject* picture : hung.pictures)
+                            if (picture->x0 < HUNG_STORES.x0 || picture->x1 > HUNG_STORES.x1 ||
+                                picture->y0 < HUNG_STORES.y0 || picture->y1 > HUNG_STORES.y1)
+                                overflows.insert("store " + std::to_string(store) + " on hardpoint " +
+                                                 std::to_string(pylon) + " hangs out of its reach");
+                    for (int emptied = 0; emptied < PAYLOAD_HARDPOINTS; ++emptied) unload_pylon(emptied);
+                }
         for (const std::string& overflow : overflows) std::fprintf(stderr, "%s\n", overflow.c_str());
         std::fprintf(stderr, "checked\n");
         std::_Exit(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/vyrgen/menus/flight_keys.h"
+#include "tools/vyrgen/menus/menu_glyphs.h"
 #include "tools/vyrgen/pictures/backdrops.h"
 #include "tools/vyrgen/pictures/lettering.h"
 
@@ -301,13 +302,16 @@ void preferences_dress(Image& image) {
         const int x = 133 + 13 * step;
         paint(image, x, 193, 1, 4, box(0, 0, 0, 3), AMBER_LAST);
     }
+    // The labels start right of the screen's centre, where the pointer stands at first.
     const char* const lines[] = {"STICK", "THROTTLE", "RUDDER"};
     for (int i = 0; i < 3; ++i) {
         const int y = 176 + (i == 0 ? 0 : i == 1 ? 33 : 67);
-        small_label(image, {324, y - 2, 112, 20}, lines[i]);
+        small_label(image, {336, y - 2, 100, 20}, lines[i]);
         well(image, 439, y - 1, 560, y + 15);
     }
-    panel(image, 330, 286, 626, 410, "JOYSTICK");
+    // The joystick's heading keeps to the band between the device lines' plate and its panel.
+    panel(image, 330, 286, 626, 410, nullptr);
+    letter_box(image, {324, 266, 303, 20}, "JOYSTICK", 11, 1.2, AMBER_LAST - 6, AMBER_LAST - 6, false);
     paint_outlined(image, 440, 324, 76, 68, subtract(box(0, 0, 75, 67), box(2, 2, 73, 65)), SLATE + 16, SLATE + 16);
     paint(image, 440, 324, 76, 68, unite({box(37, 4, 38, 63), box(4, 33, 71, 34)}), SLATE + 8);
     paint(image, 343, 288, 5, 62, box(0, 0, 4, 61), STEEL + 4);
@@ -506,37 +510,15 @@ std::vector<MenuScreen> menu_screens() {
 
 constexpr int CELL = 17;
 constexpr int INK = 2;
-// Narrow enough that the menus' labels fit the boxes the screens give them.
-constexpr double GLYPH_NARROWING = 0.45;
-constexpr double GLYPH_WEIGHT = 0.6;
 
-// A glyph's strokes in a 16 x 16 cell: capitals 11 high on the baseline at 13, lower case with
-// its x-height and descenders.
+// A glyph of the sheet in its 16 x 16 cell: the signs of a pilot's result drawn large, the
+// characters in the menu font's own shapes; nullptr for a blank cell.
 Region glyph_region(int c) {
     // The signs of a pilot's result: outstanding a star, success a tick, failure a cross.
     if (c == 1) return unite({triangle(6, 2, 1.5, 11, 10.5, 11), triangle(6, 13, 1.5, 5, 10.5, 5)});
     if (c == 2) return unite({stroke(2, 8, 5, 12, 1), stroke(5, 12, 11, 2, 1)});
     if (c == 3) return unite({stroke(2, 3, 10, 12, 1), stroke(10, 3, 2, 12, 1)});
-    switch (c) {
-        case '!': return unite({stroke(2, 2, 2, 9, 0.8), box(1, 12, 2, 13)});
-        case '.': return box(1, 12, 2, 13);
-        case ',': return stroke(2, 12, 1, 15, 0.8);
-        case ':': return unite({box(1, 5, 2, 6), box(1, 12, 2, 13)});
-        case ';': return unite({box(1, 5, 2, 6), stroke(2, 12, 1, 15, 0.8)});
-        case '\'': return stroke(2, 2, 2, 5, 0.7);
-        case '"': return unite({stroke(1, 2, 1, 5, 0.7), stroke(4, 2, 4, 5, 0.7)});
-        case '/': return stroke(7, 2, 1, 13, 0.8);
-        case '(': return unite({stroke(4, 2, 2, 5, 0.7), stroke(2, 5, 2, 10, 0.7), stroke(2, 10, 4, 13, 0.7)});
-        case ')': return unite({stroke(1, 2, 3, 5, 0.7), stroke(3, 5, 3, 10, 0.7), stroke(3, 10, 1, 13, 0.7)});
-        case '+': return unite({stroke(1, 8, 8, 8, 0.7), stroke(4.5, 5, 4.5, 11, 0.7)});
-        case '<': return unite({stroke(7, 3, 1.5, 8, 0.8), stroke(1.5, 8, 7, 13, 0.8)});
-        case '>': return unite({stroke(1, 3, 6.5, 8, 0.8), stroke(6.5, 8, 1, 13, 0.8)});
-        // Plain strokes: serifs would make them as wide as the other letters.
-        case 'i': return unite({stroke(1, 6, 1, 13, 0.6), box(1, 3, 1, 4)});
-        case 'l': return stroke(1, 2, 1, 13, 0.6);
-        default: break;
-    }
-    return letter(char(c), 1, 2, 11, GLYPH_WEIGHT, GLYPH_NARROWING);
+    return menu_glyph(char(c));
 }
 
 // The network screen's list marks, on colour 0 (clear): the team bars, the server's star, the
@@ -579,8 +561,10 @@ PictureFile menu_font_sheet() {
     for (int c = 1; c < 127; ++c) {
         if (c > 3 && c < 33) continue;
         // The game spaces glyphs by their rightmost ink: each starts in column 1, column 0 its gap.
+        const Region glyph = glyph_region(c);
+        if (!glyph) continue;
         Image cell(16, 16);
-        paint(cell, 0, 0, 16, 16, glyph_region(c), INK);
+        paint(cell, 0, 0, 16, 16, glyph, INK);
         int left = 16;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)

@@ -14,6 +14,8 @@ namespace {
 constexpr int HARDPOINTS[11][2] = {{39, 241},  {76, 251},  {115, 245}, {165, 243}, {235, 195}, {416, 279},
                                    {386, 278}, {352, 267}, {307, 257}, {277, 202}, {237, 265}};
 constexpr int CENTRE_X = 245;
+// Above the text panel, right of every store a hardpoint can carry and below the store picks.
+constexpr TextBox PAYLOAD_TITLE = {492, 246, 138, 30};
 
 // The buttons' places: the backdrops carry their faces, the button pictures their pressed look.
 constexpr Plate ACCEPT = {534, 446, 636, 475, "ACCEPT"}, CLEAR = {427, 446, 530, 475, "CLEAR"};
@@ -155,7 +157,7 @@ Image aircraft_front() {
     // The panel beside the aircraft where the store's name and the weight are written.
     for (int y = 298; y < 444; ++y)
         for (int x = 458; x < 632; ++x) image.at(x, y) = (x == 458 || y == 298 || x == 631 || y == 443) ? SLATE + 20 : BLACK;
-    letter_box(image, {290, 335, 150, 24}, "PAYLOAD", 16, 1.8, AMBER_LAST - 6, AMBER_LAST - 6, true);
+    letter_box(image, PAYLOAD_TITLE, "PAYLOAD", 16, 1.8, AMBER_LAST - 6, AMBER_LAST - 6, true);
     for (const Plate& plate : {ACCEPT, CLEAR}) draw_plate(image, plate, false);
     return image;
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double GRID_HEIGHT = 6;  // glyphs are drawn on a 4 x 6 grid
 constexpr double ADVANCE = 6;
+constexpr double MIN_OUTLINED_WEIGHT = 1.5;
 
 // Polylines of grid points "x,y x,y ..." separated by '|'.
 const char* glyph(char c) {
@@ -62,41 +63,7 @@ const char* glyph(char c) {
     }
 }
 
-// Lower-case letters on the capitals' grid: the x-height from row 2 to the baseline at 6,
-// ascenders from row 0 and descenders to row 7.5.
-const char* lower_case_glyph(char c) {
-    switch (c) {
-        case 'a': return "4,2 4,6|4,3 3,2 1,2 0,3 0,5 1,6 3,6 4,5";
-        case 'b': return "0,0 0,6|0,3 1,2 3,2 4,3 4,5 3,6 1,6 0,5";
-        case 'c': return "4,2 1,2 0,3 0,5 1,6 4,6";
-        case 'd': return "4,0 4,6|4,3 3,2 1,2 0,3 0,5 1,6 3,6 4,5";
-        case 'e': return "0,4 4,4 4,3 3,2 1,2 0,3 0,5 1,6 4,6";
-        case 'f': return "4,0.5 3,0 2,0 1,1 1,6|0,2.5 3,2.5";
-        case 'g': return "4,2 4,7 3,7.5 0.5,7.5|4,3 3,2 1,2 0,3 0,5 1,6 3,6 4,5";
-        case 'h': return "0,0 0,6|0,3 1,2 3,2 4,3 4,6";
-        case 'i': return "1,2 2,2 2,6|1,6 3,6|2,0 2,0";
-        case 'j': return "2,2 3,2 3,7 2,7.5 0.5,7.5|3,0 3,0";
-        case 'k': return "0,0 0,6|4,2 0,4.5|1.5,3.5 4,6";
-        case 'l': return "1,0 2,0 2,6|1,6 3,6";
-        case 'm': return "0,6 0,2|0,3 1,2 2,3 2,6|2,3 3,2 4,3 4,6";
-        case 'n': return "0,2 0,6|0,3 1,2 3,2 4,3 4,6";
-        case 'o': return "1,2 3,2 4,3 4,5 3,6 1,6 0,5 0,3 1,2";
-        case 'p': return "0,2 0,7.5|0,3 1,2 3,2 4,3 4,5 3,6 1,6 0,5";
-        case 'q': return "4,2 4,7.5|4,3 3,2 1,2 0,3 0,5 1,6 3,6 4,5";
-        case 'r': return "0,2 0,6|0,4 2,2 4,2";
-        case 's': return "4,2 1,2 0,3 1,4 3,4 4,5 3,6 0,6";
-        case 't': return "1,0.5 1,5 2,6 3,6|0,2 3,2";
-        case 'u': return "0,2 0,5 1,6 3,6 4,5|4,2 4,6";
-        case 'v': return "0,2 2,6 4,2";
-        case 'w': return "0,2 1,6 2,4 3,6 4,2";
-        case 'x': return "0,2 4,6|4,2 0,6";
-        case 'y': return "0,2 2,6|4,2 1.5,7.5";
-        case 'z': return "0,2 4,2 0,6 4,6";
-        default: return nullptr;
-    }
-}
-
-Region strokes_of(const char* shape, double left, double top, double unit_x, double unit_y, double weight) {
+Region strokes_of(const char* shape, double left, double top, double unit, double weight) {
     std::vector<Region> strokes;
     std::istringstream lines(shape);
     std::string line;
@@ -105,10 +72,9 @@ Region strokes_of(const char* shape, double left, double top, double unit_x, dou
         double px, py, qx, qy;
         char comma;
         if (!(points >> px >> comma >> py)) continue;
-        strokes.push_back(stroke(left + px * unit_x, top + py * unit_y, left + px * unit_x, top + py * unit_y, weight));
+        strokes.push_back(stroke(left + px * unit, top + py * unit, left + px * unit, top + py * unit, weight));
         while (points >> qx >> comma >> qy) {
-            strokes.push_back(
-                stroke(left + px * unit_x, top + py * unit_y, left + qx * unit_x, top + qy * unit_y, weight));
+            strokes.push_back(stroke(left + px * unit, top + py * unit, left + qx * unit, top + qy * unit, weight));
             px = qx;
             py = qy;
         }
@@ -117,8 +83,8 @@ Region strokes_of(const char* shape, double left, double top, double unit_x, dou
 }
 
 // The strokes of one character with its top-left corner at (left, top).
-Region character(char c, double left, double top, double unit_x, double unit_y, double weight) {
-    return strokes_of(glyph(char(std::toupper(static_cast<unsigned char>(c)))), left, top, unit_x, unit_y, weight);
+Region character(char c, double left, double top, double unit, double weight) {
+    return strokes_of(glyph(char(std::toupper(static_cast<unsigned char>(c)))), left, top, unit, weight);
 }
 
 }  // namespace
@@ -134,18 +100,12 @@ void letter_box(Image& image, const TextBox& box, std::string_view text, double 
     const double x = centred ? (box.width - lettering_width(text, fitted)) / 2 : pad(thin);
     const double y = (box.height - fitted) / 2;
     const Region letters = lettering(text, x, y, fitted, thin);
-    if (outline == ink)
+    // Letters shrunk to thin strokes go without their outline, which would leave no ink inside it.
+    if (outline == ink || thin < MIN_OUTLINED_WEIGHT)
         paint(image, box.x, box.y, box.width, box.height, letters, ink);
     else
         paint_outlined(image, box.x, box.y, box.width, box.height, letters, outline, ink);
     image.lettered.push_back({box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, ink, outline});
-}
-
-Region letter(char c, double x, double y, double height, double weight, double narrowing) {
-    const char* lower = lower_case_glyph(c);
-    const double unit = height / GRID_HEIGHT;
-    return lower ? strokes_of(lower, x, y, unit * narrowing, unit, weight)
-                 : character(c, x, y, unit * narrowing, unit, weight);
 }
 
 double lettering_width(std::string_view text, double height) {
@@ -156,7 +116,7 @@ Region lettering(std::string_view text, double x, double y, double height, doubl
     double unit = height / GRID_HEIGHT;
     std::vector<Region> letters;
     for (size_t i = 0; i < text.size(); ++i)
-        letters.push_back(character(text[i], x + double(i) * ADVANCE * unit, y, unit, unit, weight));
+        letters.push_back(character(text[i], x + double(i) * ADVANCE * unit, y, unit, weight));
     // A pixel looks only at the letters whose cells it touches, so long texts stay cheap to paint.
     double advance = ADVANCE * unit;
     return [letters = std::move(letters), x, advance](double px, double py) {

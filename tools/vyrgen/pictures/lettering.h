@@ -10,10 +10,6 @@ namespace vyr::vyrgen {
 // The text's strokes with its top-left corner at (x, y), letters `height` pixels tall; capitals,
 // digits, space, '-', '.' and '?' (anything else is left blank).
 Region lettering(std::string_view text, double x, double y, double height, double weight);
-// One character of a font: as `lettering`, but lower-case letters are drawn as lower case, their
-// x-height two thirds of `height` and descenders below the baseline at y + height; `narrowing`
-// scales the widths alone.
-Region letter(char c, double x, double y, double height, double weight, double narrowing);
 // The width such a text takes.
 double lettering_width(std::string_view text, double height);
 
@@ -26,7 +22,7 @@ struct TextBox {
 
 // Paints `text` into the box, letters at most `height` tall and smaller where the text would
 // come closer than LETTERING_MARGIN to an edge; centred, or from the left; outlined when
-// `outline` differs from `ink`. The box is noted in the image's `lettered`.
+// `outline` differs from `ink` and the letters keep strokes thick enough to show ink inside it. The box is noted in the image's `lettered`.
 void letter_box(Image& image, const TextBox& box, std::string_view text, double height, double weight, uint8_t ink,
                 uint8_t outline, bool centred);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/vyrgen/menus/menu_pictures.h"
+#include "tools/vyrgen/menus/payload_pictures.h"
 #include "tools/vyrgen/pictures/backdrops.h"
 
 namespace vyr::vyrgen {
@@ -64,26 +65,59 @@ TEST(Lettering, APressedPlateKeepsItsLabelClearOfThePlateDrawnOverItsEnd) {
     EXPECT_EQ(checked, 1);
 }
 
-// The two-player screen lays its areas and message lines over its background as the connect type
-// asks: no text of the background may lie under any of them, where it would show half covered.
-TEST(Lettering, TheTwoPlayerBackgroundKeepsItsTextClearOfTheAreasLaidOverIt) {
+// What the program lays over a background, where a text of the background would show half
+// covered: the two-player screen's areas and message lines as the connect type asks, the pointer
+// where it first stands (the screen's centre) on the first screens a player meets, the stores hung
+// on the payload screen's hardpoints; and a plate's bevel, which a text beside it must not reach.
+TEST(Lettering, TheBackgroundsKeepTheirTextClearOfWhatIsLaidOverThem) {
     const struct {
+        const char* picture;
         const char* area;
         int x0, y0, x1, y1;
-    } areas[] = {{"network channel", 0, 160, 319, 191},  {"phone book", 0, 360, 319, 439},
-                 {"message lines", 10, 202, 304, 342},   {"combat", 320, 127, 639, 226},
-                 {"direct", 320, 227, 639, 356},          {"modem", 320, 227, 639, 391},
-                 {"phone book set", 320, 395, 431, 426}};
-    const std::vector<PictureFile> files = menu_pictures();
-    const auto background = std::find_if(files.begin(), files.end(),
-                                         [](const PictureFile& f) { return f.name == "menuscrn/2ply_off.lbm"; });
-    ASSERT_NE(background, files.end());
-    const std::vector<LetteredBox>& lettered = background->picture.image.lettered;
-    ASSERT_FALSE(lettered.empty());
-    for (const LetteredBox& box : lettered)
-        for (const auto& a : areas)
+    } areas[] = {{"menuscrn/2ply_off.lbm", "network channel", 0, 160, 319, 191},
+                 {"menuscrn/2ply_off.lbm", "phone book", 0, 360, 319, 439},
+                 {"menuscrn/2ply_off.lbm", "message lines", 10, 202, 304, 342},
+                 {"menuscrn/2ply_off.lbm", "combat", 320, 127, 639, 226},
+                 {"menuscrn/2ply_off.lbm", "direct", 320, 227, 639, 356},
+                 {"menuscrn/2ply_off.lbm", "modem", 320, 227, 639, 391},
+                 {"menuscrn/2ply_off.lbm", "phone book set", 320, 395, 431, 426},
+                 {"menuscrn/pref3_of.lbm", "pointer at first", 320, 240, 333, 262},
+                 {"menuscrn/main_off.lbm", "pointer at first", 320, 240, 333, 262},
+                 {"menuscrn/pref3_of.lbm", "device lines' plate's foot", 320, 263, 636, 265},
+                 {"menuscrn/pay_off.lbm", "hung stores", 0, 190, 491, 440}};
+    std::vector<PictureFile> files = menu_pictures();
+    for (PictureFile& file : payload_pictures()) files.push_back(std::move(file));
+    for (const auto& a : areas) {
+        const auto background =
+            std::find_if(files.begin(), files.end(), [&](const PictureFile& f) { return f.name == a.picture; });
+        ASSERT_NE(background, files.end()) << a.picture;
+        const std::vector<LetteredBox>& lettered = background->picture.image.lettered;
+        ASSERT_FALSE(lettered.empty()) << a.picture;
+        for (const LetteredBox& box : lettered)
             EXPECT_FALSE(box.x0 <= a.x1 && a.x0 <= box.x1 && box.y0 <= a.y1 && a.y0 <= box.y1)
-                << "text at " << box.x0 << "," << box.y0 << " under the " << a.area << " area";
+                << a.picture << ": text at " << box.x0 << "," << box.y0 << " under the " << a.area << " area";
+    }
+}
+
+// Outlined letters show their ink inside the outline; shrunk to fit a small plate they go without
+// it, where their thin strokes showed as black letters with a trace of green ("CAPTURE FLAG" and
+// "UNLIMITED ARMS" on the network screen).
+TEST(Lettering, OutlinedLettersShowTheirInk) {
+    int checked = 0;
+    for (const PictureFile& file : menu_pictures()) {
+        const Image& image = file.picture.image;
+        for (const LetteredBox& box : image.lettered) {
+            int ink = 0, outline = 0;
+            for (int y = box.y0; y <= box.y1; ++y)
+                for (int x = box.x0; x <= box.x1; ++x) {
+                    ink += image.at(x, y) == box.ink;
+                    outline += box.outline != box.ink && image.at(x, y) == box.outline;
+                }
+            EXPECT_GT(2 * ink, outline) << file.name << " box at " << box.x0 << "," << box.y0;
+            checked += box.outline != box.ink;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace

@@ -370,7 +370,8 @@ Script into_mission_channel(int run) {
     return script;
 }
 
-// Each step of a script after a mark of the other run: the lines from `t` on, in order.
+// Each step of a script after a mark of the other run: the lines from `t` on, in order. A mark
+// that a press was taken comes 100 ticks after the press, which the game has taken by then.
 void add_lines(Script& script, int t, std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) script.emplace(t++, line);
 }
@@ -395,9 +396,9 @@ std::string crossed_script(int run) {
         add_lines(script, 975, {"wait ../bravo-started"});
         add_lines(script, 1100, {"capture alpha-before.ppm", "touch ../alpha-looked", "wait ../zone-sent"});
         add_lines(script, 1300, {"capture alpha-after.ppm", "click 580 410"});
-        add_lines(script, 1310, {"touch ../alpha-following", "wait ../korea"});
-        add_lines(script, 1700, {"capture list.ppm", "wait ../loaded-1"});
-        add_lines(script, 2500, {"capture map1.ppm", "wait ../loaded-2"});
+        add_lines(script, 1400, {"touch ../alpha-following", "wait ../korea"});
+        add_lines(script, 1700, {"capture list.ppm", "touch ../alpha-list", "wait ../loaded-1"});
+        add_lines(script, 2500, {"capture map1.ppm", "touch ../alpha-map1", "wait ../loaded-2"});
         add_lines(script, 3300, {"capture map2.ppm", "touch ../alpha-map2", "wait ../take-off"});
         add_lines(script, 4400, {"capture flying.ppm"});
         return text_of(script) + quit_flight(4500) + quit_at(5500);
@@ -407,10 +408,11 @@ std::string crossed_script(int run) {
     add_lines(script, 1100, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
     add_lines(script, 1200, {"touch ../zone-sent", "wait ../alpha-following"});
     add_lines(script, 1400, {"click 480 460"});  // Back from Israel's list
-    add_lines(script, 1600, {"click 500 " + std::to_string(ZONE_KOREA_Y), "touch ../korea"});
-    add_lines(script, 2000, {"capture list.ppm", "click 100 " + std::to_string(FIRST_LINE_Y)});
+    add_lines(script, 1600, {"click 500 " + std::to_string(ZONE_KOREA_Y)});
+    add_lines(script, 1700, {"touch ../korea"});
+    add_lines(script, 2000, {"capture list.ppm", "wait ../alpha-list", "click 100 " + std::to_string(FIRST_LINE_Y)});
     add_lines(script, 2100, {"click 580 410", "touch ../loaded-1"});
-    add_lines(script, 2900, {"capture map1.ppm", "click 610 470"});  // the map's "Exit"
+    add_lines(script, 2900, {"capture map1.ppm", "wait ../alpha-map1", "click 610 470"});  // the map's "Exit"
     add_lines(script, 3100, {"click 100 " + std::to_string(SECOND_LINE_Y)});
     add_lines(script, 3200, {"click 580 410", "touch ../loaded-2"});
     add_lines(script, 4000, {"capture map2.ppm", "wait ../alpha-map2"});
@@ -461,10 +463,13 @@ TEST_F(TwoPlayerNetwork, CrossedStartGamePressesAreRefusedOnBothAndAMissionIsThe
 std::string late_position_script(int run) {
     Script script = into_mission_channel(run);
     if (run == 0) {
-        add_lines(script, 600, {"click 580 410", "touch ../alpha-started", "wait ../bravo-looked"});
-        add_lines(script, 800, {"click 500 " + std::to_string(ZONE_ISRAEL_Y), "touch ../zone-sent", "wait ../bravo-refused"});
+        add_lines(script, 600, {"click 580 410"});
+        add_lines(script, 700, {"touch ../alpha-started", "wait ../bravo-looked"});
+        add_lines(script, 800, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+        add_lines(script, 900, {"touch ../zone-sent", "wait ../bravo-refused"});
         add_lines(script, 1000, {"capture refused.ppm", "touch ../refused-a", "wait ../bravo-seat"});
-        add_lines(script, 1100, {"click 580 410", "touch ../alpha-started-again", "wait ../bravo-following"});
+        add_lines(script, 1100, {"click 580 410"});
+        add_lines(script, 1200, {"touch ../alpha-started-again", "wait ../bravo-following"});
         add_lines(script, 1300, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
         add_lines(script, 1700, {"click 100 " + std::to_string(FIRST_LINE_Y)});
         add_lines(script, 1800, {"click 580 410"});
@@ -479,7 +484,8 @@ std::string late_position_script(int run) {
     add_lines(script, 1200, {"touch ../bravo-refused", "wait ../refused-a"});
     add_lines(script, 1210, {"capture refused.ppm", "click 590 108"});
     add_lines(script, 1300, {"touch ../bravo-seat", "wait ../alpha-started-again"});
-    add_lines(script, 1400, {"click 580 410", "touch ../bravo-following", "wait ../take-off"});
+    add_lines(script, 1400, {"click 580 410"});
+    add_lines(script, 1500, {"touch ../bravo-following", "wait ../take-off"});
     add_lines(script, 2500, {"capture flying.ppm"});
     return text_of(script) + quit_flight(2600) + quit_at(3600);
 }

@@ -60,5 +60,7 @@ void return_screens_to_local_control();
 // war-zone, mission and map screens say "Remote Controlled" and take no choice of its own, which
 // would take the two machines apart.
 void hand_screens_to_remote_control();
+// True from the hand-over until the screens are the player's again.
+bool screens_under_remote_control();
 
 }  // namespace vyr

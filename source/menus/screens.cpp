@@ -323,8 +323,11 @@ void create_small_bar(UiObject* screen, const char* prefix, const std::array<Sma
 
 namespace {
 
+bool remote_controlled = false;
+
 // The war-zone, mission and map screens, driven by this machine's player or by the other machine.
 void dress_linked_screens(bool local, bool with_afghan_map) {
+    remote_controlled = !local;
     for (size_t i = 0; i < map_buttons.size(); ++i)
         show_ui_object(map_buttons[i], local && (i < 3 || with_afghan_map));
     show_ui_object(remote_message, !local);
@@ -350,6 +353,8 @@ void return_screens_to_local_control() {
 void hand_screens_to_remote_control() {
     if (game_screen) dress_linked_screens(false, true);
 }
+
+bool screens_under_remote_control() { return remote_controlled; }
 
 void dress_situation_screen(int zone) {
     const struct {

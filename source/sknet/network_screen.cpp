@@ -446,10 +446,7 @@ void network_take_off(UiObject*, Event&) {
 
 void check_network_take_off() {
     set_game_rules();
-    if (same_position_as_other_machine()) {
-        add_modem_message("Must select different ranks");
-        return;
-    }
+    if (same_position_as_other_machine()) return refuse_same_position();
     if (!connection_ready()) return;
     switch (net_game().game_mode) {
     case GAME_SINGLE: report_fatal_error("why single in a 2 player game !", SOURCE, __LINE__); return;

@@ -1,9 +1,12 @@
 #include "source/sknet/remote_choices.h"
 
+#include <algorithm>
+
 #include "library/ui/object.h"
 #include "library/ui/screens.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
@@ -28,6 +31,14 @@ Event replay(Event event = {EV_SELECT, 0, 0, 0, 0}) {
 }
 
 bool on_show(const UiObject* screen) { return screen && screen_depth > 0 && screen_stack[screen_depth - 1] == screen; }
+
+bool in_stack(const UiObject* screen) {
+    return screen && std::find(screen_stack, screen_stack + screen_depth, screen) != screen_stack + screen_depth;
+}
+
+// The other machine leads this one through the mission choice: the zone, the list and the map
+// pressed anywhere else would start a flow this machine never chose, on screens it does not show.
+bool following_other_machine() { return took_own_start_game() && screens_under_remote_control(); }
 
 void war_zone(int zone, Event event) {
     static const UiNotify buttons[4] = {choose_war_zone_1, choose_war_zone_2, choose_war_zone_3, choose_war_zone_4};
@@ -78,8 +89,11 @@ void install_remote_presses() {
                           check_network_take_off});
 }
 
+bool took_own_start_game() { return get_game_flow() == FLOW_SINGLE_MISSION && in_stack(game_screen); }
+
 bool replay_menu_item(int item, const Event& received) {
     if (item < 1 || item > 19 || in_flight || flight_running) return false;
+    if (item >= 13 && item <= 18 && !following_other_machine()) return false;
     Event event = replay(received);
     TwoPlayerChoices& choices = two_player_choices;
     switch (item) {
@@ -102,6 +116,9 @@ bool replay_menu_item(int item, const Event& received) {
         difficulty_button(nullptr, event);
         break;
     case 10: case 11:  // the other machine's position, so this one takes the other
+        // Once taken off, this machine's position is the one it flies: the other machine's
+        // "Start Game" will tell whether they clash.
+        if (took_own_start_game()) return false;
         choices.position = item - 10;
         position_button(nullptr, event);
         set_game_rules();

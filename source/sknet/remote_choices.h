@@ -23,9 +23,15 @@ void close_linked_screens();
 // The serial exchange presses these.
 void install_remote_presses();
 
+// This machine has taken its own "Start Game" of a two-player mission: the flow set and the Game
+// Screen in the stack, whichever screen of the mission choice is on show.
+bool took_own_start_game();
+
 // A network menu item 1..19 from the other machine; false, pressing nothing, for another item,
-// while a flight is under way (two take-off items crossing would start a second flight), or for a
-// take-off while the briefing is not on show.
+// while a flight is under way (two take-off items crossing would start a second flight), for a
+// position once this machine has taken off, for the zone, the mission list or its next step unless
+// this machine has taken off as the follower (its screens under remote control), or for a take-off
+// while the briefing is not on show.
 bool replay_menu_item(int item, const Event& event);
 
 }  // namespace vyr

@@ -185,15 +185,17 @@ void make_menu_data(uint8_t data[MENU_DATA_SIZE]) {
     data[6] = 0;
 }
 
+// The other's record is in range; this machine's own type and position need not be (a lobby's
+// type kept over, a settings block), and read no name past their tables.
 int check_menu_data(const uint8_t other[MENU_DATA_SIZE]) {
-    const int game = two_player_game_type, position = two_player_choices.position;
-    if (other[1] == game && other[2] == position) {
-        show_formatted("Error, both players set to %s!", position_names[game - 1][position]);
+    const int game = two_player_game_type, position = two_player_choices.position ? 1 : 0;
+    if (other[1] != game) {
+        show_formatted("Error, both players must pick %s or ", game_type_name(other[1]));
+        show_formatted("%s!", game_type_name(game));
         return 0;
     }
-    if (other[1] != game) {
-        show_formatted("Error, both players must pick %s or ", game_type_names[other[1]]);
-        show_formatted("%s!", game_type_names[game]);
+    if (other[2] == position) {
+        show_formatted("Error, both players set to %s!", position_names[game - 1][position]);
         return 0;
     }
     return 1;

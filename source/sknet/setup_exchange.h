@@ -78,7 +78,8 @@ bool exchange_at_link_test();
 // Single bytes go both ways: the only state in which a "Start Game" press can cross.
 bool exchange_is_idle();
 
-// This machine's menu data record, and the check of the other's (1 agreement).
+// This machine's menu data record, and the check of the other's, a record in range (1 agreement),
+// whatever this machine's own type.
 void make_menu_data(uint8_t data[MENU_DATA_SIZE]);
 int check_menu_data(const uint8_t other[MENU_DATA_SIZE]);
 

@@ -10,7 +10,6 @@ int32_t two_player_game_type = 1;
 int32_t two_player_connect_type = CONNECT_DIRECT;
 TwoPlayerChoices two_player_choices;
 
-const char* const game_type_names[3] = {"Single Player", "Combat", "Single Missions"};
 const char* const position_names[3][2] = {
     {"Red Leader", "Blue Leader"}, {"Leader", "Wingman"}, {"Pilot", "Gunner"}};
 const char* const weather_names[4] = {"Clear", "Overcast", "Light Fog", "Thick Fog"};
@@ -18,6 +17,7 @@ const char* const start_time_names[2] = {"Day", "Night"};
 const char* const difficulty_names[2] = {"No Crashing", "Crashing Enabled"};
 
 namespace {
+const char* const GAME_TYPE_NAMES[3] = {"Single Player", "Combat", "Single Missions"};
 char lines[MODEM_MESSAGE_LINES][MODEM_MESSAGE_SIZE] = {};
 int lines_used = 0;
 ModemMessagesShown messages_shown = nullptr;
@@ -26,6 +26,8 @@ void show_lines() {
     if (messages_shown) messages_shown();
 }
 }  // namespace
+
+const char* game_type_name(int type) { return GAME_TYPE_NAMES[type >= 0 && type <= 2 ? type : 1]; }
 
 void scroll_modem_messages() {
     std::memmove(lines[0], lines[1], sizeof lines - sizeof lines[0]);

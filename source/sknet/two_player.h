@@ -25,7 +25,9 @@ struct TwoPlayerChoices {
 };
 extern TwoPlayerChoices two_player_choices;
 
-extern const char* const game_type_names[3];      // by game type 0..2
+// "Single Player", "Combat", "Single Missions" by game type 0..2; any other type reads as the
+// screen shows it, "Combat".
+const char* game_type_name(int type);
 extern const char* const position_names[3][2];    // by game type 1..3 and position
 extern const char* const weather_names[4];
 extern const char* const start_time_names[2];

@@ -28,6 +28,9 @@ bool partnered = false;
 // The other machine's position (0 player 1, 1 player 2) as its last position item or settings
 // told it, or as this machine's own last position item made it; -1 while unknown.
 int32_t other_position = -1;
+// The other machine's settings came, sent by its own "Start Game": it keeps its position now, so
+// this machine's position item no longer moves it.
+bool other_took_off = false;
 
 bool from_partner(const NetMessage& message) {
     return partnered && is_node_active(message.node) &&
@@ -58,6 +61,7 @@ bool set_up_by_other_machine(const NetMessage& message) {
 void end_network_set_up() {
     partnered = false;
     other_position = -1;
+    other_took_off = false;
     net_game().network_active = 0;
     net_game().other_player_count = 0;
     set_game_rules();
@@ -90,8 +94,8 @@ void send_menu_item(int item, const Event& event) {
     message.item = item;
     message.event = event;
     send_to_others(message);
-    // The other machine takes the position this one did not.
-    if (item == MENU_PLAYER_1 || item == MENU_PLAYER_2) other_position = MENU_PLAYER_2 - item;
+    // The other machine takes the position this one did not, unless it has taken off.
+    if ((item == MENU_PLAYER_1 || item == MENU_PLAYER_2) && !other_took_off) other_position = MENU_PLAYER_2 - item;
 }
 
 void send_two_player_settings() {
@@ -109,18 +113,23 @@ void receive_menu_item(const NetMessage& message) {
     if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
     if (message.item == MENU_LEAVE_SET_UP)
         receive_set_up_back();
-    else
-        replay_menu_item(message.item, message.event);
+    else if (!replay_menu_item(message.item, message.event))
+        ++net_drop_counts[NET_DROP_NOT_HERE];
 }
 
-// The decoder passed only the values the screen offers.
+// The decoder passed only the values the screen offers. A machine that has taken off keeps its
+// choices, and refuses as the other machine does when both took off holding one position.
 void receive_two_player_settings(const NetMessage& message) {
     if (!set_up_by_other_machine(message)) return;
-    set_game_rules();
     const int32_t* s = message.settings;
+    const bool taken_off = took_own_start_game();
+    if (taken_off && s[1] == two_player_choices.position) return refuse_same_position();
+    other_position = s[1];
+    other_took_off = true;
+    if (taken_off) return;
+    set_game_rules();
     two_player_game_type = s[0];
     TwoPlayerChoices& c = two_player_choices;
-    other_position = s[1];
     c.position = 1 - s[1];
     c.weather = s[2];
     c.start_time = s[3];
@@ -142,10 +151,24 @@ void pair_with_other_machine() {
 void forget_other_machine() {
     partnered = false;
     other_position = -1;
+    other_took_off = false;
 }
 
 bool same_position_as_other_machine() {
     return two_player_game_mode() && other_position == two_player_choices.position;
+}
+
+// Each machine refuses alike, at its own take-off check or as the other's settings arrive after its
+// take-off: neither knows the other's position any more, and the next "Start Game" settles it.
+void refuse_same_position() {
+    other_position = -1;
+    other_took_off = false;
+    add_modem_message("Must select different ranks");
+    if (took_own_start_game()) {
+        return_screens_to_local_control();
+        push_two_player_screen();
+    }
+    show_start_game_button();
 }
 
 // As when a cable's carrier is lost.

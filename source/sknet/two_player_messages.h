@@ -25,6 +25,9 @@ void forget_other_machine();
 // In a two-player game, this machine's position is the one the other machine last said it holds
 // (by its position items or its settings), or last took from this machine's own position item.
 bool same_position_as_other_machine();
+// "Must select different ranks": both machines hold one position. Back on the two-player screen,
+// its screens its own and "Start Game" shown, this machine forgets the other's position.
+void refuse_same_position();
 // A leaving block outside a flight: from the partner, it ends the network game here, gives the
 // screens back to this player and says so on the message lines; from any other, nothing.
 void receive_set_up_quit(const NetMessage& message);

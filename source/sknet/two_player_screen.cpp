@@ -242,7 +242,7 @@ void enable_connect_buttons(int on) {
 
 void show_two_player_choices() {
     const TwoPlayerChoices& c = two_player_choices;
-    set_text(game_mode_text, game_type_names[two_player_game_type == 2 ? 2 : 1]);
+    set_text(game_mode_text, game_type_name(two_player_game_type == 2 ? 2 : 1));
     set_text(position_text, c.position ? "Player 2" : "Player 1");
     set_text(weather_text, weather_names[c.weather & 3]);
     set_text(start_time_text, start_time_names[c.start_time ? 1 : 0]);
@@ -447,7 +447,8 @@ void create_two_player_screen() {
 
 void start_two_player_screen(UiObject*, Event&) {
     two_player_position = two_player_choices.position ? 2 : 1;
-    if (two_player_game_type == 7) two_player_game_type = 1;
+    // The lobby leaves its own game type (4, 5 or 7) behind: the screen offers only 1 and 2.
+    if (two_player_game_type != 1 && two_player_game_type != 2) two_player_game_type = 1;
     push_screen(two_player_screen);
     show_start_game_button();
     reset_player_table();

@@ -10,6 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +72,28 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// One line of the drop trace: the count of each reason by its name.
+using Drops = std::map<std::string, int>;
+inline std::vector<Drops> read_drops(const std::filesystem::path& home) {
+    std::vector<Drops> lines;
+    std::ifstream in(home / "drops.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Drops drops;
+        std::string name;
+        for (int count; words >> name >> count;) drops[name] = count;
+        lines.push_back(drops);
+    }
+    return lines;
+}
+
+inline Drops added(const Drops& before, const Drops& after) {
+    Drops change;
+    for (const auto& [name, count] : after)
+        if (name != "clock") change[name] = count - before.at(name);
+    return change;
+}
 
 // The first block of 16 UDP ports of 127.0.0.1 no one holds, and the next 16 too, for the stranger.
 inline int free_stranger_ports() { return free_udp_ports(50000 + 32 * (getpid() % 64), 32); }

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,28 +49,6 @@ std::vector<Block> stranger_blocks() {
     for (int p = 0; p < 16; ++p) scores.word(24 + 4 * p, INT32_MAX);
     blocks.push_back(scores);
     return blocks;
-}
-
-// One line of the drop trace: the count of each reason by its name.
-using Drops = std::map<std::string, int>;
-std::vector<Drops> read_drops(const std::filesystem::path& home) {
-    std::vector<Drops> lines;
-    std::ifstream in(home / "drops.txt");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        Drops drops;
-        std::string name;
-        for (int count; words >> name >> count;) drops[name] = count;
-        lines.push_back(drops);
-    }
-    return lines;
-}
-
-Drops added(const Drops& before, const Drops& after) {
-    Drops change;
-    for (const auto& [name, count] : after)
-        if (name != "clock") change[name] = count - before.at(name);
-    return change;
 }
 
 bool wait_for(const std::filesystem::path& file) {
@@ -164,6 +140,49 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
             EXPECT_LT(distance(trace[i].own, trace[i - 1].own), 200 * 256) << "digest " << i;
         EXPECT_GT(trace.back().clock, trace[11].clock);
     }
+}
+
+// A game alone on a two-player channel ("Network", channel 1) takes the stranger, the one other
+// machine it hears, for the other player: the stranger's war zone, mission line and next step,
+// which once ended the game on its two-player screen (no game flow chosen there), are dropped and
+// counted, and the screen stays as it was. BRAVO stays off the network.
+std::string alone_script(int run) {
+    if (run == 1) return quit_at(100);
+    return std::string("60 click 500 215\n200 click 500 360\n305 click 160 143\n400 click 610 75\n") +
+           "600 capture before.ppm\n600 digest digest.txt\n610 touch ../alone\n620 wait ../sent\n" +
+           "900 capture after.ppm\n900 digest digest.txt\n" + quit_at(1000);
+}
+
+TEST(Stranger, AWarZoneChoiceToAGameAloneOnATwoPlayerChannelEndsNothing) {
+    const int base = free_stranger_ports();
+    ASSERT_GT(base, 0);
+    // Channel 1 is the second block of 16: the game takes its first port, the stranger one after.
+    Stranger stranger(base + 1);
+    ASSERT_TRUE(stranger.bound());
+    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
+                                                  "VYR_NET_DROP_TRACE=drops.txt"};
+    std::array<PairedRun, 2> runs;
+    for (int i = 0; i < 2; ++i) runs[size_t(i)] = PairedRun{alone_script(i), environment, {RETURNING_PLAYER}};
+    ScratchDirectory dir;
+    VyrPair pair(dir, "alone", runs);
+    const std::filesystem::path shared = pair.home(0).parent_path();
+    const bool alone = wait_for(shared / "alone");
+    // The zone (item 13), a mission line (18) and "Load Mission" (17), each pressed.
+    if (alone)
+        stranger.send({Block(7, -1).word(44, 13).word(48, EV_SELECT), Block(7, -1).word(44, 18).word(48, EV_SELECT),
+                       Block(7, -1).word(44, 17).word(48, EV_SELECT)},
+                      {base + 16});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    touch(shared / "sent");
+    const std::array<PairedResult, 2> results = pair.wait();
+    ASSERT_TRUE(alone);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
+
+    EXPECT_TRUE(same_pixels(read_capture(pair.home(0) / "before.ppm"), read_capture(pair.home(0) / "after.ppm"), 0, 0, 640, 202))
+        << "the two-player screen above its message lines";
+    const std::vector<Drops> drops = read_drops(pair.home(0));
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(added(drops[0], drops[1]).at("not-here"), 3);
 }
 
 }  // namespace

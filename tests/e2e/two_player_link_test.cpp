@@ -52,6 +52,18 @@ TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
     }
 }
 
+// The two runs at the two ends of a cable, each a returning player with its end as COM2 and
+// `environment` besides.
+std::array<PairedRun, 2> cable_runs(const std::array<CableRelay::End, 2>& ends, const std::array<std::string, 2>& scripts,
+                                    const std::vector<std::string>& environment = {}) {
+    std::array<PairedRun, 2> runs;
+    for (size_t i = 0; i < 2; ++i) {
+        runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {RETURNING_PLAYER}};
+        runs[i].environment.insert(runs[i].environment.end(), environment.begin(), environment.end());
+    }
+    return runs;
+}
+
 // Both on "Player 1": linked, then the mismatch on both screens. BRAVO takes "Player 2", both
 // take "Single Missions", and ALPHA's "Start Game" in the idle exchange restarts the link test:
 // they agree and both go on to the mission choice, which starts with the war zone.
@@ -64,11 +76,7 @@ TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseToget
                               "2100 capture agreed.ppm\n" + quit_at(2150);
     const std::string bravo = "1150 click 616 109\n1200 click 616 75\n1210 touch ../b-ready\n1220 wait ../a-pressed\n"
                               "2020 capture agreed.ppm\n" + quit_at(2070);
-    std::array<PairedRun, 2> runs;
-    for (int i = 0; i < 2; ++i)
-        runs[size_t(i)] = PairedRun{press_start_game(i) + (i ? bravo : alpha), {"VYR_COM2=" + ends[size_t(i)].com2},
-                                    {RETURNING_PLAYER}};
-    VyrPair pair(dir, "agree", runs);
+    VyrPair pair(dir, "agree", cable_runs(ends, {press_start_game(0) + alpha, press_start_game(1) + bravo}));
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         const PairedResult& run = results[size_t(i)];
@@ -78,6 +86,45 @@ TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseToget
         EXPECT_EQ(modem_message_lines(read_capture(pair.home(i) / "link.ppm")), 5) << RUN_NAMES[i];
         EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
     }
+}
+
+// Both visit the network lobby, which takes its own game type: BRAVO chooses deathmatch, which
+// ALPHA takes too, and goes back; ALPHA then chooses capture the flag, which BRAVO, gone, does not
+// take. Then Two Player over the cable,
+// BRAVO on "Player 2", and "Start Game" on both: the link agrees on combat and both fly.
+std::string lobby_then_cable(int run) {
+    const std::string own = RUN_NAMES[run], other = RUN_NAMES[1 - run];
+    std::string script = "60 click 500 215\n200 click 500 265\n300 touch ../lobby-" + own + "\n300 wait ../lobby-" + other + "\n";
+    if (run == 1) script += "400 click 457 244\n500 click 480 460\n505 touch ../bravo-left\n";
+    if (run == 0)
+        script += "305 wait ../bravo-left\n450 capture deathmatch.ppm\n500 click 578 244\n550 capture capture-flag.ppm\n"
+                  "600 click 480 460\n";
+    script += "700 click 500 360\n";
+    if (run == 1) script += "800 click 590 107\n";
+    script += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
+              "2700 capture flying.ppm\n";
+    // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
+    if (run == 1) script += quit_flight(2800);
+    return script + quit_at(4500);
+}
+
+TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies) {
+    const int base = free_udp_ports(47600 + 16 * (getpid() % 64), 16);
+    ASSERT_GT(base, 0);
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    VyrPair pair(dir, "lobby",
+                 cable_runs(ends, {lobby_then_cable(0), lobby_then_cable(1)}, {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)}));
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
+        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << RUN_NAMES[i];
+    }
+    // ALPHA's lobby turned to capture the flag: its team buttons came up.
+    EXPECT_FALSE(same_pixels(read_capture(pair.home(0) / "deathmatch.ppm"), read_capture(pair.home(0) / "capture-flag.ppm"),
+                             400, 272, 640, 304));
 }
 
 }  // namespace

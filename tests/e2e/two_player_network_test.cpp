@@ -21,6 +21,7 @@
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/script_lines.h"
+#include "tests/e2e/udp_relay.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
 
@@ -137,6 +138,31 @@ protected:
         if (base <= 0) return testing::AssertionFailure() << "no free block of ports";
         pair_.emplace(dir_, name, network_runs(base, script, std::move(environment)));
         if (meanwhile) meanwhile(*pair_);
+        return both_quit();
+    }
+    // The same, each game on a channel of its own with the relay between them, which `meanwhile`
+    // may hold and let go.
+    testing::AssertionResult play_through_relay(const char* name, std::string (*script)(int),
+                                                const std::function<void(const VyrPair&, UdpRelay&)>& meanwhile) {
+        // Channel 1 of each: ALPHA's holds the relay's port after ALPHA's own, BRAVO's the relay's
+        // before BRAVO's, so that ALPHA is player 0 on both.
+        const int bases[2] = {free_udp_ports(48000 + 32 * (getpid() % 64), 32), free_udp_ports(50048 + 32 * (getpid() % 64), 32)};
+        if (bases[0] <= 0 || bases[1] <= 0) return testing::AssertionFailure() << "no free blocks of ports";
+        const int alpha = bases[0] + 16, bravo = bases[1] + 16;
+        UdpRelay relay(alpha + 1, alpha, bravo, bravo + 1);
+        if (!relay.start()) return testing::AssertionFailure() << "the relay's ports are taken";
+        std::array<PairedRun, 2> runs;
+        for (int i = 0; i < 2; ++i) runs[size_t(i)] = network_runs(bases[i], script, {})[size_t(i)];
+        pair_.emplace(dir_, name, runs);
+        meanwhile(*pair_, relay);
+        return both_quit();
+    }
+    std::filesystem::path home(int run) const { return pair_->home(run); }
+    Capture capture(int run, const std::string& name) const { return read_capture(home(run) / name); }
+
+private:
+    // Waits for both; success once both have quit with Ctrl+Q.
+    testing::AssertionResult both_quit() {
         const auto results = pair_->wait();
         for (int i = 0; i < 2; ++i)
             if (results[size_t(i)].exit_code != CTRL_Q_STATUS)
@@ -144,9 +170,7 @@ protected:
                                                    << results[size_t(i)].output;
         return testing::AssertionSuccess();
     }
-    std::filesystem::path home(int run) const { return pair_->home(run); }
 
-private:
     ScratchDirectory dir_;
     std::optional<VyrPair> pair_;
 };
@@ -326,6 +350,157 @@ TEST_F(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame
     EXPECT_LT(message_line_showing(bravo, "Must select different ranks"), 0);
     EXPECT_TRUE(same_pixels(alpha, bravo, 0, 22, 400, 440)) << "both on the Game Screen";
     EXPECT_FALSE(same_pixels(alpha, bravo, 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
+}
+
+// Whether a file beside the runs' directories appeared within a generous limit.
+bool appears(const VyrPair& pair, const char* name) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (!std::filesystem::exists(pair.home(0).parent_path() / name))
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
+
+void touch_beside(const VyrPair& pair, const char* name) { std::ofstream(pair.home(0).parent_path() / name).put('\n'); }
+
+// Both join the channel ("Network", channel 1); ALPHA chooses "Single Missions", which BRAVO takes.
+Script into_mission_channel(int run) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    Script script = {{60, "click 500 215"}, {200, "click 500 360"}, {305, "click 160 143"},
+                     {400, "touch ../in-channel-" + own}, {400, "wait ../in-channel-" + other}};
+    if (run == 0) script.emplace(500, "click 610 75");
+    return script;
+}
+
+// Each step of a script after a mark of the other run: the lines from `t` on, in order. A mark
+// that a press was taken comes 100 ticks after the press, which the game has taken by then.
+void add_lines(Script& script, int t, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) script.emplace(t++, line);
+}
+
+// The mission's steps on the leader: the zone, the first line, "Load Mission", the briefing's
+// "Takeoff"; each told to the follower by a mark, the take-off once the follower's map is up.
+constexpr int ZONE_ISRAEL_Y = 70, ZONE_KOREA_Y = 165, FIRST_LINE_Y = 85, SECOND_LINE_Y = 101;
+
+// Both are on "Player 1" and press "Start Game" while the relay holds what either sends: each takes
+// off before the other's settings arrive, and when they do each refuses alike. BRAVO then leads:
+// its zone reaches ALPHA, refused and not yet taken off, which stays as it was; ALPHA presses
+// "Start Game" and follows, and BRAVO goes back from Israel's list to Korea's, loads its first
+// mission, leaves the map, loads the second, and takes off with ALPHA.
+std::string crossed_script(int run) {
+    Script script = into_mission_channel(run);
+    const std::string own = run ? "b" : "a";
+    add_lines(script, 600, {"touch ../ready-" + own, "wait ../held"});
+    add_lines(script, 610, {"click 580 410"});
+    add_lines(script, 760, {"capture taken-off.ppm", "touch ../pressed-" + own, "wait ../released"});
+    add_lines(script, 960, {"capture refused.ppm", "touch ../refused-" + own, "wait ../refused-" + std::string(run ? "a" : "b")});
+    if (run == 0) {
+        add_lines(script, 975, {"wait ../bravo-started"});
+        add_lines(script, 1100, {"capture alpha-before.ppm", "touch ../alpha-looked", "wait ../zone-sent"});
+        add_lines(script, 1300, {"capture alpha-after.ppm", "click 580 410"});
+        add_lines(script, 1400, {"touch ../alpha-following", "wait ../korea"});
+        add_lines(script, 1700, {"capture list.ppm", "touch ../alpha-list", "wait ../loaded-1"});
+        add_lines(script, 2500, {"capture map1.ppm", "touch ../alpha-map1", "wait ../loaded-2"});
+        add_lines(script, 3300, {"capture map2.ppm", "touch ../alpha-map2", "wait ../take-off"});
+        add_lines(script, 4400, {"capture flying.ppm"});
+        return text_of(script) + quit_flight(4500) + quit_at(5500);
+    }
+    add_lines(script, 980, {"click 580 410"});
+    add_lines(script, 1080, {"touch ../bravo-started", "wait ../alpha-looked"});
+    add_lines(script, 1100, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+    add_lines(script, 1200, {"touch ../zone-sent", "wait ../alpha-following"});
+    add_lines(script, 1400, {"click 480 460"});  // Back from Israel's list
+    add_lines(script, 1600, {"click 500 " + std::to_string(ZONE_KOREA_Y)});
+    add_lines(script, 1700, {"touch ../korea"});
+    add_lines(script, 2000, {"capture list.ppm", "wait ../alpha-list", "click 100 " + std::to_string(FIRST_LINE_Y)});
+    add_lines(script, 2100, {"click 580 410", "touch ../loaded-1"});
+    add_lines(script, 2900, {"capture map1.ppm", "wait ../alpha-map1", "click 610 470"});  // the map's "Exit"
+    add_lines(script, 3100, {"click 100 " + std::to_string(SECOND_LINE_Y)});
+    add_lines(script, 3200, {"click 580 410", "touch ../loaded-2"});
+    add_lines(script, 4000, {"capture map2.ppm", "wait ../alpha-map2"});
+    add_lines(script, 4100, {"click 600 29", "touch ../take-off"});
+    add_lines(script, 5200, {"capture flying.ppm"});
+    return text_of(script) + quit_flight(5300) + quit_at(6300);
+}
+
+// What both machines show once the clash is told: the two-player screen, "Must select different
+// ranks" on its message lines and "Start Game" to press again.
+void expect_refused_alike(const Capture& alpha, const Capture& bravo) {
+    for (const Capture* c : {&alpha, &bravo}) {
+        EXPECT_GE(message_line_showing(*c, "Must select different ranks"), 0);
+        EXPECT_FALSE(shows_flight(*c));
+    }
+    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
+    EXPECT_TRUE(same_pixels(alpha, bravo, 528, 395, 640, 427)) << "\"Start Game\"";
+}
+
+TEST_F(TwoPlayerNetwork, CrossedStartGamePressesAreRefusedOnBothAndAMissionIsThenFlown) {
+    ASSERT_TRUE(play_through_relay("crossed", crossed_script, [](const VyrPair& pair, UdpRelay& relay) {
+        if (!appears(pair, "ready-a") || !appears(pair, "ready-b")) return;
+        relay.hold(true);
+        touch_beside(pair, "held");
+        const bool pressed = appears(pair, "pressed-a") && appears(pair, "pressed-b");
+        relay.hold(false);
+        if (pressed) touch_beside(pair, "released");
+    }));
+
+    // Each had taken off on the Game Screen, as the leader, before it learnt of the other's press.
+    for (int run = 0; run < 2; ++run)
+        EXPECT_FALSE(same_pixels(capture(run, "taken-off.ppm"), capture(run, "refused.ppm"), 0, 22, 400, 440)) << NAMES[run];
+    expect_refused_alike(capture(0, "refused.ppm"), capture(1, "refused.ppm"));
+    // BRAVO's zone reached ALPHA before ALPHA's own "Start Game": nothing changed on ALPHA.
+    EXPECT_TRUE(same_pixels(capture(0, "alpha-before.ppm"), capture(0, "alpha-after.ppm"), 0, 0, 640, 390));
+    // ALPHA followed BRAVO back to the zones and on to Korea's list, and from one mission to another.
+    const Capture list = capture(0, "list.ppm");
+    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 22, 320, 370)) << "Korea's list";
+    EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), 520, 0, 640, 20)) << "ALPHA's Remote Controlled";
+    EXPECT_FALSE(same_pixels(capture(0, "map1.ppm"), capture(0, "map2.ppm"), 0, 40, 640, 440)) << "the second mission";
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
+}
+
+// ALPHA presses "Start Game" first and leads; its zone reaches BRAVO, which has not taken off and
+// stays as it was. BRAVO, made "Player 2" by ALPHA's settings, chooses "Player 1" and presses
+// "Start Game": both refuse alike, ALPHA back from Israel's list. BRAVO takes "Player 2" again,
+// both press "Start Game", and ALPHA's mission is flown by both.
+std::string late_position_script(int run) {
+    Script script = into_mission_channel(run);
+    if (run == 0) {
+        add_lines(script, 600, {"click 580 410"});
+        add_lines(script, 700, {"touch ../alpha-started", "wait ../bravo-looked"});
+        add_lines(script, 800, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+        add_lines(script, 900, {"touch ../zone-sent", "wait ../bravo-refused"});
+        add_lines(script, 1000, {"capture refused.ppm", "touch ../refused-a", "wait ../bravo-seat"});
+        add_lines(script, 1100, {"click 580 410"});
+        add_lines(script, 1200, {"touch ../alpha-started-again", "wait ../bravo-following"});
+        add_lines(script, 1300, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+        add_lines(script, 1700, {"click 100 " + std::to_string(FIRST_LINE_Y)});
+        add_lines(script, 1800, {"click 580 410"});
+        add_lines(script, 2600, {"click 600 29", "touch ../take-off"});
+        add_lines(script, 3700, {"capture flying.ppm"});
+        return text_of(script) + quit_flight(3800) + quit_at(4800);
+    }
+    add_lines(script, 600, {"wait ../alpha-started"});
+    add_lines(script, 700, {"capture bravo-before.ppm", "touch ../bravo-looked", "wait ../zone-sent"});
+    add_lines(script, 900, {"capture bravo-after.ppm", "click 590 108"});
+    add_lines(script, 1000, {"click 580 410"});
+    add_lines(script, 1200, {"touch ../bravo-refused", "wait ../refused-a"});
+    add_lines(script, 1210, {"capture refused.ppm", "click 590 108"});
+    add_lines(script, 1300, {"touch ../bravo-seat", "wait ../alpha-started-again"});
+    add_lines(script, 1400, {"click 580 410"});
+    add_lines(script, 1500, {"touch ../bravo-following", "wait ../take-off"});
+    add_lines(script, 2500, {"capture flying.ppm"});
+    return text_of(script) + quit_flight(2600) + quit_at(3600);
+}
+
+TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAndAMissionIsThenFlown) {
+    ASSERT_TRUE(play("late-position", late_position_script));
+
+    // BRAVO's screen, "Player 2" under ALPHA's settings, as it was before ALPHA's zone came.
+    EXPECT_TRUE(same_pixels(capture(1, "bravo-before.ppm"), capture(1, "bravo-after.ppm"), 0, 0, 640, 390));
+    expect_refused_alike(capture(0, "refused.ppm"), capture(1, "refused.ppm"));
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
 }
 
 }  // namespace

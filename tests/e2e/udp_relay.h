@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace vyr::e2e {
@@ -35,6 +36,10 @@ public:
         running_ = true;
         pump_ = std::thread([this] {
             while (running_) {
+                if (held_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
                 pollfd sides[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
                 if (poll(sides, 2, 10) <= 0) continue;
                 carry(a_, a_port_, b_, b_port_);
@@ -43,6 +48,8 @@ public:
         });
         return true;
     }
+    // Held, what either game sends waits in the relay's sockets; let go, it is carried on in order.
+    void hold(bool held) { held_ = held; }
     // Closes both sides: nothing passes until `start`.
     void stop() {
         running_ = false;
@@ -85,6 +92,7 @@ private:
     int a_side_, a_port_, b_side_, b_port_;
     int a_ = -1, b_ = -1;
     std::atomic<bool> running_{false};
+    std::atomic<bool> held_{false};
     std::thread pump_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/network/secure.h"
@@ -155,6 +156,46 @@ TEST_F(SetUpExchange, MismatchedChoicesAreShownAndNoGameStarts) {
         EXPECT_EQ(exchange_state, EXCHANGE_IDLE);
         EXPECT_EQ(modem_state, MODEM_EXCHANGE);
     }
+}
+
+// A lobby leaves its own game type behind (4 deathmatch, 5 capture the flag, 7), and the serial
+// path once carried types up to 255: whatever this machine's own type, the check names the other's
+// choice and its own from its tables, as the screen shows them, and agrees only on the same game.
+TEST(CheckMenuData, ReadsItsNamesInRangeWhateverThisMachinesOwnType) {
+    struct Case {
+        int own_game, other_game;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {0, 1, {"Error, both players must pick Combat or ", "Single Player!"}},
+        {3, 2, {"Error, both players must pick Single Missions or ", "Combat!"}},
+        {4, 1, {"Error, both players must pick Combat or ", "Combat!"}},
+        {5, 2, {"Error, both players must pick Single Missions or ", "Combat!"}},
+        {255, 1, {"Error, both players must pick Combat or ", "Combat!"}},
+        {2, 2, {}},
+    };
+    auto shown_by = [](int own_game, int own_position, int other_game) {
+        clear_modem_messages();
+        two_player_game_type = own_game;
+        two_player_choices.position = own_position;
+        const uint8_t other[MENU_DATA_SIZE] = {3, uint8_t(other_game), 0, 0, 0, 0, 0};
+        const int agreed = check_menu_data(other);
+        std::vector<std::string> lines;
+        for (int i = 0; i < MODEM_MESSAGE_LINES; ++i)
+            if (*modem_message_line(i)) lines.push_back(modem_message_line(i));
+        return std::make_pair(agreed, lines);
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown_by(c.own_game, 1, c.other_game).second, c.shown) << c.own_game;
+    for (int own = 0; own < 256; ++own)
+        for (int other : {1, 2})
+            for (int position : {0, 1}) {
+                const auto [agreed, lines] = shown_by(own, position, other);
+                EXPECT_EQ(agreed, own == other && position == 1) << own << " " << other << " " << position;
+                EXPECT_EQ(lines.size(), size_t(agreed ? 0 : own == other ? 1 : 2)) << own << " " << other;
+            }
+    clear_modem_messages();
+    two_player_game_type = 1;
+    two_player_choices = TwoPlayerChoices{};
 }
 
 TEST_F(SetUpExchange, InCombatNightThickFogAndCrashingWin) {

@@ -11,9 +11,11 @@
 #include "library/graphics/ddraw.h"
 #include "library/network/transport.h"
 #include "library/ui/object.h"
+#include "library/ui/screens.h"
 #include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
+#include "source/gameplay/game_flow.h"
 #include "source/menus/front_end.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
@@ -21,6 +23,7 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/network_screen.h"
+#include "source/sknet/remote_choices.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 #include "tests/source/menus/menu_objects.h"
@@ -182,6 +185,75 @@ TEST_F(TwoPlayerMessages, TakingOffOnTheOtherMachinesPositionIsRefused) {
     EXPECT_STREQ(modem_message_line(0), "Must select different ranks");
     EXPECT_STREQ(modem_message_line(1), "");
     position_button(nullptr, press);  // item 10: the other machine will take "Player 2"
+    EXPECT_FALSE(same_position_as_other_machine());
+    clear_modem_messages();
+}
+
+// The other machine's zone, mission line or next step reach a machine that has not taken its own
+// "Start Game" as the follower: one still on the two-player screen with no flow (which the zone's
+// press once ended), or the leader. Nothing is pressed, each is counted, the flow stays.
+TEST_F(TwoPlayerMessages, TheMissionChoiceIsTakenOnlyByAFollowerThatHasTakenOff) {
+    net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    UiObject leaders_game_screen = {};
+    for (const bool on_game_screen : {false, true}) {
+        SCOPED_TRACE(on_game_screen ? "the leader on its Game Screen" : "on the two-player screen");
+        set_game_flow(on_game_screen ? FLOW_SINGLE_MISSION : FLOW_NONE);
+        UiObject* const kept_game_screen = game_screen;
+        if (on_game_screen) {
+            game_screen = &leaders_game_screen;
+            screen_stack[screen_depth++] = game_screen;
+        }
+        ASSERT_EQ(took_own_start_game(), on_game_screen);
+        const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+        for (int item = 13; item <= 18; ++item) item_from_other(item);
+        EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], dropped + 6);
+        EXPECT_EQ(get_game_flow(), on_game_screen ? FLOW_SINGLE_MISSION : FLOW_NONE);
+        if (on_game_screen) --screen_depth;
+        game_screen = kept_game_screen;
+    }
+    set_game_flow(FLOW_NONE);
+}
+
+// Once this machine has taken off, the other's position item and its settings move nothing here:
+// the settings of a different position are taken as the other's, and this machine's own position
+// item no longer moves a machine whose "Start Game" came.
+TEST_F(TwoPlayerMessages, AMachineThatHasTakenOffKeepsItsPosition) {
+    net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    UiObject own_game_screen = {};
+    UiObject* const kept_game_screen = game_screen;
+    game_screen = &own_game_screen;
+    screen_stack[screen_depth++] = game_screen;
+    set_game_flow(FLOW_SINGLE_MISSION);
+    clear_modem_messages();
+    const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+    item_from_other(MENU_PLAYER_1);
+    EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], dropped + 1);
+    EXPECT_EQ(two_player_choices.position, 0) << "still player 1, which it took off as";
+    settings_from_other({1, 1, 3, 1, 1});
+    EXPECT_EQ(two_player_game_type, GAME_TWO_PLAYER_MISSION);
+    EXPECT_EQ(two_player_choices.position, 0);
+    EXPECT_EQ(two_player_choices.weather, 0);
+    EXPECT_FALSE(same_position_as_other_machine());
+    EXPECT_STREQ(modem_message_line(0), "");
+    --screen_depth;
+    game_screen = kept_game_screen;
+    set_game_flow(FLOW_NONE);
+}
+
+// The other machine took off as player 1 and made this one player 2; this machine's player then
+// chose "Player 1": its item moves nothing there, so its own "Start Game" is refused, and, the
+// clash told, the next press is judged afresh.
+TEST_F(TwoPlayerMessages, APositionChosenAfterTheOtherTookOffIsRefusedAtTheTakeOff) {
+    net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    clear_modem_messages();
+    settings_from_other({2, 0, 0, 0, 0});
+    ASSERT_EQ(two_player_choices.position, 1);
+    Event press = {EV_SELECT, 0, 0, 0, 0};
+    position_button(nullptr, press);
+    ASSERT_EQ(two_player_choices.position, 0);
+    EXPECT_TRUE(same_position_as_other_machine());
+    check_network_take_off();
+    EXPECT_STREQ(modem_message_line(0), "Must select different ranks");
     EXPECT_FALSE(same_position_as_other_machine());
     clear_modem_messages();
 }

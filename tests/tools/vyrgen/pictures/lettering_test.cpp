@@ -215,7 +215,7 @@ int pixels_apart(const std::vector<std::string>& a, const std::vector<std::strin
 TEST(Lettering, ThePixelFacesTellApartTheCapitalsAReaderConfuses) {
     constexpr int STRAY = 2;
     const std::vector<std::string> pairs = {"CI", "CN", "HN", "EF", "PR", "OQ", "CG", "UV", "MN",
-                                            "VY", "MW", "0O", "5S", "8B", "1I", "2Z", "KX"};
+                                            "VY", "MW", "0O", "5S", "8B", "1I", "2Z", "KX", "3S", "8S"};
     for (PixelFace face : {PixelFace::MENU, PixelFace::SMALL})
         for (const std::string& pair : pairs)
             EXPECT_GT(pixels_apart(glyph_rows(face, pair[0]), glyph_rows(face, pair[1])), STRAY)

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "tools/vyrgen/menus/flight_keys.h"
-#include "tools/vyrgen/menus/menu_glyphs.h"
 #include "tools/vyrgen/pictures/backdrops.h"
 #include "tools/vyrgen/pictures/lettering.h"
+#include "tools/vyrgen/pictures/menu_glyphs.h"
 
 namespace vyr::vyrgen {
 

@@ -131,15 +131,16 @@ void draw_plate(Image& image, const Plate& plate, bool pressed, int label_right)
     paint(image, plate.x0, plate.y0, w, h, unite({box(0, h - bevel, w - 1, h - 1), box(w - bevel, 0, w - 1, h - 1)}),
           dark);
     if (!*plate.label) return;
-    // The label fits the face inside the bevel; pressed, it moves a pixel right and down.
+    // The label fits the face inside the bevel; pressed, it moves a pixel right and down, the same
+    // size and face.
     const int shift = pressed ? 1 : 0;
-    const int face_left = plate.x0 + bevel + shift, face_right = std::min(label_right, plate.x1) - bevel;
+    const int face_left = plate.x0 + bevel, face_right = std::min(label_right, plate.x1) - bevel;
     // On a low plate the letters take more of the face and go without an outline, which would
     // close them up.
     const bool low = h < 20;
     const double height = std::min(16.0, h * (low ? 0.6 : 0.42));
     const uint8_t ink = pressed ? WHITE : HUD_LAST;
-    letter_box(image, {face_left, plate.y0 + bevel + shift, face_right - face_left + 1, h - 2 * bevel - shift},
+    letter_box(image, {face_left + shift, plate.y0 + bevel + shift, face_right - face_left + 1, h - 2 * bevel},
                plate.label, height, height > 12 ? 1.6 : 1.2, ink, low ? ink : pressed ? AMBER_LAST - 8 : BLACK, true);
 }
 

@@ -5,17 +5,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vyr::vyrgen {
 
 using Palette = std::array<uint8_t, 768>;  // 256 RGB triples
 
-// A box that lettering was fitted into, and the colours it was drawn in: what the picture's
-// checks look for.
+// A box that lettering was fitted into, the colours it was drawn in and its text: what the
+// picture's checks look for.
 struct LetteredBox {
     int x0, y0, x1, y1;  // inclusive
     uint8_t ink, outline;
+    std::string text;
 };
 
 struct Image {

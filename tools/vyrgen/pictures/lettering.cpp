@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/vyrgen/pictures/menu_glyphs.h"
+
 namespace vyr::vyrgen {
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 constexpr double GRID_HEIGHT = 6;  // glyphs are drawn on a 4 x 6 grid
 constexpr double ADVANCE = 6;
 constexpr double MIN_OUTLINED_WEIGHT = 1.5;
+constexpr int PIXEL_SPACE = 3;  // the columns of a space between a pixel face's words
 
 // Polylines of grid points "x,y x,y ..." separated by '|'.
 const char* glyph(char c) {
@@ -87,6 +90,41 @@ Region character(char c, double left, double top, double unit, double weight) {
     return strokes_of(glyph(char(std::toupper(static_cast<unsigned char>(c)))), left, top, unit, weight);
 }
 
+// The text in a pixel face, capitals, as rows of '#' ink and '.' blank from the capitals' top, one
+// blank column between glyphs.
+std::vector<std::string> pixel_text(std::string_view text, PixelFace face) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::vector<std::string> glyph = glyph_rows(face, char(std::toupper(static_cast<unsigned char>(text[i]))));
+        if (glyph.empty()) glyph.assign(size_t(cap_height(face)), std::string(PIXEL_SPACE, '.'));
+        if (rows.size() < glyph.size()) rows.resize(glyph.size(), std::string(rows.empty() ? 0 : rows[0].size(), '.'));
+        const size_t width = glyph[0].size();
+        for (size_t row = 0; row < rows.size(); ++row)
+            rows[row] += (i ? "." : "") + (row < glyph.size() ? glyph[row] : std::string(width, '.'));
+    }
+    return rows;
+}
+
+// Paints the text in the largest pixel face that keeps LETTERING_MARGIN clear in the box; false
+// where none does.
+bool letter_in_pixels(Image& image, const TextBox& box, std::string_view text, uint8_t ink, bool centred) {
+    for (PixelFace face : {PixelFace::MENU, PixelFace::SMALL}) {
+        const std::vector<std::string> rows = pixel_text(text, face);
+        const int width = int(rows[0].size()), height = cap_height(face);
+        if (width + 2 * LETTERING_MARGIN > box.width || height + 2 * LETTERING_MARGIN > box.height) continue;
+        const int x = centred ? (box.width - width) / 2 : LETTERING_MARGIN, y = (box.height - height) / 2;
+        paint(image, box.x, box.y, box.width, box.height,
+              [rows, x, y](double px, double py) {
+                  const int column = int(px) - x, row = int(py) - y;
+                  return row >= 0 && size_t(row) < rows.size() && column >= 0 && column < int(rows[0].size()) &&
+                         rows[size_t(row)][size_t(column)] == '#';
+              },
+              ink);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void letter_box(Image& image, const TextBox& box, std::string_view text, double height, double weight, uint8_t ink,
@@ -96,6 +134,9 @@ void letter_box(Image& image, const TextBox& box, std::string_view text, double 
     const double widest =
         text.empty() ? height : (box.width - 2 * pad(weight)) * GRID_HEIGHT / (double(text.size()) * ADVANCE - 2);
     const double fitted = std::max(1.0, std::min({height, box.height - 2 * pad(weight), widest}));
+    image.lettered.push_back(
+        {box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, ink, outline, std::string(text)});
+    if (fitted < LEAST_STROKE_HEIGHT && !text.empty() && letter_in_pixels(image, box, text, ink, centred)) return;
     const double thin = std::max(0.7, weight * fitted / height);
     const double x = centred ? (box.width - lettering_width(text, fitted)) / 2 : pad(thin);
     const double y = (box.height - fitted) / 2;
@@ -105,7 +146,6 @@ void letter_box(Image& image, const TextBox& box, std::string_view text, double 
         paint(image, box.x, box.y, box.width, box.height, letters, ink);
     else
         paint_outlined(image, box.x, box.y, box.width, box.height, letters, outline, ink);
-    image.lettered.push_back({box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, ink, outline});
 }
 
 double lettering_width(std::string_view text, double height) {

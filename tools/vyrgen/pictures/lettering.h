@@ -15,6 +15,8 @@ double lettering_width(std::string_view text, double height);
 
 // Clear pixels kept between fitted lettering and its box's edges.
 constexpr int LETTERING_MARGIN = 3;
+// Strokes shrunk below this height run into other letters at 1x ("SPEECH" read "SPEEIN").
+constexpr double LEAST_STROKE_HEIGHT = 9;
 
 struct TextBox {
     int x, y, width, height;
@@ -22,7 +24,10 @@ struct TextBox {
 
 // Paints `text` into the box, letters at most `height` tall and smaller where the text would
 // come closer than LETTERING_MARGIN to an edge; centred, or from the left; outlined when
-// `outline` differs from `ink` and the letters keep strokes thick enough to show ink inside it. The box is noted in the image's `lettered`.
+// `outline` differs from `ink` and the letters keep strokes thick enough to show ink inside it.
+// Letters that would shrink too small for strokes to read are drawn in a pixel face instead (the
+// menu font's, or a smaller one where that does not fit), in their ink alone. The box is noted in
+// the image's `lettered`.
 void letter_box(Image& image, const TextBox& box, std::string_view text, double height, double weight, uint8_t ink,
                 uint8_t outline, bool centred);
 

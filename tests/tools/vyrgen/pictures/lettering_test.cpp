@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "tools/vyrgen/menus/menu_pictures.h"
 #include "tools/vyrgen/menus/payload_pictures.h"
 #include "tools/vyrgen/pictures/backdrops.h"
+#include "tools/vyrgen/pictures/menu_glyphs.h"
 
 namespace vyr::vyrgen {
 namespace {
@@ -118,6 +121,108 @@ TEST(Lettering, OutlinedLettersShowTheirInk) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// Rows of '#' ink and '.' blank cut to the ink's bounds.
+std::vector<std::string> cropped(const std::vector<std::string>& rows) {
+    size_t top = rows.size(), bottom = 0, left = std::string::npos, right = 0;
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#') top = std::min(top, y), bottom = y, left = std::min(left, x), right = std::max(right, x);
+    std::vector<std::string> ink;
+    for (size_t y = top; y <= bottom && y < rows.size(); ++y) ink.push_back(rows[y].substr(left, right - left + 1));
+    return ink;
+}
+
+// The glyphs a box's ink shows, left to right, each cut to its ink: runs of inked columns.
+std::vector<std::vector<std::string>> glyphs_in(const Image& image, const LetteredBox& box) {
+    std::vector<std::vector<std::string>> glyphs;
+    std::vector<std::string> glyph;
+    for (int x = box.x0; x <= box.x1 + 1; ++x) {
+        std::string column;
+        for (int y = box.y0; y <= box.y1; ++y) column += x <= box.x1 && image.at(x, y) == box.ink ? '#' : '.';
+        if (column.find('#') != std::string::npos) {
+            glyph.resize(column.size());
+            for (size_t y = 0; y < column.size(); ++y) glyph[y] += column[y];
+        } else if (!glyph.empty()) {
+            glyphs.push_back(cropped(glyph));
+            glyph.clear();
+        }
+    }
+    return glyphs;
+}
+
+// Whether the box's ink shows its text glyph for glyph in the face.
+bool reads_in(const Image& image, const LetteredBox& box, PixelFace face) {
+    std::vector<std::vector<std::string>> expected;
+    for (char c : box.text)
+        if (c != ' ') expected.push_back(cropped(glyph_rows(face, char(std::toupper(static_cast<unsigned char>(c))))));
+    return glyphs_in(image, box) == expected;
+}
+
+// The rows of the box that its ink reaches.
+int inked_rows(const Image& image, const LetteredBox& box) {
+    int top = box.y1 + 1, bottom = box.y0 - 1;
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x)
+            if (image.at(x, y) == box.ink || image.at(x, y) == box.outline) top = std::min(top, y), bottom = y;
+    return bottom - top + 1;
+}
+
+// A label too small for strokes to read ("SPEECH" read "SPEEIN" on the Preferences' plates, "CAPTURE
+// FLAG" on the network screen's) is drawn in a pixel face and reads back glyph for glyph; every
+// other is lettered in strokes no smaller than read true.
+TEST(Lettering, EveryLabelIsInStrokesLargeEnoughToReadOrInAPixelFace) {
+    std::vector<PictureFile> files = menu_pictures();
+    for (PictureFile& file : payload_pictures()) files.push_back(std::move(file));
+    for (PictureFile& file : backdrop_pictures()) files.push_back(std::move(file));
+    std::vector<std::string> in_pixels;
+    for (const PictureFile& file : files) {
+        const Image& image = file.picture.image;
+        for (const LetteredBox& box : image.lettered) {
+            if (reads_in(image, box, PixelFace::MENU) || reads_in(image, box, PixelFace::SMALL)) {
+                in_pixels.push_back(file.name + " " + box.text);
+                continue;
+            }
+            EXPECT_GE(inked_rows(image, box), LEAST_STROKE_HEIGHT)
+                << file.name << " \"" << box.text << "\" at " << box.x0 << "," << box.y0;
+        }
+    }
+    for (const char* label : {"menuscrn/pr_msnds.bbm SPEECH", "menuscrn/pr_msndm.bbm MUSIC",
+                              "menuscrn/pr_gsndf.bbm FULL", "menuscrn/pref3_of.lbm SPEECH",
+                              "menuscrn/nw_captu.bbm CAPTURE FLAG", "menuscrn/2p_hangu.bbm HANG UP",
+                              "menuscrn/2ply_off.lbm MESSAGES", "menuscrn/pref3_of.lbm +"})
+        EXPECT_NE(std::find(in_pixels.begin(), in_pixels.end(), label), in_pixels.end()) << label;
+}
+
+// The pixels in which two glyphs differ, at the sideways shift that brings them closest.
+int pixels_apart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    auto at = [](const std::vector<std::string>& rows, size_t y, int x) {
+        return y < rows.size() && x >= 0 && size_t(x) < rows[y].size() && rows[y][size_t(x)] == '#';
+    };
+    int closest = 1 << 20;
+    for (int shift = -1; shift <= 1; ++shift) {
+        int apart = 0;
+        for (size_t y = 0; y < std::max(a.size(), b.size()); ++y)
+            for (int x = -2; x < 8; ++x) apart += at(a, y, x) != at(b, y, x - shift);
+        closest = std::min(closest, apart);
+    }
+    return closest;
+}
+
+// Both pixel faces keep apart the capitals a reader takes for each other at a glance, as the
+// shrunk strokes did not (C as I, H as N); the small face's digits share one width.
+TEST(Lettering, ThePixelFacesTellApartTheCapitalsAReaderConfuses) {
+    constexpr int STRAY = 2;
+    const std::vector<std::string> pairs = {"CI", "CN", "HN", "EF", "PR", "OQ", "CG", "UV", "MN",
+                                            "VY", "MW", "0O", "5S", "8B", "1I", "2Z", "KX", "3S", "8S"};
+    for (PixelFace face : {PixelFace::MENU, PixelFace::SMALL})
+        for (const std::string& pair : pairs)
+            EXPECT_GT(pixels_apart(glyph_rows(face, pair[0]), glyph_rows(face, pair[1])), STRAY)
+                << (face == PixelFace::MENU ? "menu face: " : "small face: ") << pair[0] << " and " << pair[1];
+    for (char c = '0'; c <= '9'; ++c) EXPECT_EQ(glyph_rows(PixelFace::SMALL, c)[0].size(), 4u) << c;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_EQ(glyph_rows(PixelFace::SMALL, c).size(), size_t(cap_height(PixelFace::SMALL))) << c;
 }
 
 }  // namespace

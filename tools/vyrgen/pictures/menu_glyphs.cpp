@@ -1,4 +1,4 @@
-#include "tools/vyrgen/menus/menu_glyphs.h"
+#include "tools/vyrgen/pictures/menu_glyphs.h"
 
 #include <cstring>
 #include <memory>
@@ -10,17 +10,19 @@ namespace vyr::vyrgen {
 namespace {
 
 constexpr int ROWS = MENU_GLYPH_FOOT - MENU_GLYPH_TOP + 1;
+constexpr int SMALL_ROWS = 7;
 
 // Glyphs side by side, one blank column between them, '#' the ink; each row runs from the
 // capitals' top to the descenders' foot. Pairs a reader takes for each other at a glance (o and
 // a, g and q, c and e, n and h, u and v, l, 1 and I, 0 and O, 5 and S, 8 and B) differ by more
 // than a stray pixel, and every digit but 1 is as wide as the others.
+template <int N>
 struct Band {
     const char* characters;
-    const char* rows[ROWS];
+    const char* rows[N];
 };
 
-constexpr Band BANDS[] = {
+constexpr Band<ROWS> BANDS[] = {
     {"ABCDEFGHI",
      {".##. ###. .##. ###. #### #### .##. #..# ###",
       "#..# #..# #..# #..# #... #... #..# #..# .#.",
@@ -114,9 +116,39 @@ constexpr Band BANDS[] = {
       ". ... . .. .. ..... #. ... .. .... .. #. .... .... .... ...."}},
 };
 
+// The small face: capitals 7 rows tall, the pairs a reader confuses (C and N or I, H and N, E and
+// F, O and D or 0, 5 and S, 8 and B, M and N, U and V) kept apart as in the menu font.
+constexpr Band<SMALL_ROWS> SMALL_BANDS[] = {
+    {"ABCDEFGHIJKLM",
+     {".##. ###. .##. ###. #### #### .##. #..# ### ...# #..# #... #...#",
+      "#..# #..# #..# #..# #... #... #..# #..# .#. ...# #..# #... ##.##",
+      "#..# #..# #... #..# #... #... #... #..# .#. ...# #.#. #... #.#.#",
+      "#### ###. #... #..# ###. ###. #.## #### .#. ...# ##.. #... #.#.#",
+      "#..# #..# #... #..# #... #... #..# #..# .#. ...# #.#. #... #...#",
+      "#..# #..# #..# #..# #... #... #..# #..# .#. #..# #..# #... #...#",
+      "#..# ###. .##. ###. #### #... .### #..# ### .##. #..# #### #...#"}},
+    {"NOPQRSTUVWXYZ",
+     {"#...# .###. ###. .###. ###. .### ##### #..# #...# #...# #...# #...# ####",
+      "##..# #...# #..# #...# #..# #... ..#.. #..# #...# #...# #...# #...# ...#",
+      "#.#.# #...# #..# #...# #..# #... ..#.. #..# #...# #...# .#.#. .#.#. ..#.",
+      "#.#.# #...# ###. #...# ###. .##. ..#.. #..# .#.#. #.#.# ..#.. ..#.. ..#.",
+      "#.#.# #...# #... #.#.# #.#. ...# ..#.. #..# .#.#. #.#.# .#.#. ..#.. .#..",
+      "#..## #...# #... #..#. #..# ...# ..#.. #..# ..#.. ##.## #...# ..#.. #...",
+      "#...# .###. #... .##.# #..# ###. ..#.. .##. ..#.. #...# #...# ..#.. ####"}},
+    {"0123456789-+.",
+     {".##. ..#. .##. #### ...# #### .##. #### .##. .##. ... ..... .",
+      "#..# .##. #..# ...# ..## #... #... ...# #..# #..# ... ..#.. .",
+      "#..# ..#. ...# ..#. .#.# ###. #... ..#. #..# #..# ... ..#.. .",
+      "#..# ..#. ..#. .##. #..# ...# ###. ..#. .##. .### ### ##### .",
+      "#..# ..#. .#.. ...# #### ...# #..# .#.. #..# ...# ... ..#.. .",
+      "#..# ..#. #... #..# ...# #..# #..# .#.. #..# ...# ... ..#.. .",
+      ".##. .### #### .##. ...# .##. .##. .#.. .##. .##. ... ..... #"}},
+};
+
 // The glyph's rows as drawn, each as wide as the glyph; empty for a character of no band.
-std::vector<std::string> rows_of(char c) {
-    for (const Band& band : BANDS) {
+template <int N, size_t B>
+std::vector<std::string> rows_of(const Band<N> (&bands)[B], char c) {
+    for (const Band<N>& band : bands) {
         const char* found = std::strchr(band.characters, c);
         if (!c || !found) continue;
         const size_t nth = size_t(found - band.characters);
@@ -135,13 +167,21 @@ std::vector<std::string> rows_of(char c) {
 }  // namespace
 
 Region menu_glyph(char c) {
-    auto rows = std::make_shared<const std::vector<std::string>>(rows_of(c));
+    auto rows = std::make_shared<const std::vector<std::string>>(rows_of(BANDS, c));
     if (rows->empty()) return nullptr;
     return [rows](double x, double y) {
         const int column = int(x) - 1, row = int(y) - MENU_GLYPH_TOP;
         return row >= 0 && row < ROWS && column >= 0 && size_t(column) < (*rows)[size_t(row)].size() &&
                (*rows)[size_t(row)][size_t(column)] == '#';
     };
+}
+
+int cap_height(PixelFace face) {
+    return face == PixelFace::MENU ? MENU_GLYPH_BASELINE - MENU_GLYPH_TOP + 1 : SMALL_ROWS;
+}
+
+std::vector<std::string> glyph_rows(PixelFace face, char c) {
+    return face == PixelFace::MENU ? rows_of(BANDS, c) : rows_of(SMALL_BANDS, c);
 }
 
 }  // namespace vyr::vyrgen

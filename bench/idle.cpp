@@ -167,7 +167,8 @@ void BM_idle_two_player_network(benchmark::State& state) {
 }
 
 void BM_idle_two_player_modem(benchmark::State& state) {
-    const std::string line = "VYR_COM2=modem:127.0.0.1:" + std::to_string(vyr::free_loopback_port());
+    const vyr::LoopbackPort port;
+    const std::string line = "VYR_COM2=modem:127.0.0.1:" + port.text();
     measure_alone(state, "two_player_modem", {TWO_PLAYER_SCREEN + MODEM_LINK, {line}});
 }
 
@@ -190,7 +191,8 @@ void BM_idle_two_player_pty_cable(benchmark::State& state) {
 }
 
 void BM_idle_two_player_tcp_cable(benchmark::State& state) {
-    const std::string port = "127.0.0.1:" + std::to_string(vyr::free_loopback_port());
+    const vyr::LoopbackPort loopback;
+    const std::string port = "127.0.0.1:" + loopback.text();
     const fs::path opened = scratch("tcp_cable_b").string() + "_opened";
     fs::remove(opened);
     measure_cable(state, "tcp_cable", "tcp-listen:" + port, "tcp:" + port, opened);

@@ -441,9 +441,15 @@ void waypoint_info_shown(UiObject*, Event& event) {
         if (child->type == UI_TOGGLE) set_ui_state(child, event.value != 0);
 }
 
+// A line of the menu font, descenders and all: any lower cuts the tails of y, p and g.
+int menu_line_height() {
+    select_font(&menu_font);
+    return get_line_height();
+}
+
 UiObject* create_info_label(const char* name, int x, int y, int width, const char* text) {
-    return create_ui_object(UI_TEXT, waypoint_info_box, name, ATTR_POS, x, y, ATTR_SIZE, width, 12, ATTR_TEXT, text,
-                            ATTR_FONT, &menu_font, ATTR_INPUT, 0);
+    return create_ui_object(UI_TEXT, waypoint_info_box, name, ATTR_POS, x, y, ATTR_SIZE, width, menu_line_height(),
+                            ATTR_TEXT, text, ATTR_FONT, &menu_font, ATTR_INPUT, 0);
 }
 
 // A number field of one-digit cells from the highest digit down, all on one shared integer.
@@ -570,9 +576,9 @@ void create_waypoint_info_box(UiObject* map) {
                         step_waypoint_position);
     int y = FIRST_ROW + ROW_STEP;
     create_info_label("Waypoint Type", 4, y, 40, "Type");
-    info_type_button = create_ui_object(UI_BUTTON, waypoint_info_box, "Type Text", ATTR_POS, 60, y, ATTR_SIZE, 124, 12,
-                                        ATTR_TEXT, "Target (Optional)", ATTR_FONT, &menu_font, ATTR_NOTIFY,
-                                        step_waypoint_type, ATTR_NOTIFY_EVENT, EV_SELECT);
+    info_type_button = create_ui_object(UI_BUTTON, waypoint_info_box, "Type Text", ATTR_POS, 60, y, ATTR_SIZE, 124,
+                                        menu_line_height(), ATTR_TEXT, "Target (Optional)", ATTR_FONT, &menu_font,
+                                        ATTR_NOTIFY, step_waypoint_type, ATTR_NOTIFY_EVENT, EV_SELECT);
     y += ROW_STEP;
     UiObject* speed = create_info_label("Waypoint Speed", 4, y, 70, "Speed (Kt)");
     measure_ui_text(speed);  // the digits follow the label, however wide the font

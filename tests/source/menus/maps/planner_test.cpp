@@ -3,6 +3,7 @@
 // Israel with the map's boxes built under a root of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -386,6 +387,78 @@ TEST_F(MapPlanner, TheInformationBoxWidensToShowItsLinesWhole) {
         if (cell->type == UI_SPINNER && cell->y0 == speed->y0) {
             EXPECT_LT(speed->x0 + get_text_width(speed->text), cell->x0) << "the speed digits clear their label";
         }
+}
+
+// The box drawn as the repaint draws it: each visible object of it, cut to its visible rectangle.
+void draw_information_box(Screen* screen) {
+    select_screen(screen);
+    accelerator_flag = 0;
+    clear_screen(0);
+    rebuild_visible_list();
+    for (int i = 0; i < visible_count; ++i) {
+        const VisibleEntry& entry = visible_list[i];
+        bool in_box = false;
+        for (const UiObject* up = entry.object; up && !in_box; up = up->parent) in_box = up == waypoint_info_box;
+        if (!in_box) continue;
+        set_clip_rect(entry.x0, entry.y0, entry.x1, entry.y1);
+        ui_type_table[entry.object->type].draw(entry.object);
+    }
+    reset_clip_rect();
+}
+
+// Whether the screen shows the label's text whole near its place: somewhere the pixels of the
+// label's colour over the extent of its glyphs' ink are that ink, pixel for pixel.
+bool reads_back_whole(const Screen* screen, const UiObject* label) {
+    select_font(label->font);
+    const int width = get_text_width(label->text), height = get_line_height();
+    std::vector<uint8_t> ink(size_t(width) * height);
+    Screen* alone = wrap_screen(width, height, 0, ink.data());
+    select_screen(alone);
+    text_x = text_y = 0;
+    text_colour = 1;
+    draw_text(label->text);
+    destroy_screen(alone);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink[size_t(y) * width + x]) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    const uint8_t colour = uint8_t(label->text_colour & 0xFF);
+    const int stride = screen->width + screen->row_pad;
+    auto shown_at = [&](int x0, int y0) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const int sx = x0 + x, sy = y0 + y;
+                const bool on = sx >= 0 && sy >= 0 && sx < screen->width && sy < screen->height &&
+                                screen->pixels[size_t(sy) * stride + sx] == colour;
+                if (on != (ink[size_t(y) * width + x] != 0)) return false;
+            }
+        return true;
+    };
+    for (int y = label->y0 - height; y <= label->y1; ++y)
+        for (int x = label->x0 - width; x <= label->x1; ++x)
+            if (shown_at(x, y)) return true;
+    return false;
+}
+
+TEST_F(MapPlanner, EveryLabelOfTheInformationBoxReadsBackWhole) {
+    Drone* drone = turning_route(3);
+    Screen* screen = create_screen(640, 480);
+    show_ui_object(waypoint_info_box, 1);
+    // A Departure and a Turning waypoint: descenders in every line but "Position".
+    for (Waypoint* w : {drone->first_waypoint, drone->first_waypoint->next}) {
+        select_waypoint(w);
+        refresh_waypoint_info();
+        draw_information_box(screen);
+        for (const char* name : {"Waypoint Title", "Waypoint Position", "Waypoint Type", "Type Text", "Waypoint Speed",
+                                 "Waypoint Time", "Waypoint Leg"}) {
+            const UiObject* label = find(waypoint_info_box, name);
+            EXPECT_TRUE(reads_back_whole(screen, label)) << name << " \"" << label->text << "\"";
+        }
+    }
+    destroy_screen(screen);
 }
 
 TEST_F(MapPlanner, TheTypeButtonStepsOnlyWithTheMissionPlannerAndDeployGetsItsRadius) {

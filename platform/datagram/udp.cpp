@@ -63,7 +63,8 @@ public:
         if (epoll_ < 0 || stop_ < 0 || !add(fd, EPOLLIN | EPOLLET) || !add(stop_, EPOLLIN)) return;
         try {
             thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {  // no thread to be had: not watching, as a failed epoll
+        } catch (const std::system_error&) {
+            // No thread to be had: not watching, as when the epoll fails.
         }
     }
     ~ArrivalWatch() {

@@ -19,21 +19,23 @@ class WindowQuit : public SdlWindowTest {};
 
 const std::string SETTINGS_OF_THE_RUN = "Quick Start Game Runs=1";
 
+// Whether a signal mask of a /proc status file ("SigIgn:\t" and the like) holds `signal`.
+bool in_mask(const std::string& status, const std::string& field, int signal) {
+    const size_t at = status.find(field);
+    return at != std::string::npos && (std::stoull(status.substr(at + field.size(), 16), nullptr, 16) >> (signal - 1) & 1);
+}
+
 // Whether `signal`, sent to the process, has been taken and its handler has returned: pending and
 // blocked nowhere. Read twice, as a signal just taken is briefly neither while its handler is set up.
 bool handled(pid_t pid, int signal) {
     auto clear = [&] {
         const std::string process = read_bytes("/proc/" + std::to_string(pid) + "/status");
         if (process.empty()) return true;  // ended
-        auto has = [&](const std::string& status, const char* field) {
-            const size_t at = status.find(field);
-            return at != std::string::npos && (std::stoull(status.substr(at + std::strlen(field), 16), nullptr, 16) >> (signal - 1) & 1);
-        };
-        if (has(process, "ShdPnd:\t")) return false;
+        if (in_mask(process, "ShdPnd:\t", signal)) return false;
         std::error_code error;
         for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
             const std::string thread = read_bytes(task.path() / "status");
-            if (has(thread, "SigPnd:\t") || has(thread, "SigBlk:\t")) return false;
+            if (in_mask(thread, "SigPnd:\t", signal) || in_mask(thread, "SigBlk:\t", signal)) return false;
         }
         return true;
     };
@@ -90,9 +92,7 @@ TEST_F(WindowQuit, ASignalIgnoredWhenTheGameStartsStaysIgnored) {
         ASSERT_NE(window, 0u) << "no menu shown\n" << output();
         // The kernel drops a signal its process ignores, so none can still be on its way to the game.
         const std::string status = read_bytes("/proc/" + std::to_string(vyr->pid()) + "/status");
-        const size_t ignored = status.find("SigIgn:\t");
-        ASSERT_NE(ignored, std::string::npos) << status;
-        EXPECT_TRUE(std::stoull(status.substr(ignored + 8, 16), nullptr, 16) >> (c.signal - 1) & 1) << status;
+        EXPECT_TRUE(in_mask(status, "SigIgn:\t", c.signal)) << status;
         kill(vyr->pid(), c.signal);
         display->press_keys(window, {XK_Control_L, XK_q});
         EXPECT_EQ(vyr->wait_for_exit(), 16) << output();

@@ -194,6 +194,7 @@ int open_network_socket(int socket) {
 void close_network_socket(int socket) {
     if (socket < LOWEST_SOCKET || socket > HIGHEST_SOCKET) report_fatal_error("IPX Socket number RESERVED", SOURCE, __LINE__);
     net_socket.reset();
+    arrivals_watched = false;
     socket_open = 0;
 }
 

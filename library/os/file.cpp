@@ -83,9 +83,14 @@ std::string message_name(const fs::path& base, const char* name) {
     return fs::absolute(placed, error).lexically_normal().string();
 }
 
-// $VYR_HOME, else $XDG_DATA_HOME/vyr, else ~/.local/share/vyr.
+// $VYR_HOME (a relative one from the directory the program started in), else $XDG_DATA_HOME/vyr,
+// else ~/.local/share/vyr.
 fs::path player_directory_path() {
-    if (const char* named = std::getenv("VYR_HOME"); named && *named) return named;
+    if (const char* named = std::getenv("VYR_HOME"); named && *named) {
+        std::error_code error;
+        fs::path home = fs::absolute(named, error);
+        return error ? fs::path(named) : home;
+    }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "vyr";
     const char* user = std::getenv("HOME");
     return fs::path(user && *user ? user : "/") / ".local/share/vyr";

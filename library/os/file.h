@@ -35,10 +35,11 @@ void find_read_only_path(const char* sentinel);
 // The read-only data directory found last (empty: none).
 const std::filesystem::path& get_read_only_path();
 
-// Makes the player's own directory ($VYR_HOME, else $XDG_DATA_HOME/vyr, else
-// ~/.local/share/vyr) the working directory, creating it. When it cannot be made or written, says
-// so once in a notice and leaves the program to run on without keeping its files. When it holds the
-// last search's sentinel (a data set installed there), says once that its files are read first.
+// Makes the player's own directory ($VYR_HOME, a relative one taken from the working directory of
+// the call, else $XDG_DATA_HOME/vyr, else ~/.local/share/vyr) the working directory, creating it.
+// When it cannot be made or written, says so once in a notice and leaves the program to run on
+// without keeping its files. When it holds the last search's sentinel (a data set installed there),
+// says once that its files are read first.
 void enter_player_directory();
 // False once the player's directory was found unusable: files are then not written (the failure
 // was said once, at start).

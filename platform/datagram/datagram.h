@@ -47,7 +47,7 @@ public:
     // From now until the socket closes, calls `arrived` on a thread of its own after datagrams
     // arrive: every datagram is followed by a call that begins after it arrived, and a call may stand
     // for several. Null stops the calls. False when arrivals cannot be watched (the hub, whose
-    // datagrams fall due with the virtual clock; a system out of descriptors).
+    // datagrams fall due with the virtual clock; a system out of descriptors or threads).
     virtual bool call_on_arrival(void (*arrived)()) = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -60,7 +61,11 @@ public:
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
         stop_ = eventfd(0, EFD_CLOEXEC);
         if (epoll_ < 0 || stop_ < 0 || !add(fd, EPOLLIN | EPOLLET) || !add(stop_, EPOLLIN)) return;
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: not watching, as when the epoll fails.
+        }
     }
     ~ArrivalWatch() {
         if (thread_.joinable()) {
@@ -153,7 +158,8 @@ public:
         watch_.reset();
         if (!arrived) return true;
         watch_ = std::make_unique<ArrivalWatch>(fd_, arrived);
-        return watch_->watching();
+        if (!watch_->watching()) watch_.reset();  // its descriptors go with it
+        return watch_ != nullptr;
     }
 
 private:

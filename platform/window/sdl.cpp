@@ -11,7 +11,6 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,9 +25,6 @@ namespace {
 
 // The signals that ask the game to end: a closed terminal (SIGHUP) is asked as SIGTERM asks.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-// Which of them the program catches: one ignored when it started (nohup, a background job) stays
-// ignored, as its starter asked.
-bool caught[std::size(QUIT_SIGNALS)] = {};
 // Quit signals taken so far; the message loop turns the first into a quit.
 std::atomic<int> quit_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
@@ -38,24 +34,24 @@ constexpr const char* FROM_A_DESKTOP = "start the game from a desktop (VYR_VIDEO
 std::atomic<bool> window_open{false};  // an exit() after the window is shut is not the display's doing
 
 void on_quit_signal(int signal) {
-    // A second signal while the exit runs ends the process at once, also one that another thread
-    // took at the same moment as the first, before the handler was taken away.
+    // Only the player's second Ctrl+C ends the process at once. A closed terminal hangs up twice
+    // (the shell passes it on, then the kernel), and the exit must go on to save.
+    if (quit_signals.fetch_add(1) == 0 || signal != SIGINT) return;
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
-    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i)
-        if (caught[i]) sigaction(QUIT_SIGNALS[i], &fallback, nullptr);
-    if (quit_signals.fetch_add(1) > 0) raise(signal);
+    sigaction(SIGINT, &fallback, nullptr);
+    raise(SIGINT);
 }
 
+// One ignored when the program started (nohup, a background job) stays ignored, as its starter asked.
 void catch_quit_signals() {
     struct sigaction action = {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i) {
+    for (int signal : QUIT_SIGNALS) {
         struct sigaction was = {};
-        sigaction(QUIT_SIGNALS[i], nullptr, &was);
-        caught[i] = was.sa_handler != SIG_IGN;
-        if (caught[i]) sigaction(QUIT_SIGNALS[i], &action, nullptr);
+        sigaction(signal, nullptr, &was);
+        if (was.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
     }
 }
 
@@ -366,7 +362,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Window> make_sdl_window(std::string& error) {
-    // The program takes the quit signals itself, so that a second one ends it at once.
+    // The program takes the quit signals itself, so that a second Ctrl+C ends it at once.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     display_name = describe_display();
     // Without a Wayland display its driver can only fail, noisily.

@@ -38,6 +38,17 @@ TEST(PlayersDirectory, TheLastRunsSettingsAreFoundFromAnyStartDirectory) {
     }
 }
 
+// A relative VYR_HOME is taken from the directory the game starts in, as VYR_DATA is.
+TEST(PlayersDirectory, ARelativeOneHoldsTheSettingsAfterARun) {
+    ScratchDirectory dir;
+    auto script = write_bytes(dir / "run.txt", quit_at(60));
+    fs::create_directories(dir.path() / "start");
+    RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() + " VYR_HOME=rel/home", "start");
+    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+    EXPECT_EQ(run.output.find("Cannot use"), std::string::npos) << run.output;
+    EXPECT_NE(read_bytes(dir.path() / "start/rel/home/prefs.cfg").find("Quick Start Game Runs=1"), std::string::npos);
+}
+
 TEST(PlayersDirectory, OneThatCannotBeMadeIsSaidOnceAndTheGamePlaysOn) {
     ScratchDirectory dir;
     write_bytes(dir / "file", "");

@@ -2,15 +2,30 @@
 #include "tests/support/paths.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+
+#include "tests/support/quit_signals.h"
 
 namespace vyr::e2e {
 
 RunResult run_shell(const ScratchDirectory& directory, const std::string& command) {
     std::filesystem::path output = directory.path() / "output.txt";
     std::string line = "cd '" + directory.path().string() + "' && " + command + " >'" + output.string() + "' 2>&1";
-    int status = std::system(line.c_str());
+    // As std::system runs it, but the shell starts with the quit signals at their default: a shell
+    // that is not interactive cannot take back one it was started with ignored.
+    const pid_t shell = fork();
+    if (shell == 0) {
+        default_quit_signals();
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    pid_t waited = -1;
+    while (shell > 0 && (waited = waitpid(shell, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != shell) return {-1, read_bytes(output)};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(output)};
 }
 

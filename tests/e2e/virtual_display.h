@@ -23,6 +23,7 @@
 #include "capture.h"
 #include "run_vyr.h"
 #include "tests/support/paths.h"
+#include "tests/support/quit_signals.h"
 
 // Last: the X headers define words that other headers use as names.
 #include <X11/Xlib.h>
@@ -45,6 +46,12 @@ inline bool wait_for(const std::function<bool()>& condition) {
     return false;
 }
 
+// In a forked child: NAME=value sets a variable, a bare NAME takes it away.
+inline void change_environment(const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+        word.find('=') == std::string::npos ? unsetenv(word.c_str()) : putenv(const_cast<char*>(word.c_str()));
+}
+
 // A child process, ended for good when the test is done with it.
 class Child {
 public:
@@ -52,9 +59,8 @@ public:
         pid_ = fork();
         if (pid_ != 0) return;
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no server or game behind
-        // NAME=value sets a variable, a bare NAME takes it away.
-        for (const std::string& word : environment)
-            word.find('=') == std::string::npos ? unsetenv(word.c_str()) : putenv(const_cast<char*>(word.c_str()));
+        default_quit_signals();
+        change_environment(environment);
         int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         dup2(fd, 2);
@@ -112,6 +118,9 @@ public:
         if (x_) XCloseDisplay(x_);
     }
     const std::string& name() const { return name_; }
+
+    // The server stopped or going on again: a client's next round trip waits for it meanwhile.
+    void hold(bool held) { kill(server_->pid(), held ? SIGSTOP : SIGCONT); }
 
     // Ends the server under its clients; our own connection is closed first, as closing a dead
     // one would end this process.
@@ -251,11 +260,10 @@ protected:
         ASSERT_FALSE(display->name().empty()) << read_bytes(dir.path() / "xvfb.txt");
     }
 
-    // Without a display name, neither an X nor a Wayland display is named. A `launcher` (a command
-    // and its words) runs the program, which it is given last.
-    std::unique_ptr<Child> start_vyr(const std::optional<std::string>& display_name,
-                                     const std::vector<std::string>& more = {},
-                                     std::vector<std::string> launcher = {}) {
+    // The game's environment, as Child takes it, with `more` last. Without a display name, neither
+    // an X nor a Wayland display is named.
+    std::vector<std::string> vyr_environment(const std::optional<std::string>& display_name,
+                                             const std::vector<std::string>& more = {}) {
         std::vector<std::string> environment{"VYR_VIDEO=sdl", "VYR_AUDIO=off", "VYR_HOME=" + (dir.path() / "home").string(),
                                              "VYR_DATA=" + data_without_movies(dir).string()};
         if (display_name) {
@@ -265,8 +273,15 @@ protected:
             environment.push_back("WAYLAND_DISPLAY");
         }
         environment.insert(environment.end(), more.begin(), more.end());
+        return environment;
+    }
+
+    // A `launcher` (a command and its words) runs the program, which it is given last.
+    std::unique_ptr<Child> start_vyr(const std::optional<std::string>& display_name,
+                                     const std::vector<std::string>& more = {},
+                                     std::vector<std::string> launcher = {}) {
         launcher.push_back(std::string(VYR_BUILD_DIR) + "/vyr");
-        return std::make_unique<Child>(launcher, environment, dir.path() / "output.txt");
+        return std::make_unique<Child>(launcher, vyr_environment(display_name, more), dir.path() / "output.txt");
     }
 
     // Waits until the window shows the first menu screen (the preferences on a first run).

@@ -17,6 +17,7 @@
 
 #include "run_vyr.h"
 #include "tests/support/paths.h"
+#include "tests/support/quit_signals.h"
 
 extern char** environ;
 
@@ -58,6 +59,7 @@ pid_t start(const std::filesystem::path& home, const std::vector<std::string>& e
     // The child: only async-signal-safe calls until exec.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // the test process dying takes the run with it
+    default_quit_signals();
     // A crash leaves a core in the run's directory, which a failed test keeps.
     const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_CORE, &core);

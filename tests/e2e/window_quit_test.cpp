@@ -1,6 +1,14 @@
 // The SDL window under a virtual X server: how the program ends when the outside world asks, and
 // when it has no display or loses it.
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 #include "virtual_display.h"
 
@@ -8,6 +16,31 @@ namespace vyr::e2e {
 namespace {
 
 class WindowQuit : public SdlWindowTest {};
+
+const std::string SETTINGS_OF_THE_RUN = "Quick Start Game Runs=1";
+
+// Whether a signal mask of a /proc status file ("SigIgn:\t" and the like) holds `signal`.
+bool in_mask(const std::string& status, const std::string& field, int signal) {
+    const size_t at = status.find(field);
+    return at != std::string::npos && (std::stoull(status.substr(at + field.size(), 16), nullptr, 16) >> (signal - 1) & 1);
+}
+
+// Whether `signal`, sent to the process, has been taken and its handler has returned: pending and
+// blocked nowhere. Read twice, as a signal just taken is briefly neither while its handler is set up.
+bool handled(pid_t pid, int signal) {
+    auto clear = [&] {
+        const std::string process = read_bytes("/proc/" + std::to_string(pid) + "/status");
+        if (process.empty()) return true;  // ended
+        if (in_mask(process, "ShdPnd:\t", signal)) return false;
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            const std::string thread = read_bytes(task.path() / "status");
+            if (in_mask(thread, "SigPnd:\t", signal) || in_mask(thread, "SigBlk:\t", signal)) return false;
+        }
+        return true;
+    };
+    return clear() && clear();
+}
 
 TEST_F(WindowQuit, SignalsAndTheCloseButtonEndTheGameOnItsMenuThroughItsExitPath) {
     auto send = [](int signal) { return [signal](VirtualDisplay&, Window, pid_t pid) { kill(pid, signal); }; };
@@ -20,6 +53,11 @@ TEST_F(WindowQuit, SignalsAndTheCloseButtonEndTheGameOnItsMenuThroughItsExitPath
         {"SIGTERM", send(SIGTERM)},
         {"SIGINT", send(SIGINT)},
         {"SIGHUP, a closed terminal", send(SIGHUP)},
+        // A closed terminal hangs the game up twice: its shell passes the hangup on, then the kernel.
+        {"SIGHUP and SIGTERM pending together on a stopped game",
+         [](VirtualDisplay&, Window, pid_t pid) {
+             for (int signal : {SIGSTOP, SIGHUP, SIGTERM, SIGCONT}) kill(pid, signal);
+         }},
         {"close button", [](VirtualDisplay& x, Window window, pid_t) { x.press_close_button(window); }},
         // The sound device's one line goes to a pipe whose reader is gone before the game starts.
         {"stderr into a closed pipe", send(SIGTERM), {"VYR_AUDIO=sdl", "SDL_AUDIODRIVER=none-here"},
@@ -32,7 +70,7 @@ TEST_F(WindowQuit, SignalsAndTheCloseButtonEndTheGameOnItsMenuThroughItsExitPath
         ASSERT_NE(window, 0u) << c.name << ": no menu shown\n" << output();
         c.ask(*display, window, vyr->pid());
         EXPECT_EQ(vyr->wait_for_exit(), 0) << c.name << "\n" << output();
-        EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find("Quick Start Game Runs=1"), std::string::npos)
+        EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos)
             << c.name;
     }
 }
@@ -54,9 +92,7 @@ TEST_F(WindowQuit, ASignalIgnoredWhenTheGameStartsStaysIgnored) {
         ASSERT_NE(window, 0u) << "no menu shown\n" << output();
         // The kernel drops a signal its process ignores, so none can still be on its way to the game.
         const std::string status = read_bytes("/proc/" + std::to_string(vyr->pid()) + "/status");
-        const size_t ignored = status.find("SigIgn:\t");
-        ASSERT_NE(ignored, std::string::npos) << status;
-        EXPECT_TRUE(std::stoull(status.substr(ignored + 8, 16), nullptr, 16) >> (c.signal - 1) & 1) << status;
+        EXPECT_TRUE(in_mask(status, "SigIgn:\t", c.signal)) << status;
         kill(vyr->pid(), c.signal);
         display->press_keys(window, {XK_Control_L, XK_q});
         EXPECT_EQ(vyr->wait_for_exit(), 16) << output();
@@ -74,17 +110,154 @@ TEST_F(WindowQuit, AltF4IsAKeyAndDoesNotCloseTheWindow) {
     EXPECT_EQ(vyr->wait_for_exit(), 16) << output();
 }
 
-// Both signals are pending when the game goes on: the first starts the exit, the second finds it
-// under way and ends the process there and then.
-TEST_F(WindowQuit, ASecondSignalDuringTheExitEndsTheGameAtOnce) {
-    auto vyr = start_vyr(display->name());
-    ASSERT_NE(wait_for_menu(), 0u) << output();
-    kill(vyr->pid(), SIGSTOP);
-    kill(vyr->pid(), SIGINT);
-    kill(vyr->pid(), SIGTERM);
-    kill(vyr->pid(), SIGCONT);
-    const int status = vyr->wait_for_exit();
-    EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status << "\n" << output();
+// A second signal while the exit runs (the display held, so the exit cannot end meanwhile): only the
+// player's second Ctrl+C ends the game there and then; a second hangup or SIGTERM lets it save.
+TEST_F(WindowQuit, OnlyASecondSigintDuringTheExitEndsTheGameAtOnce) {
+    const struct {
+        int first, second;
+        int status;
+    } cases[] = {
+        {SIGHUP, SIGHUP, 0},
+        {SIGINT, SIGTERM, 0},
+        {SIGTERM, SIGINT, 128 + SIGINT},
+        {SIGINT, SIGINT, 128 + SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.second));
+        fs::remove_all(dir.path() / "home");
+        auto vyr = start_vyr(display->name());
+        ASSERT_NE(wait_for_menu(), 0u) << output();
+        struct Held {
+            VirtualDisplay& display;
+            ~Held() { display.hold(false); }
+        } held{*display};
+        display->hold(true);
+        kill(vyr->pid(), c.first);
+        ASSERT_TRUE(wait_for([&] { return handled(vyr->pid(), c.first); }));
+        kill(vyr->pid(), c.second);
+        ASSERT_TRUE(wait_for([&] { return !vyr->running() || handled(vyr->pid(), c.second); }));
+        display->hold(false);
+        EXPECT_EQ(vyr->wait_for_exit(), c.status) << output();
+        if (c.status == 0) {
+            EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos);
+        }
+    }
+}
+
+// A terminal of the test's own with an interactive shell on it, as a terminal window has. Closing
+// it hangs the shell and its foreground job up, as closing the window does.
+class Terminal {
+public:
+    explicit Terminal(const std::vector<std::string>& environment) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        const std::string name = ptsname(master_);
+        shell_ = fork();
+        if (shell_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setsid();
+            const int terminal = open(name.c_str(), O_RDWR);
+            ioctl(terminal, TIOCSCTTY, 0);
+            for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
+            default_quit_signals();
+            change_environment(environment);
+            execlp("bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // What is written to the terminal is read as a terminal window reads it, so no writer blocks.
+        reader_ = std::thread([this] {
+            while (!closing_.load()) {
+                pollfd readable{master_, POLLIN, 0};
+                if (poll(&readable, 1, 20) <= 0) continue;
+                char bytes[4096];
+                const ssize_t got = read(master_, bytes, sizeof bytes);
+                if (got <= 0) return;
+                std::lock_guard lock(mutex_);
+                shown_.append(bytes, size_t(got));
+            }
+        });
+    }
+    ~Terminal() {
+        close();
+        if (shell_ > 0) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+    }
+    bool started() const { return master_ >= 0 && shell_ > 0; }
+    pid_t shell() const { return shell_; }
+    void type(const std::string& line) { ASSERT_EQ(write(master_, line.data(), line.size()), ssize_t(line.size())); }
+    pid_t foreground_group() const { return tcgetpgrp(master_); }
+    void close() {
+        closing_ = true;
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+    std::string shown() {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    int master_ = -1;
+    pid_t shell_ = -1;
+    std::thread reader_;
+    std::atomic<bool> closing_{false};
+    std::mutex mutex_;
+    std::string shown_;
+};
+
+// The process `parent` started as `name`; 0 while there is none.
+pid_t child_named(pid_t parent, const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && line.substr(open + 1, close - open - 1) == name) return std::stoi(line.substr(0, open));
+    }
+    return 0;
+}
+
+// The game run from an interactive shell, in its foreground, and the terminal window closed: the
+// shell passes the hangup on and the kernel hangs the game up again; the settings and the pilot's
+// log are written and the game ends with 0. The test takes in the game once its shell is gone, to
+// read how it ended.
+TEST_F(WindowQuit, ClosingTheTerminalOfItsShellEndsTheGameThroughItsExitPath) {
+    struct Reaper {
+        Reaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+        ~Reaper() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } reaper;
+    Terminal terminal(vyr_environment(display->name()));
+    ASSERT_TRUE(terminal.started());
+    terminal.type("'" + std::string(VYR_BUILD_DIR) + "/vyr'\n");
+    pid_t game = 0;
+    ASSERT_TRUE(wait_for([&] { return (game = child_named(terminal.shell(), "vyr")) != 0; })) << terminal.shown();
+    struct Ended {
+        pid_t pid;
+        ~Ended() {
+            if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+        }
+    } ended{game};
+    ASSERT_NE(wait_for_menu(), 0u) << terminal.shown();
+    EXPECT_EQ(terminal.foreground_group(), getpgid(game)) << "the game is the shell's foreground job";
+
+    const std::string shown = terminal.shown();
+    terminal.close();
+    int status = -1;
+    EXPECT_TRUE(wait_for([&] { return waitpid(game, &status, WNOHANG) == game; })) << shown;
+    ended.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : std::to_string(WEXITSTATUS(status))) << "\n" << shown;
+    EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path() / "home" / "log" / "current.log"));
 }
 
 // The fatal error's box waits for the player; a signal does not.

@@ -116,5 +116,16 @@ TEST_F(Flight, EveryTwoPlayerModeIsDebriefedAndAnUnknownModeIsFatal) {
     }
 }
 
+// A burst of take-offs (start blocks from the network, a take-off pressed again) makes one game
+// thread: no second is made while one exists, as each would fly a flight of its own.
+TEST_F(Flight, NoSecondGameThreadWhileOneExists) {
+    EXPECT_EQ(run_as_system([]() -> std::string {
+                  const uint32_t first = start_game_thread();
+                  const uint32_t second = start_game_thread();
+                  return std::string(first ? "made" : "none") + ", then " + std::to_string(second);
+              }),
+              "made, then 0");
+}
+
 }  // namespace
 }  // namespace vyr

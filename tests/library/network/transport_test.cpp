@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/datagram/udp.h"
 #include "platform/timer/timer.h"
 #include "tests/library/system/system_scenario.h"
+#include "tests/support/loopback_port.h"
 
 namespace vyr {
 namespace {
@@ -232,6 +234,44 @@ TEST_F(ThreadedTransportClock, AYieldingPollerOfASilentRealSocketRunsPeriodsAtRe
                std::to_string(elapsed.count() >= 190);
     });
     EXPECT_EQ(text, "periods 1 real 1");
+}
+
+// A thread that polls and dispatches, as "Check Network" does, on a real socket under the real
+// clock, whose yields wait until the network has something for it.
+class ThreadedNetworkDue : public SystemScenarios {};
+
+// Another thread's poll (the announce each second polls after queueing) can take the datagrams into
+// the receive queue: the pass that dispatches them goes on at once, not at the next arrival.
+TEST_F(ThreadedNetworkDue, AnEmptyPassAfterAPollThatLeftPacketsToDispatchDoesNotWait) {
+    const std::string text = run_as_system(
+        []() -> std::string {
+            const uint16_t base = uint16_t(free_udp_ports(47300, 32));
+            platform::install_datagram_network(platform::make_loopback_network(base));
+            auto peer = platform::make_loopback_network(base)->open(1);  // the next channel
+            set_receive_callback(keep_packet);
+            start_network();
+            if (network_transport != 1 || !peer) return "no sockets";
+            static std::atomic<bool> woken{false};
+            // Queues a block, which ends any wait, long after a pass with work to do went on.
+            create_thread("Waker", [] {
+                sleep_thread(10 * CLOCK_RATE);
+                woken = true;
+                uint8_t block[24] = {};
+                queue_broadcast(block, sizeof block);
+            });
+            poll_network();  // nothing yet
+            uint8_t block[24] = {2};
+            peer->send_to({LOOPBACK_IP, base}, block, sizeof block);
+            yield_until_network_due();  // until its arrival is noted
+            poll_network();
+            yield_until_network_due();
+            const bool waited = woken.load();
+            dispatch_received_packets();
+            stop_network();
+            return std::string(waited ? "waited" : "went on") + ", dispatched " + std::to_string(received.size());
+        },
+        [] { start_as_system(platform::ClockMode::REAL); });
+    EXPECT_EQ(text, "went on, dispatched 1");
 }
 
 }  // namespace

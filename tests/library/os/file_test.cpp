@@ -284,6 +284,18 @@ TEST_F(FileLayer, JoinPathTakesNamesOfAnyLength) {
     EXPECT_EQ(join_path(directory + "\\", "PILOT1.LOG"), directory + "\\PILOT1.LOG");
 }
 
+// A relative VYR_HOME is taken from the directory the program started in, as VYR_DATA is: once
+// entered, the player's files are written there.
+TEST_F(FileLayer, ARelativePlayersDirectoryIsTakenFromTheStartDirectory) {
+    setenv("VYR_HOME", "rel/home", 1);
+    enter_player_directory();
+    setenv("VYR_HOME", work.c_str(), 1);
+    ASSERT_TRUE(player_directory_usable());
+    EXPECT_EQ(fs::current_path(), work / "rel/home");
+    EXPECT_EQ(save_file("KEPT.DAT", "kept", 4), 1);
+    EXPECT_EQ(read_bytes(work / "rel/home/KEPT.DAT"), "kept");
+}
+
 TEST_F(FileLayer, TheDataDirectoryIsTheFirstThatHoldsTheSentinel) {
     write_bytes(root / "other" / "VYR.ROP", "");
     write_bytes(root / "other" / "only.dat", "other");

@@ -158,11 +158,12 @@ TEST(TwoPlayerLink, TheLeadersBackFromTheWarZoneTakesTheFollowerBackAndTheNextSt
 // ALPHA chooses Israel, goes back from its list and chooses Korea: BRAVO's list screen follows
 // both zones, and the link holds for ALPHA's next choice of a line.
 TEST(TwoPlayerLink, AnotherZoneAfterABackFromTheListIsFollowedAndTheLinkHolds) {
-    const std::string alpha = "1200 click 500 70\n1202 touch ../a-israel\n1600 capture israel.ppm\n"
-                              "1700 click 480 460\n1900 click 500 165\n1902 touch ../a-korea\n2300 capture korea.ppm\n"
-                              "2400 click 100 85\n2402 touch ../a-line\n2700 capture line.ppm\n" + quit_at(2800);
-    const std::string bravo = "1200 wait ../a-israel\n1600 capture israel.ppm\n1610 wait ../a-korea\n"
-                              "2010 capture korea.ppm\n2020 wait ../a-line\n2320 capture line.ppm\n" + quit_at(2400);
+    // Each capture comes long after the choice, which waits for the cable and fades the screens.
+    const std::string alpha = "1200 click 500 70\n1202 touch ../a-israel\n2000 capture israel.ppm\n"
+                              "2100 click 480 460\n2300 click 500 165\n3300 capture korea.ppm\n3305 touch ../a-korea\n"
+                              "3400 click 100 85\n3402 touch ../a-line\n4200 capture line.ppm\n" + quit_at(4300);
+    const std::string bravo = "1200 wait ../a-israel\n2000 capture israel.ppm\n2010 wait ../a-korea\n"
+                              "2810 capture korea.ppm\n2820 wait ../a-line\n3620 capture line.ppm\n" + quit_at(3700);
     from_the_war_zone("zones", alpha, bravo, [](const VyrPair& pair) {
         auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
         // The list screen's zone, as its title shows it: Korea's on both, not Israel's.

@@ -27,6 +27,7 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
 #include "source/sknet/net_lobby.h"
+#include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -207,7 +208,10 @@ void go_back_screen(UiObject*, Event& event) {
 void leave_game_screen(UiObject* object, Event& event) {
     const int depth = screen_depth;
     go_back_screen(object, event);
-    if (screen_depth < depth) leave_network_set_up(event);
+    if (screen_depth < depth) {
+        leave_network_set_up(event);
+        leave_serial_set_up();
+    }
 }
 
 void close_exit_screen(UiObject*, Event&) { pop_screen(); }

@@ -37,7 +37,7 @@ void show_log_screen(UiObject* object, Event& event);
 void show_recognition_screen(UiObject* object, Event& event);
 void go_main_screen(UiObject* object, Event& event);
 void go_back_screen(UiObject* object, Event& event);
-// The Game Screen's Back, which also leaves a two-player game agreed over the network.
+// The Game Screen's Back, which also leaves a two-player game agreed over the network or a link.
 void leave_game_screen(UiObject* object, Event& event);
 void close_exit_screen(UiObject* object, Event& event);
 void quit_game(UiObject* object, Event& event);

@@ -50,6 +50,15 @@ struct HangUp {
 };
 HangUp hang_up;
 
+// The answer row shows what the modem does about calls: nothing, by the row's last choice, while
+// the mode is none or dialling.
+const char* const ANSWER_MODE_TEXTS[] = {" ", "Auto Answer", "Manual Answer", " "};
+
+void set_answer_mode(int mode) {
+    answer_mode = mode;
+    show_answer_mode(ANSWER_MODE_TEXTS[mode]);
+}
+
 // Each state starts unchecked; the initialisation and "ATS0=1" check their own replies.
 void begin(int state, int step) {
     modem_state = state;
@@ -187,7 +196,7 @@ int call_reply() {
 
 void give_up_call() {
     enable_connect_buttons(1);
-    answer_mode = ANSWER_NONE;
+    set_answer_mode(ANSWER_NONE);
 }
 
 void await_call_step() {
@@ -285,7 +294,7 @@ void start_call_state(int state, int mode) {
     const bool was_active = answer_mode != ANSWER_NONE;
     if (was_active) hang_up_modem(1, 0);
     enable_connect_buttons(0);
-    answer_mode = mode;
+    set_answer_mode(mode);
     begin(state, was_active ? 0 : 1);
 }
 
@@ -302,7 +311,7 @@ void initialise_modem() {
 }
 
 void hang_up_modem(int show, int start) {
-    answer_mode = ANSWER_NONE;
+    set_answer_mode(ANSWER_NONE);
     if (linked_game) enable_connect_buttons(1);
     linked_game = 0;
     hang_up = HangUp{};
@@ -339,13 +348,10 @@ void hang_up_button(UiObject*, Event&) {
 
 void modem_answer_button(UiObject*, Event&) {
     if (modem_busy() || answer_mode == ANSWER_DIALLING) return;
-    if (answer_mode == ANSWER_AUTO) {
-        show_answer_mode("Manual Answer");
+    if (answer_mode == ANSWER_AUTO)
         start_call_state(MODEM_ANSWER, ANSWER_MANUAL);
-    } else {
-        show_answer_mode("Auto Answer");
+    else
         start_call_state(MODEM_AWAIT_CALL, ANSWER_AUTO);
-    }
 }
 
 void send_modem_command(const char* command) {

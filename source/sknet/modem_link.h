@@ -41,8 +41,8 @@ extern int32_t link_end_reason;
 // Opens the port as a modem on the screen's port, rate and line, takes the chosen profile's
 // commands and starts initialising, after a hang-up.
 void initialise_modem();
-// Answer mode off, the link flags cleared; "Hangup Phone" when `show`; the hang-up state when
-// `start`.
+// Answer mode off (its row blank), the link flags cleared; "Hangup Phone" when `show`; the
+// hang-up state when `start`.
 void hang_up_modem(int show, int start);
 // One step of the dialogue in states 1..6.
 void step_modem_dialogue();

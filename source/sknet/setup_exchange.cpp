@@ -59,25 +59,45 @@ bool menu_data_in_range(const uint8_t data[MENU_DATA_SIZE]) {
            data[4] <= 1 && data[5] <= 1;
 }
 
-// Player 2, states 3..5: the choice byte, acknowledged before it is acted on.
+// Both machines on the two-player screen: single bytes go both ways until a "Start Game" press
+// from either restarts the link test.
+void wait_for_start_game() {
+    exchange_state = EXCHANGE_IDLE;
+    show_start_game_button();
+}
+
+// Player 1 went back from the Game Screen: this machine follows it to the two-player screen.
+void follow_back() {
+    press(presses.close_screens);
+    wait_for_start_game();
+}
+
+// Player 2, states 3..5: the choice byte, acknowledged before it is acted on; false when there is
+// none to act on here (the link failed, nothing was chosen, or player 1 went back, followed).
 bool receive_choice(uint8_t& byte) {
     if (!receive_byte(byte)) return false;
     send_byte(ACKNOWLEDGE);
-    return true;
+    if (byte == MENU_LEAVE_SET_UP) follow_back();
+    return byte != MENU_NOTHING && byte != MENU_LEAVE_SET_UP;
 }
+
+bool is_war_zone(int byte) { return byte >= MENU_WAR_ZONE_1 && byte <= MENU_WAR_ZONE_1 + 3; }
 
 void follow_war_zone() {
     uint8_t byte = 0;
-    if (!receive_choice(byte) || byte == MENU_NOTHING) return;
-    if (byte < MENU_WAR_ZONE_1 || byte > MENU_WAR_ZONE_1 + 3) return reject("Incorrect map selection received = %d", byte);
+    if (!receive_choice(byte)) return;
+    if (!is_war_zone(byte)) return reject("Incorrect map selection received = %d", byte);
     press(presses.war_zone, byte - MENU_WAR_ZONE_1 + 1);
     exchange_state = EXCHANGE_MISSION;
 }
 
+// Player 1 may go back from the mission list and choose another zone: its list replaces this one.
 void follow_mission() {
     uint8_t byte = 0;
-    if (!receive_choice(byte) || byte == MENU_NOTHING) return;
-    if (byte == MENU_MISSION_NEXT) {
+    if (!receive_choice(byte)) return;
+    if (is_war_zone(byte)) {
+        press(presses.war_zone, byte - MENU_WAR_ZONE_1 + 1);
+    } else if (byte == MENU_MISSION_NEXT) {
         press(presses.mission_next);
         exchange_state = EXCHANGE_TAKE_OFF;
     } else if (byte >= MENU_FIRST_MISSION && byte < MENU_FIRST_MISSION + MENU_MISSION_LINES) {
@@ -91,7 +111,7 @@ void follow_mission() {
 
 void follow_take_off() {
     uint8_t byte = 0;
-    if (!receive_choice(byte) || byte == MENU_NOTHING) return;
+    if (!receive_choice(byte)) return;
     if (byte != MENU_TAKE_OFF) return reject("Incorrect takeoff selection received = %d", byte);
     press(presses.take_off);
     modem_state = MODEM_IDLE;
@@ -138,11 +158,7 @@ void exchange_menu_record() {
     if (report_link_failure(rx_secure(other, MENU_DATA_SIZE, true))) return;
     add_modem_message("Received other machine's menu data");
     if (!menu_data_in_range(other)) return reject("Incorrect menu data received = %d", other[0]);
-    if (!check_menu_data(other)) {
-        exchange_state = EXCHANGE_IDLE;
-        show_start_game_button();  // only a press restarts the link test
-        return;
-    }
+    if (!check_menu_data(other)) return wait_for_start_game();
     set_long_secure_timeout();
     if (two_player_game_type == 1) {
         TwoPlayerChoices& own_choices = two_player_choices;
@@ -174,6 +190,18 @@ void set_pending_menu_choice(int choice) { pending_choice = choice; }
 int pending_menu_choice() { return pending_choice; }
 bool exchange_at_link_test() { return exchange_state == EXCHANGE_LINK_TEST; }
 bool exchange_is_idle() { return modem_state == MODEM_EXCHANGE && exchange_state == EXCHANGE_IDLE; }
+
+bool exchange_idle_after_back() {
+    while (modem_state == MODEM_EXCHANGE &&
+           (exchange_state == EXCHANGE_BACK_ACK || pending_choice == MENU_LEAVE_SET_UP))
+        yield_on_link();
+    return exchange_is_idle();
+}
+
+void leave_serial_set_up() {
+    const bool leading = exchange_state == EXCHANGE_SEND || exchange_state == EXCHANGE_ACK;
+    if (modem_state == MODEM_EXCHANGE && leading) pending_choice = MENU_LEAVE_SET_UP;
+}
 
 void make_menu_data(uint8_t data[MENU_DATA_SIZE]) {
     data[0] = MENU_DATA_MARK;
@@ -246,7 +274,9 @@ void exchange_menu_data() {
     case EXCHANGE_SEND: {
         const int choice = take_pending_choice();
         send_byte(static_cast<uint8_t>(choice));
-        exchange_state = choice == MENU_TAKE_OFF ? EXCHANGE_LAST_ACK : EXCHANGE_ACK;
+        exchange_state = choice == MENU_TAKE_OFF      ? EXCHANGE_LAST_ACK
+                         : choice == MENU_LEAVE_SET_UP ? EXCHANGE_BACK_ACK
+                                                       : EXCHANGE_ACK;
         break;
     }
     case EXCHANGE_ACK: {
@@ -262,6 +292,11 @@ void exchange_menu_data() {
         break;
     }
     case EXCHANGE_IDLE: exchange_idle_bytes(); break;
+    case EXCHANGE_BACK_ACK: {
+        uint8_t byte = 0;
+        if (receive_byte(byte)) wait_for_start_game();
+        break;
+    }
     default: report_fatal_error("Data sequencer not recognised", SOURCE_PATH, __LINE__);
     }
 }

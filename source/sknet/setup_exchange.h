@@ -17,7 +17,8 @@ enum ExchangeState : int32_t {
     EXCHANGE_SEND = 6,  // player 1 leads ...
     EXCHANGE_ACK = 7,
     EXCHANGE_LAST_ACK = 8,
-    EXCHANGE_IDLE = 9,  // after a mismatch or a flight: single bytes both ways
+    EXCHANGE_IDLE = 9,  // after a mismatch, a flight or player 1's Back: single bytes both ways
+    EXCHANGE_BACK_ACK = 10,  // player 1 went back from the Game Screen: the acknowledgement, then 9
 };
 extern int32_t exchange_state;
 
@@ -31,7 +32,7 @@ enum MenuChoice : int32_t {
     MENU_MISSION_NEXT = 17,
     MENU_MISSION_LINE = 18,
     MENU_TAKE_OFF = 19,
-    MENU_LEAVE_SET_UP = 20,  // player 1's Back from the Game Screen; a network item, no byte
+    MENU_LEAVE_SET_UP = 20,  // player 1's Back from the Game Screen
     MENU_MAP_EXIT = 21,
     MENU_NO_MISSION = 49,
     MENU_FIRST_MISSION = 50,  // + the line of the listed mission
@@ -60,6 +61,9 @@ void close_exchange_screens();
 // "Start Game" on a cable, or CONNECT from the modems: opens a cable's port and starts at the
 // link test.
 void start_link_test();
+// Player 1's Back from the Game Screen while it leads the mission choice: player 2 is told (byte
+// 20) and follows it back; both then exchange single bytes until a "Start Game" from either.
+void leave_serial_set_up();
 // One step of the exchange.
 void exchange_menu_data();
 // The serial link's wait per byte: the normal one once a flight's lead-in is over, the long one
@@ -77,6 +81,8 @@ int pending_menu_choice();
 bool exchange_at_link_test();
 // Single bytes go both ways: the only state in which a "Start Game" press can cross.
 bool exchange_is_idle();
+// As exchange_is_idle, once a Back of player 1 on its way to the other machine has crossed.
+bool exchange_idle_after_back();
 
 // This machine's menu data record, and the check of the other's, a record in range (1 agreement),
 // whatever this machine's own type.

@@ -175,10 +175,12 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         std::thread dropper([&] {
             bool both_fly = false;
             while (dropping && !done) {
-                both_fly = both_fly || (std::filesystem::exists(pair.home(0) / "flying.ppm") &&
-                                        std::filesystem::exists(pair.home(1) / "flying.ppm"));
-                if (both_fly) relay.drop();
-                if (relay.dropped()) return void(std::ofstream(dropped));
+                if (!both_fly && std::filesystem::exists(pair.home(0) / "flying.ppm") &&
+                    std::filesystem::exists(pair.home(1) / "flying.ppm")) {
+                    both_fly = true;
+                    relay.drop();
+                }
+                if (relay.calls_ended() > 0) return void(std::ofstream(dropped));
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
@@ -186,7 +188,7 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         done = true;
         dropper.join();
 
-        EXPECT_TRUE(relay.put_through());
+        EXPECT_EQ(relay.calls_put_through(), 1);
         EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
         EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
         // Enter closed the number's field and let its button up: no pressed bar behind the number.
@@ -211,6 +213,66 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
             EXPECT_FALSE(shows_messages(home / "after.ppm", {"No response - Timed out"}));
         }
     }
+}
+
+// The answer row's text on the two-player screen.
+constexpr int ANSWER_X0 = 453, ANSWER_Y0 = 302, ANSWER_X1 = 602, ANSWER_Y1 = 317;
+
+// A call and a flight, which BRAVO ends; ALPHA hangs up, and BRAVO's modem, reset, no longer
+// answers calls: its answer row goes blank. One press arms it again ("Auto Answer"), and ALPHA's
+// second call is answered: both fly again. Ctrl+Q ends a two-player flight, a second the program.
+TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
+    const LoopbackPort held[3];
+    const int alpha_port = held[0].number(), bravo_port = held[1].number(), relay_port = held[2].number();
+    PhoneRelay relay(relay_port, bravo_port);
+    ASSERT_TRUE(relay.open());
+    ScratchDirectory dir;
+    auto sync = [&](int at, const char* verb, const char* name) {
+        return std::to_string(at) + " " + verb + " " + (dir / name).string() + "\n";
+    };
+    std::vector<int> number = NUMBER_KEYS;
+    number.push_back(ENTER);
+    const std::string alpha = onto_modem() + "1100 click 500 241\n" + typed(1120, number) +
+                              sync(1800, "wait", "answering") + "1900 click 470 343\n" + sync(1900, "touch", "dialled") +
+                              "3000 capture flying.ppm\n" + sync(3010, "wait", "bravo-landed") +
+                              "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
+                              "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") +
+                              "4700 capture flying-again.ppm\n" + sync(4710, "wait", "bravo-flies-again") + quit_at(4800) +
+                              quit_at(5300);
+    const std::string bravo = onto_modem("260 click 590 107\n") + "1100 click 615 310\n" + sync(1150, "touch", "answering") +
+                              sync(2000, "wait", "dialled") + "3000 capture flying.ppm\n" + quit_flight(3100) +
+                              sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
+                              "4500 capture hung-up.ppm\n4510 click 615 310\n4550 capture armed.ppm\n" +
+                              sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
+                              "5700 capture flying-again.ppm\n" + sync(5710, "touch", "bravo-flies-again") + quit_at(5800) +
+                              quit_at(6300);
+    const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
+    std::array<PairedRun, 2> runs = {
+        PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+                  {RETURNING_PLAYER}},
+        PairedRun{bravo, {modem(bravo_port)}, {RETURNING_PLAYER}}};
+    VyrPair pair(dir, "again", runs);
+    // BRAVO's hang-up runs once the line is down.
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done && relay.calls_ended() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (relay.calls_ended() > 0) std::ofstream(dir / "line-down");
+    });
+    const auto results = pair.wait();
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ(relay.calls_put_through(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
+        EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
+        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm")));
+        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying-again.ppm")));
+    }
+    const Capture ready = read_capture(pair.home(1) / "ready.ppm");  // the row blank, nothing chosen yet
+    EXPECT_TRUE(shows_messages(pair.home(1) / "hung-up.ppm", {"Data link lost - Resetting modem"}));
+    EXPECT_TRUE(same_pixels(ready, read_capture(pair.home(1) / "hung-up.ppm"), ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1));
+    EXPECT_FALSE(same_pixels(ready, read_capture(pair.home(1) / "armed.ppm"), ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A telephone line between two runs' modems, run by the test: the dialling modem's call comes to
 // the relay, which rings the called modem and carries the call's bytes both ways, or drops the
-// call when told, as an exchange cutting a line would.
+// call when told, as an exchange cutting a line would; then it takes the next call.
 #pragma once
 
 #include <atomic>
@@ -15,18 +15,20 @@ namespace vyr::e2e {
 
 class PhoneRelay {
 public:
-    // Takes one call on 127.0.0.1:`port` and puts it through to the modem taking calls on
-    // 127.0.0.1:`called`.
-    PhoneRelay(int port, int called) {
-        caller_ = platform::open_serial_target("relay", "tcp-listen:127.0.0.1:" + std::to_string(port), 0);
+    // Takes calls on 127.0.0.1:`port`, one after another, and puts each through to the modem
+    // taking calls on 127.0.0.1:`called`.
+    PhoneRelay(int port, int called) : line_("tcp-listen:127.0.0.1:" + std::to_string(port)) {
+        caller_ = platform::open_serial_target("relay", line_, 0);
         open_ = caller_ != nullptr;
         pump_ = std::thread([this, called] {
             while (!stop_) {
                 // Either end hanging up ends the call for the other.
-                if (drop_ || (called_ && !(caller_->data_set_ready() && called_->data_set_ready()))) {
+                if (called_ && (drop_ || !(caller_->data_set_ready() && called_->data_set_ready()))) {
                     caller_.reset();
                     called_.reset();
-                    dropped_ = true;
+                    drop_ = false;
+                    ++calls_ended_;
+                    caller_ = platform::open_serial_target("relay", line_, 0);
                 }
                 if (!caller_) return;
                 if (!called_) {
@@ -36,7 +38,7 @@ public:
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                         continue;
                     }
-                    put_through_ = true;
+                    ++calls_put_through_;
                 }
                 const bool moved = carry(*caller_, *called_) | carry(*called_, *caller_);
                 if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -51,11 +53,13 @@ public:
     PhoneRelay& operator=(const PhoneRelay&) = delete;
 
     bool open() const { return open_; }
-    // A call came and reached the called modem's line.
-    bool put_through() const { return put_through_; }
-    // Both ends of the call are closed, as soon as the relay's thread gets to it.
+    // The calls that came and reached the called modem's line.
+    int calls_put_through() const { return calls_put_through_; }
+    // Both ends of the call under way, or of the next one put through, are closed as soon as the
+    // relay's thread gets to it.
     void drop() { drop_ = true; }
-    bool dropped() const { return dropped_; }
+    // The calls that ended, dropped or hung up.
+    int calls_ended() const { return calls_ended_; }
 
 private:
     // Moves what waits from one end to the other; false when nothing did.
@@ -65,9 +69,11 @@ private:
         return moved;
     }
 
+    const std::string line_;
     std::unique_ptr<platform::SerialLine> caller_, called_;
     bool open_ = false;
-    std::atomic<bool> stop_{false}, drop_{false}, dropped_{false}, put_through_{false};
+    std::atomic<bool> stop_{false}, drop_{false};
+    std::atomic<int> calls_put_through_{0}, calls_ended_{0};
     std::thread pump_;
 };
 

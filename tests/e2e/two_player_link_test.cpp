@@ -3,6 +3,8 @@
 // the cable as the link test begins.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
 #include "tests/e2e/script_lines.h"
@@ -86,6 +88,92 @@ TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseToget
         EXPECT_EQ(modem_message_lines(read_capture(pair.home(i) / "link.ppm")), 5) << RUN_NAMES[i];
         EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
     }
+}
+
+// Single Missions over a pty cable, BRAVO on "Player 2": both on the two-player screen, where
+// each captures it as start.ppm, then "Start Game" on both; the War Zone screen captured as
+// zone.ppm once the link agreed.
+std::string onto_war_zone(int run) {
+    const std::string own = RUN_NAMES[run], other = RUN_NAMES[1 - run];
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (run == 1) script += "260 click 590 107\n";
+    return script + "280 click 610 75\n300 touch ../on-screen-" + own + "\n300 wait ../on-screen-" + other +
+           "\n340 capture start.ppm\n350 click 580 410\n1100 capture zone.ppm\n1105 touch ../zone-" + own + "\n" +
+           "1110 wait ../zone-" + other + "\n";
+}
+
+// The two-player screen, as start.ppm shows it: its game and position rows.
+bool on_two_player_screen(const Capture& start, const Capture& c) { return same_pixels(start, c, 320, 60, 639, 126); }
+
+// Both onto the War Zone screen over a pty cable, then on with `alpha` and `bravo` until Ctrl+Q;
+// `check` reads what the runs left.
+void from_the_war_zone(const char* name, const std::string& alpha, const std::string& bravo,
+                       const std::function<void(const VyrPair&)>& check) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    VyrPair pair(dir, name, cable_runs(ends, {onto_war_zone(0) + alpha, onto_war_zone(1) + bravo}));
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << RUN_NAMES[i] << results[size_t(i)].output;
+        EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "zone.ppm"))) << RUN_NAMES[i];
+    }
+    check(pair);
+}
+
+constexpr int FOLLOW_CAPTURES = 30;
+
+// ALPHA goes back from the War Zone screen; BRAVO, pressing nothing, captures its screen every
+// 100 periods after, then lets ALPHA press "Start Game" again, which links them again: both on
+// the War Zone screen.
+TEST(TwoPlayerLink, TheLeadersBackFromTheWarZoneTakesTheFollowerBackAndTheNextStartGameLinksAgain) {
+    const std::string alpha = "1200 click 480 460\n1202 touch ../a-back\n1400 capture back.ppm\n"
+                              "1410 wait ../b-followed\n1500 click 580 410\n2300 capture again.ppm\n"
+                              "2305 touch ../a-again\n" + quit_at(2400);
+    std::string bravo = "1200 wait ../a-back\n";
+    for (int i = 0; i < FOLLOW_CAPTURES; ++i)
+        bravo += std::to_string(1300 + 100 * i) + " capture follow-" + std::to_string(100 + i) + ".ppm\n";
+    const int end = 1300 + 100 * FOLLOW_CAPTURES;
+    bravo += std::to_string(end) + " touch ../b-followed\n" + std::to_string(end + 10) + " wait ../a-again\n" +
+             std::to_string(end + 20) + " capture again.ppm\n" + quit_at(end + 100);
+    from_the_war_zone("back", alpha, bravo, [](const VyrPair& pair) {
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "again.ppm"))) << RUN_NAMES[i];
+        const Capture alpha_start = read_capture(pair.home(0) / "start.ppm");
+        EXPECT_TRUE(on_two_player_screen(alpha_start, read_capture(pair.home(0) / "back.ppm")));
+        // BRAVO followed within the captures and stayed.
+        const Capture bravo_start = read_capture(pair.home(1) / "start.ppm");
+        int followed = -1;
+        for (int i = 0; i < FOLLOW_CAPTURES; ++i) {
+            const Capture c = read_capture(pair.home(1) / ("follow-" + std::to_string(100 + i) + ".ppm"));
+            if (followed < 0 && on_two_player_screen(bravo_start, c)) followed = i;
+            if (followed >= 0) {
+                EXPECT_TRUE(on_two_player_screen(bravo_start, c)) << i;
+            }
+        }
+        EXPECT_GE(followed, 0) << "BRAVO still on the War Zone screen";
+    });
+}
+
+// ALPHA chooses Israel, goes back from its list and chooses Korea: BRAVO's list screen follows
+// both zones, and the link holds for ALPHA's next choice of a line.
+TEST(TwoPlayerLink, AnotherZoneAfterABackFromTheListIsFollowedAndTheLinkHolds) {
+    // Each capture comes long after the choice, which waits for the cable and fades the screens.
+    const std::string alpha = "1200 click 500 70\n1202 touch ../a-israel\n2000 capture israel.ppm\n"
+                              "2100 click 480 460\n2300 click 500 165\n3300 capture korea.ppm\n3305 touch ../a-korea\n"
+                              "3400 click 100 85\n3402 touch ../a-line\n4200 capture line.ppm\n" + quit_at(4300);
+    const std::string bravo = "1200 wait ../a-israel\n2000 capture israel.ppm\n2010 wait ../a-korea\n"
+                              "2810 capture korea.ppm\n2820 wait ../a-line\n3620 capture line.ppm\n" + quit_at(3700);
+    from_the_war_zone("zones", alpha, bravo, [](const VyrPair& pair) {
+        auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
+        // The list screen's zone, as its title shows it: Korea's on both, not Israel's.
+        EXPECT_TRUE(same_pixels(capture(0, "israel.ppm"), capture(1, "israel.ppm"), 0, 20, 320, 70));
+        EXPECT_TRUE(same_pixels(capture(0, "korea.ppm"), capture(1, "korea.ppm"), 0, 20, 320, 70));
+        EXPECT_FALSE(same_pixels(capture(0, "israel.ppm"), capture(1, "korea.ppm"), 0, 20, 320, 70));
+        // Still linked: BRAVO on its list screen, not back on the two-player screen.
+        EXPECT_FALSE(on_two_player_screen(capture(1, "start.ppm"), capture(1, "line.ppm")));
+        EXPECT_TRUE(same_pixels(capture(0, "line.ppm"), capture(1, "line.ppm"), 0, 20, 320, 70));
+    });
 }
 
 // Both visit the network lobby, which takes its own game type: BRAVO chooses deathmatch, which

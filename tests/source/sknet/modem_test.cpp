@@ -18,6 +18,7 @@
 #include "library/system/timer.h"
 #include "library/ui/object.h"
 #include "library/ui/setattr.h"
+#include "library/ui/uoaccess.h"
 #include "platform/serial/modem.h"
 #include "platform/timer/timer.h"
 #include "source/sknet/frame_exchange.h"
@@ -41,6 +42,21 @@ bool shown(const std::string& text) {
     for (const std::string& line : messages())
         if (line == text) return true;
     return false;
+}
+
+UiObject* find(UiObject* from, const char* name) {
+    for (UiObject* child = from->first_child; child; child = child->next_sibling) {
+        if (std::strcmp(child->name, name) == 0) return child;
+        if (UiObject* found = find(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The modem area's controls in a tree of their own; its root.
+UiObject* build_modem_controls() {
+    UiObject* root = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
+    create_modem_controls(root, create_ui_object(UI_BOX, root, "Modem area", ATTR_RECT, 320, 227, 639, 391));
+    return root;
 }
 
 TEST(ModemProfiles, StoredSlotsDefaultsAndThePhoneBook) {
@@ -83,23 +99,13 @@ protected:
         std::remove("prefs.cfg");
         load_prefs("prefs.cfg");
         load_phone_book();  // empties what an earlier test left
-        UiObject* root = create_ui_object(UI_BOX, nullptr, "Root Object", ATTR_RECT, 0, 0, 639, 479);
-        UiObject* modem_area = create_ui_object(UI_BOX, root, "Modem area", ATTR_RECT, 320, 200, 639, 359);
-        create_modem_controls(root, modem_area);
-        set_button_ = find(root, "Phone book set button");
+        set_button_ = find(build_modem_controls(), "Phone book set button");
         set_two_player_phone_number("");
     }
     void TearDown() override {
         destroy_ui_tree();
         close_prefs();
         set_two_player_phone_number("");
-    }
-    static UiObject* find(UiObject* from, const char* name) {
-        for (UiObject* child = from->first_child; child; child = child->next_sibling) {
-            if (std::strcmp(child->name, name) == 0) return child;
-            if (UiObject* found = find(child, name)) return found;
-        }
-        return nullptr;
     }
     void press_set_button() {
         set_ui_state(set_button_, !set_button_->state);
@@ -323,9 +329,11 @@ protected:
         set_two_player_phone_number("");
         clear_modem_messages();
         load_modem_profiles(1);
+        answer_row_ = find(build_modem_controls(), "Modem answer");
         initialise_modem();
     }
     void TearDown() override {
+        destroy_ui_tree();
         close_serial_port();
         own_keeper_.reset();
         other_port_.close();
@@ -360,6 +368,10 @@ protected:
         for (char c : text) other_->write_byte(static_cast<uint8_t>(c));
     }
 
+    // What the answer row reads.
+    std::string answer_shown() const { return get_ui_text(answer_row_); }
+
+    UiObject* answer_row_ = nullptr;
     std::shared_ptr<platform::MemoryPhoneNetwork> network_ = platform::make_memory_phone_network();
     std::unique_ptr<platform::ModemLine> own_keeper_;
     platform::ModemLine* own_modem_ = nullptr;
@@ -450,8 +462,27 @@ TEST_F(ModemDialogue, NoCallInTheWholeWaitIsReportedOnceAndTheModemReset) {
     const std::vector<std::string> lines = messages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Unknown error!"), 1);
     EXPECT_EQ(own_->written, "ATS0=1\rATS0=0\r");
+    EXPECT_EQ(answer_shown(), " ");
     run_until([] { return false; }, 1000);
     EXPECT_EQ(messages(), lines);  // and nothing more
+}
+
+// The row reads what the modem was last told: a second press hangs the auto answer up before
+// answering by hand, and the row still says so after it.
+TEST_F(ModemDialogue, TheAnswerRowReadsWhatTheModemDoes) {
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(answer_shown(), " ");
+    Event press = {EV_SELECT, 0, 0, 0, 0};
+    modem_answer_button(nullptr, press);
+    EXPECT_EQ(answer_shown(), "Auto Answer");
+    ASSERT_TRUE(run_until([this] { return own_->written.find("ATS0=1") != std::string::npos && messages().back() == "OK"; }));
+    modem_answer_button(nullptr, press);
+    EXPECT_EQ(answer_shown(), "Manual Answer");
+    EXPECT_EQ(answer_mode, ANSWER_MANUAL);
+    hang_up_button(nullptr, press);
+    EXPECT_EQ(answer_shown(), " ");
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(answer_shown(), " ");
 }
 
 // A call dropped in the link test resets the link, and the modem with it: hung up, and no longer
@@ -476,6 +507,7 @@ TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLinkAndTheModem) {
             dial_button(nullptr, press);
         }
         ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; }));
+        EXPECT_EQ(answer_shown(), answered ? "Auto Answer" : " ");
         other_->drop_call();
         exchange_menu_data();
         own_->written.clear();  // the link test's frame, sent before the loss was seen
@@ -488,6 +520,13 @@ TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLinkAndTheModem) {
         EXPECT_EQ(own_->written, answered ? "+++ATH0\rATS0=0\r" : "+++ATH0\r");
         EXPECT_EQ(messages(), lines) << "the reset says no more";
         EXPECT_EQ(answer_mode, ANSWER_NONE);
+        EXPECT_EQ(answer_shown(), " ") << "the modem answers no call";
+        // One press arms it again.
+        own_->written.clear();
+        modem_answer_button(nullptr, press);
+        EXPECT_EQ(answer_shown(), "Auto Answer");
+        ASSERT_TRUE(run_until([this] { return messages().back() == "OK"; }));
+        EXPECT_EQ(own_->written, "ATS0=1\r");
     }
 }
 

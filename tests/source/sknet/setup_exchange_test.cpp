@@ -241,6 +241,127 @@ TEST_F(SetUpExchange, Player2FollowsTheZoneTheMissionLineAndTheTakeOff) {
     EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
 }
 
+// Player 1's Back from the Game Screen (20) reaches player 2 wherever it follows; player 1's
+// choice of another zone after a Back from the mission list replaces the list.
+TEST_F(SetUpExchange, Player2FollowsABackFromAnyStepAndAnotherZoneFromTheList) {
+    struct Case {
+        int state;
+        uint8_t byte;
+        int state_after;
+        std::vector<std::string> pressed;
+    };
+    const Case cases[] = {
+        {EXCHANGE_MISSION, 13, EXCHANGE_MISSION, {"zone 1"}},
+        {EXCHANGE_MISSION, 14, EXCHANGE_MISSION, {"zone 2"}},
+        {EXCHANGE_MISSION, 15, EXCHANGE_MISSION, {"zone 3"}},
+        {EXCHANGE_MISSION, 16, EXCHANGE_MISSION, {"zone 4"}},
+        {EXCHANGE_WAR_ZONE, 20, EXCHANGE_IDLE, {"close"}},
+        {EXCHANGE_MISSION, 20, EXCHANGE_IDLE, {"close"}},
+        {EXCHANGE_TAKE_OFF, 20, EXCHANGE_IDLE, {"close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " takes " + std::to_string(c.byte));
+        restart();
+        agree_on_single_missions_as_player_2();
+        if (c.state >= EXCHANGE_MISSION) follow(13);
+        if (c.state >= EXCHANGE_TAKE_OFF) follow(17);
+        ASSERT_EQ(exchange_state, c.state);
+        pressed.clear();
+        const std::vector<std::string> shown = messages();
+        follow(c.byte);
+        EXPECT_EQ(exchange_state, c.state_after);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(messages(), shown);
+        EXPECT_EQ(linked_game, 1);
+        EXPECT_EQ(modem_state, MODEM_EXCHANGE);
+    }
+    // Back on the two-player screen, either machine's "Start Game" restarts both at the link test.
+    step_with({MENU_START_GAME});
+    EXPECT_EQ(other_receives(1), Bytes({0}));
+    EXPECT_EQ(pressed, std::vector<std::string>({"close", "start"}));
+    EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+}
+
+// Player 1 goes back from the Game Screen with or without a zone chosen, game after game: the
+// Back is sent once the last choice was acknowledged, and its own acknowledgement brings the
+// idle exchange, in which this machine's "Start Game" crosses.
+TEST_F(SetUpExchange, Player1sBackIsSentGameAfterGameAndEndsInTheIdleExchange) {
+    two_player_game_type = 2;
+    link_test();
+    menu_data(2, 1);
+    exchange_menu_data();
+    for (const bool zone_first : {true, false, false}) {
+        SCOPED_TRACE(zone_first ? "after a zone" : "before a zone");
+        ASSERT_EQ(exchange_state, EXCHANGE_SEND);
+        if (zone_first) {
+            set_pending_menu_choice(14);
+            exchange_menu_data();
+            EXPECT_EQ(other_receives(1), Bytes({14}));
+            ASSERT_EQ(exchange_state, EXCHANGE_ACK);
+        }
+        leave_serial_set_up();
+        if (zone_first) step_with({1});
+        exchange_menu_data();
+        EXPECT_EQ(other_receives(1), Bytes({MENU_LEAVE_SET_UP}));
+        EXPECT_EQ(exchange_state, EXCHANGE_BACK_ACK);
+        step_with({1});
+        ASSERT_EQ(exchange_state, EXCHANGE_IDLE);
+        EXPECT_TRUE(exchange_idle_after_back());
+        set_pending_menu_choice(MENU_START_GAME);
+        step_with({0});
+        EXPECT_EQ(other_receives(1), Bytes({MENU_START_GAME}));
+        ASSERT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+        link_test();
+        menu_data(2, 1);
+        exchange_menu_data();
+    }
+}
+
+// Whatever byte answers player 1's choice or Back is only its acknowledgement: a stranger's Back,
+// zone or "Start Game" there presses nothing and moves player 1 on as the acknowledgement would.
+TEST_F(SetUpExchange, Player1TakesAnyAnswerAsTheAcknowledgementAndPressesNothing) {
+    struct Case {
+        bool back;
+        uint8_t answer;
+    };
+    const Case cases[] = {{false, 20}, {false, 13}, {false, 12}, {true, 20}, {true, 12}, {true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.back) + " answered " + std::to_string(c.answer));
+        restart();
+        two_player_game_type = 2;
+        link_test();
+        menu_data(2, 1);
+        exchange_menu_data();
+        pressed.clear();
+        if (c.back) leave_serial_set_up();
+        exchange_menu_data();
+        EXPECT_EQ(other_receives(1), Bytes({uint8_t(c.back ? MENU_LEAVE_SET_UP : MENU_NOTHING)}));
+        step_with({c.answer});
+        EXPECT_EQ(exchange_state, c.back ? EXCHANGE_IDLE : EXCHANGE_SEND);
+        EXPECT_TRUE(pressed.empty());
+        EXPECT_EQ(linked_game, 1);
+    }
+}
+
+// A Back is player 1's to send only while it leads the mission choice: anywhere else nothing is
+// left in the mailbox for a later step to send.
+TEST_F(SetUpExchange, ABackOutsideTheLeadersChoiceSendsNothing) {
+    struct Case {
+        int modem, exchange;
+    };
+    const Case cases[] = {
+        {MODEM_EXCHANGE, EXCHANGE_LINK_TEST}, {MODEM_EXCHANGE, EXCHANGE_MENU_DATA}, {MODEM_EXCHANGE, EXCHANGE_WAR_ZONE},
+        {MODEM_EXCHANGE, EXCHANGE_MISSION},   {MODEM_EXCHANGE, EXCHANGE_LAST_ACK},  {MODEM_EXCHANGE, EXCHANGE_IDLE},
+        {MODEM_EXCHANGE, EXCHANGE_BACK_ACK},  {MODEM_IDLE, EXCHANGE_SEND},         {MODEM_IDLE, EXCHANGE_ACK},
+    };
+    for (const Case& c : cases) {
+        modem_state = c.modem;
+        exchange_state = c.exchange;
+        leave_serial_set_up();
+        EXPECT_EQ(pending_menu_choice(), MENU_NOTHING) << c.modem << " " << c.exchange;
+    }
+}
+
 TEST_F(SetUpExchange, Player1SendsEachChoiceAndWaitsForItsAcknowledgement) {
     two_player_game_type = 2;
     link_test();
@@ -344,7 +465,11 @@ TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRuns
         {{}, EXCHANGE_MISSION, 50 + 31, "Incorrect mission selection received = 81"},
         {{}, EXCHANGE_MISSION, 12, "Incorrect mission selection received = 12"},
         {{}, EXCHANGE_TAKE_OFF, 17, "Incorrect takeoff selection received = 17"},
+        {{}, EXCHANGE_TAKE_OFF, 14, "Incorrect takeoff selection received = 14"},  // a zone, once on the map
+        {{}, EXCHANGE_WAR_ZONE, 21, "Incorrect map selection received = 21"},
         {{3, 1, 0, 0, 0, 0, 0}, EXCHANGE_IDLE, 7, "invalid byte received = 7"},
+        {{3, 1, 0, 0, 0, 0, 0}, EXCHANGE_IDLE, 20, "invalid byte received = 20"},  // no Back to follow here
+        {{3, 1, 0, 0, 0, 0, 0}, EXCHANGE_IDLE, 13, "invalid byte received = 13"},
         {{3, 7, 0, 0, 0, 0, 0}, -1, 0, "Incorrect menu data received = 3"},
         {{3, 1, 1, 4, 0, 0, 0}, -1, 0, "Incorrect menu data received = 3"},
         {{2, 1, 1, 0, 0, 0, 0}, -1, 0, "Incorrect menu data received = 2"},

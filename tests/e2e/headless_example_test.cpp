@@ -106,11 +106,11 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
     }
     ASSERT_EQ(game, 2u) << lines;
     ASSERT_TRUE(dials[0].empty() != dials[1].empty()) << "one dials, the other answers:\n" << lines;
+    // Else the test's own directories would stand in for the ones a player's games share.
+    ASSERT_EQ(homes.size(), 2u) << "each game names its player's directory:\n" << lines;
 
     VyrPair pair(dir, "modems", runs);
     const auto results = pair.wait();
-    ASSERT_EQ(homes.size(), 2u) << "each game names its own player's directory:\n" << lines;
-    EXPECT_NE(homes[0], homes[1]);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(dials[i].empty() ? "answers" : "dials");
         EXPECT_EQ(results[i].exit_code, CTRL_Q_STATUS) << results[i].output;

@@ -85,12 +85,14 @@ uninstall:
 		if [ -d "$(DESTDIR)$$d" ]; then rmdir "$(DESTDIR)$$d" 2>/dev/null || true; fi; done
 	rm $(BUILD)/install_manifest.txt
 
-# A progress line at a terminal, a line a test elsewhere; a failed test's output whole. The verdict
-# comes again last, where the time summary of the labels would scroll it away.
+# A line as each test starts and ends, a failed test's output whole, all kept in the log too (CTest
+# draws no progress line while it writes one). The verdict comes again last, where the time summary
+# of the labels and the lists of tests skipped or failed would scroll it away; at a terminal CTest
+# colours it, in the log as well.
 test: build
-	@status=0; ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS) \
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
 		--output-log $(BUILD)/Testing/ctest.log || status=$$?; \
-	grep -E '^[0-9]+% tests passed' $(BUILD)/Testing/ctest.log; exit $$status
+	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/Testing/ctest.log | grep -E '^[0-9]+% tests passed'; exit $$status
 
 # AddressSanitizer and UndefinedBehaviorSanitizer on the whole suite, then ThreadSanitizer on the
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set

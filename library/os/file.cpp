@@ -101,10 +101,9 @@ fs::path player_directory_path() {
 void say_old_data_set(const fs::path& home) {
     static bool said = false;
     if (std::exchange(said, true)) return;
-    std::fprintf(stderr,
-                 "vyr: the player's directory %s holds an old data set (%s): its files are read in place of the "
-                 "game's data; keep prefs.cfg, log/, missdata/ and shot*.raw there and remove the rest\n",
-                 home.c_str(), data_sentinel.c_str());
+    show_notice("The player's directory %s holds an old data set (%s): its files are read in place of the game's "
+                "data. Keep prefs.cfg, log/, shot*.raw and missdata/*.dta there and remove the rest.",
+                home.c_str(), data_sentinel.c_str());
 }
 
 // `name` opened for binary reading in the working directory, else in the read-only data directory.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "capture.h"
+#include "readme.h"
 #include "run_vyr.h"
 #include "script_lines.h"
 #include "tests/support/paths.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> tree(const fs::path& root) {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        found[fs::relative(entry.path(), root).string()] = entry.is_directory() ? "/" : read_bytes(entry.path());
+        found[entry.path().lexically_relative(root).string()] = entry.is_directory() ? "/" : read_bytes(entry.path());
     return found;
 }
 
@@ -210,6 +211,42 @@ TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
         }
     }
     EXPECT_TRUE(fs::exists(build / "install_manifest.txt"));
+}
+
+// A player's directory where an older install put the whole data set (its files as links here),
+// among the player's own files: the README's clearing keeps those and the missions' .dta files, and
+// takes the rest, language folders and all.
+TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndTheMissionsDtaFilesAlone) {
+    ScratchDirectory dir;
+    const fs::path player = dir.path() / ".local/share/vyr";
+    for (const auto& entry : fs::recursive_directory_iterator(GENERATED_DATA)) {
+        const fs::path copy = player / fs::relative(entry.path(), GENERATED_DATA);
+        entry.is_directory() ? void(fs::create_directories(copy)) : fs::create_symlink(entry.path(), copy);
+    }
+    const std::map<std::string, std::string> own = {{"prefs.cfg", "Quick Start Game Runs=3\r\n"},
+                                                    {"log/pilot1.log", std::string("MAVERICK\0\x03\x01", 11)},
+                                                    {"shot0000.raw", std::string(300, '\x7f')},
+                                                    {"missdata/isralc01.dta", "a mission saved on the map\r\n"}};
+    for (const auto& [name, bytes] : own) {
+        fs::remove(player / name);  // a link into the generated data, which must not be written through
+        write_bytes(player / name, bytes);
+    }
+    std::map<std::string, std::string> kept = tree(player);
+    std::erase_if(kept, [&](const auto& entry) {
+        const fs::path path = entry.first;
+        return !own.count(path.string()) && path != "log" && path != "missdata" &&
+               !(path.parent_path() == "missdata" && path.extension() == ".dta");
+    });
+    ASSERT_GT(kept.size(), 70u);
+
+    const std::string clearing = readme_block("holds an old data set");
+    ASSERT_NE(clearing.find("rm -r"), std::string::npos) << "no clearing found:\n" << clearing;
+    write_bytes(dir / "clear.sh", clearing);
+    const size_t stock = entries(GENERATED_DATA / "missdata").size();
+    RunResult run = run_shell(dir, "HOME='" + dir.path().string() + "' sh clear.sh");
+    ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << clearing;
+    EXPECT_EQ(tree(player), kept) << clearing;
+    EXPECT_EQ(entries(GENERATED_DATA / "missdata").size(), stock) << "the links were taken, not what they name";
 }
 
 }  // namespace

@@ -191,26 +191,38 @@ TEST(PlayersDirectory, ReadOnlyOrFullTheMapsSaveIsSaidOnceAndThePlanStaysUnsaved
     }
 }
 
-class PlayersDirectoryWindow : public SdlWindowTest {};
+class PlayersDirectoryWindow : public SdlWindowTest {
+protected:
+    // The game started says `said` once, in a box of its own; the box closed, it goes on to its
+    // menu, and the window closed, it ends in order.
+    void says_once_in_a_box_and_goes_on(const std::string& said) {
+        auto vyr = start_vyr(display->name());
+        Window box = 0;
+        ASSERT_TRUE(wait_for([&] { return (box = display->find_window("Vyr")) != 0; })) << output();
+        display->press_close_button(box);
+        const Window window = wait_for_menu();
+        ASSERT_NE(window, 0u) << output();
+        EXPECT_EQ(display->find_window("Vyr"), 0u) << "no second box";
+        display->press_close_button(window);
+        EXPECT_EQ(vyr->wait_for_exit(), 0) << output();
+        EXPECT_EQ(count_of(output(), said), 1u) << output();
+    }
+};
 
-// In the window a read-only directory is a box of its own, shown once; closed, the game goes on to
-// its menu.
 TEST_F(PlayersDirectoryWindow, AReadOnlyOneIsSaidOnceInABoxAndTheGameGoesOn) {
     const fs::path home = dir.path() / "home";
     OwnMount own(home);
     if (!own.mounted()) GTEST_SKIP() << "cannot mount a file system here";
     write_bytes(home / "prefs.cfg", "Quick Start Game Runs=1\r\n");
     ASSERT_TRUE(own.make_read_only());
-    auto vyr = start_vyr(display->name());
-    Window box = 0;
-    ASSERT_TRUE(wait_for([&] { return (box = display->find_window("Vyr")) != 0; })) << output();
-    display->press_close_button(box);
-    const Window window = wait_for_menu();
-    ASSERT_NE(window, 0u) << output();
-    EXPECT_EQ(display->find_window("Vyr"), 0u) << "no second box";
-    display->press_close_button(window);
-    EXPECT_EQ(vyr->wait_for_exit(), 0) << output();
-    EXPECT_EQ(count_of(output(), "Cannot use the player's directory " + home.string()), 1u) << output();
+    says_once_in_a_box_and_goes_on("Cannot use the player's directory " + home.string());
+}
+
+// A data set an older install put there is read ahead of the game's; a game started from the
+// desktop has no terminal to say it on.
+TEST_F(PlayersDirectoryWindow, AnOldDataSetInItIsSaidOnceInABoxAndTheGameGoesOn) {
+    write_bytes(dir / "home/vyr.rop", "");
+    says_once_in_a_box_and_goes_on("holds an old data set (vyr.rop)");
 }
 
 TEST(PlayersDirectory, BadDataDirectoryOrBankEndsOrIsMadeAgain) {

@@ -435,8 +435,9 @@ void create_two_player_screen() {
     const char* const bar[6][2] = {{"Small Help Button", "help"}, {"Small Prefs Button", "prefs"},
                                    {"Small Log Button", "logs"},  {"Small Recog Button", "recog"},
                                    {"Small Back Button", "back"}, {"Small Quit Button", "quit"}};
+    // Back, as the Game Screen's, frees a partner that went on first and waits for this machine's lead.
     const UiNotify actions[6] = {show_help_screen, show_preferences_screen, show_log_screen,
-                                 show_recognition_screen, go_back_screen, show_exit_screen};
+                                 show_recognition_screen, leave_game_screen, show_exit_screen};
     const int xs[6] = {0, 106, 212, 320, 425, 526};
     for (int i = 0; i < 6; ++i) {
         char picture[40];

@@ -132,7 +132,16 @@ void show_mission_list(void (*set_filter)(), int zone) {
     clear_mission_filter();
     set_mission_filter_zone(zone);
     set_filter();
+    // Pushed again while on show (the other machine's next zone), the screen is not shown anew:
+    // its list is built here as showing it builds it.
+    const bool on_show = screen_depth > 0 && screen_stack[screen_depth - 1] == missions_select_screen;
     push_screen(missions_select_screen);
+    if (on_show) {
+        Event shown = {EV_DISPLAY, 1, 0, 0, 0};
+        missions_screen_shown(missions_select_screen, shown);
+    }
+    // The zone's loading put up the wait pointer, which only a move of the pointer would take down.
+    set_pointer_shape(pointer_arrow);
 }
 
 }  // namespace

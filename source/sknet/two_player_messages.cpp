@@ -57,7 +57,7 @@ bool set_up_by_other_machine(const NetMessage& message) {
 
 // The game agreed with the partner is over on this machine: the screens are this player's again
 // and the rules a single player's, so that no later choice is passed on and no take-off waits for
-// the other machine. A new game starts from the choice of a channel, on both machines.
+// the other machine. A new game starts from the choice of a channel, on both machines, and each says so.
 void end_network_set_up() {
     partnered = false;
     other_position = -1;
@@ -67,6 +67,7 @@ void end_network_set_up() {
     set_game_rules();
     return_screens_to_local_control();
     show_start_game_button();
+    add_modem_message("Data link lost - Select network channel");
 }
 
 // Menu item 20 outside a flight: player 2 follows back to the two-player screen, its screens its
@@ -77,7 +78,6 @@ void end_network_set_up() {
 void receive_set_up_back() {
     close_linked_screens();
     end_network_set_up();
-    add_modem_message("Data link lost - Select network channel");
 }
 
 void send_to_others(const NetMessage& message) {
@@ -174,17 +174,21 @@ void refuse_same_position() {
 // As when a cable's carrier is lost.
 void receive_set_up_quit(const NetMessage& message) {
     if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
-    end_network_set_up();
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);
-    add_modem_message("Data link lost - Select network channel");
+    end_network_set_up();
 }
 
-// Player 1 goes back from the Game Screen before a war zone is chosen: player 2, whose screens
-// player 1 drove, follows it back to the two-player screen.
+// Player 1 goes back from the Game Screen before a war zone is chosen, or from the two-player
+// screen once player 2 has gone on to its own: player 2, whose screens player 1 drives, follows it
+// back to the two-player screen, and both are told alike.
 void leave_network_set_up(const Event& event) {
-    if (net_game().connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !net_game().network_active || !partnered) return;
+    const bool other_waits = other_took_off && (net_game().game_mode == GAME_TWO_PLAYER_MISSION ||
+                                                net_game().game_mode == GAME_PILOT_GUNNER);
+    if (net_game().connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !net_game().network_active ||
+        !(partnered || other_waits))
+        return;
     send_menu_item(MENU_LEAVE_SET_UP, event);
     end_network_set_up();
 }

@@ -169,8 +169,12 @@ void modem_type_plus(UiObject*, Event&) {
     show_two_player_choices();
 }
 
+// Every return to the screen, from a flight's debrief or a set-up left before a flight, finds
+// "Start Game" live: only a press that goes on hides it.
 void on_two_player_screen_event(UiObject*, Event& event) {
-    if (event.type == EV_DISPLAY && event.value) show_link_end_reason();
+    if (event.type != EV_DISPLAY || !event.value) return;
+    show_start_game_button();
+    show_link_end_reason();
 }
 
 // Over the network both machines must be in the channel, each node under its player's name.
@@ -203,6 +207,8 @@ void start_network_game(Event& event, bool from_other) {
     add_modem_message("Taking off");
     send_menu_choice(MENU_START_GAME, event);
     check_network_take_off();
+    // A press the take-off check refused is pressed again once its cause is put right.
+    if (!network_take_off_started && !took_own_start_game()) show(start_game, 1);
 }
 
 // "Start Game" from either machine.
@@ -430,8 +436,9 @@ void create_two_player_screen() {
     const char* const bar[6][2] = {{"Small Help Button", "help"}, {"Small Prefs Button", "prefs"},
                                    {"Small Log Button", "logs"},  {"Small Recog Button", "recog"},
                                    {"Small Back Button", "back"}, {"Small Quit Button", "quit"}};
+    // Back, as the Game Screen's, frees a partner that went on first and waits for this machine's lead.
     const UiNotify actions[6] = {show_help_screen, show_preferences_screen, show_log_screen,
-                                 show_recognition_screen, go_back_screen, show_exit_screen};
+                                 show_recognition_screen, leave_game_screen, show_exit_screen};
     const int xs[6] = {0, 106, 212, 320, 425, 526};
     for (int i = 0; i < 6; ++i) {
         char picture[40];
@@ -451,7 +458,6 @@ void start_two_player_screen(UiObject*, Event&) {
     // The lobby leaves its own game type (4, 5 or 7) behind: the screen offers only 1 and 2.
     if (two_player_game_type != 1 && two_player_game_type != 2) two_player_game_type = 1;
     push_screen(two_player_screen);
-    show_start_game_button();
     reset_player_table();
 }
 

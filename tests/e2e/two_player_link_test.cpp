@@ -215,5 +215,50 @@ TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies
                              400, 272, 640, 304));
 }
 
+// Single Missions, BRAVO on "Player 2", "Start Game" on both. Twice: ALPHA chooses Israel and its
+// first mission, loads it and takes off once BRAVO's map is up, and ends the flight, which ends
+// BRAVO's; ALPHA's "Exit" from the debrief takes both back to the two-player screen (back<n>.ppm).
+// For the second game BRAVO presses "Start Game" first and ALPHA after.
+std::string two_games_over_cable(int run) {
+    std::string script = "60 click 500 215\n200 click 500 360\n";
+    if (run == 1) script += "260 click 590 107\n";
+    script += std::string("280 click 610 75\n300 touch ../on-screen-") + RUN_NAMES[run] + "\n300 wait ../on-screen-" +
+              RUN_NAMES[1 - run] + "\n350 click 580 410\n";
+    auto game = [&](int t, const std::string& n) {
+        if (run == 1)
+            return std::to_string(t) + " wait ../loaded-" + n + "\n" + std::to_string(t + 800) + " touch ../bravo-map-" + n +
+                   "\n" + std::to_string(t + 810) + " wait ../take-off-" + n + "\n" + std::to_string(t + 2010) +
+                   " capture flying" + n + ".ppm\n" + std::to_string(t + 2020) + " wait ../exit-" + n + "\n" +
+                   std::to_string(t + 2820) + " capture back" + n + ".ppm\n";
+        return std::to_string(t) + " click 500 70\n" + std::to_string(t + 500) + " click 100 85\n" + std::to_string(t + 900) +
+               " click 580 410\n" + std::to_string(t + 902) + " touch ../loaded-" + n + "\n" + std::to_string(t + 904) +
+               " wait ../bravo-map-" + n + "\n" + std::to_string(t + 1700) + " click 600 29\n" + std::to_string(t + 1702) +
+               " touch ../take-off-" + n + "\n" + std::to_string(t + 2900) + " capture flying" + n + ".ppm\n" +
+               quit_flight(t + 3500) + std::to_string(t + 6200) + " click 610 470\n" + std::to_string(t + 6202) + " touch ../exit-" +
+               n + "\n" + std::to_string(t + 7000) + " capture back" + n + ".ppm\n";
+    };
+    if (run == 1)
+        return script + game(400, "1") + "3300 wait ../alpha-back\n3400 click 580 410\n3410 touch ../bravo-started-2\n" +
+               game(3420, "2") + "6300 wait ../ended\n" + quit_at(6400);
+    return script + game(1000, "1") + "8002 touch ../alpha-back\n8010 wait ../bravo-started-2\n8300 click 580 410\n" +
+           game(8750, "2") + "15760 touch ../ended\n" + quit_at(15800);
+}
+
+TEST(TwoPlayerLink, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsFlownAgain) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    VyrPair pair(dir, "two-games", cable_runs(ends, {two_games_over_cable(0), two_games_over_cable(1)}));
+    const auto results = pair.wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
+        for (const char* name : {"flying1.ppm", "flying2.ppm"})
+            EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / name))) << RUN_NAMES[i] << " " << name;
+        for (const char* name : {"back1.ppm", "back2.ppm"})
+            EXPECT_FALSE(shows_flight(read_capture(pair.home(i) / name))) << RUN_NAMES[i] << " " << name;
+    }
+}
+
 }  // namespace
 }  // namespace vyr::e2e

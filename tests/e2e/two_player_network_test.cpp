@@ -503,5 +503,152 @@ TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAnd
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
 }
 
+constexpr const char* LINK_LOST = "Data link lost - Select network channel";
+
+// Whether the last line of the two-player screen's message area shows the text.
+bool last_message_shows(const Capture& c, const std::string& text) {
+    return shows_text_at(c, glyph_pixels(text), 12, 203 + 11 * (modem_message_lines(c) - 1));
+}
+
+// From ALPHA's take-off (ALPHA's click, BRAVO's wait for its mark) at `t`: both fly
+// (flying<game>.ppm), end their flights, leave the debrief and are back on the two-player screen
+// (back<game>.ppm). The tick after.
+int fly_and_come_back(Script& script, int run, int t, int game) {
+    const std::string n = std::to_string(game), own = run ? "b" : "a", other = run ? "a" : "b";
+    add_lines(script, t + 1100, {"capture flying" + n + ".ppm", "touch ../flying-" + n + own, "wait ../flying-" + n + other});
+    end_flight(script, t + 1200);
+    add_lines(script, t + 2200, {"touch ../debriefed-" + n + own, "wait ../debriefed-" + n + other});
+    add_lines(script, t + 3200, {"click 610 470"});  // the debrief's "Exit"
+    add_lines(script, t + 4000, {"capture back" + n + ".ppm", "touch ../back-" + n + own, "wait ../back-" + n + other});
+    return t + 4200;
+}
+
+// A game from the two-player screen's "Start Game": ALPHA presses, and BRAVO once ALPHA has;
+// ALPHA chooses the zone plate at `zone_y` and its first mission, loads it and takes off once
+// BRAVO's map is up; both fly and come back. Marks carry the game's number.
+int add_mission_game(Script& script, int run, int t, int game, int zone_y) {
+    const std::string n = std::to_string(game);
+    if (run == 1) {
+        add_lines(script, t, {"wait ../alpha-started-" + n});
+        add_lines(script, t + 100, {"click 580 410"});
+        add_lines(script, t + 200, {"touch ../bravo-started-" + n, "wait ../loaded-" + n});
+        add_lines(script, t + 1000, {"touch ../bravo-map-" + n, "wait ../take-off-" + n});
+        return fly_and_come_back(script, run, t + 1000, game);
+    }
+    add_lines(script, t, {"click 580 410", "touch ../alpha-started-" + n, "wait ../bravo-started-" + n});
+    add_lines(script, t + 100, {"click 500 " + std::to_string(zone_y)});
+    add_lines(script, t + 500, {"click 100 " + std::to_string(FIRST_LINE_Y)});
+    add_lines(script, t + 600, {"click 580 410", "touch ../loaded-" + n, "wait ../bravo-map-" + n});
+    add_lines(script, t + 1400, {"click 600 29", "touch ../take-off-" + n});
+    return fly_and_come_back(script, run, t + 1400, game);
+}
+
+// ALPHA chooses Israel, goes back from its list and chooses Korea, whose list BRAVO shows then
+// (list.ppm); they fly Korea's first mission and come back. Both press "Start Game" again, and
+// ALPHA chooses Korea and its first mission once more: both fly again.
+std::string second_game_script(int run) {
+    Script script = into_mission_channel(run);
+    int t = 0;
+    if (run == 0) {
+        add_lines(script, 600, {"click 580 410", "touch ../alpha-started-1", "wait ../bravo-started-1"});
+        add_lines(script, 700, {"click 500 " + std::to_string(ZONE_ISRAEL_Y), "touch ../israel", "wait ../bravo-israel"});
+        add_lines(script, 800, {"click 480 460"});  // Back from Israel's list
+        add_lines(script, 1000, {"click 500 " + std::to_string(ZONE_KOREA_Y), "touch ../korea", "wait ../bravo-korea"});
+        add_lines(script, 1100, {"capture list.ppm", "click 100 " + std::to_string(FIRST_LINE_Y)});
+        add_lines(script, 1200, {"click 580 410", "touch ../loaded-1", "wait ../bravo-map-1"});
+        add_lines(script, 2000, {"click 600 29", "touch ../take-off-1"});
+        t = fly_and_come_back(script, run, 2000, 1);
+    } else {
+        add_lines(script, 600, {"wait ../alpha-started-1"});
+        add_lines(script, 700, {"click 580 410"});
+        add_lines(script, 800, {"touch ../bravo-started-1", "wait ../israel"});
+        // Israel's list is up before Korea comes.
+        add_lines(script, 1200, {"touch ../bravo-israel", "wait ../korea"});
+        add_lines(script, 1600, {"capture list.ppm", "touch ../bravo-korea", "wait ../loaded-1"});
+        add_lines(script, 2400, {"touch ../bravo-map-1", "wait ../take-off-1"});
+        t = fly_and_come_back(script, run, 2400, 1);
+    }
+    const int end = add_mission_game(script, run, t, 2, ZONE_KOREA_Y);
+    return text_of(script) + quit_at(end);
+}
+
+TEST_F(TwoPlayerNetwork, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsFlownAgain) {
+    ASSERT_TRUE(play("second-game", second_game_script));
+
+    // Korea's list on both, the title and the lines under it alike.
+    const Capture list = capture(0, "list.ppm");
+    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 22, 320, 370)) << "BRAVO's list is ALPHA's";
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_TRUE(shows_flight(capture(run, "flying1.ppm"))) << NAMES[run];
+        EXPECT_FALSE(shows_flight(capture(run, "back1.ppm"))) << NAMES[run];
+        EXPECT_TRUE(shows_flight(capture(run, "flying2.ppm"))) << NAMES[run] << ": the second game";
+    }
+}
+
+// ALPHA, alone in the channel, chooses Single Missions and presses "Start Game": refused
+// (refused.ppm). Once BRAVO is in, ALPHA presses again and is on its Game Screen (game1.ppm), BRAVO
+// follows, and ALPHA goes back from the Game Screen (told.ppm). Both choose the channel anew;
+// BRAVO presses first and ALPHA goes back from the two-player screen: BRAVO is freed (freed.ppm).
+// ALPHA comes back, both choose the channel and press "Start Game": both on the Game Screen
+// (game2.ppm).
+std::string leaving_script(int run) {
+    Script script = {{60, "click 500 215"}, {200, "click 500 360"}};
+    if (run == 0) {
+        add_lines(script, 300, {"click 160 143"});
+        add_lines(script, 400, {"click 610 75"});
+        add_lines(script, 500, {"click 580 410"});
+        add_lines(script, 600, {"capture refused.ppm", "touch ../alpha-refused", "wait ../bravo-in"});
+        add_lines(script, 800, {"click 580 410", "touch ../alpha-started", "wait ../bravo-started"});
+        add_lines(script, 900, {"capture game1.ppm", "click 480 460"});  // Back from the Game Screen
+        add_lines(script, 1300, {"capture told.ppm", "touch ../alpha-back", "wait ../bravo-back"});
+        add_lines(script, 1400, {"click 160 143", "touch ../alpha-in-2", "wait ../bravo-started-2"});
+        add_lines(script, 1700, {"click 480 460", "touch ../alpha-left", "wait ../bravo-freed"});  // Back to the Combat screen
+        add_lines(script, 1800, {"click 500 360"});
+        add_lines(script, 2000, {"click 160 143", "touch ../alpha-in-3", "wait ../bravo-in-3"});
+        add_lines(script, 2300, {"click 580 410", "touch ../alpha-started-3", "wait ../bravo-started-3"});
+        add_lines(script, 2800, {"capture game2.ppm"});
+        return text_of(script) + quit_at(2900);
+    }
+    add_lines(script, 300, {"wait ../alpha-refused"});
+    add_lines(script, 310, {"click 160 143"});
+    add_lines(script, 500, {"touch ../bravo-in", "wait ../alpha-started"});
+    add_lines(script, 600, {"click 580 410"});
+    add_lines(script, 700, {"capture remote1.ppm", "touch ../bravo-started", "wait ../alpha-back"});
+    add_lines(script, 800, {"touch ../bravo-back", "wait ../alpha-in-2"});
+    add_lines(script, 900, {"click 160 143"});
+    add_lines(script, 1200, {"click 580 410"});
+    add_lines(script, 1400, {"capture remote2.ppm", "touch ../bravo-started-2", "wait ../alpha-left"});
+    add_lines(script, 1700, {"capture freed.ppm", "touch ../bravo-freed", "wait ../alpha-in-3"});
+    add_lines(script, 1800, {"click 160 143", "touch ../bravo-in-3", "wait ../alpha-started-3"});
+    add_lines(script, 2000, {"click 580 410", "touch ../bravo-started-3"});
+    add_lines(script, 2500, {"capture game2.ppm"});
+    return text_of(script) + quit_at(2600);
+}
+
+TEST_F(TwoPlayerNetwork, ARefusedStartGameStaysLiveAndALeaderThatLeavesTellsAndFreesTheFollower) {
+    ASSERT_TRUE(play("leaving", leaving_script));
+
+    const Capture refused = capture(0, "refused.ppm");
+    EXPECT_GE(message_line_showing(refused, "You must have one other player"), 0);
+    // Pressed again, "Start Game" took ALPHA on: its Game Screen is the one BRAVO follows on.
+    const Capture game = capture(0, "game1.ppm");
+    EXPECT_FALSE(same_pixels(refused, game, 0, 0, 320, 200)) << "ALPHA left the two-player screen";
+    EXPECT_TRUE(same_pixels(game, capture(1, "remote1.ppm"), 0, 22, 400, 440)) << "the Game Screen";
+    // ALPHA is told, on its last line, what BRAVO is told: neither is still in the channel.
+    const Capture told = capture(0, "told.ppm");
+    EXPECT_TRUE(last_message_shows(told, LINK_LOST));
+    // BRAVO had gone on first and waited for ALPHA's lead; ALPHA's Back from the two-player screen
+    // brought it back there, told why.
+    const Capture freed = capture(1, "freed.ppm");
+    EXPECT_TRUE(same_pixels(game, capture(1, "remote2.ppm"), 0, 22, 400, 440)) << "BRAVO on the Game Screen";
+    EXPECT_TRUE(same_pixels(told, freed, 0, 0, 320, 200)) << "BRAVO on the two-player screen";
+    EXPECT_TRUE(last_message_shows(freed, LINK_LOST));
+    // And both start again.
+    const Capture again[2] = {capture(0, "game2.ppm"), capture(1, "game2.ppm")};
+    EXPECT_TRUE(same_pixels(again[0], game, 0, 22, 400, 440)) << "ALPHA's Game Screen";
+    EXPECT_TRUE(same_pixels(again[0], again[1], 0, 22, 400, 440)) << "BRAVO's Game Screen";
+    EXPECT_FALSE(same_pixels(again[0], again[1], 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -499,40 +499,59 @@ TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
     EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
 }
 
-// This machine, on an agreed two-player mission's Game Screen, goes back: as player 1 over the
-// network it tells its partner with menu item 20 and the game ends here too; as player 2, over a
-// cable, or with no partner it tells no one and keeps its game.
-TEST_F(NetLobbyTest, PlayerOnesBackFromTheGameScreenTellsThePartnerAndEndsTheGameHere) {
+// This machine goes back, from an agreed two-player mission's Game Screen or from the two-player
+// screen once BRAVO took off into a mission and waits for its lead: as player 1 over the network
+// it tells BRAVO with menu item 20, the game ends here too and it reads what BRAVO reads; as player
+// 2, over a cable, with no partner and none waiting, or from a combat BRAVO flies, it tells no one
+// and keeps its game.
+TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGameHere) {
     meet_bravo();
-    two_player_game_type = GAME_TWO_PLAYER_MISSION;
     struct Case {
         int32_t connect_type;
         int position;  // 0 player 1, 1 player 2
-        bool paired;
+        int32_t game_type;
+        bool paired;  // both took off
+        bool bravo_took_off;  // BRAVO's "Start Game" came, as player 2
         bool leaves;
     };
-    const Case cases[] = {{CONNECT_NETWORK, 1, true, false},
-                          {CONNECT_DIRECT, 0, true, false},
-                          {CONNECT_NETWORK, 0, false, false},
-                          {CONNECT_NETWORK, 0, true, true}};
+    const Case cases[] = {{CONNECT_NETWORK, 1, GAME_TWO_PLAYER_MISSION, true, false, false},
+                          {CONNECT_DIRECT, 0, GAME_TWO_PLAYER_MISSION, true, false, false},
+                          {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, false, false, false},
+                          {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, true, false, true},
+                          {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, false, true, true},
+                          {CONNECT_NETWORK, 0, GAME_COMBAT, false, true, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connect_type << c.position << c.game_type << c.paired << c.bravo_took_off);
         net_game().network_active = 1;
         linked_game = c.connect_type != CONNECT_NETWORK;
         two_player_connect_type = c.connect_type;
+        two_player_game_type = c.game_type;
         two_player_choices.position = c.position;
         set_game_rules();
         if (c.paired) pair_with_other_machine();
+        if (c.bravo_took_off) {
+            NetMessage settings = {};
+            settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
+            settings.sender = -1;
+            const int32_t bravos[5] = {c.game_type, 1, 0, 0, 0};
+            std::copy(std::begin(bravos), std::end(bravos), settings.settings);
+            peer_sends(settings);
+            settle();
+            ASSERT_EQ(two_player_choices.position, 0);
+        }
+        clear_modem_messages();
         leave_network_set_up(Event{EV_SELECT, 0, 0, 0, 0});
         settle();
         const std::vector<NetMessage> heard = peer_heard();
-        ASSERT_EQ(heard.size(), c.leaves ? 1u : 0u) << c.connect_type << c.position << c.paired;
+        ASSERT_EQ(heard.size(), c.leaves ? 1u : 0u);
         if (c.leaves) {
             EXPECT_EQ(heard[0].code, NET_MSG_MENU_ITEM);
             EXPECT_EQ(heard[0].item, 20);
             EXPECT_STREQ(heard[0].name, "ALPHA");
         }
         EXPECT_EQ(net_game().network_active, c.leaves ? 0 : 1);
-        EXPECT_EQ(net_game().game_mode, c.leaves ? GAME_SINGLE : GAME_TWO_PLAYER_MISSION);
+        EXPECT_EQ(net_game().game_mode, c.leaves ? GAME_SINGLE : c.game_type);
+        EXPECT_STREQ(modem_message_line(0), c.leaves ? "Data link lost - Select network channel" : "");
         forget_other_machine();
     }
 }

@@ -46,6 +46,11 @@ void send_menu_choice_serial(int item, const Event& event) {
     if (item == MENU_TAKE_OFF) wait_for_exchange([] { return !exchange_at_link_test(); });
 }
 
+void forget_menu_choices() {
+    last_item = 0;
+    last_line = -1;
+}
+
 int send_menu_choice(int item, const Event& event) {
     if (item == MENU_MISSION_NEXT && get_log_status(current_pilot_log) != 2) {
         push_screen(log_screen);

@@ -9,6 +9,9 @@ namespace vyr {
 // briefing; for the mission list's item 18 the line chosen is the event's x) to the other
 // machine; 0 only when this machine's modem link was found lost.
 int send_menu_choice(int item, const Event& event);
+// A new game over the cable or modems: the next choices are news to the other machine, even one
+// that repeats the last game's.
+void forget_menu_choices();
 // Player 1 of a serial link: hands the choice's byte to the set-up exchange and waits, yielding,
 // until it is sent or the link is down; take-off also waits for the exchange's end.
 void send_menu_choice_serial(int item, const Event& event);

@@ -225,6 +225,7 @@ void start_game_pressed(Event& event, bool from_other) {
     } else {
         start_link_test();
     }
+    forget_menu_choices();
     show(start_game, 0);
     linked_game = 1;
     set_game_rules();

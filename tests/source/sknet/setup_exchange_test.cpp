@@ -496,6 +496,25 @@ TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRuns
     }
 }
 
+// Player 1 chose Israel, went back, and player 2 pressed "Start Game": Israel chosen again in the
+// new game is sent, not dropped as a repeat of the last game's choice. (A choice that goes to the
+// cable meets the failed carrier test; one dropped as a repeat never reaches it.)
+TEST_F(SetUpExchange, AChoiceOfTheLastGameIsSentAgainAfterTheOtherMachinesStartGame) {
+    serial_port.mode = SERIAL_MODEM;
+    two_player_connect_type = CONNECT_MODEM;
+    net_game().connection_mode = CONNECTION_MODEM;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    modem_state = MODEM_IDLE;
+    Event select = {EV_SELECT, 0, 0, 0, 0};
+    pair_->ends[0]->set_data_set_ready(false);
+    EXPECT_EQ(send_menu_choice(13, select), 0);
+    EXPECT_EQ(send_menu_choice(13, select), 1) << "a second press of the same zone is not sent";
+    start_game_from_other_machine();
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    modem_state = MODEM_IDLE;
+    EXPECT_EQ(send_menu_choice(13, select), 0);
+}
+
 TEST_F(SetUpExchange, AChoiceIsRefusedOnlyWhenItsOwnCarrierTestFails) {
     serial_port.mode = SERIAL_MODEM;
     two_player_connect_type = CONNECT_MODEM;

@@ -112,8 +112,11 @@ std::string network_script(int run) {
     return text_of(script);
 }
 
-// The first block of 16 UDP ports of 127.0.0.1 no one holds: a channel's sockets.
-int free_channel_ports() { return free_udp_ports(48000 + 16 * (getpid() % 64), 16); }
+// The first 32 UDP ports of 127.0.0.1 in a row that no one holds, claimed: the games are given the
+// first as channel 0's, and the two-player screen joins channel 1, the next 16. Claiming only
+// channel 0's let a test beside this one claim channel 1's ports and play on them, and each pair
+// then found more than one other player.
+int free_channel_ports() { return free_udp_ports(48000 + 32 * (getpid() % 64), 32); }
 
 const char* const NAMES[2] = {"ALPHA", "BRAVO"};
 

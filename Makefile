@@ -109,7 +109,7 @@ generated-data: configure
 test-address: generated-data
 	cmake -S . -B $(SAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=address,undefined
 	ninja -C $(SAN_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 SHARDS=4 JOBS=$(JOBS) tests/run-binaries $(SAN_BUILD)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) tests/run-binaries $(SAN_BUILD)
 
 test-thread: generated-data
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=thread

@@ -42,6 +42,8 @@ protected:
                               [] { pressed.push_back("take-off"); }, [] { pressed.push_back("start"); },
                               [] { pressed.push_back("map exit"); }, [] { pressed.push_back("close"); }});
         clear_modem_messages();
+        // Each test is a new run of the game: no choice of an earlier one was sent.
+        forget_menu_choices();
         two_player_choices = TwoPlayerChoices{};
         two_player_choices.com_port = 0;
         two_player_connect_type = CONNECT_DIRECT;

@@ -24,6 +24,8 @@ void reset_link() { modem_state = MODEM_IDLE; }
 void show_start_game_button() {}
 void show_two_player_choices() {}
 void check_network_take_off() {}
+// Only a "Start Game" press waits on the link after a Back, and the target presses nothing.
+void yield_on_link() {}
 
 }  // namespace vyr
 

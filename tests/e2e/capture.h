@@ -15,7 +15,10 @@ namespace vyr::e2e {
 struct Capture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
+    // Outside the picture (a capture never written has no pixels) no colour: the test that read
+    // it has failed already, and goes on to say what else it saw.
     std::array<int, 3> at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
         size_t i = (size_t(y) * width + x) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }

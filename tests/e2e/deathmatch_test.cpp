@@ -135,7 +135,7 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
             if (wait_until([&] { return sees_other_out(pair.home(survivor)); }))
                 gone_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
         }
-        const auto results = pair.wait(std::chrono::seconds(300));
+        const auto results = pair.wait();
         ASSERT_TRUE(flown) << results[0].output << results[1].output;
         const PairedResult& left = results[survivor];
         EXPECT_EQ(left.exit_code, CTRL_Q_STATUS) << left.output;

@@ -101,10 +101,11 @@ TEST(QuickStart, FromTheMainScreenIntoAFlightOverTheChosenTheatreAndBack) {
 
 // Share of the pixels two pictures have alike.
 double alike(const Capture& a, const Capture& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 0.0;
     size_t same = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3) same += a.rgb[i] == b.rgb[i] && a.rgb[i + 1] == b.rgb[i + 1] &&
                                                           a.rgb[i + 2] == b.rgb[i + 2];
-    return a.rgb.size() == b.rgb.size() ? double(same) * 3 / double(a.rgb.size()) : 0.0;
+    return double(same) * 3 / double(a.rgb.size());
 }
 bool is_lit(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) > 8; }
 bool is_near_white(const std::array<int, 3>& p) { return std::min({p[0], p[1], p[2]}) > 240; }

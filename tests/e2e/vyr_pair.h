@@ -57,8 +57,9 @@ public:
     VyrRuns& operator=(const VyrRuns&) = delete;
 
     // Waits until all have ended or the limit has passed, ends any still running, and reads what
-    // each left.
-    std::array<PairedResult, N> wait(std::chrono::seconds limit = std::chrono::seconds(300));
+    // each left. The runs end by themselves long before the limit, which only ends a pair that
+    // hangs: a second game's pair under the sanitizers on two busy cores takes minutes.
+    std::array<PairedResult, N> wait(std::chrono::seconds limit = std::chrono::seconds(900));
 
     // The process ids, which are also the ids of their process groups; -1 for a run not started.
     std::array<pid_t, N> ids() const { return ids_; }

@@ -65,7 +65,7 @@ int send_menu_choice(int item, const Event& event) {
     last_item = item;
     if (item == MENU_MISSION_LINE) last_line = mission_line(event);
     // A new game or another zone lists afresh: its first line chosen is news to the other machine.
-    if (item == MENU_START_GAME || (item >= MENU_WAR_ZONE_1 && item < MENU_WAR_ZONE_1 + 4)) last_line = -1;
+    if (item == MENU_START_GAME || is_war_zone(item)) last_line = -1;
     if (net_game().connection_mode == CONNECTION_DIRECT || net_game().connection_mode == CONNECTION_MODEM) {
         // The idle exchange carries a "Start Game" press from either machine.
         if (two_player_position == 1 || item == MENU_START_GAME) send_menu_choice_serial(item, event);

@@ -81,8 +81,6 @@ bool receive_choice(uint8_t& byte) {
     return byte != MENU_NOTHING && byte != MENU_LEAVE_SET_UP;
 }
 
-bool is_war_zone(int byte) { return byte >= MENU_WAR_ZONE_1 && byte <= MENU_WAR_ZONE_1 + 3; }
-
 void follow_war_zone() {
     uint8_t byte = 0;
     if (!receive_choice(byte)) return;

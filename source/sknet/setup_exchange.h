@@ -37,6 +37,7 @@ enum MenuChoice : int32_t {
     MENU_NO_MISSION = 49,
     MENU_FIRST_MISSION = 50,  // + the line of the listed mission
 };
+inline bool is_war_zone(int choice) { return choice >= MENU_WAR_ZONE_1 && choice < MENU_WAR_ZONE_1 + 4; }
 // A war zone lists up to 31 single missions: lines 0..30.
 constexpr int MENU_MISSION_LINES = 31;
 

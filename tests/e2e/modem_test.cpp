@@ -108,16 +108,18 @@ std::string onto_modem(const std::string& on_two_player_screen = "") {
 // How the call's flight ends.
 enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 
-// Once ALPHA dialled: a frame of the flight. The line dropped, or BRAVO quit the flight (Alt+X):
-// the two-player screen after, and Ctrl+Q.
+// Once ALPHA dialled and both fly: a frame of the flight. The line dropped, or BRAVO quit the flight
+// (Alt+X), which ALPHA waits for: the two-player screen after, and once both captured it, Ctrl+Q (a
+// quit before the other's capture would show there as a dropped line).
 std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
-    std::string script = "2000 wait " + dialled.string() + "\n3000 capture flying.ppm\n";
+    std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2990, FLIGHT_FILE) +
+                         "3000 capture flying.ppm\n";
     if (ending == Ending::LINE_DROPPED)
         script += "3100 wait " + dropped.string() + "\n";
-    else if (bravo)
-        script += quit_flight(3100);
-    return script + "3500 capture after.ppm\n" + quit_at(3600);
+    else
+        script += bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
+    return script + "3500 capture after.ppm\n3510 touch after\n" + wait_for_both(3520, "after") + quit_at(3600);
 }
 
 // ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
@@ -166,9 +168,9 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         const auto answering = dir / "answering", dialled = dir / "dialled", dropped = dir / "dropped";
         std::array<PairedRun, 2> runs = {
             PairedRun{alpha_script(ending, answering, dialled, dropped),
-                      {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+                      {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
                       {RETURNING_PLAYER}},
-            PairedRun{bravo_script(ending, answering, dialled, dropped), {modem(bravo_port)}, {RETURNING_PLAYER}}};
+            PairedRun{bravo_script(ending, answering, dialled, dropped), {modem(bravo_port), FRAME_TRACE}, {RETURNING_PLAYER}}};
         VyrPair pair(dir, dropping ? "dropped" : "quits", runs);
         // Once both fly, the line drops, and then both scripts go on.
         std::atomic<bool> done{false};
@@ -248,7 +250,7 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
                               quit_at(6300);
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     std::array<PairedRun, 2> runs = {
-        PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port)},
+        PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
                   {RETURNING_PLAYER}},
         PairedRun{bravo, {modem(bravo_port)}, {RETURNING_PLAYER}}};
     VyrPair pair(dir, "again", runs);

@@ -45,6 +45,18 @@ inline std::string in_time_order(const std::string& script) {
     return sorted;
 }
 
+// Each run of a pair with FRAME_TRACE in its environment writes FLIGHT_FILE in its directory at
+// the first frame of a flight.
+inline const std::string FLIGHT_FILE = "frames.txt";
+inline const std::string FRAME_TRACE = "VYR_FRAME_TRACE=" + FLIGHT_FILE;
+
+// Holds a run of a pair (directories a and b) at `tick` until both have written `file` in their
+// directories: with FLIGHT_FILE, the script's next lines act on both flights however far either run
+// fell behind the other on busy cores, as a fixed tick alone does not.
+inline std::string wait_for_both(int tick, const std::string& file) {
+    return std::to_string(tick) + " wait ../a/" + file + "\n" + std::to_string(tick) + " wait ../b/" + file + "\n";
+}
+
 // The preferences file of a player who has been through a quick start before.
 inline const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 

@@ -39,8 +39,10 @@ std::string chat_keys(int at, const std::string& text) {
     };
     press(0x32);
     for (char c : text) press(scan_codes.at(c));
-    keys += std::to_string(at + 2) + " key 0x2a up\n" + std::to_string(at + 10) + " capture typing.ppm\n";
-    at += 10;
+    // The game draws the last letter a little after the window took its key, later still when the
+    // machine is busy: the capture leaves it half a second.
+    keys += std::to_string(at + 2) + " key 0x2a up\n" + std::to_string(at + 50) + " capture typing.ppm\n";
+    at += 50;
     press(0x1c);
     return keys;
 }
@@ -62,13 +64,13 @@ std::string alt_x(int at) {
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "350 click 580 410\n2000 capture flying.ppm\n";
+    script += "350 click 580 410\n" + wait_for_both(1990, FLIGHT_FILE) + "2000 capture flying.ppm\n";
     if (whole && bravo) {
         script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
         for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";
     }
     if (whole && !bravo)
-        script += chat_keys(2100, CHAT_TEXT) + sync_line(2200, "touch", sync, "chat-sent") +
+        script += chat_keys(2100, CHAT_TEXT) + sync_line(2250, "touch", sync, "chat-sent") +
                   "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
     if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
     return script + "5000 capture after.ppm\n" + quit_at(6000);
@@ -84,8 +86,8 @@ std::vector<std::pair<int, int>> read_frame_trace(const std::filesystem::path& p
 
 // Player 2 steps exactly the ticks player 1 sent, frame by frame, to the same last frame.
 void expect_same_frame_clock(const VyrPair& pair) {
-    const auto alpha_frames = read_frame_trace(pair.home(0) / "frames.txt");
-    EXPECT_EQ(alpha_frames, read_frame_trace(pair.home(1) / "frames.txt"));
+    const auto alpha_frames = read_frame_trace(pair.home(0) / FLIGHT_FILE);
+    EXPECT_EQ(alpha_frames, read_frame_trace(pair.home(1) / FLIGHT_FILE));
     int stepped = 0;
     for (const auto& frame : alpha_frames) stepped += frame.second;
     EXPECT_GT(stepped, 1000) << "the flight's time passed";
@@ -127,7 +129,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
             runs[size_t(i)] = PairedRun{combat_script(i == 1, !c.cut, dir.path()),
-                                        {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt",
+                                        {"VYR_COM2=" + ends[size_t(i)].com2, FRAME_TRACE,
                                          OTHER_AIRCRAFT_TRACE},
                                         {RETURNING_PLAYER}};
         VyrPair pair(dir, c.name, runs);
@@ -204,7 +206,7 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
     std::array<PairedRun, 2> runs;
     for (int i = 0; i < 2; ++i)
         runs[size_t(i)] = PairedRun{mission_script(i == 1, dir.path()),
-                                    {"VYR_COM2=" + ends[size_t(i)].com2, "VYR_FRAME_TRACE=frames.txt"},
+                                    {"VYR_COM2=" + ends[size_t(i)].com2, FRAME_TRACE},
                                     {RETURNING_PLAYER}};
     VyrPair pair(dir, "mission", runs);
     const auto results = pair.wait();

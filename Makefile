@@ -88,9 +88,10 @@ uninstall:
 # A line as each test starts and ends, a failed test's output whole, all kept in the log too (CTest
 # draws no progress line while it writes one). The verdict comes again last, where the time summary
 # of the labels and the lists of tests skipped or failed would scroll it away; at a terminal CTest
-# colours it, in the log as well.
+# colours it, in the log as well. Three of CTest's slots make a core: tests/CMakeLists.txt says
+# which tests take one and which take three.
 test: build
-	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $$((3 * $(JOBS))) \
 		--output-log $(BUILD)/Testing/ctest.log || status=$$?; \
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/Testing/ctest.log | grep -E '^[0-9]+% tests passed'; exit $$status
 
@@ -98,7 +99,8 @@ test: build
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set
 # of the normal build and leave out the benchmarks and the data tool; the ThreadSanitizer build
 # builds only the test binaries that hold threading tests. Their binaries run whole and shuffled,
-# not a process a test: a sanitized process is slow to start.
+# not a process a test: a sanitized process is slow to start. A sanitized game keeps its core busy,
+# so the end-to-end tests run in one shard a core.
 SAN_FLAGS = $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_DATA_FROM=$(CURDIR)/$(BUILD)/data
 
 test-sanitize: test-address test-thread
@@ -109,7 +111,8 @@ generated-data: configure
 test-address: generated-data
 	cmake -S . -B $(SAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=address,undefined
 	ninja -C $(SAN_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) tests/run-binaries $(SAN_BUILD)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) SHARDS=$(JOBS) \
+		tests/run-binaries $(SAN_BUILD)
 
 test-thread: generated-data
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=thread

@@ -100,7 +100,7 @@ test: build
 # of the normal build and leave out the benchmarks and the data tool; the ThreadSanitizer build
 # builds only the test binaries that hold threading tests. Their binaries run whole and shuffled,
 # not a process a test: a sanitized process is slow to start. A sanitized game keeps its core busy,
-# so the end-to-end tests run in one shard a core.
+# so the end-to-end tests run one shard a core at once.
 SAN_FLAGS = $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_DATA_FROM=$(CURDIR)/$(BUILD)/data
 
 test-sanitize: test-address test-thread
@@ -111,7 +111,7 @@ generated-data: configure
 test-address: generated-data
 	cmake -S . -B $(SAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=address,undefined
 	ninja -C $(SAN_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) SHARDS=$(JOBS) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) E2E_JOBS=$(JOBS) \
 		tests/run-binaries $(SAN_BUILD)
 
 test-thread: generated-data

@@ -2,6 +2,7 @@
 // copy them, run as it says.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -50,9 +51,10 @@ TEST(ReadmeExamples, TheHeadlessScriptRunsAsShown) {
 int digit_key(char digit) { return digit == '0' ? 0x0b : 0x01 + (digit - '0'); }
 
 // Combat, Two Player, Modem; the answering side takes Player 2 and Auto Answer, the dialling side
-// types the number into the field and dials once the other answers calls. Once linked, both fly;
-// the answering side's Ctrl+Q ends both flights, and then each game quits.
-std::string modem_script(const std::string& number, const fs::path& answering, const fs::path& dialled) {
+// types the number into the field and dials once the other answers calls. Once both fly, the
+// answering side's Ctrl+Q ends both flights, and then each game quits.
+std::string modem_script(const std::string& number, const fs::path& answering, const fs::path& dialled,
+                         const fs::path& ended, const std::array<fs::path, 2>& traces) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (number.empty()) {
         script += "260 click 590 107\n300 click 160 108\n1100 click 615 310\n1150 touch " + answering.string() + "\n";
@@ -63,8 +65,10 @@ std::string modem_script(const std::string& number, const fs::path& answering, c
         script += key(tick + 10, 0x1c) + "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " +
                   dialled.string() + "\n";
     }
-    script += "2000 wait " + dialled.string() + "\n3000 capture flying.ppm\n";
-    if (number.empty()) script += quit_at(3100);
+    script += "2000 wait " + dialled.string() + "\n";
+    for (const fs::path& trace : traces) script += "2990 wait " + trace.string() + "\n";
+    script += "3000 capture flying.ppm\n";
+    script += number.empty() ? quit_at(3100) + "3110 touch " + ended.string() + "\n" : "3110 wait " + ended.string() + "\n";
     return in_time_order(script + "3500 capture after.ppm\n" + quit_at(3600));
 }
 
@@ -79,7 +83,9 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
     std::array<PairedRun, 2> runs;
     std::vector<fs::path> homes;
     std::array<std::string, 2> dials;  // the number the game dials, none for the one that answers
-    const auto answering = dir / "answering", dialled = dir / "dialled";
+    const auto answering = dir / "answering", dialled = dir / "dialled", ended = dir / "ended";
+    // Each game's frame trace, written from its flight's first frame on: both wait for both flights.
+    const std::array<fs::path, 2> traces = {dir / "flight-1.txt", dir / "flight-2.txt"};
     std::istringstream in(lines);
     size_t game = 0;
     for (std::string line; std::getline(in, line) && game < runs.size(); ++game) {
@@ -102,7 +108,8 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
             runs[game].environment.push_back(name + "=" + value);
         }
         ASSERT_EQ(word, "vyr") << line;
-        runs[game].script = modem_script(dials[game], answering, dialled);
+        runs[game].script = modem_script(dials[game], answering, dialled, ended, traces);
+        runs[game].environment.push_back("VYR_FRAME_TRACE=" + traces[game].string());
     }
     ASSERT_EQ(game, 2u) << lines;
     ASSERT_TRUE(dials[0].empty() != dials[1].empty()) << "one dials, the other answers:\n" << lines;

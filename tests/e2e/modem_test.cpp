@@ -236,29 +236,35 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     number.push_back(ENTER);
     const std::string alpha = onto_modem() + "1100 click 500 241\n" + typed(1120, number) +
                               sync(1800, "wait", "answering") + "1900 click 470 343\n" + sync(1900, "touch", "dialled") +
-                              "3000 capture flying.ppm\n" + sync(3010, "wait", "bravo-landed") +
+                              wait_for_both(2990, FLIGHT_FILE) + "3000 capture flying.ppm\n" + sync(3010, "wait", "bravo-landed") +
                               "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
                               "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") +
-                              "4700 capture flying-again.ppm\n" + sync(4710, "wait", "bravo-flies-again") + quit_at(4800) +
+                              sync(4690, "wait", "both-fly-again") + "4700 capture flying-again.ppm\n" +
+                              sync(4710, "wait", "bravo-flies-again") + quit_at(4800) +
                               quit_at(5300);
     const std::string bravo = onto_modem("260 click 590 107\n") + "1100 click 615 310\n" + sync(1150, "touch", "answering") +
-                              sync(2000, "wait", "dialled") + "3000 capture flying.ppm\n" + quit_flight(3100) +
+                              sync(2000, "wait", "dialled") + wait_for_both(2990, FLIGHT_FILE) + "3000 capture flying.ppm\n" +
+                              quit_flight(3100) +
                               sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
                               "4500 capture hung-up.ppm\n4510 click 615 310\n4550 capture armed.ppm\n" +
                               sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
-                              "5700 capture flying-again.ppm\n" + sync(5710, "touch", "bravo-flies-again") + quit_at(5800) +
+                              sync(5690, "wait", "both-fly-again") + "5700 capture flying-again.ppm\n" +
+                              sync(5710, "touch", "bravo-flies-again") + quit_at(5800) +
                               quit_at(6300);
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     std::array<PairedRun, 2> runs = {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
                   {RETURNING_PLAYER}},
-        PairedRun{bravo, {modem(bravo_port)}, {RETURNING_PLAYER}}};
+        PairedRun{bravo, {modem(bravo_port), FRAME_TRACE}, {RETURNING_PLAYER}}};
     VyrPair pair(dir, "again", runs);
-    // BRAVO's hang-up runs once the line is down.
+    // BRAVO's hang-up runs once the line is down; the second flight's captures once both fly again.
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done && relay.calls_ended() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (relay.calls_ended() > 0) std::ofstream(dir / "line-down");
+        const auto flying_again = [&](int run) { return flights_begun(pair.home(run) / FLIGHT_FILE) >= 2; };
+        while (!done && !(flying_again(0) && flying_again(1))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) std::ofstream(dir / "both-fly-again");
     });
     const auto results = pair.wait();
     done = true;

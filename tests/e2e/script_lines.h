@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -49,6 +51,15 @@ inline std::string in_time_order(const std::string& script) {
 // the first frame of a flight.
 inline const std::string FLIGHT_FILE = "frames.txt";
 inline const std::string FRAME_TRACE = "VYR_FRAME_TRACE=" + FLIGHT_FILE;
+
+// How many flights a frame trace shows begun: each begins with a frame numbered 0 that stepped no
+// ticks.
+inline int flights_begun(const std::filesystem::path& trace) {
+    std::ifstream in(trace);
+    int flights = 0;
+    for (std::string line; std::getline(in, line);) flights += line == "0 0";
+    return flights;
+}
 
 // Holds a run of a pair (directories a and b) at `tick` until both have written `file` in their
 // directories: with FLIGHT_FILE, the script's next lines act on both flights however far either run

@@ -54,13 +54,13 @@ TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
     }
 }
 
-// The two runs at the two ends of a cable, each a returning player with its end as COM2 and
-// `environment` besides.
+// The two runs at the two ends of a cable, each a returning player with its end as COM2, its frame
+// trace and `environment` besides.
 std::array<PairedRun, 2> cable_runs(const std::array<CableRelay::End, 2>& ends, const std::array<std::string, 2>& scripts,
                                     const std::vector<std::string>& environment = {}) {
     std::array<PairedRun, 2> runs;
     for (size_t i = 0; i < 2; ++i) {
-        runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {RETURNING_PLAYER}};
+        runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2, FRAME_TRACE}, {RETURNING_PLAYER}};
         runs[i].environment.insert(runs[i].environment.end(), environment.begin(), environment.end());
     }
     return runs;
@@ -190,7 +190,7 @@ std::string lobby_then_cable(int run) {
     script += "700 click 500 360\n";
     if (run == 1) script += "800 click 590 107\n";
     script += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
-              "2700 capture flying.ppm\n";
+              wait_for_both(2690, FLIGHT_FILE) + "2700 capture flying.ppm\n";
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
     if (run == 1) script += quit_flight(2800);
     return script + quit_at(4500);

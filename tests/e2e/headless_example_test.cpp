@@ -66,7 +66,7 @@ std::string modem_script(const std::string& number, const fs::path& answering, c
                   dialled.string() + "\n";
     }
     script += "2000 wait " + dialled.string() + "\n";
-    for (const fs::path& trace : traces) script += "2990 wait " + trace.string() + "\n";
+    for (const fs::path& trace : traces) script += "2900 wait " + trace.string() + "\n";
     script += "3000 capture flying.ppm\n";
     script += number.empty() ? quit_at(3100) + "3110 touch " + ended.string() + "\n" : "3110 wait " + ended.string() + "\n";
     return in_time_order(script + "3500 capture after.ppm\n" + quit_at(3600));

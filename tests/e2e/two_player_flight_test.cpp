@@ -64,7 +64,7 @@ std::string alt_x(int at) {
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "350 click 580 410\n" + wait_for_both(1990, FLIGHT_FILE) + "2000 capture flying.ppm\n";
+    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + "2000 capture flying.ppm\n";
     if (whole && bravo) {
         script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
         for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";

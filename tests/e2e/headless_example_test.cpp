@@ -51,8 +51,8 @@ TEST(ReadmeExamples, TheHeadlessScriptRunsAsShown) {
 int digit_key(char digit) { return digit == '0' ? 0x0b : 0x01 + (digit - '0'); }
 
 // Combat, Two Player, Modem; the answering side takes Player 2 and Auto Answer, the dialling side
-// types the number into the field and dials once the other answers calls. Once both fly, the
-// answering side's Ctrl+Q ends both flights, and then each game quits.
+// types the number into the field and dials once the other answers calls. Once both fly and
+// captured a frame, the answering side's Ctrl+Q ends both flights, and then each game quits.
 std::string modem_script(const std::string& number, const fs::path& answering, const fs::path& dialled,
                          const fs::path& ended, const std::array<fs::path, 2>& traces) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
@@ -67,7 +67,7 @@ std::string modem_script(const std::string& number, const fs::path& answering, c
     }
     script += "2000 wait " + dialled.string() + "\n";
     for (const fs::path& trace : traces) script += "2900 wait " + trace.string() + "\n";
-    script += "3000 capture flying.ppm\n";
+    script += capture_on_both(3000, "flying.ppm");
     script += number.empty() ? quit_at(3100) + "3110 touch " + ended.string() + "\n" : "3110 wait " + ended.string() + "\n";
     return in_time_order(script + "3500 capture after.ppm\n" + quit_at(3600));
 }

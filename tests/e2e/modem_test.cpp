@@ -108,13 +108,14 @@ std::string onto_modem(const std::string& on_two_player_screen = "") {
 // How the call's flight ends.
 enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 
-// Once ALPHA dialled and both fly: a frame of the flight. The line dropped, or BRAVO quit the flight
-// (Alt+X), which ALPHA waits for: the two-player screen after, and once both captured it, Ctrl+Q (a
-// quit before the other's capture would show there as a dropped line).
+// Once ALPHA dialled and both fly: a frame of the flight, on both before either goes on. The line
+// dropped, or BRAVO quit the flight (Alt+X), which ALPHA waits for: the two-player screen after, and
+// once both captured it, Ctrl+Q (a quit before the other's capture would show there as a dropped
+// line).
 std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
     std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2900, FLIGHT_FILE) +
-                         "3000 capture flying.ppm\n";
+                         capture_on_both(3000, "flying.ppm");
     if (ending == Ending::LINE_DROPPED)
         script += "3100 wait " + dropped.string() + "\n";
     else
@@ -236,14 +237,14 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     number.push_back(ENTER);
     const std::string alpha = onto_modem() + "1100 click 500 241\n" + typed(1120, number) +
                               sync(1800, "wait", "answering") + "1900 click 470 343\n" + sync(1900, "touch", "dialled") +
-                              wait_for_both(2900, FLIGHT_FILE) + "3000 capture flying.ppm\n" + sync(3010, "wait", "bravo-landed") +
+                              wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") + sync(3010, "wait", "bravo-landed") +
                               "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
                               "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") +
                               sync(4600, "wait", "both-fly-again") + "4700 capture flying-again.ppm\n" +
                               sync(4710, "wait", "bravo-flies-again") + quit_at(4800) +
                               quit_at(5300);
     const std::string bravo = onto_modem("260 click 590 107\n") + "1100 click 615 310\n" + sync(1150, "touch", "answering") +
-                              sync(2000, "wait", "dialled") + wait_for_both(2900, FLIGHT_FILE) + "3000 capture flying.ppm\n" +
+                              sync(2000, "wait", "dialled") + wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") +
                               quit_flight(3100) +
                               sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
                               "4500 capture hung-up.ppm\n4510 click 615 310\n4550 capture armed.ppm\n" +

@@ -69,6 +69,15 @@ inline std::string wait_for_both(int tick, const std::string& file) {
     return std::to_string(tick) + " wait ../a/" + file + "\n" + std::to_string(tick) + " wait ../b/" + file + "\n";
 }
 
+// A capture of a flight on both runs of a pair before either goes on: each marks its capture done
+// in its directory and waits for the other's, so that neither ends the flight under the other's
+// capture, however far it ran ahead of the other on busy cores.
+inline std::string capture_on_both(int tick, const std::string& capture) {
+    const std::string done = capture + ".done";
+    return std::to_string(tick) + " capture " + capture + "\n" + std::to_string(tick) + " touch " + done + "\n" +
+           wait_for_both(tick + 5, done);
+}
+
 // The preferences file of a player who has been through a quick start before.
 inline const std::pair<std::string, std::string> RETURNING_PLAYER{"prefs.cfg", "Quick Start Game Runs=1\r\n"};
 

@@ -58,20 +58,21 @@ std::string alt_x(int at) {
 }
 
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
-// whole cable ALPHA types a chat line that BRAVO captures once it was sent, then looks back
-// (9 held) at BRAVO, while BRAVO's digests lay down its track. BRAVO quits the flight (Alt+X, Y),
+// whole cable ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's
+// digests began to lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight (Alt+X, Y),
 // the two-player screen after, and the program quits (Ctrl+Q).
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
     script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + "2000 capture flying.ppm\n";
     if (whole && bravo) {
-        script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n";
+        script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n" +
+                  sync_line(2110, "touch", sync, "tracking");
         for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";
     }
     if (whole && !bravo)
         script += chat_keys(2100, CHAT_TEXT) + sync_line(2250, "touch", sync, "chat-sent") +
-                  "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
+                  sync_line(2390, "wait", sync, "tracking") + "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
     if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
     return script + "5000 capture after.ppm\n" + quit_at(6000);
 }

@@ -190,7 +190,7 @@ std::string lobby_then_cable(int run) {
     script += "700 click 500 360\n";
     if (run == 1) script += "800 click 590 107\n";
     script += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
-              wait_for_both(2600, FLIGHT_FILE) + "2700 capture flying.ppm\n";
+              wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
     if (run == 1) script += quit_flight(2800);
     return script + quit_at(4500);

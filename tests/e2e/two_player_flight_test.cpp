@@ -59,8 +59,8 @@ std::string alt_x(int at) {
 
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
 // whole cable ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's
-// digests began to lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight (Alt+X, Y),
-// the two-player screen after, and the program quits (Ctrl+Q).
+// digests began to lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight
+// (Alt+X, Y), the two-player screen after, and the program quits (Ctrl+Q).
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";

@@ -99,9 +99,7 @@ test: build
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set
 # of the normal build and leave out the benchmarks and the data tool; the ThreadSanitizer build
 # builds only the test binaries that hold threading tests. Their binaries run whole and shuffled,
-# not a process a test: a sanitized process is slow to start. A sanitized game keeps its core busy,
-# and a pair of linked games that lacks the cores loses its link, so the end-to-end tests run one
-# shard at once for two cores.
+# not a process a test: a sanitized process is slow to start. The end-to-end shards run one a core.
 SAN_FLAGS = $(CMAKE_FLAGS) -DVYR_BENCHMARKS=OFF -DVYR_DATA_FROM=$(CURDIR)/$(BUILD)/data
 
 test-sanitize: test-address test-thread
@@ -112,7 +110,7 @@ generated-data: configure
 test-address: generated-data
 	cmake -S . -B $(SAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=address,undefined
 	ninja -C $(SAN_BUILD) -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) E2E_JOBS=$$(( ($(JOBS) + 1) / 2 )) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 JOBS=$(JOBS) E2E_JOBS=$(JOBS) \
 		tests/run-binaries $(SAN_BUILD)
 
 test-thread: generated-data

@@ -7,6 +7,7 @@
 #include "library/system/event.h"
 #include "library/system/thread.h"
 #include "library/system/timer.h"
+#include "platform/timer/timer.h"
 
 namespace vyr {
 
@@ -101,6 +102,7 @@ int SecureLink::rx(uint8_t* buffer, int length, bool yield) {
     for (;;) {
         // One event: a byte, or the time-out running out since the last one.
         int byte = -1;
+        platform::catch_up_held_clock();
         const int start = now();
         for (;;) {
             if (yield) yield_thread();

@@ -180,22 +180,33 @@ bool in_second_half_of_period() {
     return (now_ns() - origin_ns.load()) % PERIOD_NS >= PERIOD_NS / 2;
 }
 
+// Under a hold, when the next virtual period falls due in real time. Called with virtual_mutex held.
+int64_t next_held_period_ns() {
+    uint64_t period = periods.load(std::memory_order_acquire);
+    if (period < hold_start_period) {  // the timer restarted its count under the hold
+        hold_start_period = period;
+        hold_start_ns = now_ns();
+    }
+    return hold_start_ns + int64_t(period + 1 - hold_start_period) * PERIOD_NS;
+}
+
 void advance_virtual_clock(int count) {
     if (clock_mode() != ClockMode::VIRTUAL) return;
     std::lock_guard lock(virtual_mutex);
     for (int i = 0; i < count && running.load(std::memory_order_acquire); ++i) {
         if (real_time_holds > 0) {
-            uint64_t period = periods.load(std::memory_order_acquire);
-            if (period < hold_start_period) {  // the timer restarted its count under the hold
-                hold_start_period = period;
-                hold_start_ns = now_ns();
-            }
-            uint64_t due = period + 1 - hold_start_period;
-            int64_t wait_ns = hold_start_ns + int64_t(due) * 10'000'000 - now_ns();
+            int64_t wait_ns = next_held_period_ns() - now_ns();
             if (wait_ns > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
         }
         run_one_period();
     }
+}
+
+void catch_up_held_clock() {
+    if (clock_mode() != ClockMode::VIRTUAL || in_period) return;
+    std::lock_guard lock(virtual_mutex);
+    while (real_time_holds > 0 && running.load(std::memory_order_acquire) && next_held_period_ns() <= now_ns())
+        run_one_period();
 }
 
 void hold_to_real_time(bool hold) {

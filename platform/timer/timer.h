@@ -52,6 +52,12 @@ void advance_virtual_clock(int periods);
 // silent peer still times out.
 void hold_to_real_time(bool hold);
 
+// Under a held virtual clock, runs now the periods real time has made due, as a read of the real
+// clock does; otherwise nothing. A game that falls behind real time while it draws catches up only
+// at its waits, so a link calls this before it starts a time-out: else the lag runs the time-out
+// down at once and a partner that answers in time is taken for silent.
+void catch_up_held_clock();
+
 // The one way to wait: `periods` periods pass, slept through under the real clock and run now,
 // on the calling thread, under the virtual one.
 void wait_periods(int periods);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/datagram/hub.h"
@@ -177,6 +178,30 @@ TEST(ClockHold, VirtualPeriodsNeverRunAheadOfRealTimeWhileARealLinkIsOpen) {
     hold_to_real_time(false);
     stop_periodic_timer();
     EXPECT_GE(elapsed, std::chrono::milliseconds(200));
+}
+
+TEST(ClockHold, ACatchUpRunsThePeriodsRealTimeMadeDueUnderAHoldAndNoneWithout) {
+    using std::chrono::milliseconds;
+    set_clock_mode(ClockMode::VIRTUAL);
+    start_periodic_timer(nullptr);
+    std::this_thread::sleep_for(milliseconds(50));
+    catch_up_held_clock();
+    EXPECT_EQ(timer_periods(), 0u) << "an unheld virtual clock moves only when asked";
+
+    hold_to_real_time(true);
+    auto held = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(300));
+    catch_up_held_clock();
+    auto caught_up = std::chrono::steady_clock::now();
+    uint64_t ran = timer_periods();
+    advance_virtual_clock(10);
+    auto after_ten = std::chrono::steady_clock::now();
+    hold_to_real_time(false);
+    stop_periodic_timer();
+
+    EXPECT_GE(ran, 30u);
+    EXPECT_LE(milliseconds(10) * ran, caught_up - held) << "a period ran ahead of real time";
+    EXPECT_GE(after_ten - caught_up, milliseconds(80)) << "the lag was still there to run the next periods at once";
 }
 
 }  // namespace

@@ -57,14 +57,15 @@ std::string alt_x(int at) {
            std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
 }
 
-// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight. Over a
-// whole cable ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's
-// digests began to lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight
-// (Alt+X, Y), the two-player screen after, and the program quits (Ctrl+Q).
+// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight on both
+// before either goes on, as one run's ticks may lie seconds behind the other's. Over a whole cable
+// ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's digests began to
+// lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight (Alt+X, Y), the
+// two-player screen after, and the program quits (Ctrl+Q).
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + "2000 capture flying.ppm\n";
+    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying.ppm");
     if (whole && bravo) {
         script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n" +
                   sync_line(2110, "touch", sync, "tracking");

@@ -102,7 +102,7 @@ int SecureLink::rx(uint8_t* buffer, int length, bool yield) {
     for (;;) {
         // One event: a byte, or the time-out running out since the last one.
         int byte = -1;
-        platform::catch_up_held_clock();
+        platform::catch_up_held_clock();  // a lag from drawing is not the partner's silence
         const int start = now();
         for (;;) {
             if (yield) yield_thread();

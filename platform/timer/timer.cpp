@@ -180,6 +180,8 @@ bool in_second_half_of_period() {
     return (now_ns() - origin_ns.load()) % PERIOD_NS >= PERIOD_NS / 2;
 }
 
+namespace {
+
 // Under a hold, when the next virtual period falls due in real time. Called with virtual_mutex held.
 int64_t next_held_period_ns() {
     uint64_t period = periods.load(std::memory_order_acquire);
@@ -189,6 +191,8 @@ int64_t next_held_period_ns() {
     }
     return hold_start_ns + int64_t(period + 1 - hold_start_period) * PERIOD_NS;
 }
+
+}  // namespace
 
 void advance_virtual_clock(int count) {
     if (clock_mode() != ClockMode::VIRTUAL) return;

@@ -62,9 +62,11 @@ inline int flights_begun(const std::filesystem::path& trace) {
 }
 
 // Holds a run of a pair (directories a and b) at `tick` until both have written `file` in their
-// directories: with FLIGHT_FILE, the script's next lines act on both flights however far either run
-// fell behind the other on busy cores, as a fixed tick alone does not. A flight's first frames are
-// its lead-in, not yet drawn: a capture of it comes a second after the wait.
+// directories: with FLIGHT_FILE, the script's next lines act only once both flights have begun, as
+// a fixed tick alone does not. A file both wrote long before the wait lines the runs up no closer:
+// their later ticks may still lie seconds apart on busy cores, so what one run must not do before
+// the other acted waits for a mark of the other's (capture_on_both). A flight's first frames are its
+// lead-in, not yet drawn: a capture of it comes a second after the wait.
 inline std::string wait_for_both(int tick, const std::string& file) {
     return std::to_string(tick) + " wait ../a/" + file + "\n" + std::to_string(tick) + " wait ../b/" + file + "\n";
 }

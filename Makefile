@@ -88,12 +88,13 @@ uninstall:
 # A line as each test starts and ends, a failed test's output whole, all kept in the log too (CTest
 # draws no progress line while it writes one). The verdict comes again last, where the time summary
 # of the labels and the lists of tests skipped or failed would scroll it away; at a terminal CTest
-# colours it, in the log as well. Three of CTest's slots make a core: tests/CMakeLists.txt says
-# which tests take one and which take three.
+# colours it, in the log as well, which is then made plain for reading. Three of CTest's slots make
+# a core: tests/CMakeLists.txt says which tests take one and which take three.
 test: build
 	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $$((3 * $(JOBS))) \
 		--output-log $(BUILD)/Testing/ctest.log || status=$$?; \
-	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/Testing/ctest.log | grep -E '^[0-9]+% tests passed'; exit $$status
+	sed -i 's/\x1b\[[0-9;]*m//g' $(BUILD)/Testing/ctest.log; \
+	grep -E '^[0-9]+% tests passed' $(BUILD)/Testing/ctest.log; exit $$status
 
 # AddressSanitizer and UndefinedBehaviorSanitizer on the whole suite, then ThreadSanitizer on the
 # tests labelled as threading tests (the two kinds cannot share a build). Both read the data set

@@ -1,5 +1,6 @@
 // `make test`'s recipe, its lines as the Makefile holds them, on a project of two tests: at a
-// terminal and elsewhere, all passed or one failed, the verdict is the last line shown.
+// terminal and elsewhere, all passed or one failed, the verdict is the last line shown, and the log
+// holds it without colours.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,6 +60,9 @@ TEST(TestRecipe, EndsWithTheVerdictAtATerminalAndElsewhere) {
         EXPECT_EQ(shown.exit_code != 0, c.failing) << shown.output;
         EXPECT_EQ(last_line_shown(shown.output), c.verdict) << shown.output;
         EXPECT_EQ(shown.output.find("\x1b[") != std::string::npos, c.terminal) << "coloured at a terminal only";
+        const std::string log = read_bytes(build + "/Testing/ctest.log");
+        EXPECT_NE(log.find(c.verdict), std::string::npos) << log;
+        EXPECT_EQ(log.find('\x1b'), std::string::npos) << "the log kept plain\n" << log;
     }
 }
 

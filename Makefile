@@ -11,7 +11,7 @@ PREFIX     ?= /usr/local
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_WERROR=$(WERROR)
 
-.PHONY: all deps configure build game run install built uninstall test test-sanitize generated-data test-address test-thread bench fuzz fuzz-build clean
+.PHONY: all deps configure build game run install writable-prefix built uninstall test test-sanitize generated-data test-address test-thread bench fuzz fuzz-build clean
 
 all: build
 
@@ -55,9 +55,16 @@ ROOT_IN_OWNERS_BUILD = $(shell [ "$$(id -u)" = 0 ] && \
 # Under PREFIX, and under DESTDIR when set; uninstall removes what the last install listed (the
 # list leaves DESTDIR out: give uninstall the same). The game is installed stripped; the build
 # keeps its debugging information.
-install: $(if $(ROOT_IN_OWNERS_BUILD),built,game)
+install: writable-prefix $(if $(ROOT_IN_OWNERS_BUILD),built,game)
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# A user who cannot write the prefix (its nearest existing directory) learns the two ways before
+# anything is built, not from the copy's permission error after the build.
+writable-prefix:
+	@[ "$$(id -u)" = 0 ] || { d='$(DESTDIR)$(PREFIX)'; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+	[ -w "$$d" ]; } || { echo "make install: $(DESTDIR)$(PREFIX) is not yours to write: make game, then" \
+	"sudo make install; or make install PREFIX=~/.local for yourself alone" >&2; exit 1; }
 
 # Built and up to date, asked without building. ninja is given its manifest by its full name, so
 # that the dry run leaves out the re-configure, which it cannot judge without running the build's

@@ -213,6 +213,65 @@ TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
     EXPECT_TRUE(fs::exists(build / "install_manifest.txt"));
 }
 
+// `make install` by a user who cannot write the prefix stops before anything is built, with one
+// line naming the two ways; one who can goes on to build and install. cmake and ninja are stood in
+// for on PATH and write down what they were asked. Root is no such user: as root the test is
+// another, with nobody's ids.
+TEST(Install, AUserWhoCannotWriteThePrefixIsToldTheTwoWaysBeforeAnythingIsBuilt) {
+    if (std::system("command -v setpriv >/dev/null") != 0 && geteuid() == 0) GTEST_SKIP() << "no setpriv here";
+    ScratchDirectory dir;
+    constexpr uid_t NOBODY = 65534;
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // The other user reaches this test's directory, and may write where the cases say.
+    for (fs::path at = dir.path(); at != scratch_root().parent_path(); at = at.parent_path())
+        fs::permissions(at, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
+    write_bytes(dir / "bin/ninja", "#!/bin/sh\n" + log);
+    write_bytes(dir / "bin/cmake",
+                "#!/bin/sh\n" + log + "if [ \"$1\" = --install ]; then : >\"$2/install_manifest.txt\"; fi\n");
+    for (const char* tool : {"ninja", "cmake"})
+        fs::permissions(dir / "bin" / tool, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        const char* what;
+        fs::perms prefix;
+        bool stops;
+    } cases[] = {{"a prefix not the user's to write", fs::perms(0555), true},
+                 {"a prefix the user may write", fs::perms(0777), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path owned = dir.path() / "owned", build = owned / "build", prefix = dir.path() / "prefix";
+        fs::remove_all(owned);
+        fs::remove_all(prefix);
+        // The prefix's nearest existing directory is the one whose permission counts.
+        fs::create_directories(prefix);
+        fs::permissions(prefix, c.prefix);
+        fs::create_directories(build);
+        fs::permissions(owned, fs::perms::all);
+        if (geteuid() == 0) {
+            ASSERT_EQ(::chown(build.c_str(), NOBODY, NOBODY), 0);
+        }
+        const fs::path calls = owned / "calls.txt";
+        RunResult run = run_shell(dir, "env PATH='" + (dir.path() / "bin").string() + ":/usr/bin:/bin' CALLS='" +
+                                           calls.string() + "' " + as_user + "make -s -C '" + VYR_SOURCE_DIR +
+                                           "' install BUILD='" + build.string() + "' PREFIX='" +
+                                           (prefix / "games").string() + "' </dev/null");
+        const std::string called = fs::exists(calls) ? read_bytes(calls) : "";
+        if (c.stops) {
+            EXPECT_NE(run.exit_code, 0) << run.output;
+            // One line of its own, then make's note of the failed step.
+            const std::string first = run.output.substr(0, run.output.find('\n'));
+            EXPECT_EQ(count_of(run.output, "\n") - count_of(run.output, "] Error "), 1u) << run.output;
+            for (const char* way : {"sudo make install", "PREFIX=~/.local"})
+                EXPECT_NE(first.find(way), std::string::npos) << way << "\n" << run.output;
+            EXPECT_EQ(called, "") << "nothing configured, built or installed";
+        } else {
+            EXPECT_EQ(run.exit_code, 0) << run.output;
+            EXPECT_NE(called.find("cmake --install " + build.string()), std::string::npos) << called << run.output;
+        }
+    }
+}
+
 // A player's directory where an older install put the whole data set (its files as links here),
 // among the player's own files: the README's clearing keeps those and the missions' .dta files, and
 // takes the rest, language folders and all.

@@ -40,11 +40,12 @@ Environment:
 
 Files:
   The player's directory, made on first use, holds the settings (prefs.cfg), the pilot logs
-  (log/), saved missions and screen shots: $VYR_HOME, else $XDG_DATA_HOME/vyr, else
-  ~/.local/share/vyr.
+  (log/), saved missions and screen shots: $VYR_HOME (a relative one from the directory the
+  game starts in), else $XDG_DATA_HOME/vyr, else ~/.local/share/vyr.
   The data are read from $VYR_DATA, else the first holding vyr.rop of data/ beside the
   program, ../share/games/vyr and ../share/vyr from it, /usr/share/games/vyr and
-  /usr/share/vyr; the player's directory is never one of them.
+  /usr/share/vyr; the player's directory is never one of them, but a file found there is read
+  ahead of the data's own.
 )";
 
 }  // namespace

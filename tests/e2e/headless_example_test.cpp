@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "script_lines.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/paths.h"
-#include "vyr_pair.h"
 
 namespace vyr::e2e {
 namespace {
@@ -47,83 +45,52 @@ TEST(ReadmeExamples, TheHeadlessScriptRunsAsShown) {
     EXPECT_TRUE(fs::exists(dir.path() / "ready"));
 }
 
-// The set-1 scan code of a digit key.
-int digit_key(char digit) { return digit == '0' ? 0x0b : 0x01 + (digit - '0'); }
-
-// Combat, Two Player, Modem; the answering side takes Player 2 and Auto Answer, the dialling side
-// types the number into the field and dials once the other answers calls. Once both fly and
-// captured a frame, the answering side's Ctrl+Q ends both flights, and then each game quits.
-std::string modem_script(const std::string& number, const fs::path& answering, const fs::path& dialled,
-                         const fs::path& ended, const std::array<fs::path, 2>& traces) {
-    std::string script = "60 click 500 215\n200 click 500 360\n";
-    if (number.empty()) {
-        script += "260 click 590 107\n300 click 160 108\n1100 click 615 310\n1150 touch " + answering.string() + "\n";
-    } else {
-        script += "300 click 160 108\n1100 click 500 241\n";
-        int tick = 1120;
-        for (char digit : number) script += key(tick += 10, digit_key(digit));
-        script += key(tick + 10, 0x1c) + "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " +
-                  dialled.string() + "\n";
-    }
-    script += "2000 wait " + dialled.string() + "\n";
-    for (const fs::path& trace : traces) script += "2900 wait " + trace.string() + "\n";
-    script += capture_on_both(3000, "flying.ppm");
-    script += number.empty() ? quit_at(3100) + "3110 touch " + ended.string() + "\n" : "3110 wait " + ended.string() + "\n";
-    return in_time_order(script + "3500 capture after.ppm\n" + quit_at(3600));
-}
-
+// The README's two games on one machine, each headless with its script, as printed: the scripts
+// saved under the names the commands give them, and the commands run from that directory, with `~`
+// the test's own home and each port of 127.0.0.1 one the test holds. The data set is the whole one,
+// movies and all, as a player's is, and the players' directories are new, as on a first run.
 TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
     ScratchDirectory dir;
-    const std::string lines = readme_block("games on one machine:");
-    // The words before the program's name, each line a game: `~` is the test's own home, and each
-    // port of 127.0.0.1 one the test holds, the same port for the same number.
+    const std::string example = "example of two games on one machine";
+    const std::array<std::string, 2> scripts = {readme_block(example), readme_block(example, 1)};
+    const std::string printed = readme_block(example, 2);
+    const std::regex script_name("VYR_SCRIPT=(\\S+)"), home_name("VYR_HOME=~/(\\S+)"), port("127\\.0\\.0\\.1:([0-9]+)");
+    std::vector<std::string> names, homes;
+    for (std::sregex_iterator at(printed.begin(), printed.end(), script_name), end; at != end; ++at)
+        names.push_back((*at)[1]);
+    for (std::sregex_iterator at(printed.begin(), printed.end(), home_name), end; at != end; ++at)
+        homes.push_back((*at)[1]);
+    ASSERT_EQ(names.size(), 2u) << "a script for each game, in the order printed:\n" << printed;
+    ASSERT_EQ(homes.size(), 2u) << "each game names its player's directory:\n" << printed;
+    for (size_t i = 0; i < 2; ++i) write_bytes(dir / names[i], scripts[i]);
+
     std::deque<LoopbackPort> held;
     std::map<std::string, std::string> ports;
-    const std::regex port("127\\.0\\.0\\.1:([0-9]+)");
-    std::array<PairedRun, 2> runs;
-    std::vector<fs::path> homes;
-    std::array<std::string, 2> dials;  // the number the game dials, none for the one that answers
-    const auto answering = dir / "answering", dialled = dir / "dialled", ended = dir / "ended";
-    // Each game's frame trace, written from its flight's first frame on: both wait for both flights.
-    const std::array<fs::path, 2> traces = {dir / "flight-1.txt", dir / "flight-2.txt"};
-    std::istringstream in(lines);
-    size_t game = 0;
-    for (std::string line; std::getline(in, line) && game < runs.size(); ++game) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string word;
-        while (words >> word && word != "vyr") {
-            std::string value = word.substr(word.find('=') + 1), moved;
-            if (value.starts_with("~/")) value = (dir.path() / value.substr(2)).string();
-            auto last = value.cbegin();
-            for (std::sregex_iterator at(value.begin(), value.end(), port), end; at != end; ++at) {
-                if (!ports.count((*at)[1])) ports[(*at)[1]] = held.emplace_back().text();
-                moved += std::string(last, (*at)[0].first) + "127.0.0.1:" + ports[(*at)[1]];
-                last = (*at)[0].second;
-            }
-            value = moved + std::string(last, value.cend());
-            const std::string name = word.substr(0, word.find('='));
-            if (name == "VYR_HOME") homes.push_back(write_bytes(fs::path(value) / RETURNING_PLAYER.first,
-                                                                RETURNING_PLAYER.second).parent_path());
-            if (name == "VYR_MODEM_NUMBERS") dials[game] = value.substr(0, value.find('='));
-            runs[game].environment.push_back(name + "=" + value);
-        }
-        ASSERT_EQ(word, "vyr") << line;
-        runs[game].script = modem_script(dials[game], answering, dialled, ended, traces);
-        runs[game].environment.push_back("VYR_FRAME_TRACE=" + traces[game].string());
+    std::string commands;
+    auto last = printed.cbegin();
+    for (std::sregex_iterator at(printed.begin(), printed.end(), port), end; at != end; ++at) {
+        if (!ports.count((*at)[1])) ports[(*at)[1]] = held.emplace_back().text();
+        commands += std::string(last, (*at)[0].first) + "127.0.0.1:" + ports[(*at)[1]];
+        last = (*at)[0].second;
     }
-    ASSERT_EQ(game, 2u) << lines;
-    ASSERT_TRUE(dials[0].empty() != dials[1].empty()) << "one dials, the other answers:\n" << lines;
-    // Else the test's own directories would stand in for the ones a player's games share.
-    ASSERT_EQ(homes.size(), 2u) << "each game names its player's directory:\n" << lines;
-
-    VyrPair pair(dir, "modems", runs);
-    const auto results = pair.wait();
+    write_bytes(dir / "commands.sh", commands + std::string(last, printed.cend()));
+    fs::create_directories(dir.path() / "bin");
+    fs::create_symlink(fs::path(VYR_BUILD_DIR) / "vyr", dir.path() / "bin/vyr");
+    // Only what the README leaves to the machine: the game on PATH, its data, a home, no sound and
+    // no network; and each game's frame trace, in its own directory, to show its flight.
+    RunResult run = run_shell(dir, "env -u XDG_DATA_HOME -u VYR_HOME PATH='" + (dir.path() / "bin").string() +
+                                       ":'\"$PATH\" HOME='" + dir.path().string() + "' VYR_DATA='" +
+                                       GENERATED_DATA.string() + "' VYR_AUDIO=off VYR_NET=off VYR_FRAME_TRACE=" +
+                                       FLIGHT_FILE + " timeout 900 sh commands.sh");
+    ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << printed;
     for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(dials[i].empty() ? "answers" : "dials");
-        EXPECT_EQ(results[i].exit_code, CTRL_Q_STATUS) << results[i].output;
-        EXPECT_NE(read_bytes(homes[i] / "prefs.cfg"), RETURNING_PLAYER.second) << "the settings written at the end";
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(int(i)) / "flying.ppm"))) << "linked, they fly";
-        EXPECT_FALSE(shows_flight(read_capture(pair.home(int(i)) / "after.ppm")));
+        SCOPED_TRACE(names[i]);
+        const fs::path home = dir.path() / homes[i];
+        EXPECT_GE(flights_begun(home / FLIGHT_FILE), 1) << "linked, they fly\n" << run.output;
+        EXPECT_TRUE(fs::exists(home / "prefs.cfg")) << "ended in order, the settings written";
+        std::smatch captured;
+        ASSERT_TRUE(std::regex_search(scripts[i], captured, std::regex("capture (\\S+)"))) << scripts[i];
+        EXPECT_EQ(read_capture(dir.path() / captured[1].str()).width, 640);
     }
 }
 

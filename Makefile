@@ -124,12 +124,13 @@ test-address: generated-data
 test-thread: generated-data
 	cmake -S . -B $(TSAN_BUILD) $(SAN_FLAGS) -DVYR_SANITIZE=thread
 	ninja -C $(TSAN_BUILD) -j $(JOBS) threaded_tests
-	JOBS=$(JOBS) tests/run-binaries $(TSAN_BUILD) '*Threaded*'
+	JOBS=$(JOBS) BINARIES=$(TSAN_BUILD)/tests/threaded_tests.txt tests/run-binaries $(TSAN_BUILD) '*Threaded*'
 
 bench: DEPS = bench
 bench: build
 	ninja -C $(BUILD) -j $(JOBS) benchmarks
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+	@status=0; for b in $(BUILD)/bench/bench_*; do \
+		"$$b" || { echo "make bench: $$b failed" >&2; status=1; }; done; exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

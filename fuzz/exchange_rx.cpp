@@ -1,5 +1,6 @@
 // The set-up exchange over frames another machine sent: whatever their bytes, in whichever state,
-// the exchange gives the link up or goes on, and nothing it reads indexes out of its tables.
+// with whichever choice held to send and player 1's Back at any step, the exchange gives the link
+// up or goes on, and nothing it reads indexes out of its tables.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,8 +25,25 @@ void reset_link() { modem_state = MODEM_IDLE; }
 void show_start_game_button() {}
 void show_two_player_choices() {}
 void check_network_take_off() {}
-// Only a "Start Game" press waits on the link after a Back, and the target presses nothing.
-void yield_on_link() {}
+
+namespace {
+
+// The exchange's steps a run takes at most, in the target's loop and in a Back's wait.
+int steps_left = 0;
+bool step_exchange() {
+    if (steps_left <= 0 || modem_state != MODEM_EXCHANGE) return false;
+    --steps_left;
+    exchange_menu_data();
+    return true;
+}
+
+}  // namespace
+
+// Player 1's Back waits on the link, a step of the exchange a wait, until the Back has crossed; a
+// run out of steps gives the link up, as a failed receive does.
+void yield_on_link() {
+    if (!step_exchange()) reset_link();
+}
 
 }  // namespace vyr
 
@@ -41,10 +59,11 @@ std::unique_ptr<platform::SerialLine> open_end(int port, int) {
 
 }  // namespace
 
-// Bytes: the starting state, the game type, the position, then frames, each a length 1..7 and
-// its payload.
+// Bytes: the starting state, the game type, the position, the choice held to send, the step at
+// which player 1 presses Back (one of the first 16, or none from 128 on), then frames, each a
+// length 1..7 and its payload.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) return 0;
+    if (size < 5) return 0;
     auto [near, far] = platform::make_serial_pair();
     ends[0] = std::move(near);
     ends[1] = std::move(far);
@@ -56,18 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     two_player_choices.position = data[2] % 2;
     two_player_position = two_player_choices.position + 1;
     start_link_test();
-    exchange_state = data[0] % 10;
+    exchange_state = data[0] % (EXCHANGE_BACK_ACK + 1);
+    set_pending_menu_choice(data[3] % (MENU_FIRST_MISSION + MENU_MISSION_LINES));
+    const int back_step = data[4] < 128 ? data[4] % 16 : -1;
     SerialPort other_port;
     other_port.open(1, 5, SERIAL_DIRECT, IRQ_DEFAULT);
     SecureLink other(other_port);
-    for (size_t i = 3; i < size;) {
+    for (size_t i = 5; i < size;) {
         const int length = 1 + data[i++] % 7;
         uint8_t payload[7] = {};
         for (int k = 0; k < length && i < size; ++k) payload[k] = data[i++];
         // The other machine's frames, as its own layer numbers and sums them.
         other.tx(payload, length);
     }
-    for (int step = 0; step < 64 && modem_state == MODEM_EXCHANGE; ++step) exchange_menu_data();
+    steps_left = 64;
+    for (int step = 0; steps_left > 0 && modem_state == MODEM_EXCHANGE; ++step) {
+        if (step == back_step) {
+            leave_serial_set_up();
+            exchange_idle_after_back();
+        }
+        step_exchange();
+    }
     close_serial_port();
     return 0;
 }

@@ -44,6 +44,7 @@ std::atomic<int64_t> origin_ns{0};
 std::atomic<uint64_t> timer_wake{0};
 std::atomic<uint64_t> wanted_period{NEVER};
 thread_local bool in_period = false;
+thread_local bool in_catch_up = false;
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -209,9 +210,13 @@ void advance_virtual_clock(int count) {
 void catch_up_held_clock() {
     if (clock_mode() != ClockMode::VIRTUAL || in_period) return;
     std::lock_guard lock(virtual_mutex);
+    in_catch_up = true;
     while (real_time_holds > 0 && running.load(std::memory_order_acquire) && next_held_period_ns() <= now_ns())
         run_one_period();
+    in_catch_up = false;
 }
+
+bool catching_up_held_clock() { return in_catch_up; }
 
 void hold_to_real_time(bool hold) {
     std::lock_guard lock(virtual_mutex);

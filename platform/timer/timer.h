@@ -57,6 +57,9 @@ void hold_to_real_time(bool hold);
 // at its waits, so a link calls this before it starts a time-out: else the lag runs the time-out
 // down at once and a partner that answers in time is taken for silent.
 void catch_up_held_clock();
+// True on the thread running a catch-up's periods, which pass with no frame of the game between
+// them: what would act on one waits for the game.
+bool catching_up_held_clock();
 
 // The one way to wait: `periods` periods pass, slept through under the real clock and run now,
 // on the calling thread, under the virtual one.

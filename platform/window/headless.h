@@ -75,7 +75,7 @@ private:
 
     std::vector<ScriptEvent> script_;
     size_t script_next_ = 0;  // window thread only
-    uint64_t script_delay_ = 0;  // periods the script's waits held it; window thread only
+    uint64_t script_delay_ = 0;  // periods the script's waits and the clock's catch-ups held it; window thread only
     std::atomic<bool> script_done_{false};  // every line delivered: the real clock's periods wake nothing
     uint32_t held_buttons_ = 0;  // the script's held press; window thread only
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "capture.h"
 #include "readme.h"
@@ -272,6 +274,18 @@ TEST(Install, AUserWhoCannotWriteThePrefixIsToldTheTwoWaysBeforeAnythingIsBuilt)
     }
 }
 
+// The names of the files in one tree and not the other, or in both with other contents: a tree
+// holds the whole data set, too much for a diff of its contents.
+std::vector<std::string> files_that_differ(const std::map<std::string, std::string>& a,
+                                           const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (auto other = b.find(name); other == b.end() || other->second != bytes) names.push_back(name);
+    for (const auto& entry : b)
+        if (!a.count(entry.first)) names.push_back(entry.first);
+    return names;
+}
+
 // A player's directory where an older install put the whole data set (its files as links here),
 // among the player's own files: the README's clearing keeps those and the missions' .dta files, and
 // takes the rest, language folders and all.
@@ -304,7 +318,7 @@ TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndTheMissionsDtaFilesAlone)
     const size_t stock = entries(GENERATED_DATA / "missdata").size();
     RunResult run = run_shell(dir, "HOME='" + dir.path().string() + "' sh clear.sh");
     ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << clearing;
-    EXPECT_EQ(tree(player), kept) << clearing;
+    EXPECT_EQ(files_that_differ(tree(player), kept), std::vector<std::string>{}) << clearing;
     EXPECT_EQ(entries(GENERATED_DATA / "missdata").size(), stock) << "the links were taken, not what they name";
 }
 

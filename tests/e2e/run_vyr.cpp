@@ -38,13 +38,27 @@ std::filesystem::path data_without_movies(const ScratchDirectory& directory) {
     return data;
 }
 
-RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start) {
+std::chrono::seconds stretched_for_build(std::chrono::seconds limit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return limit * 3;
+#else
+    return limit;
+#endif
+}
+
+RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start,
+                  std::chrono::seconds limit) {
     std::string data = "VYR_DATA='" + data_without_movies(directory).string() + "' ";
-    // A run that hangs must fail the test, not the whole suite; the limit allows a sanitized build
-    // on a loaded machine.
-    return run_shell(directory, "cd '" + start + "' && env VYR_VIDEO=headless VYR_AUDIO=off " + data + "VYR_HOME='" +
-                                    directory.path().string() + "' " + environment + " timeout 300 '" +
-                                    std::string(VYR_BUILD_DIR) + "/vyr'");
+    // A run that hangs must fail the test, not the whole suite.
+    limit = stretched_for_build(limit);
+    RunResult result = run_shell(directory, "cd '" + start + "' && env VYR_VIDEO=headless VYR_AUDIO=off " + data +
+                                                "VYR_HOME='" + directory.path().string() + "' " + environment +
+                                                " timeout " + std::to_string(limit.count()) + " '" +
+                                                std::string(VYR_BUILD_DIR) + "/vyr'");
+    constexpr int TIMED_OUT = 124;  // timeout's status for a command it ended
+    if (result.exit_code == TIMED_OUT)
+        result.output += "[still running at the limit of " + std::to_string(limit.count()) + " s: ended]\n";
+    return result;
 }
 
 }  // namespace vyr::e2e

@@ -1,6 +1,7 @@
 // Runs the real program, headless, in a scratch working directory of its own.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "tests/support/scratch.h"
@@ -16,10 +17,16 @@ struct RunResult {
 // it does not find and goes straight on, so runs that are not about the movies keep their timing.
 std::filesystem::path data_without_movies(const ScratchDirectory& directory);
 
+// A limit a test names for what its runs need on busy cores in the plain build, stretched by the
+// sanitized builds' slowness.
+std::chrono::seconds stretched_for_build(std::chrono::seconds limit);
+
 // Runs `environment` (VAR=value words) and build/vyr through the shell, started in `start` (relative
 // to `directory`); `directory` is also its player's directory unless the environment names another.
-// It reads `data_without_movies` unless the environment names a VYR_DATA.
-RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start = ".");
+// It reads `data_without_movies` unless the environment names a VYR_DATA. A run still going at
+// `limit` (stretched_for_build) is ended, and its output's last line says so.
+RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start = ".",
+                  std::chrono::seconds limit = std::chrono::seconds(150));
 
 // Runs a shell command in `directory`.
 RunResult run_shell(const ScratchDirectory& directory, const std::string& command);

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/window/script.h"
 #include "run_vyr.h"
 #include "tests/support/paths.h"
 #include "tests/support/quit_signals.h"
@@ -72,9 +73,31 @@ pid_t start(const std::filesystem::path& home, const std::vector<std::string>& e
     _exit(127);
 }
 
+// Where a run that never ended stood, by the files its script's lines leave: its last capture, the
+// last mark it wrote, and the first mark it waits for that never came (where it may be held).
+std::string where_it_stood(const std::string& script, const std::filesystem::path& home) {
+    std::vector<platform::ScriptEvent> events;
+    std::string error;
+    if (!platform::parse_script(script, events, error)) return "its script unread: " + error;
+    std::string capture = "none", written = "none", missing;
+    for (const platform::ScriptEvent& event : events) {
+        std::error_code ignored;
+        const bool there = std::filesystem::exists(home / event.path, ignored);
+        if ((event.kind == platform::ScriptEvent::CAPTURE || event.kind == platform::ScriptEvent::RECORD) && there)
+            capture = event.path;
+        else if (event.kind == platform::ScriptEvent::TOUCH && there)
+            written = event.path;
+        else if (event.kind == platform::ScriptEvent::WAIT && !there && missing.empty())
+            missing = event.path;
+    }
+    return "last capture " + capture + ", last mark written " + written + ", " +
+           (missing.empty() ? "every mark it waits for came" : "never came: the mark " + missing);
+}
+
 // How a run ended, when not by exiting: a line for its output, which every failed check prints.
-std::string how_it_ended(const PairedResult& result, int status, const std::filesystem::path& home) {
-    if (result.ended_at_limit) return "[still running at the limit: ended]\n";
+std::string how_it_ended(const PairedResult& result, int status, const std::filesystem::path& home,
+                         const std::string& stood) {
+    if (result.ended_at_limit) return "[still running at the limit: ended; " + stood + "]\n";
     if (!WIFSIGNALED(status)) return "";
     std::string line = "[ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     if (WCOREDUMP(status)) line += "; its core is in " + home.string();
@@ -110,6 +133,7 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
     for (size_t i = 0; i < N; ++i) {
         homes_[i] = directory / name / std::string(1, char('a' + i));
         std::filesystem::create_directories(homes_[i]);
+        scripts_[i] = runs[i].script;
         write_bytes(homes_[i] / "script.txt", runs[i].script);
         for (const auto& [file, bytes] : runs[i].files) write_bytes(homes_[i] / file, bytes);
     }
@@ -143,6 +167,7 @@ void VyrRuns<N>::end_all() {
 
 template <size_t N>
 std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
+    limit = stretched_for_build(limit);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::array<bool, N> done;
     for (size_t i = 0; i < N; ++i) done[i] = ids_[i] <= 0 || statuses_[i] != -1;
@@ -163,7 +188,11 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
             continue;
         }
         result.exit_code = !result.ended_at_limit && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = read_bytes(homes_[i] / "output.txt") + how_it_ended(result, status, homes_[i]);
+        const std::string stood = result.ended_at_limit ? where_it_stood(scripts_[i], homes_[i]) : "";
+        if (result.ended_at_limit)
+            ADD_FAILURE() << "run " << homes_[i].filename().string() << " did not end within " << limit.count()
+                          << " s: " << stood;
+        result.output = read_bytes(homes_[i] / "output.txt") + how_it_ended(result, status, homes_[i], stood);
         result.digest_lines = lines_of(read_bytes(homes_[i] / DIGEST_FILE));
         for (const auto& entry : std::filesystem::directory_iterator(homes_[i]))
             if (entry.path().extension() == ".ppm") result.captures.push_back(entry.path().filename());

@@ -21,6 +21,9 @@ namespace vyr::e2e {
 // The file in each run's directory that its script's digest lines name ("100 digest digest.txt").
 inline constexpr const char* DIGEST_FILE = "digest.txt";
 
+// A pair's limit when its test names none, ample for a second game's pair on busy cores.
+inline constexpr std::chrono::seconds PAIR_LIMIT{300};
+
 // What a run waits for before it starts, named for the failure that says it never held.
 struct StartCondition {
     std::string name;
@@ -57,9 +60,10 @@ public:
     VyrRuns& operator=(const VyrRuns&) = delete;
 
     // Waits until all have ended or the limit has passed, ends any still running, and reads what
-    // each left. The runs end by themselves long before the limit, which only ends a pair that
-    // hangs: a second game's pair under the sanitizers on two busy cores takes minutes.
-    std::array<PairedResult, N> wait(std::chrono::seconds limit = std::chrono::seconds(900));
+    // each left. The test names the limit its runs need on busy cores in the plain build, which a
+    // sanitized build stretches (stretched_for_build); it only ends a pair that hangs, and fails
+    // the test naming each run still going, with its last capture and the marks it stood between.
+    std::array<PairedResult, N> wait(std::chrono::seconds limit = PAIR_LIMIT);
 
     // The process ids, which are also the ids of their process groups; -1 for a run not started.
     std::array<pid_t, N> ids() const { return ids_; }
@@ -71,6 +75,7 @@ private:
     std::array<pid_t, N> ids_;
     std::array<int, N> statuses_;
     std::array<std::filesystem::path, N> homes_;
+    std::array<std::string, N> scripts_;
     std::string not_started_;  // the condition that never held, when one did not
 };
 

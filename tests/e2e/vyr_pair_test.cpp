@@ -8,8 +8,11 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "script_lines.h"
 #include "vyr_pair.h"
@@ -103,12 +106,21 @@ TEST(VyrPair, BothEndWhenTheyQuitWhenTheTestFailsAndWhenTheyHang) {
     EXPECT_FATAL_FAILURE(fail_while_running(), "on purpose");
     for (pid_t id : failed_ids) EXPECT_FALSE(process_group_alive(id)) << "process group " << id;
 
-    // Without a quit line the program runs on until the limit ends it; one killed meanwhile says so.
-    VyrPair pair(dir, "hanging", {PairedRun{"100 move 10 10\n"}, PairedRun{""}});
+    // Without a quit line the program runs on until the limit ends it, and the test fails naming
+    // the run and where it stood; one killed meanwhile says so.
+    VyrPair pair(dir, "hanging",
+                 {PairedRun{"100 capture early.ppm\n100 touch here\n110 wait ../b/never\n120 capture late.ppm\n"},
+                  PairedRun{""}});
     kill(pair.ids()[1], SIGKILL);
-    const auto results = pair.wait(std::chrono::seconds(3));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!std::filesystem::exists(pair.home(0) / "here") && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::array<PairedResult, 2> results;
+    EXPECT_NONFATAL_FAILURE(results = pair.wait(std::chrono::seconds(1)), "run a did not end within");
     EXPECT_TRUE(results[0].ended_at_limit);
-    EXPECT_THAT(results[0].output, testing::EndsWith("[still running at the limit: ended]\n"));
+    EXPECT_THAT(results[0].output,
+                testing::EndsWith("[still running at the limit: ended; last capture early.ppm, last mark written here, "
+                                  "never came: the mark ../b/never]\n"));
     EXPECT_FALSE(results[1].ended_at_limit);
     EXPECT_THAT(results[1].output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
     for (const PairedResult& run : results) EXPECT_EQ(run.exit_code, -1);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "library/network/serial_port.h"
+#include "library/system/winmain.h"
 #include "platform/serial/serial_line.h"
+#include "platform/timer/timer.h"
 #include "tests/library/network/serial_pair.h"
+#include "tests/support/headless_world.h"
 #include "tests/support/scratch.h"
 
 namespace vyr {
@@ -217,6 +221,43 @@ TEST(SecureFrames, FramesCrossAPseudoTerminal) {
         EXPECT_EQ(buffer, payload(frame, 200));
     }
     sender.join();
+}
+
+// A game that fell behind real time while it drew, on the held virtual clock of a link: the
+// partner's byte comes in time by real time, a few periods after the lag, and is not taken for
+// silence, nor asked for again.
+class SecureFramesHeldClock : public HeadlessWorld {
+protected:
+    static void send_when_due(uint64_t period) {
+        if (period == answer_period) {
+            const uint8_t answer = 0x5a;
+            sender->tx(&answer, 1);
+        }
+        if (previous_listener) previous_listener(period);
+    }
+    static inline uint64_t answer_period = 0;
+    static inline SecureLink* sender = nullptr;
+    static inline platform::PeriodListener previous_listener = nullptr;
+};
+
+TEST_F(SecureFramesHeldClock, ALagFromDrawingIsNotThePartnersSilence) {
+    app_active.store(1);
+    SerialPair pair;
+    SecureLink receiver(pair.ports[1]);  // on the game's own clock and waits
+    sender = &pair.links[0];
+    platform::hold_to_real_time(true);
+    const uint64_t held = platform::timer_periods();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // longer than a byte's time-out
+    answer_period = held + 170;  // real time's period 170, whenever real time made it due
+    previous_listener = platform::set_period_listener(send_when_due);
+    uint8_t answer = 0;
+    const int result = receiver.rx(&answer, 1, false);
+    platform::set_period_listener(previous_listener);
+    platform::hold_to_real_time(false);
+
+    EXPECT_EQ(result, SECURE_OK);
+    EXPECT_EQ(answer, 0x5a);
+    EXPECT_EQ(pair.ends[0]->read_byte(), -1) << "the receiver asked for a resend";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -178,6 +180,39 @@ TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
     deliver({platform::MessageKind::KEY_UP, 0x1e, 0});
     deliver({platform::MessageKind::KEY_UP, 0x1f, 0});
     drain();
+}
+
+// A link's catch-up runs every period a lag made due at once, with no frame of the game between
+// them: the script's lines due in them come after it, a press and its release periods apart, as
+// though the lag had not been.
+TEST_F(WindowThread, AScriptLineDueDuringACatchUpOfTheHeldClockComesAfterIt) {
+    const uint64_t now = platform::timer_periods();
+    std::vector<platform::ScriptEvent> script;
+    std::string error;
+    ASSERT_TRUE(platform::parse_script(std::to_string(now + 5) + " key 0x1f down\n" + std::to_string(now + 7) +
+                                           " key 0x1f up\n",
+                                       script, error))
+        << error;
+    headless->set_script(script);
+    platform::hold_to_real_time(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a lag of 30 periods and more
+    platform::catch_up_held_clock();
+    const uint64_t caught_up = platform::timer_periods();
+    const std::vector<Event> in_catch_up = drain();
+    std::vector<uint64_t> key_periods;
+    while (key_periods.size() < 2 && platform::timer_periods() < caught_up + 20) {
+        platform::advance_virtual_clock(1);
+        for (const Event& e : drain())
+            if (e.type == EV_KEY) key_periods.push_back(platform::timer_periods());
+    }
+    platform::hold_to_real_time(false);
+    headless->set_script({});
+
+    EXPECT_GE(caught_up, now + 30);
+    EXPECT_TRUE(std::none_of(in_catch_up.begin(), in_catch_up.end(), [](const Event& e) { return e.type == EV_KEY; }))
+        << "a line came in the catch-up";
+    EXPECT_EQ(key_periods, std::vector<uint64_t>({caught_up + 5, caught_up + 7}))
+        << "the script counts the periods the game lived through, which the catch-up's are not";
 }
 
 TEST_F(WindowThread, FrameTimeIsBetweenOneAndTwoHundredUnits) {

@@ -468,7 +468,7 @@ TEST_F(ModemDialogue, NoCallInTheWholeWaitIsReportedOnceAndTheModemReset) {
 }
 
 // The row reads what the modem was last told: a second press hangs the auto answer up before
-// answering by hand, and the row still says so after it.
+// answering by hand, and the row still says so after it; a dial leaves it blank.
 TEST_F(ModemDialogue, TheAnswerRowReadsWhatTheModemDoes) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(answer_shown(), " ");
@@ -482,6 +482,15 @@ TEST_F(ModemDialogue, TheAnswerRowReadsWhatTheModemDoes) {
     hang_up_button(nullptr, press);
     EXPECT_EQ(answer_shown(), " ");
     ASSERT_TRUE(idle());
+    EXPECT_EQ(answer_shown(), " ");
+
+    // A dial from the auto answer answers no call while it dials.
+    modem_answer_button(nullptr, press);
+    ASSERT_TRUE(run_until([this] { return messages().back() == "OK"; }));
+    ASSERT_EQ(answer_shown(), "Auto Answer");
+    set_two_player_phone_number("2000");
+    dial_button(nullptr, press);
+    EXPECT_EQ(answer_mode, ANSWER_DIALLING);
     EXPECT_EQ(answer_shown(), " ");
 }
 

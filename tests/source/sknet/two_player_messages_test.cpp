@@ -310,7 +310,9 @@ TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
 // "Start Game", each time the two-player screen is shown (or a combat comes back to it), only
 // where a press can act: on the network, with no link, or in the idle exchange it ends in; not while
 // a link test or the agreement runs. Built whole as above, in a child process.
-TEST_F(PartnerLeavesTheMenus, StartGameIsShownOnlyWhereAPressCanAct) {
+class TwoPlayerScreenShown : public PartnerLeavesTheMenus {};
+
+TEST_F(TwoPlayerScreenShown, StartGameIsShownOnlyWhereAPressCanAct) {
     auto shown = [] {
         create_menu_screens();
         UiObject* button = find(two_player_screen, "Start Game");

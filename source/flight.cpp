@@ -58,7 +58,6 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/link.h"
-#include "source/sknet/modem_link.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
@@ -139,7 +138,9 @@ void debrief_multiplayer() {
         share_network_options();
         apply_network_options();
     }
-    if (net_game().game_mode == GAME_COMBAT) show_link_end_reason();
+    // A combat returns to the two-player screen it took off from, which stayed on show: no display
+    // event tells it it is back.
+    if (net_game().game_mode == GAME_COMBAT) two_player_screen_shown();
     if (is_link_failure(die_flag)) push_two_player_screen();
     enable_network_screen_input();
     invalidate_area(0, 0, display_width() - 1, display_height() - 1, 1);

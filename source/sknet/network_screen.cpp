@@ -34,6 +34,7 @@
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/remote_choices.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/weapons/stores.h"
@@ -458,6 +459,9 @@ void check_network_take_off() {
         // Player 2 follows player 1 from the war zone to the take-off. Both start on the Game
         // Screen, over the network too: each machine's own zone could list other missions under
         // the lines player 1 chooses, and over a cable player 2's exchange waits for the zone.
+        // A follower whose pilot may not fly ends the game on both instead (over a cable it gave
+        // the link up before the machines agreed).
+        if (net_game().connection_mode == CONNECTION_NETWORK && refuse_to_follow()) return give_up_network_set_up();
         if (net_game().connection_mode == CONNECTION_NETWORK) pair_with_other_machine();
         if (two_player_position == 2) {
             hand_screens_to_remote_control();

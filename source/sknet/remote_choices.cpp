@@ -9,10 +9,12 @@
 #include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
 #include "source/menus/front_end.h"
+#include "source/menus/logs/pilot_log.h"
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/notify.h"
 #include "source/menus/screens.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/setup_exchange.h"
@@ -75,6 +77,22 @@ void press_map_exit() {
     close_debrief_map(map_widgets().debrief_exit_button, event);
 }
 
+// The other machine's "Start Game" may find this one still reading its debrief: it leaves the
+// debrief as its own Exit would, so that no debrief Back hook or exit button outlives it.
+void press_start_game() {
+    const UiObject* debrief_exit = map_widgets().debrief_exit_button;
+    if (on_show(map_widgets().map_screen) && debrief_exit && (debrief_exit->flags & UIF_SHOWN)) press_map_exit();
+    start_game_from_other_machine();
+}
+
+bool refuse_to_follow() {
+    const bool follows = two_player_position == 2 && (two_player_game_type == 2 || two_player_game_type == 3);
+    if (!follows || get_log_status(current_pilot_log) == LOG_STATUS_ACTIVE) return false;
+    Event event = replay();
+    show_log_screen(nullptr, event);
+    return true;
+}
+
 // A lost link ends the set-up: the screens left behind are the player's own again.
 void close_linked_screens() {
     if (on_show(map_widgets().map_screen)) pop_screen();
@@ -84,9 +102,8 @@ void close_linked_screens() {
 }
 
 void install_remote_presses() {
-    set_exchange_presses({press_war_zone, press_mission_next, press_mission_line, press_take_off,
-                          start_game_from_other_machine, press_map_exit, close_linked_screens,
-                          check_network_take_off});
+    set_exchange_presses({press_war_zone, press_mission_next, press_mission_line, press_take_off, press_start_game,
+                          press_map_exit, close_linked_screens, check_network_take_off, refuse_to_follow});
 }
 
 bool took_own_start_game() { return get_game_flow() == FLOW_SINGLE_MISSION && in_stack(game_screen); }

@@ -16,6 +16,11 @@ void press_mission_next();
 void press_take_off();
 // The mission map's exit after the debrief.
 void press_map_exit();
+// "Start Game", this machine's debrief left first when it is on show.
+void press_start_game();
+// This machine would follow the other's mission with a pilot who may not fly (not Active): its Log
+// Screen is shown, as for a mission chosen on it, and true is answered; false otherwise.
+bool refuse_to_follow();
 // Closes the mission map (with fades), then the mission select screen and the Game Screen, each
 // only while it is the one on show.
 void close_linked_screens();

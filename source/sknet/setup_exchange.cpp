@@ -148,6 +148,9 @@ void exchange_idle_bytes() {
 }
 
 void exchange_menu_record() {
+    // A follower that could not fly the mission withholds its record: the other machine's wait for
+    // it times out as over a pulled cable, before either has gone on to the mission choice.
+    if (presses.cannot_follow && presses.cannot_follow()) return give_up_link();
     uint8_t own[MENU_DATA_SIZE];
     make_menu_data(own);
     tx_secure(own, MENU_DATA_SIZE);
@@ -189,10 +192,12 @@ int pending_menu_choice() { return pending_choice; }
 bool exchange_at_link_test() { return exchange_state == EXCHANGE_LINK_TEST; }
 bool exchange_is_idle() { return modem_state == MODEM_EXCHANGE && exchange_state == EXCHANGE_IDLE; }
 
+bool exchange_acknowledging_back() {
+    return modem_state == MODEM_EXCHANGE && (exchange_state == EXCHANGE_BACK_ACK || pending_choice == MENU_LEAVE_SET_UP);
+}
+
 bool exchange_idle_after_back() {
-    while (modem_state == MODEM_EXCHANGE &&
-           (exchange_state == EXCHANGE_BACK_ACK || pending_choice == MENU_LEAVE_SET_UP))
-        yield_on_link();
+    while (exchange_acknowledging_back()) yield_on_link();
     return exchange_is_idle();
 }
 

@@ -55,6 +55,8 @@ struct ExchangePresses {
     void (*close_screens)();
     // The machines agreed: the take-off checks start the flight or the mission choice.
     void (*agreed)() = nullptr;
+    // True when this machine could not follow the other's mission (its pilot may not fly), told.
+    bool (*cannot_follow)() = nullptr;
 };
 void set_exchange_presses(const ExchangePresses& presses);
 void close_exchange_screens();
@@ -82,6 +84,9 @@ int pending_menu_choice();
 bool exchange_at_link_test();
 // Single bytes go both ways: the only state in which a "Start Game" press can cross.
 bool exchange_is_idle();
+// A Back of player 1 is on its way to the other machine, or its acknowledgement: the idle
+// exchange follows.
+bool exchange_acknowledging_back();
 // As exchange_is_idle, once a Back of player 1 on its way to the other machine has crossed.
 bool exchange_idle_after_back();
 

@@ -193,5 +193,10 @@ void leave_network_set_up(const Event& event) {
     end_network_set_up();
 }
 
+void give_up_network_set_up() {
+    send_menu_item(MENU_LEAVE_SET_UP, Event{EV_SELECT, 0, 0, 0, 0});
+    end_network_set_up();
+}
+
 
 }  // namespace vyr

@@ -35,5 +35,8 @@ void receive_set_up_quit(const NetMessage& message);
 // took off into a mission: tells it (menu item 20) and ends the network game here too, saying so as
 // the other machine does; nothing on player 2, over a cable, or with no partner and none waiting.
 void leave_network_set_up(const Event& event);
+// This machine cannot go on with the game it took "Start Game" into (a follower whose pilot may
+// not fly): the other machine is told as by player 1's Back, and the network game ends here too.
+void give_up_network_set_up();
 
 }  // namespace vyr

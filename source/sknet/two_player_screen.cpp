@@ -169,12 +169,8 @@ void modem_type_plus(UiObject*, Event&) {
     show_two_player_choices();
 }
 
-// Every return to the screen, from a flight's debrief or a set-up left before a flight, finds
-// "Start Game" live: only a press that goes on hides it.
 void on_two_player_screen_event(UiObject*, Event& event) {
-    if (event.type != EV_DISPLAY || !event.value) return;
-    show_start_game_button();
-    show_link_end_reason();
+    if (event.type == EV_DISPLAY && event.value) two_player_screen_shown();
 }
 
 // Over the network both machines must be in the channel, each node under its player's name.
@@ -242,6 +238,16 @@ void start_game_from_other_machine() {
 }
 
 void show_start_game_button() { show(start_game, 1); }
+
+// Every return to the screen, from a flight or a set-up left before a flight, finds "Start Game"
+// live where a press can act: over a cable or modems only the idle exchange (or a Back still being
+// acknowledged, which ends in it) takes one, never a link test under way.
+void two_player_screen_shown() {
+    const bool acts = two_player_connect_type == CONNECT_NETWORK || !linked_game || exchange_is_idle() ||
+                      exchange_acknowledging_back();
+    show(start_game, acts);
+    show_link_end_reason();
+}
 
 void enable_connect_buttons(int on) {
     for (UiObject* radio : connect_radios)

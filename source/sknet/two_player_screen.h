@@ -13,6 +13,9 @@ extern UiObject* two_player_screen;
 void start_game_button(UiObject* object, Event& event);
 void start_game_from_other_machine();
 void show_start_game_button();
+// What the screen does each time it is shown, also on a return that leaves it on show throughout
+// (a combat flight's): "Start Game" shown where a press can act, the lost link's lines.
+void two_player_screen_shown();
 // The three connect-type buttons take presses (1) or are greyed (0).
 void enable_connect_buttons(int on);
 // The rows show the current choices again.

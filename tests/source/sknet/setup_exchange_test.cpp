@@ -36,11 +36,12 @@ protected:
         ASSERT_TRUE(start_timer());
         pair_.emplace(false);
         pressed.clear();
-        set_exchange_presses({[](int zone) { pressed.push_back("zone " + std::to_string(zone)); },
-                              [] { pressed.push_back("next"); },
-                              [](int line) { pressed.push_back("line " + std::to_string(line)); },
-                              [] { pressed.push_back("take-off"); }, [] { pressed.push_back("start"); },
-                              [] { pressed.push_back("map exit"); }, [] { pressed.push_back("close"); }});
+        presses_ = {[](int zone) { pressed.push_back("zone " + std::to_string(zone)); },
+                    [] { pressed.push_back("next"); },
+                    [](int line) { pressed.push_back("line " + std::to_string(line)); },
+                    [] { pressed.push_back("take-off"); }, [] { pressed.push_back("start"); },
+                    [] { pressed.push_back("map exit"); }, [] { pressed.push_back("close"); }};
+        set_exchange_presses(presses_);
         clear_modem_messages();
         // Each test is a new run of the game: no choice of an earlier one was sent.
         forget_menu_choices();
@@ -116,6 +117,7 @@ protected:
     }
 
     std::optional<SerialPair> pair_;
+    ExchangePresses presses_;
 };
 
 TEST_F(SetUpExchange, TheLinkTestAndMenuDataGoBothWays) {
@@ -224,6 +226,24 @@ TEST_F(SetUpExchange, APulledCableInTheLinkTestTimesOutAndResetsTheLink) {
     EXPECT_EQ(pressed, std::vector<std::string>({"close"}));
     EXPECT_EQ(linked_game, 0);
     EXPECT_EQ(modem_state, MODEM_IDLE);
+}
+
+// A machine that could not follow a mission (its pilot may not fly) sends no menu data: the other
+// machine's wait for it times out before either has gone on, and this one gives the link up.
+TEST_F(SetUpExchange, AFollowerThatCannotFollowWithholdsItsMenuDataAndGivesTheLinkUp) {
+    presses_.cannot_follow = [] {
+        pressed.push_back("cannot follow");
+        return true;
+    };
+    set_exchange_presses(presses_);
+    link_test();
+    step_with({3, 2, 0, 0, 0, 0, 0});
+    EXPECT_EQ(messages(), std::vector<std::string>({"Testing Link", "Machines Linked", "Data link lost - Resetting modem"}));
+    EXPECT_EQ(pressed, std::vector<std::string>({"cannot follow"}));
+    EXPECT_EQ(linked_game, 0);
+    EXPECT_EQ(modem_state, MODEM_IDLE);
+    uint8_t record[MENU_DATA_SIZE];
+    EXPECT_EQ(other().rx(record, MENU_DATA_SIZE, false), SECURE_TOO_MANY_ERRORS);
 }
 
 TEST_F(SetUpExchange, Player2FollowsTheZoneTheMissionLineAndTheTakeOff) {

@@ -23,7 +23,9 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/network_screen.h"
+#include "source/sknet/modem_link.h"
 #include "source/sknet/remote_choices.h"
+#include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 #include "tests/source/menus/menu_objects.h"
@@ -303,6 +305,41 @@ TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
         std::_Exit(0);
     };
     EXPECT_EXIT(player_two(), testing::ExitedWithCode(0), "^0100\n0100\n1011\n$");
+}
+
+// "Start Game", each time the two-player screen is shown (or a combat comes back to it), only
+// where a press can act: on the network, with no link, or in the idle exchange it ends in; not while
+// a link test or the agreement runs. Built whole as above, in a child process.
+class TwoPlayerScreenShown : public PartnerLeavesTheMenus {};
+
+TEST_F(TwoPlayerScreenShown, StartGameIsShownOnlyWhereAPressCanAct) {
+    auto shown = [] {
+        create_menu_screens();
+        UiObject* button = find(two_player_screen, "Start Game");
+        struct Case {
+            int connect, linked, modem, exchange;
+        };
+        const Case cases[] = {
+            {CONNECT_DIRECT, 0, MODEM_IDLE, EXCHANGE_IDLE},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_MENU_DATA},
+            {CONNECT_MODEM, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_IDLE},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_BACK_ACK},
+            {CONNECT_NETWORK, 0, MODEM_IDLE, EXCHANGE_LINK_TEST},
+        };
+        for (const Case& c : cases) {
+            two_player_connect_type = c.connect;
+            linked_game = c.linked;
+            modem_state = c.modem;
+            exchange_state = c.exchange;
+            two_player_screen_shown();
+            std::fprintf(stderr, "%d", button && (button->flags & UIF_SHOWN) ? 1 : 0);
+        }
+        std::fprintf(stderr, "\n");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(shown(), testing::ExitedWithCode(0), "^1000111\n$");
 }
 
 }  // namespace

@@ -1,0 +1,445 @@
+// Two machines back from a linked flight, over a serial cable or the network: "Start Game" takes
+// them into the next game however the last one ended; the other machine's "Start Game" leaves this
+// one's debrief behind; a follower whose pilot may not fly strands no one. Each step of a run waits
+// for what the steps before it did: a flight's first frame, or the screen it looks for in what the
+// run records, found there by the test, which then makes the mark the run waits for.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/cable_relay.h"
+#include "tests/e2e/capture.h"
+#include "tests/e2e/screen_text.h"
+#include "tests/e2e/script_lines.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+namespace vyr::e2e {
+namespace two_player_return {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const RUNS[2] = {"a", "b"};
+const char* const NAMES[2] = {"ALPHA", "BRAVO"};
+// How long a look records what the run shows, at most: far longer than any step takes.
+constexpr int LOOK_PERIODS = 60000;
+
+// A run's script, each line a period after the last: the lines after a wait act once it held.
+class Script {
+public:
+    Script& line(const std::string& text) {
+        text_ += std::to_string(t_++) + " " + text + "\n";
+        return *this;
+    }
+    Script& click(int x, int y) { return line("click " + std::to_string(x) + " " + std::to_string(y)); }
+    Script& touch(const std::string& mark) { return line("touch ../" + mark); }
+    Script& wait(const std::string& mark) { return line("wait ../" + mark); }
+    // Records what the run shows in `name`.ppm (each frame that differs from the one before) until
+    // the test, which reads it, has seen what it looks for and made the mark `name`; then stops.
+    Script& look(const std::string& name) {
+        line("record " + std::to_string(LOOK_PERIODS) + " " + name + ".ppm").wait(name);
+        return line("record 1 " + name + "-seen.ppm");
+    }
+    // Periods for a screen of this machine's own to come up, before it is linked to any other.
+    Script& pause(int periods) {
+        t_ += periods;
+        return *this;
+    }
+    // Alt+X and Y: the flight's quit box, answered.
+    Script& quit_flight() {
+        text_ += vyr::e2e::quit_flight(t_);
+        t_ += 70;
+        return *this;
+    }
+    std::string text() const { return text_ + quit_at(t_ + 10); }
+
+private:
+    int t_ = 60;
+    std::string text_;
+};
+
+// Whether a frame of a run (its directory given) shows what is looked for.
+using Look = std::function<bool(const Capture&, const fs::path&)>;
+
+// A mark the scripts wait for, made by the test once what it stands for holds: a condition of the
+// pair's files, or a frame that each run's recording of the look shows.
+struct Step {
+    std::string mark;
+    std::function<bool(const VyrPair&)> holds = {};
+    std::vector<std::pair<int, Look>> looks = {};
+};
+
+// The frames of a recording that another process is still writing, read as they come.
+class Frames {
+public:
+    explicit Frames(fs::path path) : path_(std::move(path)) {}
+    // The next whole frame; none (width 0) while it is still being written, or not begun.
+    Capture next() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in || !in.seekg(std::streamoff(offset_))) return {};
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        if (!(in >> magic >> width >> height >> maximum) || width <= 0 || height <= 0) return {};
+        in.get();
+        const auto header = size_t(std::streamoff(in.tellg())) - offset_;
+        const size_t size = header + size_t(width) * size_t(height) * 3;
+        std::error_code error;
+        if (fs::file_size(path_, error) < offset_ + size || error) return {};
+        in.seekg(std::streamoff(offset_));
+        std::string bytes(size, '\0');
+        in.read(bytes.data(), std::streamsize(size));
+        offset_ += size;
+        std::istringstream frame(bytes);
+        return read_picture(frame);
+    }
+
+private:
+    fs::path path_;
+    size_t offset_ = 0;
+};
+
+// Makes the marks in order; a step that does not hold within its limit ends both runs at once,
+// and is named.
+class Marks {
+public:
+    Marks(const VyrPair& pair, std::vector<Step> steps) : pair_(pair), steps_(std::move(steps)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Marks() { finish(); }
+    // Once the runs are over: the step that never held, or empty.
+    std::string finish() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return missed_;
+    }
+
+private:
+    bool holds(const Step& step) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(step.holds ? 150 : 90);
+        std::vector<Frames> frames;
+        std::vector<bool> shown(step.looks.size(), false);
+        for (const auto& [run, look] : step.looks) frames.emplace_back(pair_.home(run) / (step.mark + ".ppm"));
+        while (!done_ && std::chrono::steady_clock::now() < limit) {
+            if (step.holds && step.holds(pair_)) return true;
+            for (size_t i = 0; i < step.looks.size(); ++i)
+                for (Capture c = frames[i].next(); !shown[i] && c.width > 0; c = frames[i].next())
+                    shown[i] = step.looks[i].second(c, pair_.home(step.looks[i].first));
+            if (!step.looks.empty() && std::find(shown.begin(), shown.end(), false) == shown.end()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void run() {
+        for (const Step& step : steps_) {
+            if (holds(step)) {
+                std::ofstream(pair_.home(0).parent_path() / step.mark).put('\n');
+                // Whole screens, a flight's end among them: read, they would only fill the directory.
+                for (const auto& look : step.looks) fs::remove(pair_.home(look.first) / (step.mark + ".ppm"));
+                continue;
+            }
+            if (done_) return;
+            missed_ = step.mark;
+            for (pid_t id : pair_.ids())
+                if (id > 0) kill(-id, SIGKILL);
+            return;
+        }
+    }
+
+    const VyrPair& pair_;
+    std::vector<Step> steps_;
+    std::string missed_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Both runs' frame traces show `flights` flights begun.
+Step both_flying(const std::string& mark, int flights) {
+    return {mark, [flights](const VyrPair& pair) {
+                return flights_begun(pair.home(0) / FLIGHT_FILE) >= flights &&
+                       flights_begun(pair.home(1) / FLIGHT_FILE) >= flights;
+            }};
+}
+
+Step on_both(const std::string& mark, const Look& look) { return {mark, {}, {{0, look}, {1, look}}}; }
+Step on_run(int run, const std::string& mark, const Look& look) { return {mark, {}, {{run, look}}}; }
+
+Capture start_of(const fs::path& home) { return read_capture(home / "start.ppm"); }
+// The two-player screen as start.ppm showed it, its connect type chosen. (Its picture has "Start
+// Game" drawn in: whether the button is there only a press tells.)
+bool on_two_player_screen(const Capture& c, const fs::path& home) { return same_pixels(start_of(home), c, 0, 0, 320, 160); }
+// Gone from the two-player screen, fading out into the next screen or the flight's black.
+bool left_two_player_screen(const Capture& c, const fs::path& home) { return !on_two_player_screen(c, home); }
+// The two-player screen with the game-mode row as start.ppm did not show it.
+bool other_game_shown(const Capture& c, const fs::path& home) {
+    return on_two_player_screen(c, home) && !same_pixels(start_of(home), c, 453, 67, 603, 83);
+}
+// The War Zone screen: its four zone plates one above another, the grid between them.
+bool war_zone_shown(const Capture& c, const fs::path&) {
+    for (int y : {50, 150, 245, 340})
+        if (!is_plate_colour(c.at(420, y))) return false;
+    for (int y : {118, 215, 310})
+        if (is_plate_colour(c.at(420, y))) return false;
+    return true;
+}
+bool list_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 18, 78, 292, 110) > 200; }
+bool description_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 330, 70, 626, 370) > 200; }
+// The briefing's "Takeoff", the leader's alone.
+bool takeoff_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; }
+bool flight_over(const Capture& c, const fs::path&) { return !shows_flight(c); }
+
+// The line of the two-player screen's message area that shows the text; -1 when none does.
+int message_line_showing(const Capture& c, const std::string& text) {
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    for (int line = 0; line < 12; ++line)
+        if (shows_text_at(c, ink, 12, 203 + 11 * line)) return line;
+    return -1;
+}
+Look says(const std::string& text) {
+    return [text](const Capture& c, const fs::path& home) {
+        return on_two_player_screen(c, home) && message_line_showing(c, text) >= 0;
+    };
+}
+
+constexpr int COMBAT_X = 500, COMBAT_Y = 215, TWO_PLAYER_X = 500, TWO_PLAYER_Y = 360;
+constexpr int POSITION_X = 590, POSITION_Y = 107, GAME_MODE_X = 610, GAME_MODE_Y = 75;
+constexpr int NETWORK_X = 160, NETWORK_Y = 143, START_X = 580, START_Y = 410, BACK_X = 480, BACK_Y = 460;
+constexpr int ISRAEL_X = 500, ISRAEL_Y = 70, FIRST_LINE_X = 100, FIRST_LINE_Y = 85, LOAD_X = 580, LOAD_Y = 410;
+constexpr int TAKEOFF_X = 600, TAKEOFF_Y = 29, MAP_EXIT_X = 610, MAP_EXIT_Y = 470;
+
+enum class Link { CABLE, NETWORK };
+
+// Both on the two-player screen by the link, BRAVO on "Player 2"; each captures start.ppm there and
+// goes on once the other has, over the network once each has found the other in the channel, which
+// ALPHA joins first so that it is player 0.
+Script onto_two_player_screen(int run, Link link) {
+    Script script;
+    script.click(COMBAT_X, COMBAT_Y).pause(140).click(TWO_PLAYER_X, TWO_PLAYER_Y).pause(100);
+    if (link == Link::NETWORK) {
+        if (run == 1) script.wait("in-channel-a");
+        script.click(NETWORK_X, NETWORK_Y).pause(100).touch(std::string("in-channel-") + RUNS[run]);
+    }
+    if (run == 1) script.click(POSITION_X, POSITION_Y).pause(100);
+    script.line("capture start.ppm").touch(std::string("start-") + RUNS[run]).wait(std::string("start-") + RUNS[1 - run]);
+    if (link == Link::NETWORK) script.look("found");
+    return script;
+}
+
+constexpr const char* FOUND_ONE = "Found one other player";
+
+std::array<Script, 2> onto_two_player_screens(Link link, std::vector<Step>& steps) {
+    if (link == Link::NETWORK) steps.push_back(on_both("found", says(FOUND_ONE)));
+    return {onto_two_player_screen(0, link), onto_two_player_screen(1, link)};
+}
+
+// Single Missions on both: over a cable each chooses it, over the network ALPHA does and BRAVO takes it.
+void choose_single_missions(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
+    for (int run = 0; run < 2; ++run) {
+        if (run == 0 || link == Link::CABLE) scripts[size_t(run)].click(GAME_MODE_X, GAME_MODE_Y);
+        scripts[size_t(run)].look("single");
+    }
+    steps.push_back(on_both("single", other_game_shown));
+}
+
+// "Start Game" over a cable: the first game's opens each machine's port, so both press; on a link
+// up since an earlier game one press starts both.
+void press_start_game(std::array<Script, 2>& scripts, int run, bool first) {
+    scripts[size_t(run)].click(START_X, START_Y);
+    if (first) scripts[size_t(1 - run)].click(START_X, START_Y);
+}
+
+// A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight:
+// ALPHA's screens each looked at before its next press, BRAVO's looked at alike (its exchange takes
+// ALPHA's presses in order); ALPHA's Alt+X ends both flights, and both are debriefed.
+void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
+    press_start_game(scripts, 0, flights == 1);
+    scripts[0].look("zone" + n).click(ISRAEL_X, ISRAEL_Y).look("list" + n);
+    scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
+    scripts[1].look("zone" + n).look("list" + n).look("line" + n).wait("flying" + n);
+    for (Script& script : scripts) script.look("debrief" + n);
+    for (const Step& step : {on_both("zone" + n, war_zone_shown), on_both("list" + n, list_shown),
+                             on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown),
+                             both_flying("flying" + n, flights), on_both("debrief" + n, flight_over)})
+        steps.push_back(step);
+}
+
+// The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
+// `bravo_files` besides; `steps` are marked as the scripts reach them.
+struct Played {
+    std::array<PairedResult, 2> results;
+    std::string missed;
+};
+
+Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
+            const std::vector<std::pair<std::string, std::string>>& bravo_files = {}) {
+    ScratchDirectory dir;
+    std::array<PairedRun, 2> runs;
+    std::optional<CableRelay> relay;
+    if (link == Link::CABLE) {
+        const auto ends = pty_ends(dir);
+        relay.emplace(ends, false);
+        EXPECT_TRUE(relay->open());
+        for (size_t i = 0; i < 2; ++i)
+            runs[i] = PairedRun{scripts[i].text(), {"VYR_COM2=" + ends[i].com2, FRAME_TRACE}, {RETURNING_PLAYER}};
+    } else {
+        const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
+        EXPECT_GT(base, 0);
+        for (size_t i = 0; i < 2; ++i)
+            runs[i] = PairedRun{scripts[i].text(),
+                                {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
+                                {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+    }
+    runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
+    VyrPair pair(dir, name, runs);
+    Marks marks(pair, std::move(steps));
+    Played played;
+    played.results = pair.wait();
+    played.missed = marks.finish();
+    return played;
+}
+
+void expect_both_quit(const Played& played) {
+    EXPECT_EQ(played.missed, "") << "never held";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(played.results[size_t(i)].exit_code, CTRL_Q_STATUS) << NAMES[i] << "\n" << played.results[size_t(i)].output;
+}
+
+// Two combats on one channel, or over one cable, and a mission over the cable after them: each
+// return from a flight shows "Start Game" on both, and the press of either starts the next game.
+// Over the network each machine presses, ALPHA first, BRAVO once ALPHA's press was taken; over the
+// cable BRAVO starts the second combat, ALPHA the mission.
+void two_combats(Link link) {
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = onto_two_player_screens(link, steps);
+    for (int combat = 1; combat <= 2; ++combat) {
+        const std::string n = std::to_string(combat);
+        if (link == Link::NETWORK) {
+            scripts[0].click(START_X, START_Y).look("pressed" + n);
+            scripts[1].wait("pressed" + n).click(START_X, START_Y);
+            steps.push_back(on_run(0, "pressed" + n, left_two_player_screen));
+        } else {
+            press_start_game(scripts, combat - 1, combat == 1);
+        }
+        steps.push_back(both_flying("flying" + n, combat));
+        // Over the network ALPHA flies on once BRAVO has left; over the cable BRAVO's end is ALPHA's.
+        for (int run = 0; run < 2; ++run) {
+            scripts[size_t(run)].wait("flying" + n);
+            if (run == 1 || link == Link::NETWORK) scripts[size_t(run)].quit_flight();
+            scripts[size_t(run)].look("back" + n);
+        }
+        // Over the network each game joins the channel again: the next press needs the other found.
+        steps.push_back(on_both("back" + n, link == Link::NETWORK ? says(FOUND_ONE) : Look(on_two_player_screen)));
+    }
+    if (link == Link::CABLE) {
+        choose_single_missions(scripts, steps, link);
+        fly_cable_mission(scripts, steps, "3", 3);
+    }
+    expect_both_quit(play(link == Link::CABLE ? "combats-cable" : "combats-network", link, scripts, std::move(steps)));
+}
+
+TEST(TwoPlayerReturn, TwoCombatsInARowOverTheNetworkEachStartedFromStartGameOnBoth) { two_combats(Link::NETWORK); }
+TEST(TwoPlayerReturn, TwoCombatsInARowOverACableAndAMissionAfterThemEachStartedFromStartGame) { two_combats(Link::CABLE); }
+
+// Over a cable, after a mission: BRAVO leaves its debrief and presses "Start Game" while ALPHA still
+// reads its own. ALPHA is taken to the War Zone as a map Exit of its own would have taken it back
+// first; its Back there takes both back to the two-player screen, and the next mission flies.
+TEST(TwoPlayerReturn, ThePartnersStartGameTakesThisMachineOutOfItsDebriefFirst) {
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = onto_two_player_screens(Link::CABLE, steps);
+    choose_single_missions(scripts, steps, Link::CABLE);
+    fly_cable_mission(scripts, steps, "1", 1);
+    scripts[1].click(MAP_EXIT_X, MAP_EXIT_Y).look("bravo-back").click(START_X, START_Y);
+    steps.push_back(on_run(1, "bravo-back", on_two_player_screen));
+    for (Script& script : scripts) script.look("pulled");
+    steps.push_back(on_both("pulled", war_zone_shown));
+    scripts[0].click(BACK_X, BACK_Y);
+    for (Script& script : scripts) script.look("back");
+    steps.push_back(on_both("back", on_two_player_screen));
+    fly_cable_mission(scripts, steps, "2", 2);
+    expect_both_quit(play("debrief-pull", Link::CABLE, scripts, std::move(steps)));
+}
+
+// A log file of the pilot: the call sign, 14 words (radio call sign, rank, status, the kills and
+// losses, the times, the status hour, the default flag, the medals), no missions, no current
+// campaign, four campaign blocks at level 3 and no zone won.
+std::string pilot_log(const std::string& call_sign, int32_t rank, int32_t status, int32_t default_flag) {
+    std::string bytes = call_sign + '\0';
+    auto word = [&](int32_t value) {
+        char le[4];
+        for (int i = 0; i < 4; ++i) le[i] = char(uint32_t(value) >> (8 * i));
+        bytes.append(le, 4);
+    };
+    for (int32_t value : {19, rank, status, 0, 0, 0, 1, 0, 0, 0, default_flag, 0, 0, 0}) word(value);
+    word(-1);
+    word(0);
+    for (int zone = 1; zone <= 4; ++zone)
+        for (int32_t value : {3, 0, 0, -1}) word(value);
+    word(-1);
+    return bytes;
+}
+
+// A player's directory whose current pilot was Killed In Action (file 2) beside the default log.
+const std::vector<std::pair<std::string, std::string>> KILLED_PILOT = {
+    {"log/current.log", std::string("0", 2)},
+    {"log/user.0", std::string("2 ", 3)},
+    {"log/log0.1", pilot_log("de Fault", 6, 2, 1)},
+    {"log/log0.2", pilot_log("Fallen", 2, 8, 0)},
+};
+
+// The Log Screen, where another pilot is chosen: its "UP" and "DN" buttons, green, beside the
+// plates of "CREATE", "DELETE" and "RENAME".
+bool log_screen_shown(const Capture& c, const fs::path&) {
+    for (int y : {125, 150}) {
+        const auto pixel = c.at(290, y);
+        if (pixel[1] < 200 || pixel[0] > 160) return false;
+    }
+    for (int y : {112, 145, 175})
+        if (!is_plate_colour(c.at(330, y))) return false;
+    return true;
+}
+
+// BRAVO's pilot was Killed In Action. Over a cable ALPHA's "Start Game" links them, BRAVO shows its
+// Log Screen and gives the link up, and ALPHA, its wait for BRAVO's menu data timed out, is back on
+// the two-player screen with the lost link's lines. Over the network BRAVO's own "Start Game", after
+// ALPHA's, shows the Log Screen and ends the game on both: ALPHA is told so on its two-player screen.
+TEST(TwoPlayerReturn, AFollowerWhosePilotWasKilledLeavesNoOneWaiting) {
+    for (const Link link : {Link::CABLE, Link::NETWORK}) {
+        SCOPED_TRACE(link == Link::CABLE ? "cable" : "network");
+        std::vector<Step> steps;
+        std::array<Script, 2> scripts = onto_two_player_screens(link, steps);
+        choose_single_missions(scripts, steps, link);
+        if (link == Link::CABLE) press_start_game(scripts, 0, true);
+        if (link == Link::NETWORK) {
+            scripts[0].click(START_X, START_Y).look("pressed");
+            scripts[1].wait("pressed").click(START_X, START_Y);
+            steps.push_back(on_run(0, "pressed", left_two_player_screen));
+        }
+        scripts[1].look("log-screen");
+        steps.push_back(on_run(1, "log-screen", log_screen_shown));
+        const std::string lost = link == Link::CABLE ? "Data link lost - Resetting modem" : "Data link lost - Select network channel";
+        scripts[0].look("told");
+        steps.push_back(on_run(0, "told", says(lost)));
+        expect_both_quit(play(link == Link::CABLE ? "killed-cable" : "killed-network", link, scripts, std::move(steps), KILLED_PILOT));
+    }
+}
+
+}  // namespace
+}  // namespace two_player_return
+}  // namespace vyr::e2e

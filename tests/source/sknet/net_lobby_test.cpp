@@ -227,6 +227,22 @@ TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
     EXPECT_STREQ(modem_message_line(2), "Found one other player") << "told again below another line";
 }
 
+// A third machine in the channel: the line is told once, whole over two message lines, however
+// often names arrive.
+TEST_F(NetLobbyTest, MoreThanOneOtherPlayerIsToldOnceWholeOverTwoLines) {
+    net_game().game_mode = GAME_COMBAT;
+    meet_bravo();
+    join_charlie();
+    for (int second = 0; second < 3; ++second) {
+        peer_sends(NET_MSG_PLAYER_NAME, 1, "BRAVO");
+        peer_sends(NET_MSG_PLAYER_NAME, 2, "CHARLIE");
+        settle();
+    }
+    EXPECT_STREQ(modem_message_line(0), "Found more than one other player.");
+    EXPECT_STREQ(modem_message_line(1), "Select another channel");
+    EXPECT_STREQ(modem_message_line(2), "");
+}
+
 // This machine is node 0 whatever the screen's position; BRAVO sends to the number it knows it by.
 TEST_F(NetLobbyTest, ANetworkCombatNumbersThePlayersByNodeNotByPosition) {
     meet_bravo();

@@ -116,7 +116,7 @@ TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGa
     const std::string bravo = link_on_cable(1) + line(1150, POSITION) + line(1200, "wait ../alpha-solo") +
                               line(1300, START_GAME) + line(1310, "touch ../bravo-pressed") +
                               captures(1400, "timed", SERIES, 200) + line(7400, "touch ../bravo-timed-out") +
-                              quit_at(7500);
+                              quit_flight(7410) + quit_at(8200);  // a flight, were it pulled into one, ends first
     VyrPair pair(dir, "solo", cable_runs(ends, {alpha, bravo}));
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;

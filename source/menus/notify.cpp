@@ -4,6 +4,7 @@
 
 #include "library/animplay/movie.h"
 #include "library/debug/fatal.h"
+#include "library/network/transport.h"
 #include "library/system/thread.h"
 #include "library/ui/button.h"
 #include "library/ui/screens.h"
@@ -26,8 +27,10 @@
 #include "source/preferences.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
+#include "source/sknet/modem_link.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/setup_exchange.h"
+#include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -71,9 +74,13 @@ void play_backdrop_movie(const char* name) {
 // Every single-player choice leaves the multiplayer state behind; a network game left open in
 // the lobby would make the flight's rules a network game's, and a linked game's mode, seat or
 // position kept from a link would take the planner's tools or the take-off away before the flight
-// sets the rules.
+// sets the rules. A serial link is ended here, sending nothing, or the flight would take the
+// linked rules and the link thread would let the other machine's "Start Game" pull this player
+// into a set-up; the other machine learns of it by its own time-out or the carrier's loss.
 void reset_to_single_player() {
     if (net_game().network_active) leave_network_game();
+    network_transport = 0;
+    if (linked_game) reset_link();
     net_game().connection_mode = CONNECTION_NONE;
     net_game().game_mode = GAME_SINGLE;
     net_game().control_mode = CONTROL_BOTH;

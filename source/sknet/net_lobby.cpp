@@ -30,6 +30,10 @@ constexpr uint32_t CHECK_NETWORK_PRIORITY = 10'000;
 uint32_t check_network_thread = 0;
 
 constexpr const char* FOUND_ONE = "Found one other player";
+// Too long for one message line: wrapped where its first sentence ends.
+const char* const FOUND_MORE[] = {"Found more than one other player.", "Select another channel"};
+// Said once while the channel holds more than one other machine, not with every name.
+bool told_found_more = false;
 
 // The machines on the channel when the flight began: no other machine is a player of it.
 uint32_t flight_nodes = 0;
@@ -114,11 +118,14 @@ void receive_player_name(const NetMessage& message) {
     set_node_name(message.node, net_game().players[message.sender].name);
     if (net_game().game_mode != GAME_SINGLE && net_game().game_mode != GAME_MULTI_PLAYER) {
         int others = count_other_nodes();
-        // Names arrive with every announce, once a second: the line is told once, not every time.
-        if (others == 1 && std::strcmp(last_modem_message(), FOUND_ONE) != 0)
-            add_modem_message(FOUND_ONE);
-        else if (others > 1)
-            add_modem_message("Found more than one other player. Select another channel");
+        // Names arrive with every announce, once a second: each line is told once, not every time.
+        if (others == 1) {
+            told_found_more = false;
+            if (std::strcmp(last_modem_message(), FOUND_ONE) != 0) add_modem_message(FOUND_ONE);
+        } else if (others > 1 && !told_found_more) {
+            told_found_more = true;
+            for (const char* line : FOUND_MORE) add_modem_message(line);
+        }
     }
     refresh_network_player_list();
     recount_other_players();
@@ -250,6 +257,7 @@ void send_start_flight() {
 }
 
 void leave_network_game() {
+    told_found_more = false;
     if (net_game().network_active) {
         send_to_others(own_net_message(NET_MSG_PLAYER_QUIT));
         poll_network();

@@ -247,6 +247,9 @@ void start_link_test() {
 }
 
 int report_link_failure(int result) {
+    // The player ended the link here while the byte was awaited: what came is no one's, and the
+    // screens are no longer the link's to close.
+    if (modem_state != MODEM_EXCHANGE) return 1;
     if (result == SECURE_OK) return 0;
     press(presses.close_screens);
     if (result == SECURE_TOO_MANY_ERRORS)

@@ -25,6 +25,7 @@ extern int32_t exchange_state;
 // Menu choice codes carried as single bytes.
 enum MenuChoice : int32_t {
     MENU_NOTHING = 0,
+    MENU_GAME_TYPE = 1,  // the two-player screen's game row
     MENU_PLAYER_1 = 10,  // the position chosen on the machine that sends it
     MENU_PLAYER_2 = 11,
     MENU_START_GAME = 12,
@@ -75,7 +76,8 @@ void set_normal_secure_timeout();
 void set_long_secure_timeout();
 // After a flight over a cable or modems: the exchange back to single bytes both ways.
 void reset_modem_link_states();
-// 0 for SECURE_OK; otherwise reports the failure, resets the link and answers 1.
+// 0 for SECURE_OK; otherwise reports the failure, resets the link and answers 1. A link this
+// machine ended meanwhile answers 1 with nothing reported.
 int report_link_failure(int result);
 
 // The one-byte mailbox from the front end to the exchange: 0 when empty.

@@ -111,7 +111,8 @@ void send_two_player_settings() {
 void receive_menu_item(const NetMessage& message) {
     if (message.sender == net_game().own_player_number || !set_up_by_other_machine(message)) return;
     if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
-    if (message.item == MENU_LEAVE_SET_UP)
+    // Another game type is another game: a machine waiting for the mission's lead follows it back.
+    if (message.item == MENU_LEAVE_SET_UP || (message.item == MENU_GAME_TYPE && took_own_start_game()))
         receive_set_up_back();
     else if (!replay_menu_item(message.item, message.event))
         ++net_drop_counts[NET_DROP_NOT_HERE];
@@ -180,14 +181,15 @@ void receive_set_up_quit(const NetMessage& message) {
     end_network_set_up();
 }
 
-// Player 1 goes back from the Game Screen before a war zone is chosen, or from the two-player
-// screen once player 2 has gone on to its own: player 2, whose screens player 1 drives, follows it
-// back to the two-player screen, and both are told alike.
+// Player 1 goes back from the Game Screen before a war zone is chosen, or leaves the two-player
+// screen or its game type once player 2 has gone on to its own, whatever position player 1 shows
+// now: player 2, whose screens player 1 drives, follows it back to the two-player screen, and both
+// are told alike.
 void leave_network_set_up(const Event& event) {
-    const bool other_waits = other_took_off && (net_game().game_mode == GAME_TWO_PLAYER_MISSION ||
-                                                net_game().game_mode == GAME_PILOT_GUNNER);
-    if (net_game().connection_mode != CONNECTION_NETWORK || two_player_position != 1 || !net_game().network_active ||
-        !(partnered || other_waits))
+    const bool other_follows = other_took_off && other_position == 1 &&
+                               (net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER);
+    const bool leads = partnered && two_player_position == 1;
+    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !(leads || other_follows))
         return;
     send_menu_item(MENU_LEAVE_SET_UP, event);
     end_network_set_up();
@@ -197,6 +199,5 @@ void give_up_network_set_up() {
     send_menu_item(MENU_LEAVE_SET_UP, Event{EV_SELECT, 0, 0, 0, 0});
     end_network_set_up();
 }
-
 
 }  // namespace vyr

@@ -169,6 +169,22 @@ void modem_type_plus(UiObject*, Event&) {
     show_two_player_choices();
 }
 
+// The channel's other machines are told this one quits, which frees a partner gone on into the
+// mission; a new channel or another link makes no partner of it.
+void leave_joined_channel() {
+    forget_other_machine();
+    if (network_socket_open()) leave_network_game();
+}
+
+// Back ends a cable's link as a lost one is reset, so that the next visit may take another connect
+// type; the other machine learns of it by its own time-out. A modem's call stays up until the
+// player hangs up. The link ends first: the screen's fade waits for the link thread, whose wait for
+// the other machine's byte ends at once while that machine still sends.
+void leave_two_player_screen(UiObject* object, Event& event) {
+    if (linked_game && two_player_connect_type == CONNECT_DIRECT) reset_link();
+    leave_game_screen(object, event);
+}
+
 void on_two_player_screen_event(UiObject*, Event& event) {
     if (event.type == EV_DISPLAY && event.value) two_player_screen_shown();
 }
@@ -279,9 +295,10 @@ void show_two_player_choices() {
 }
 
 void game_mode_button(UiObject*, Event& event) {
+    leave_network_set_up(event);  // a partner gone on into the mission has no game to wait for now
     two_player_game_type = two_player_game_type == 1 ? 2 : 1;
     show_two_player_choices();
-    send_menu_choice(1, event);
+    send_menu_choice(MENU_GAME_TYPE, event);
 }
 
 void position_button(UiObject*, Event& event) {
@@ -321,12 +338,16 @@ void irq_plus(UiObject*, Event&) { step_port_choice(two_player_choices.irq, 1, I
 void baud_rate_minus(UiObject*, Event&) { step_port_choice(two_player_choices.baud_rate, -1, BAUD_RATE_COUNT - 1); }
 void baud_rate_plus(UiObject*, Event&) { step_port_choice(two_player_choices.baud_rate, 1, BAUD_RATE_COUNT - 1); }
 
-void choose_connect_type(UiObject* object, Event&) {
+void choose_connect_type(UiObject* object, Event& event) {
     const int previous = two_player_connect_type;
     int chosen = CONNECT_DIRECT;
     for (int i = 0; i < 3; ++i)
         if (object == connect_radios[i]) chosen = i + 1;
     const bool busy = ui_key_focus == phone_text && phone_text;
+    if (chosen != CONNECT_NETWORK) {
+        leave_network_set_up(event);  // a partner gone on into the mission follows this machine back
+        leave_joined_channel();
+    }
     if (chosen == CONNECT_DIRECT && !busy) {
         if (previous == CONNECT_MODEM) hang_up_modem(0, 0);
         two_player_connect_type = CONNECT_DIRECT;
@@ -445,7 +466,7 @@ void create_two_player_screen() {
                                    {"Small Back Button", "back"}, {"Small Quit Button", "quit"}};
     // Back, as the Game Screen's, frees a partner that went on first and waits for this machine's lead.
     const UiNotify actions[6] = {show_help_screen, show_preferences_screen, show_log_screen,
-                                 show_recognition_screen, leave_game_screen, show_exit_screen};
+                                 show_recognition_screen, leave_two_player_screen, show_exit_screen};
     const int xs[6] = {0, 106, 212, 320, 425, 526};
     for (int i = 0; i < 6; ++i) {
         char picture[40];
@@ -471,8 +492,7 @@ void start_two_player_screen(UiObject*, Event&) {
 void push_two_player_screen() { push_screen(two_player_screen); }
 
 void join_network_channel() {
-    forget_other_machine();
-    if (network_socket_open()) leave_network_game();
+    leave_joined_channel();
     set_network_channel(network_channel);
     start_network();
     if (network_transport != 1) return add_modem_message("No Network");

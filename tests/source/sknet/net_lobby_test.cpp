@@ -227,6 +227,22 @@ TEST_F(NetLobbyTest, AnotherPlayerIsFoundOnceHoweverOftenItsNameArrives) {
     EXPECT_STREQ(modem_message_line(2), "Found one other player") << "told again below another line";
 }
 
+// A third machine in the channel: the line is told once, whole over two message lines, however
+// often names arrive.
+TEST_F(NetLobbyTest, MoreThanOneOtherPlayerIsToldOnceWholeOverTwoLines) {
+    net_game().game_mode = GAME_COMBAT;
+    meet_bravo();
+    join_charlie();
+    for (int second = 0; second < 3; ++second) {
+        peer_sends(NET_MSG_PLAYER_NAME, 1, "BRAVO");
+        peer_sends(NET_MSG_PLAYER_NAME, 2, "CHARLIE");
+        settle();
+    }
+    EXPECT_STREQ(modem_message_line(0), "Found more than one other player.");
+    EXPECT_STREQ(modem_message_line(1), "Select another channel");
+    EXPECT_STREQ(modem_message_line(2), "");
+}
+
 // This machine is node 0 whatever the screen's position; BRAVO sends to the number it knows it by.
 TEST_F(NetLobbyTest, ANetworkCombatNumbersThePlayersByNodeNotByPosition) {
     meet_bravo();
@@ -501,8 +517,8 @@ TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
 
 // This machine goes back, from an agreed two-player mission's Game Screen or from the two-player
 // screen once BRAVO took off into a mission and waits for its lead: as player 1 over the network
-// it tells BRAVO with menu item 20, the game ends here too and it reads what BRAVO reads; as player
-// 2, over a cable, with no partner and none waiting, or from a combat BRAVO flies, it tells no one
+// it tells BRAVO with menu item 20, the game ends here too and it reads what BRAVO reads, also when
+// it turned to "Player 2" after BRAVO took off; as player 2, over a cable, with no partner and none waiting, or from a combat BRAVO flies, it tells no one
 // and keeps its game.
 TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGameHere) {
     meet_bravo();
@@ -513,13 +529,15 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
         bool paired;  // both took off
         bool bravo_took_off;  // BRAVO's "Start Game" came, as player 2
         bool leaves;
+        bool switched = false;  // then this machine turned its position to "Player 2"
     };
     const Case cases[] = {{CONNECT_NETWORK, 1, GAME_TWO_PLAYER_MISSION, true, false, false},
                           {CONNECT_DIRECT, 0, GAME_TWO_PLAYER_MISSION, true, false, false},
                           {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, false, false, false},
                           {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, true, false, true},
                           {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, false, true, true},
-                          {CONNECT_NETWORK, 0, GAME_COMBAT, false, true, false}};
+                          {CONNECT_NETWORK, 0, GAME_COMBAT, false, true, false},
+                          {CONNECT_NETWORK, 0, GAME_TWO_PLAYER_MISSION, false, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.connect_type << c.position << c.game_type << c.paired << c.bravo_took_off);
         net_game().network_active = 1;
@@ -538,6 +556,10 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
             peer_sends(settings);
             settle();
             ASSERT_EQ(two_player_choices.position, 0);
+        }
+        if (c.switched) {
+            two_player_choices.position = 1;
+            two_player_position = 2;
         }
         clear_modem_messages();
         leave_network_set_up(Event{EV_SELECT, 0, 0, 0, 0});

@@ -342,5 +342,40 @@ TEST_F(TwoPlayerScreenShown, StartGameIsShownOnlyWhereAPressCanAct) {
     EXPECT_EXIT(shown(), testing::ExitedWithCode(0), "^1000111\n$");
 }
 
+// Player 2 took off into a mission and waits on its Game Screen under player 1's control: player
+// 1's change of game type is another game, so player 2 follows back, its screens its own, told and
+// its network game ended, rather than turning its own game type under the leader's screens.
+TEST_F(PartnerLeavesTheMenus, AFollowerThatTookOffFollowsAChangeOfGameTypeBack) {
+    auto player_two = [] {
+        create_menu_screens();
+        for (int node = 0; node < 2; ++node) {
+            net_nodes[node] = {};
+            net_nodes[node].active = 1;
+            net_nodes[node].self = node == 0;
+            net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
+        }
+        net_game().own_player_number = 0;
+        net_game().connection_mode = CONNECTION_NETWORK;
+        net_game().network_active = 1;
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        two_player_choices.position = 1;
+        two_player_position = 2;
+        set_game_flow(FLOW_SINGLE_MISSION);
+        screen_stack[screen_depth++] = game_screen;
+        hand_screens_to_remote_control();
+        print_screens();
+        NetMessage item = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
+        item.item = MENU_GAME_TYPE;
+        item.event = {EV_SELECT, 0, 0, 0, 0};
+        receive_menu_item(item);
+        print_screens();
+        std::fprintf(stderr, "%d %d %s\n", net_game().network_active, two_player_game_type == GAME_TWO_PLAYER_MISSION,
+                     modem_message_line(0));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(player_two(), testing::ExitedWithCode(0),
+                "^0100\n1011\n0 1 Data link lost - Select network channel\n$");
+}
+
 }  // namespace
 }  // namespace vyr

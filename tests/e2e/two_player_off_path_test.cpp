@@ -1,0 +1,266 @@
+// Two (or three) machines off the two-player screen's main path: a player who leaves a cable's
+// link for a solo flight, or for another connect type; a leader that leaves a network mission's
+// set-up its partner already took off into; a third game in a channel.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/cable_relay.h"
+#include "tests/e2e/capture.h"
+#include "tests/e2e/network_lobby.h"
+#include "tests/e2e/screen_text.h"
+#include "tests/e2e/script_lines.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+// A namespace of its own: the unity build joins this file's helpers with its neighbours'.
+namespace vyr::e2e::off_path {
+namespace {
+
+const char* const RUNS[3] = {"a", "b", "c"};
+constexpr const char* LINK_LOST = "Data link lost - Select network channel";
+
+// Click places: the main and combat screens' buttons, the two-player screen's, its bar's.
+constexpr const char* COMBAT = "click 500 215";
+constexpr const char* TWO_PLAYER = "click 500 360";
+constexpr const char* MODEM = "click 160 110";
+constexpr const char* NETWORK = "click 160 143";
+constexpr const char* DIRECT = "click 160 76";
+constexpr const char* GAME_TYPE = "click 590 75";
+constexpr const char* POSITION = "click 590 108";
+constexpr const char* START_GAME = "click 580 410";
+constexpr const char* CHANNEL_PLUS = "click 295 172";
+constexpr const char* BAR_SECOND = "click 160 460";  // Prefs on most bars, Main on the Preferences Screen's
+constexpr const char* BACK = "click 480 460";
+
+std::string line(int tick, const std::string& text) { return std::to_string(tick) + " " + text + "\n"; }
+
+// Marks `name`-<own run> and waits for the other runs' of `count`.
+std::string meet(int tick, int run, const std::string& name, int count = 2) {
+    std::string lines = line(tick, "touch ../" + name + "-" + RUNS[run]);
+    for (int other = 0; other < count; ++other)
+        if (other != run) lines += line(tick, "wait ../" + name + "-" + RUNS[other]);
+    return lines;
+}
+
+// `count` captures `name`N.ppm, `step` ticks apart from `tick`: the change a test looks for shows in
+// one of them, however late on a busy machine within the window.
+std::string captures(int tick, const std::string& name, int count, int step) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += line(tick + step * i, "capture " + name + std::to_string(i) + ".ppm");
+    return lines;
+}
+
+std::vector<Capture> read_captures(const std::filesystem::path& home, const std::string& name, int count) {
+    std::vector<Capture> read;
+    for (int i = 0; i < count; ++i) read.push_back(read_capture(home / (name + std::to_string(i) + ".ppm")));
+    return read;
+}
+
+bool any_flight(const std::vector<Capture>& series) {
+    for (const Capture& c : series)
+        if (shows_flight(c)) return true;
+    return false;
+}
+
+bool any_line(const std::vector<Capture>& series, const std::string& text) {
+    for (const Capture& c : series)
+        if (message_line_showing(c, text) >= 0) return true;
+    return false;
+}
+
+// Onto the two-player screen, both on "Player 1" in combat; both press "Start Game" once both are
+// there: linked, they refuse the game ("Error, both players set to Red Leader!") and exchange single
+// bytes as after a game, until a "Start Game". link.ppm once both marked they got there.
+std::string link_on_cable(int run) {
+    return line(60, COMBAT) + line(200, TWO_PLAYER) + meet(300, run, "on-screen") + line(350, START_GAME) +
+           line(1100, "capture link.ppm") + meet(1105, run, "linked");
+}
+
+std::array<PairedRun, 2> cable_runs(const std::array<CableRelay::End, 2>& ends, const std::array<std::string, 2>& scripts,
+                                    const std::vector<std::string>& environment = {}) {
+    std::array<PairedRun, 2> runs;
+    for (size_t i = 0; i < 2; ++i) {
+        runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {{"prefs.cfg", settings(i ? "BRAVO" : "ALPHA")}}};
+        runs[i].environment.insert(runs[i].environment.end(), environment.begin(), environment.end());
+    }
+    return runs;
+}
+
+void expect_linked(const VyrPair& pair) {
+    for (int run = 0; run < 2; ++run)  // "Testing Link" .. "Error, both players set to Red Leader!"
+        EXPECT_EQ(modem_message_lines(read_capture(pair.home(run) / "link.ppm")), 5) << RUNS[run];
+}
+
+constexpr int SERIES = 30;
+
+// Linked over a cable, ALPHA leaves the two-player screen by its Preferences Screen for the Main
+// Screen and chooses Single Missions: its War Zone (zone.ppm). BRAVO, now "Player 2", presses
+// "Start Game": ALPHA is not pulled into the game (zone<N>.ppm) and BRAVO's link test times out
+// (timed<N>.ppm). ALPHA then flies a mission alone (solo<N>.ppm).
+TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGamePullsNothing) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    const std::string alpha = link_on_cable(0) + line(1200, BAR_SECOND) + line(1400, BAR_SECOND) + line(1600, COMBAT) +
+                              line(1800, "click 500 70") + line(2100, "capture zone.ppm") +
+                              line(2110, "touch ../alpha-solo") + line(2120, "wait ../bravo-pressed") +
+                              captures(2200, "zone", SERIES, 100) + line(5200, "wait ../bravo-timed-out") +
+                              line(5300, "click 500 70") + line(5700, "click 100 85") + line(6000, START_GAME) +
+                              line(6800, "click 600 29") + captures(7600, "solo", SERIES, 50) + quit_flight(9150) +
+                              quit_at(9950);
+    const std::string bravo = link_on_cable(1) + line(1150, POSITION) + line(1200, "wait ../alpha-solo") +
+                              line(1300, START_GAME) + line(1310, "touch ../bravo-pressed") +
+                              captures(1400, "timed", SERIES, 200) + line(7400, "touch ../bravo-timed-out") +
+                              quit_flight(7410) + quit_at(8200);  // a flight, were it pulled into one, ends first
+    VyrPair pair(dir, "solo", cable_runs(ends, {alpha, bravo}));
+    const auto results = pair.wait();
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
+    expect_linked(pair);
+
+    const Capture zone = read_capture(pair.home(0) / "zone.ppm");
+    for (const Capture& c : read_captures(pair.home(0), "zone", SERIES))
+        EXPECT_TRUE(same_pixels(zone, c, 0, 0, 640, 440)) << "ALPHA stays on its War Zone";
+    EXPECT_TRUE(any_line(read_captures(pair.home(1), "timed", SERIES), "No response - Timed out"));
+    EXPECT_TRUE(any_flight(read_captures(pair.home(0), "solo", SERIES))) << "ALPHA flies its mission";
+}
+
+// The network of the channels from `base`, to go with a run's other environment.
+std::vector<std::string> network_at(int base) {
+    return {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
+}
+
+// The first of `count` free UDP ports for this process's games, claimed.
+int free_ports(int count) { return free_udp_ports(52224 + 64 * (getpid() % 64), count); }
+
+// From the two-player screen at `tick`, BRAVO once ALPHA is there: into a channel by `join`, then
+// a combat: ALPHA presses "Start Game" and BRAVO, given "Player 2" by it, just after; both fly
+// (flying<N>.ppm), end their flights and quit. Marks carry `name`.
+std::string network_combat(int run, int tick, const char* join, const std::string& name) {
+    std::string script = run ? line(tick, "wait ../" + name + "-a") : "";
+    script += line(tick + 5, join) + meet(tick + 100, run, name);
+    if (run == 0)
+        script += line(tick + 300, "touch ../alpha-takes-off") + line(tick + 300, "wait ../bravo-ready") +
+                  line(tick + 305, START_GAME);
+    else
+        script += line(tick + 300, "wait ../alpha-takes-off") + line(tick + 301, "touch ../bravo-ready") +
+                  line(tick + 320, START_GAME);
+    const int flown = tick + 1500 + 50 * SERIES;
+    return script + captures(tick + 1500, "flying", SERIES, 50) + meet(flown, run, "flown") + quit_flight(flown + 10) +
+           quit_at(flown + 800);
+}
+
+// After a game set up over a cable, ALPHA goes Back from the two-player screen and in again: the
+// Modem connect type is taken (modem.ppm shows its phone book where again.ppm showed none), and
+// Network. BRAVO's link times out (timed<N>.ppm), and a combat over the network flies.
+TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetworkGameFlies) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    const int base = free_ports(32);
+    ASSERT_GT(base, 0);
+    const std::array<std::string, 2> scripts = {
+        link_on_cable(0) + line(1200, BACK) + line(1210, "touch ../alpha-back") + line(1400, TWO_PLAYER) +
+            line(1600, "capture again.ppm") + line(1650, MODEM) + line(1850, "capture modem.ppm") +
+            network_combat(0, 1900, NETWORK, "in-channel"),
+        link_on_cable(1) + line(1200, "wait ../alpha-back") + captures(1300, "timed", SERIES, 100) +
+            network_combat(1, 4300, NETWORK, "in-channel")};
+    VyrPair pair(dir, "another-link", cable_runs(ends, scripts, network_at(base)));
+    const auto results = pair.wait();
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
+    expect_linked(pair);
+    const Capture again = read_capture(pair.home(0) / "again.ppm"), modem = read_capture(pair.home(0) / "modem.ppm");
+    EXPECT_FALSE(same_pixels(again, modem, 0, 360, 319, 439)) << "the phone book";
+    EXPECT_TRUE(any_line(read_captures(pair.home(1), "timed", SERIES), "No response - Timed out"));
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(any_flight(read_captures(pair.home(run), "flying", SERIES))) << RUNS[run];
+}
+
+// Single Missions over the network: BRAVO takes "Player 2" and presses "Start Game" first, going
+// on to its Game Screen to wait for ALPHA's lead (remote.ppm). ALPHA then leaves the game by
+// `leaving`; BRAVO is back on its two-player screen, told (freed<N>.ppm).
+std::string leaving_script(int run, const std::string& leaving) {
+    std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
+    if (run == 1) script += line(300, "wait ../in-channel-a");
+    script += line(305, NETWORK) + meet(400, run, "in-channel");
+    if (run == 0)
+        return script + line(450, GAME_TYPE) + line(500, "touch ../alpha-mission") + line(510, "wait ../bravo-started") +
+               leaving + line(800, "touch ../alpha-left") + line(1000, "capture alpha.ppm") +
+               line(1010, "wait ../bravo-freed") + quit_at(1100);
+    return script + line(420, "wait ../alpha-mission") + line(520, POSITION) + line(700, START_GAME) +
+           line(900, "capture remote.ppm") + line(910, "touch ../bravo-started") + line(920, "wait ../alpha-left") +
+           captures(1000, "freed", SERIES, 100) + line(1000 + 100 * SERIES, "touch ../bravo-freed") +
+           quit_at(1100 + 100 * SERIES);
+}
+
+TEST(TwoPlayerOffPath, APlayer2WhoTookOffIsFreedWhicheverWayTheLeaderLeavesTheGame) {
+    const struct {
+        const char* name;
+        std::string leaving;  // ALPHA's clicks, from tick 600
+    } cases[] = {{"direct", line(600, DIRECT)},
+                 {"player-2-then-back", line(600, POSITION) + line(700, BACK)},
+                 {"combat-then-start", line(600, GAME_TYPE) + line(700, START_GAME)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir;
+        const int base = free_ports(32);
+        ASSERT_GT(base, 0);
+        std::array<PairedRun, 2> runs;
+        for (int run = 0; run < 2; ++run)
+            runs[size_t(run)] = PairedRun{leaving_script(run, c.leaving), network_at(base),
+                                          {{"prefs.cfg", settings(run ? "BRAVO" : "ALPHA")}}};
+        VyrPair pair(dir, c.name, runs);
+        EXPECT_TRUE(both_quit(pair, 600));
+        const Capture remote = read_capture(pair.home(1) / "remote.ppm");
+        EXPECT_LT(message_line_showing(remote, LINK_LOST), 0) << "BRAVO on its Game Screen";
+        EXPECT_TRUE(any_line(read_captures(pair.home(1), "freed", SERIES), LINK_LOST)) << "BRAVO told, on its screen";
+        EXPECT_FALSE(shows_flight(read_capture(pair.home(0) / "alpha.ppm"))) << "ALPHA flies no game alone";
+    }
+}
+
+// How many of the message area's lines show the text.
+int lines_showing(const Capture& c, const std::string& text) {
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    int lines = 0;
+    for (int l = 0; l < MODEM_LINES; ++l) lines += message_line_shows(c, ink, l);
+    return lines;
+}
+
+// ALPHA, BRAVO and CHARLIE in that order onto channel 1 of the two-player screen's network; once
+// all three are in and a few announces have passed, each reads its message lines (crowd.ppm).
+// ALPHA and BRAVO move on to channel 2 and fly a combat there; CHARLIE stays.
+std::string crowd_script(int run) {
+    std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
+    if (run > 0) script += line(300, std::string("wait ../in-channel-") + RUNS[run - 1]);
+    script += line(305, NETWORK) + meet(400, run, "in-channel", 3) + line(1400, "capture crowd.ppm") +
+              meet(1410, run, "crowd", 3);
+    if (run == 2) return script + line(1500, "wait ../flown-a") + line(1500, "wait ../flown-b") + quit_at(1600);
+    return script + network_combat(run, 1450, CHANNEL_PLUS, "moved");
+}
+
+TEST(TwoPlayerOffPath, AThirdGameInTheChannelIsToldOnceWholeAndThePairFliesOnAnother) {
+    ScratchDirectory dir;
+    const int base = free_ports(64);
+    ASSERT_GT(base, 0);
+    std::array<PairedRun, 3> runs;
+    const char* const names[3] = {"ALPHA", "BRAVO", "CHARLIE"};
+    for (int run = 0; run < 3; ++run)
+        runs[size_t(run)] = PairedRun{crowd_script(run), network_at(base), {{"prefs.cfg", settings(names[run])}}};
+    VyrTrio trio(dir, "crowd", runs);
+    ASSERT_TRUE(both_quit(trio, 600));
+    for (int run = 0; run < 3; ++run) {
+        const Capture crowd = read_capture(trio.home(run) / "crowd.ppm");
+        const int first = message_line_showing(crowd, "Found more than one other player.");
+        EXPECT_GE(first, 0) << names[run];
+        EXPECT_EQ(lines_showing(crowd, "Found more than one other player."), 1) << names[run] << ": told once";
+        EXPECT_EQ(message_line_showing(crowd, "Select another channel"), first + 1) << names[run] << ": whole";
+    }
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(any_flight(read_captures(trio.home(run), "flying", SERIES))) << names[run];
+}
+
+}  // namespace
+}  // namespace vyr::e2e::off_path

@@ -204,13 +204,6 @@ bool description_shown(const Capture& c, const fs::path&) { return pixels_of_col
 bool takeoff_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; }
 bool flight_over(const Capture& c, const fs::path&) { return !shows_flight(c); }
 
-// The line of the two-player screen's message area that shows the text; -1 when none does.
-int message_line_showing(const Capture& c, const std::string& text) {
-    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
-    for (int line = 0; line < 12; ++line)
-        if (shows_text_at(c, ink, 12, 203 + 11 * line)) return line;
-    return -1;
-}
 Look says(const std::string& text) {
     return [text](const Capture& c, const fs::path& home) {
         return on_two_player_screen(c, home) && message_line_showing(c, text) >= 0;

@@ -27,10 +27,8 @@
 #include "source/preferences.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/menu_choice.h"
-#include "source/sknet/modem_link.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/setup_exchange.h"
-#include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/startup.h"
 #include "source/weapons/stores.h"
@@ -80,7 +78,7 @@ void play_backdrop_movie(const char* name) {
 void reset_to_single_player() {
     if (net_game().network_active) leave_network_game();
     network_transport = 0;
-    if (linked_game) reset_link();
+    end_serial_link();
     net_game().connection_mode = CONNECTION_NONE;
     net_game().game_mode = GAME_SINGLE;
     net_game().control_mode = CONTROL_BOTH;

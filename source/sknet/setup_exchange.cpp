@@ -201,6 +201,10 @@ bool exchange_idle_after_back() {
     return exchange_is_idle();
 }
 
+void end_serial_link() {
+    if (linked_game) reset_link();
+}
+
 void leave_serial_set_up() {
     const bool leading = exchange_state == EXCHANGE_SEND || exchange_state == EXCHANGE_ACK;
     if (modem_state == MODEM_EXCHANGE && leading) pending_choice = MENU_LEAVE_SET_UP;

@@ -68,6 +68,9 @@ void start_link_test();
 // Player 1's Back from the Game Screen while it leads the mission choice: player 2 is told (byte
 // 20) and follows it back; both then exchange single bytes until a "Start Game" from either.
 void leave_serial_set_up();
+// A single-player choice ends a serial link as a lost one is reset, sending nothing: the other
+// machine learns of it by its own time-out or the carrier's loss.
+void end_serial_link();
 // One step of the exchange.
 void exchange_menu_data();
 // The serial link's wait per byte: the normal one once a flight's lead-in is over, the long one

@@ -222,9 +222,9 @@ std::string lobby_then_cable(int run) {
     std::string script = "60 click 500 215\n200 click 500 265\n300 touch ../lobby-" + own + "\n300 wait ../lobby-" + other + "\n";
     if (run == 1) script += "400 click 457 244\n500 click 480 460\n505 touch ../bravo-left\n";
     if (run == 0)
-        script += "305 wait ../bravo-left\n450 capture deathmatch.ppm\n500 click 578 244\n" + capture_series(550, "capture-flag");
-    std::string cable = "600 click 500 360\n";
-    if (run == 1) cable += "800 click 590 107\n";
+        script += "305 wait ../bravo-left\n450 capture deathmatch.ppm\n500 click 578 244\n" + capture_series(510, "capture-flag");
+    // Once ALPHA's series ended.
+    std::string cable = run == 0 ? "600 click 480 460\n700 click 500 360\n" : "700 click 500 360\n800 click 590 107\n";
     cable += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
              wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.

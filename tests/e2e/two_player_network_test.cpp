@@ -263,11 +263,18 @@ std::string mission_script(int run) {
 }
 
 // ALPHA clicks "Back" on its Game Screen, whose fades and wait for the screen to settle take a
-// while; BRAVO looks once ALPHA is back on the two-player screen.
+// while: both capture a series from the press on, and quit once both series ended.
 std::string back_script(int run) {
-    if (run == 0) return mission_set_up(0) + "620 click 480 460\n900 capture back.ppm\n950 touch ../alpha-back\n" + quit_at(1000);
-    return mission_set_up(1) + "670 wait ../alpha-back\n700 capture back.ppm\n" + quit_at(800);
+    const int done = 700 + SERIES_TICKS;
+    if (run == 0)
+        return mission_set_up(0) + "620 click 480 460\n622 touch ../alpha-back\n" + capture_series(650, "back") +
+               std::to_string(done) + " touch ../alpha-done\n" + std::to_string(done + 10) + " wait ../bravo-done\n" +
+               quit_at(done + 100);
+    return mission_set_up(1) + "670 wait ../alpha-back\n" + capture_series(680, "back") + std::to_string(done) +
+           " touch ../bravo-done\n" + std::to_string(done + 10) + " wait ../alpha-done\n" + quit_at(done + 100);
 }
+
+constexpr const char* LINK_LOST = "Data link lost - Select network channel";
 
 // Whether the process has ended, leaving it for the pair to reap.
 bool has_exited(pid_t id) {
@@ -311,11 +318,13 @@ TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
 TEST_F(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
     ASSERT_TRUE(play("back", back_script));
 
-    const Capture alpha = read_capture(home(0) / "back.ppm");
-    const Capture bravo = read_capture(home(1) / "back.ppm");
-    EXPECT_FALSE(same_pixels(read_capture(home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
-    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
-    EXPECT_GE(message_line_showing(bravo, "Data link lost - Select network channel"), 0);
+    const Capture remote = read_capture(home(1) / "remote.ppm");
+    const auto bravo = first_showing(home(1), "back", [&](const Capture& c) {
+        return !same_pixels(remote, c, 0, 22, 400, 440) && message_line_showing(c, LINK_LOST) >= 0;
+    });
+    ASSERT_TRUE(bravo) << "BRAVO back on the two-player screen, told the link is lost";
+    EXPECT_TRUE(first_showing(home(0), "back", [&](const Capture& c) { return same_pixels(*bravo, c, 0, 0, 320, 200); }))
+        << "ALPHA on the two-player screen, left of the positions, as BRAVO";
 }
 
 // Single Missions over "Network"; both press the position button at once, each press crossing the
@@ -508,8 +517,6 @@ TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAnd
     expect_refused_alike(capture(0, "refused.ppm"), capture(1, "refused.ppm"));
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
 }
-
-constexpr const char* LINK_LOST = "Data link lost - Select network channel";
 
 // Whether the last line of the two-player screen's message area shows the text.
 bool last_message_shows(const Capture& c, const std::string& text) {

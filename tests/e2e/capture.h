@@ -97,6 +97,12 @@ inline bool shows_flight(const Capture& c) {
     return pixel[2] > 120 && pixel[2] > pixel[0];
 }
 
+// The two-player screen, as `start`, a capture of it, shows it: its game and position rows.
+inline bool on_two_player_screen(const Capture& start, const Capture& c) { return same_pixels(start, c, 320, 60, 639, 126); }
+
+// A war zone's list of missions under its title.
+inline bool shows_mission_list(const Capture& c) { return pixels_of_colour(c, WHITE, 18, 78, 292, 110) > 200; }
+
 // The menus' steel plates: light grey, nearly as red as blue, unlike the sky of a flight.
 inline bool is_plate_colour(const std::array<int, 3>& pixel) {
     return pixel[0] > 60 && pixel[1] > 60 && pixel[2] > 60 && pixel[2] - pixel[0] < 30;

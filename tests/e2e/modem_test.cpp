@@ -14,6 +14,7 @@
 #include "library/graphics/font.h"
 #include "library/graphics/screen.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/capture_series.h"
 #include "tests/e2e/phone_relay.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
@@ -72,8 +73,7 @@ Ink message_ink(const Capture& c, int line) {
 }
 
 // The message lines that read `texts`, one after another from some line on.
-testing::AssertionResult shows_messages(const std::filesystem::path& path, const std::vector<std::string>& texts) {
-    const Capture c = read_capture(path);
+testing::AssertionResult shows_messages(const Capture& c, const std::vector<std::string>& texts) {
     for (int first = 0; first + int(texts.size()) <= MESSAGE_LINES; ++first) {
         size_t matched = 0;
         while (matched < texts.size() && message_ink(c, first + int(matched)) == drawn(texts[matched])) ++matched;
@@ -81,7 +81,11 @@ testing::AssertionResult shows_messages(const std::filesystem::path& path, const
     }
     std::ostringstream shown;
     for (const std::string& text : texts) shown << " \"" << text << "\"";
-    return testing::AssertionFailure() << path << " does not show" << shown.str();
+    return testing::AssertionFailure() << "does not show" << shown.str();
+}
+
+testing::AssertionResult shows_messages(const std::filesystem::path& path, const std::vector<std::string>& texts) {
+    return shows_messages(read_capture(path), texts) << " (" << path << ")";
 }
 
 // Each key pressed and released, 10 periods apart, from `t` on.
@@ -109,8 +113,8 @@ std::string onto_modem(const std::string& on_two_player_screen = "") {
 enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 
 // Once ALPHA dialled and both fly: a frame of the flight, on both before either goes on. The line
-// dropped, or BRAVO quit the flight (Alt+X), which ALPHA waits for: the two-player screen after, and
-// once both captured it, Ctrl+Q (a quit before the other's capture would show there as a dropped
+// dropped, or BRAVO quit the flight (Alt+X), which ALPHA waits for: the two-player screen after
+// within a series of captures, and once both captured it, Ctrl+Q (a quit before the other's capture would show there as a dropped
 // line).
 std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
@@ -120,7 +124,8 @@ std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path&
         script += "3100 wait " + dropped.string() + "\n";
     else
         script += bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
-    return script + "3500 capture after.ppm\n3510 touch after\n" + wait_for_both(3520, "after") + quit_at(3600);
+    return script + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
+           wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS);
 }
 
 // ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
@@ -204,16 +209,19 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
             SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
             const std::filesystem::path home = pair.home(i);
             EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-            ASSERT_EQ(results[size_t(i)].captures.size(), i == 0 ? 5u : 3u) << home;  // ALPHA's number and phone book too
             EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
             EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
-            EXPECT_FALSE(shows_flight(read_capture(home / "after.ppm"))) << home;
-            EXPECT_TRUE(shows_messages(home / "after.ppm", connected[i]));
-            const std::vector<std::string> lost = {"NO CARRIER", "Data link lost - Resetting modem"};
-            EXPECT_EQ(bool(shows_messages(home / "after.ppm", lost)), dropping);
-            if (dropping) continue;
-            EXPECT_TRUE(shows_messages(home / "after.ppm", {"Your score = 0", "Their score = 0"}));
-            EXPECT_FALSE(shows_messages(home / "after.ppm", {"No response - Timed out"}));
+            const std::vector<std::string> lost = {"NO CARRIER", "Data link lost - Resetting modem"},
+                                           scores = {"Your score = 0", "Their score = 0"};
+            const auto after = first_showing(home, "after", [&](const Capture& c) {
+                return !shows_flight(c) && shows_messages(c, connected[i]) && shows_messages(c, dropping ? lost : scores);
+            });
+            ASSERT_TRUE(after) << home << ": the two-player screen with the call's and the flight's end";
+            const Capture last = read_series(home, "after").back();
+            EXPECT_EQ(bool(shows_messages(last, lost)), dropping);
+            if (!dropping) {
+                EXPECT_FALSE(shows_messages(last, {"No response - Timed out"}));
+            }
         }
     }
 }
@@ -247,11 +255,11 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
                               sync(2000, "wait", "dialled") + wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") +
                               quit_flight(3100) +
                               sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
-                              "4500 capture hung-up.ppm\n4510 click 615 310\n4550 capture armed.ppm\n" +
-                              sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
-                              sync(5600, "wait", "both-fly-again") + "5700 capture flying-again.ppm\n" +
-                              sync(5710, "touch", "bravo-flies-again") + quit_at(5800) +
-                              quit_at(6300);
+                              "4500 capture hung-up.ppm\n4510 click 615 310\n" + capture_series(4520, "armed") +
+                              later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
+                                        sync(5600, "wait", "both-fly-again") + "5700 capture flying-again.ppm\n" +
+                                        sync(5710, "touch", "bravo-flies-again") + quit_at(5800) + quit_at(6300),
+                                    SERIES_TICKS);
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     std::array<PairedRun, 2> runs = {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
@@ -281,7 +289,9 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     const Capture ready = read_capture(pair.home(1) / "ready.ppm");  // the row blank, nothing chosen yet
     EXPECT_TRUE(shows_messages(pair.home(1) / "hung-up.ppm", {"Data link lost - Resetting modem"}));
     EXPECT_TRUE(same_pixels(ready, read_capture(pair.home(1) / "hung-up.ppm"), ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1));
-    EXPECT_FALSE(same_pixels(ready, read_capture(pair.home(1) / "armed.ppm"), ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1));
+    EXPECT_TRUE(first_showing(pair.home(1), "armed", [&](const Capture& c) {
+        return !same_pixels(ready, c, ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1);
+    })) << "the answer row armed";
 }
 
 }  // namespace

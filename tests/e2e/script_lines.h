@@ -47,6 +47,17 @@ inline std::string in_time_order(const std::string& script) {
     return sorted;
 }
 
+// The script's lines `by` ticks later.
+inline std::string later(const std::string& script, int by) {
+    std::istringstream in(script);
+    std::string shifted;
+    for (std::string line; std::getline(in, line);) {
+        const size_t space = line.find(' ');
+        shifted += std::to_string(std::atoi(line.c_str()) + by) + line.substr(space) + "\n";
+    }
+    return shifted;
+}
+
 // Each run of a pair with FRAME_TRACE in its environment writes FLIGHT_FILE in its directory at
 // the first frame of a flight.
 inline const std::string FLIGHT_FILE = "frames.txt";

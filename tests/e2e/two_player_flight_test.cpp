@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/capture_series.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
@@ -176,28 +178,47 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
 }
 
 // Single Missions on both: ALPHA chooses Israel on the War Zone screen and its first mission,
-// loads it and takes off from the briefing, each step once BRAVO could follow; BRAVO captures
-// each screen once ALPHA's step was made, and clicks "Back" and a line of its own list between,
-// which its screens, remote controlled, do not take (its pointer then goes where ALPHA's is). ALPHA quits the flight, both are debriefed, and ALPHA's
-// exit from the map takes both back to the two-player screen.
+// loads it and takes off from the briefing, each step once BRAVO's series of captures of the last
+// ended; BRAVO captures a series from each of ALPHA's steps on, and clicks "Back" and a line of
+// its own list between, which its screens, remote controlled, do not take (its pointer then goes
+// where ALPHA's is). ALPHA quits the flight, both are debriefed, and ALPHA's exit from the map
+// takes both back to the two-player screen (start.ppm shows it before). There BRAVO presses
+// "Back", and once BRAVO has left, ALPHA too (before-left.ppm just before).
 std::string mission_script(bool bravo, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "280 click 610 75\n350 click 580 410\n";
-    if (bravo)
-        return script + sync_line(352, "touch", sync, "started") + sync_line(360, "wait", sync, "zone") +
-               "740 click 480 460\n745 click 100 85\n750 move 500 70\n760 capture list.ppm\n" + sync_line(770, "wait", sync, "line") + "1070 capture line.ppm\n" +
-               sync_line(1080, "wait", sync, "loaded") + "1880 capture map.ppm\n" +
-               sync_line(1890, "wait", sync, "take-off") + "3090 capture flying.ppm\n" +
-               sync_line(3100, "wait", sync, "quit") + "4100 capture after.ppm\n" +
-               sync_line(4110, "wait", sync, "exit") + "4910 capture back.ppm\n" + quit_at(5000);
-    return script + sync_line(360, "wait", sync, "started") + "1000 click 500 70\n" +
-           sync_line(1002, "touch", sync, "zone") + "1400 capture list.ppm\n1500 click 100 85\n" +
-           sync_line(1502, "touch", sync, "line") + "1800 capture line.ppm\n1900 click 580 410\n" +
-           sync_line(1902, "touch", sync, "loaded") + "2700 capture map.ppm\n2800 click 600 29\n" +
-           sync_line(2802, "touch", sync, "take-off") + "4000 capture flying.ppm\n" + alt_x(4500) +
-           sync_line(4510, "touch", sync, "quit") + "5500 capture after.ppm\n7200 click 610 470\n" +
-           sync_line(7202, "touch", sync, "exit") + "8000 capture back.ppm\n" + quit_at(9000);
+    script += "280 click 610 75\n340 capture start.ppm\n350 click 580 410\n";
+    // Each step of ALPHA's, from `t`: the click, its mark, a series, and the wait for BRAVO's.
+    const char* const steps[][3] = {{"500 70", "zone", "list"},        {"100 85", "line", "line"},
+                                    {"580 410", "loaded", "map"},      {"600 29", "take-off", "flying"},
+                                    {nullptr, "quit", "after"},        {"610 470", "exit", "back"}};
+    int t = 1000;
+    if (bravo) {
+        // On the list, once it may be up, in the midst of its series.
+        script += sync_line(352, "touch", sync, "started") + "1000 click 480 460\n1005 click 100 85\n1010 move 500 70\n";
+        t = 360;
+        for (const auto& step : steps) {
+            const std::string series = step[2];
+            script += sync_line(t, "wait", sync, step[1]) + capture_series(t + 10, series) +
+                      sync_line(t + 20 + SERIES_TICKS, "touch", sync, ("b-" + series).c_str());
+            t += 30 + SERIES_TICKS;
+        }
+        return in_time_order(script + sync_line(t, "wait", sync, "a-back") + std::to_string(t + 10) +
+                             " capture before-left.ppm\n" + std::to_string(t + 20) + " click 480 460\n" +
+                             capture_series(t + 50, "left") + sync_line(t + 60 + SERIES_TICKS, "touch", sync, "b-left") +
+                             quit_at(t + 100 + SERIES_TICKS));
+    }
+    script += sync_line(360, "wait", sync, "started");
+    for (const auto& step : steps) {
+        const std::string series = step[2];
+        script += step[0] ? std::to_string(t) + " click " + step[0] + "\n" : alt_x(t);
+        script += sync_line(t + 10, "touch", sync, step[1]) + capture_series(t + 50, series) +
+                  sync_line(t + 60 + SERIES_TICKS, "wait", sync, ("b-" + series).c_str());
+        t += 100 + SERIES_TICKS;
+    }
+    return script + sync_line(t, "touch", sync, "a-back") + sync_line(t, "wait", sync, "b-left") + std::to_string(t + 10) +
+           " capture before-left.ppm\n" + std::to_string(t + 20) + " click 480 460\n" + capture_series(t + 50, "left") +
+           quit_at(t + 100 + SERIES_TICKS);
 }
 
 TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
@@ -212,35 +233,58 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
                                     {RETURNING_PLAYER}};
     VyrPair pair(dir, "mission", runs);
     const auto results = pair.wait();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
-        ASSERT_EQ(results[size_t(i)].captures.size(), 6u) << pair.home(i);
-    }
-    auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;
+    auto settled = [&](int run, const char* series, const std::function<bool(const Capture&)>& shows, Rectangle area) {
+        return first_showing(pair.home(run), series, shows, area);
+    };
 
     // Israel's list under its title, then the first mission's description: the same on both.
-    const Capture list = capture(0, "list.ppm");
-    EXPECT_GT(pixels_of_colour(list, WHITE, 18, 78, 292, 110), 200);
-    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 0, 320, 370));
+    constexpr Rectangle LIST = {0, 0, 320, 370}, DESCRIPTION = {330, 70, 626, 370};
+    const auto list = settled(0, "list", shows_mission_list, LIST), bravo_list = settled(1, "list", shows_mission_list, LIST);
+    ASSERT_TRUE(list && bravo_list) << "Israel's list on ALPHA and BRAVO";
+    EXPECT_TRUE(same_pixels(*list, *bravo_list, 0, 0, 320, 370));
+    // BRAVO's clicks changed nothing: its last capture shows the list still.
+    EXPECT_TRUE(same_pixels(*list, read_series(pair.home(1), "list").back(), 0, 0, 320, 370));
     // BRAVO's says "Remote Controlled" in the corner's 120 pixels.
-    for (const int x0 : {520, 570}) EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), x0, 0, x0 + 50, 20)) << x0;
-    const Capture line = capture(0, "line.ppm");
-    EXPECT_GT(pixels_of_colour(line, WHITE, 330, 70, 626, 370), 200);
-    EXPECT_TRUE(same_pixels(line, capture(1, "line.ppm"), 330, 70, 626, 370));
+    for (const int x0 : {520, 570}) EXPECT_FALSE(same_pixels(*list, *bravo_list, x0, 0, x0 + 50, 20)) << x0;
+    auto described = [](const Capture& c) { return pixels_of_colour(c, WHITE, 330, 70, 626, 370) > 200; };
+    const auto line = settled(0, "line", described, DESCRIPTION), bravo_line = settled(1, "line", described, DESCRIPTION);
+    ASSERT_TRUE(line && bravo_line) << "the description on ALPHA and BRAVO";
+    EXPECT_TRUE(same_pixels(*line, *bravo_line, 330, 70, 626, 370));
     // The briefing's "Takeoff" is the leader's alone.
-    const Capture map = capture(0, "map.ppm");
-    EXPECT_GT(pixels_of_colour(map, WHITE, 560, 20, 640, 38), 20);
-    EXPECT_EQ(pixels_of_colour(capture(1, "map.ppm"), WHITE, 560, 20, 640, 38), 0);
+    auto takeoff = [](const Capture& c) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; };
+    const auto map = first_showing(pair.home(0), "map", takeoff);
+    ASSERT_TRUE(map) << "ALPHA's briefing";
+    EXPECT_FALSE(first_showing(pair.home(1), "map", takeoff)) << "BRAVO's briefing";
 
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_flight(capture(i, "flying.ppm"))) << pair.home(i);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight)) << pair.home(i);
     expect_same_frame_clock(pair);
 
-    // Both debriefed alike, in the box where the briefing spoke; then back on the two-player
-    // screen with the link test's four lines.
-    const Capture debrief = capture(0, "after.ppm");
-    EXPECT_TRUE(same_pixels(debrief, capture(1, "after.ppm"), 70, 400, 570, 450));
-    EXPECT_FALSE(same_pixels(debrief, map, 70, 400, 570, 450));
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(modem_message_lines(capture(i, "back.ppm")), 4) << pair.home(i);
+    // Both debriefed alike, in the box where the briefing spoke, its teal unlike the cockpit's greys.
+    constexpr Rectangle BOX = {70, 400, 570, 450};
+    auto in_the_box = [&](const Capture& c) {
+        int teal = 0;
+        for (int y = BOX.y0; y < BOX.y1; ++y)
+            for (int x = BOX.x0; x < BOX.x1; ++x) teal += c.at(x, y)[1] > c.at(x, y)[0] + 30;
+        return teal * 2 > (BOX.x1 - BOX.x0) * (BOX.y1 - BOX.y0) && !same_pixels(c, *map, BOX.x0, BOX.y0, BOX.x1, BOX.y1);
+    };
+    bool alike = false;
+    const std::vector<Capture> bravo_after = read_series(pair.home(1), "after");
+    for (const Capture& a : read_series(pair.home(0), "after"))
+        for (const Capture& b : bravo_after)
+            alike = alike || (in_the_box(a) && same_pixels(a, b, BOX.x0, BOX.y0, BOX.x1, BOX.y1));
+    EXPECT_TRUE(alike) << "no debrief of ALPHA's shown on BRAVO";
+    // Back on the two-player screen with the link test's four lines; its "Back" leaves it on each.
+    constexpr Rectangle ROWS = {320, 60, 639, 126};
+    for (int i = 0; i < 2; ++i) {
+        const Capture start = read_capture(pair.home(i) / "start.ppm");
+        const auto back = first_showing(pair.home(i), "back", [&](const Capture& c) { return on_two_player_screen(start, c); });
+        ASSERT_TRUE(back) << pair.home(i) << ": back on the two-player screen";
+        EXPECT_EQ(modem_message_lines(*back), 4) << pair.home(i);
+        EXPECT_TRUE(on_two_player_screen(start, read_capture(pair.home(i) / "before-left.ppm"))) << pair.home(i);
+        EXPECT_TRUE(settled(i, "left", [&](const Capture& c) { return !on_two_player_screen(start, c); }, ROWS))
+            << pair.home(i) << ": Back did not leave the two-player screen";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/capture_series.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 
@@ -16,10 +17,21 @@ namespace {
 const char* const RUN_NAMES[2] = {"a", "b"};
 
 // Combat, Two Player; once both are on the screen, "Start Game" on "Player 1"; the messages
-// shown once the link had time to answer or not. The runs' marks lie beside their directories.
+// shown in the series link-N.ppm, which ends before LINKED. The runs' marks lie beside their
+// directories.
+constexpr int LINKED = 400 + SERIES_TICKS + 100;
 std::string press_start_game(int run) {
     return std::string("60 click 500 215\n200 click 500 360\n300 touch ../on-screen-") + RUN_NAMES[run] +
-           "\n300 wait ../on-screen-" + RUN_NAMES[1 - run] + "\n350 click 580 410\n1100 capture link.ppm\n";
+           "\n300 wait ../on-screen-" + RUN_NAMES[1 - run] + "\n350 click 580 410\n" + capture_series(400, "link");
+}
+// The link's report, in the first capture of the series that shows at least `lines` message
+// lines: exactly those.
+testing::AssertionResult link_reports(const std::filesystem::path& home, int lines) {
+    const auto shown = first_showing(home, "link", [&](const Capture& c) { return modem_message_lines(c) >= lines; });
+    if (!shown) return testing::AssertionFailure() << home << ": fewer than " << lines << " lines";
+    if (const int seen = modem_message_lines(*shown); seen != lines)
+        return testing::AssertionFailure() << home << ": " << seen << " lines";
+    return testing::AssertionSuccess();
 }
 // The War Zone screen, where the mission choice starts: its four zone plates one above another,
 // the grid between them.
@@ -39,17 +51,15 @@ TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
         ASSERT_TRUE(relay.open()) << tcp;
         std::array<PairedRun, 2> runs;
         for (int i = 0; i < 2; ++i)
-            runs[size_t(i)] = PairedRun{press_start_game(i) + quit_at(1150), {"VYR_COM2=" + ends[size_t(i)].com2},
+            runs[size_t(i)] = PairedRun{press_start_game(i) + quit_at(LINKED), {"VYR_COM2=" + ends[size_t(i)].com2},
                                         {RETURNING_PLAYER}};
         VyrPair pair(dir, "cut", runs);
         const auto results = pair.wait();
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
             EXPECT_EQ(run.exit_code, 16) << tcp << run.output;
-            ASSERT_EQ(run.captures.size(), 1u) << tcp;
-            const auto capture = pair.home(i) / run.captures[0];
             // "Testing Link", "No response - Timed out", "Data link lost - Resetting modem"
-            EXPECT_EQ(modem_message_lines(read_capture(capture)), 3) << tcp << " " << capture;
+            EXPECT_TRUE(link_reports(pair.home(i), 3)) << tcp;
         }
     }
 }
@@ -74,78 +84,82 @@ TEST(TwoPlayerLink, BothOnPlayer1MismatchThenAgreeOnSingleMissionsAndChooseToget
     const auto ends = pty_ends(dir);
     CableRelay relay(ends, false);
     ASSERT_TRUE(relay.open());
-    const std::string alpha = "1200 click 616 75\n1210 wait ../b-ready\n1300 click 580 410\n1310 touch ../a-pressed\n"
-                              "2100 capture agreed.ppm\n" + quit_at(2150);
-    const std::string bravo = "1150 click 616 109\n1200 click 616 75\n1210 touch ../b-ready\n1220 wait ../a-pressed\n"
-                              "2020 capture agreed.ppm\n" + quit_at(2070);
-    VyrPair pair(dir, "agree", cable_runs(ends, {press_start_game(0) + alpha, press_start_game(1) + bravo}));
+    const int done = 300 + SERIES_TICKS;
+    const std::string alpha = "100 click 616 75\n110 wait ../b-ready\n200 click 580 410\n210 touch ../a-pressed\n" +
+                              capture_series(300, "agreed") + std::to_string(done) + " touch ../a-done\n" +
+                              std::to_string(done + 10) + " wait ../b-done\n" + quit_at(done + 50);
+    const std::string bravo = "50 click 616 109\n100 click 616 75\n110 touch ../b-ready\n120 wait ../a-pressed\n" +
+                              capture_series(130, "agreed") + std::to_string(done) + " touch ../b-done\n" +
+                              std::to_string(done + 10) + " wait ../a-done\n" + quit_at(done + 50);
+    VyrPair pair(dir, "agree",
+                 cable_runs(ends, {press_start_game(0) + later(alpha, LINKED), press_start_game(1) + later(bravo, LINKED)}));
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         const PairedResult& run = results[size_t(i)];
         EXPECT_EQ(run.exit_code, 16) << run.output;
-        ASSERT_EQ(run.captures.size(), 2u);
         // "Testing Link" .. "Error, both players set to Red Leader!"
-        EXPECT_EQ(modem_message_lines(read_capture(pair.home(i) / "link.ppm")), 5) << RUN_NAMES[i];
-        EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "agreed.ppm"))) << RUN_NAMES[i];
+        EXPECT_TRUE(link_reports(pair.home(i), 5)) << RUN_NAMES[i];
+        EXPECT_TRUE(first_showing(pair.home(i), "agreed", shows_war_zone)) << RUN_NAMES[i];
     }
 }
 
 // Single Missions over a pty cable, BRAVO on "Player 2": both on the two-player screen, where
-// each captures it as start.ppm, then "Start Game" on both; the War Zone screen captured as
-// zone.ppm once the link agreed.
+// each captures it as start.ppm, then "Start Game" on both; the War Zone screen shown within the
+// series zone-N.ppm, which ends before ON_WAR_ZONE, when both go on.
+constexpr int ON_WAR_ZONE = 400 + SERIES_TICKS + 100;
 std::string onto_war_zone(int run) {
     const std::string own = RUN_NAMES[run], other = RUN_NAMES[1 - run];
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (run == 1) script += "260 click 590 107\n";
     return script + "280 click 610 75\n300 touch ../on-screen-" + own + "\n300 wait ../on-screen-" + other +
-           "\n340 capture start.ppm\n350 click 580 410\n1100 capture zone.ppm\n1105 touch ../zone-" + own + "\n" +
-           "1110 wait ../zone-" + other + "\n";
+           "\n340 capture start.ppm\n350 click 580 410\n" + capture_series(400, "zone") + std::to_string(ON_WAR_ZONE - 10) +
+           " touch ../zone-" + own + "\n" + std::to_string(ON_WAR_ZONE) + " wait ../zone-" + other + "\n";
 }
 
-// The two-player screen, as start.ppm shows it: its game and position rows.
-bool on_two_player_screen(const Capture& start, const Capture& c) { return same_pixels(start, c, 320, 60, 639, 126); }
-
-// Both onto the War Zone screen over a pty cable, then on with `alpha` and `bravo` until Ctrl+Q;
-// `check` reads what the runs left.
+// Both onto the War Zone screen over a pty cable, then on with `alpha` and `bravo` (their ticks
+// counted from ON_WAR_ZONE) until Ctrl+Q; `check` reads what the runs left.
 void from_the_war_zone(const char* name, const std::string& alpha, const std::string& bravo,
                        const std::function<void(const VyrPair&)>& check) {
     ScratchDirectory dir;
     const auto ends = pty_ends(dir);
     CableRelay relay(ends, false);
     ASSERT_TRUE(relay.open());
-    VyrPair pair(dir, name, cable_runs(ends, {onto_war_zone(0) + alpha, onto_war_zone(1) + bravo}));
+    VyrPair pair(dir, name,
+                 cable_runs(ends, {onto_war_zone(0) + later(alpha, ON_WAR_ZONE), onto_war_zone(1) + later(bravo, ON_WAR_ZONE)}));
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << RUN_NAMES[i] << results[size_t(i)].output;
-        EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "zone.ppm"))) << RUN_NAMES[i];
+        EXPECT_TRUE(first_showing(pair.home(i), "zone", shows_war_zone)) << RUN_NAMES[i];
     }
     check(pair);
 }
 
 constexpr int FOLLOW_CAPTURES = 30;
 
-// ALPHA goes back from the War Zone screen; BRAVO, pressing nothing, captures its screen every
-// 100 periods after, then lets ALPHA press "Start Game" again, which links them again: both on
-// the War Zone screen.
+// ALPHA goes back from the War Zone screen (a series of captures after); BRAVO, pressing nothing,
+// captures its screen every 100 periods after, then lets ALPHA press "Start Game" again, which
+// links them again: both on the War Zone screen within a series of captures each.
 TEST(TwoPlayerLink, TheLeadersBackFromTheWarZoneTakesTheFollowerBackAndTheNextStartGameLinksAgain) {
-    const std::string alpha = "1200 click 480 460\n1202 touch ../a-back\n1400 capture back.ppm\n"
-                              "1410 wait ../b-followed\n1500 click 580 410\n2300 capture again.ppm\n"
-                              "2305 touch ../a-again\n" + quit_at(2400);
-    std::string bravo = "1200 wait ../a-back\n";
-    for (int i = 0; i < FOLLOW_CAPTURES; ++i)
-        bravo += std::to_string(1300 + 100 * i) + " capture follow-" + std::to_string(100 + i) + ".ppm\n";
-    const int end = 1300 + 100 * FOLLOW_CAPTURES;
-    bravo += std::to_string(end) + " touch ../b-followed\n" + std::to_string(end + 10) + " wait ../a-again\n" +
-             std::to_string(end + 20) + " capture again.ppm\n" + quit_at(end + 100);
+    const int again = 200 + SERIES_TICKS + 100;
+    const std::string alpha = "0 click 480 460\n2 touch ../a-back\n" + capture_series(100, "back") +
+                              std::to_string(again - 100) + " wait ../b-followed\n" + std::to_string(again) +
+                              " click 580 410\n" + capture_series(again + 50, "again") + std::to_string(again + 60 + SERIES_TICKS) +
+                              " touch ../a-again\n" + std::to_string(again + 70 + SERIES_TICKS) + " wait ../b-again\n" +
+                              quit_at(again + 100 + SERIES_TICKS);
+    std::string bravo = "0 wait ../a-back\n" + capture_series(100, "follow", FOLLOW_CAPTURES, 100);
+    const int end = 100 + 100 * FOLLOW_CAPTURES;
+    bravo += std::to_string(end) + " touch ../b-followed\n" + capture_series(end + 10, "again") +
+             std::to_string(end + 20 + SERIES_TICKS) + " touch ../b-again\n" + std::to_string(end + 30 + SERIES_TICKS) +
+             " wait ../a-again\n" + quit_at(end + 100 + SERIES_TICKS);
     from_the_war_zone("back", alpha, bravo, [](const VyrPair& pair) {
-        for (int i = 0; i < 2; ++i) EXPECT_TRUE(shows_war_zone(read_capture(pair.home(i) / "again.ppm"))) << RUN_NAMES[i];
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(first_showing(pair.home(i), "again", shows_war_zone)) << RUN_NAMES[i];
         const Capture alpha_start = read_capture(pair.home(0) / "start.ppm");
-        EXPECT_TRUE(on_two_player_screen(alpha_start, read_capture(pair.home(0) / "back.ppm")));
+        EXPECT_TRUE(first_showing(pair.home(0), "back", [&](const Capture& c) { return on_two_player_screen(alpha_start, c); }));
         // BRAVO followed within the captures and stayed.
         const Capture bravo_start = read_capture(pair.home(1) / "start.ppm");
         int followed = -1;
         for (int i = 0; i < FOLLOW_CAPTURES; ++i) {
-            const Capture c = read_capture(pair.home(1) / ("follow-" + std::to_string(100 + i) + ".ppm"));
+            const Capture c = read_capture(pair.home(1) / series_capture_name("follow", i));
             if (followed < 0 && on_two_player_screen(bravo_start, c)) followed = i;
             if (followed >= 0) {
                 EXPECT_TRUE(on_two_player_screen(bravo_start, c)) << i;
@@ -155,24 +169,47 @@ TEST(TwoPlayerLink, TheLeadersBackFromTheWarZoneTakesTheFollowerBackAndTheNextSt
     });
 }
 
+constexpr Rectangle LIST_TITLE = {0, 20, 320, 70};
+bool same_title(const Capture& a, const Capture& b) {
+    return same_pixels(a, b, LIST_TITLE.x0, LIST_TITLE.y0, LIST_TITLE.x1, LIST_TITLE.y1);
+}
+
 // ALPHA chooses Israel, goes back from its list and chooses Korea: BRAVO's list screen follows
-// both zones, and the link holds for ALPHA's next choice of a line.
+// both zones, and the link holds for ALPHA's next choice of a line. Each machine captures a series
+// after each choice, and ALPHA goes on only once BRAVO's series ended.
 TEST(TwoPlayerLink, AnotherZoneAfterABackFromTheListIsFollowedAndTheLinkHolds) {
-    // Each capture comes long after the choice, which waits for the cable and fades the screens.
-    const std::string alpha = "1200 click 500 70\n1202 touch ../a-israel\n2000 capture israel.ppm\n"
-                              "2100 click 480 460\n2300 click 500 165\n3300 capture korea.ppm\n3305 touch ../a-korea\n"
-                              "3400 click 100 85\n3402 touch ../a-line\n4200 capture line.ppm\n" + quit_at(4300);
-    const std::string bravo = "1200 wait ../a-israel\n2000 capture israel.ppm\n2010 wait ../a-korea\n"
-                              "2810 capture korea.ppm\n2820 wait ../a-line\n3620 capture line.ppm\n" + quit_at(3700);
+    const int korea = 200 + SERIES_TICKS, line = korea + 300 + SERIES_TICKS, end = line + 200 + SERIES_TICKS;
+    auto at = [](int t) { return std::to_string(t); };
+    const std::string alpha = "0 click 500 70\n2 touch ../a-israel\n" + capture_series(100, "israel") + at(korea - 10) +
+                              " wait ../b-israel\n" + at(korea) + " click 480 460\n" + at(korea + 200) +
+                              " click 500 165\n" + at(korea + 202) + " touch ../a-korea\n" + capture_series(korea + 250, "korea") +
+                              at(line - 10) + " wait ../b-korea\n" + at(line) + " click 100 85\n" + at(line + 2) +
+                              " touch ../a-line\n" + capture_series(line + 100, "line") + at(end) + " touch ../a-done\n" +
+                              at(end + 10) + " wait ../b-done\n" + quit_at(end + 100);
+    const std::string bravo = "0 wait ../a-israel\n" + capture_series(10, "israel") + at(korea - 100) + " touch ../b-israel\n" +
+                              at(korea - 90) + " wait ../a-korea\n" + capture_series(korea - 80, "korea") + at(line - 200) +
+                              " touch ../b-korea\n" + at(line - 190) + " wait ../a-line\n" + capture_series(line - 180, "line") +
+                              at(end) + " touch ../b-done\n" + at(end + 10) + " wait ../a-done\n" + quit_at(end + 100);
     from_the_war_zone("zones", alpha, bravo, [](const VyrPair& pair) {
-        auto capture = [&](int run, const char* name) { return read_capture(pair.home(run) / name); };
         // The list screen's zone, as its title shows it: Korea's on both, not Israel's.
-        EXPECT_TRUE(same_pixels(capture(0, "israel.ppm"), capture(1, "israel.ppm"), 0, 20, 320, 70));
-        EXPECT_TRUE(same_pixels(capture(0, "korea.ppm"), capture(1, "korea.ppm"), 0, 20, 320, 70));
-        EXPECT_FALSE(same_pixels(capture(0, "israel.ppm"), capture(1, "korea.ppm"), 0, 20, 320, 70));
-        // Still linked: BRAVO on its list screen, not back on the two-player screen.
-        EXPECT_FALSE(on_two_player_screen(capture(1, "start.ppm"), capture(1, "line.ppm")));
-        EXPECT_TRUE(same_pixels(capture(0, "line.ppm"), capture(1, "line.ppm"), 0, 20, 320, 70));
+        std::optional<Capture> israel[2], korea[2];
+        for (int i = 0; i < 2; ++i) {
+            israel[i] = first_showing(pair.home(i), "israel", shows_mission_list, LIST_TITLE);
+            ASSERT_TRUE(israel[i]) << RUN_NAMES[i] << ": Israel's list";
+            korea[i] = first_showing(pair.home(i), "korea",
+                                     [&](const Capture& c) { return shows_mission_list(c) && !same_title(c, *israel[i]); },
+                                     LIST_TITLE);
+            ASSERT_TRUE(korea[i]) << RUN_NAMES[i] << ": another zone's list";
+        }
+        EXPECT_TRUE(same_title(*israel[0], *israel[1]));
+        EXPECT_TRUE(same_title(*korea[0], *korea[1]));
+        // Still linked at the end of the series: BRAVO on its list screen, not back on the
+        // two-player screen.
+        const Capture lines[2] = {read_capture(pair.home(0) / series_capture_name("line", SERIES_CAPTURES - 1)),
+                                  read_capture(pair.home(1) / series_capture_name("line", SERIES_CAPTURES - 1))};
+        EXPECT_FALSE(on_two_player_screen(read_capture(pair.home(1) / "start.ppm"), lines[1]));
+        EXPECT_TRUE(same_title(lines[0], lines[1]));
+        EXPECT_TRUE(same_title(lines[1], *korea[1]));
     });
 }
 
@@ -185,15 +222,14 @@ std::string lobby_then_cable(int run) {
     std::string script = "60 click 500 215\n200 click 500 265\n300 touch ../lobby-" + own + "\n300 wait ../lobby-" + other + "\n";
     if (run == 1) script += "400 click 457 244\n500 click 480 460\n505 touch ../bravo-left\n";
     if (run == 0)
-        script += "305 wait ../bravo-left\n450 capture deathmatch.ppm\n500 click 578 244\n550 capture capture-flag.ppm\n"
-                  "600 click 480 460\n";
-    script += "700 click 500 360\n";
-    if (run == 1) script += "800 click 590 107\n";
-    script += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
-              wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
+        script += "305 wait ../bravo-left\n450 capture deathmatch.ppm\n500 click 578 244\n" + capture_series(510, "capture-flag");
+    // Once ALPHA's series ended.
+    std::string cable = run == 0 ? "600 click 480 460\n700 click 500 360\n" : "700 click 500 360\n800 click 590 107\n";
+    cable += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
+             wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
-    if (run == 1) script += quit_flight(2800);
-    return script + quit_at(4500);
+    if (run == 1) cable += quit_flight(2800);
+    return script + later(cable + quit_at(4500), SERIES_TICKS);
 }
 
 TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies) {
@@ -211,8 +247,9 @@ TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies
         EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << RUN_NAMES[i];
     }
     // ALPHA's lobby turned to capture the flag: its team buttons came up.
-    EXPECT_FALSE(same_pixels(read_capture(pair.home(0) / "deathmatch.ppm"), read_capture(pair.home(0) / "capture-flag.ppm"),
-                             400, 272, 640, 304));
+    const Capture deathmatch = read_capture(pair.home(0) / "deathmatch.ppm");
+    EXPECT_TRUE(first_showing(pair.home(0), "capture-flag",
+                              [&](const Capture& c) { return !same_pixels(deathmatch, c, 400, 272, 640, 304); }));
 }
 
 // Single Missions, BRAVO on "Player 2", "Start Game" on both. Twice: ALPHA chooses Israel and its

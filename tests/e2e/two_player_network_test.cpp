@@ -18,6 +18,7 @@
 
 #include "tests/e2e/cable_relay.h"  // modem_message_lines
 #include "tests/e2e/capture.h"
+#include "tests/e2e/capture_series.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/script_lines.h"
@@ -210,10 +211,12 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     const std::vector<AircraftSighting> sightings = read_aircraft_trace(home(0));
     const std::vector<AircraftSighting> track = read_aircraft_trace(home(1));
     ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
+    // ALPHA's view once BRAVO has left: the same cockpit and symbology, no aircraft.
+    const Capture empty = frame(0, LAST_FRAME);
     int shown = 0;
     for (int i = 0; i < SIGHTINGS; ++i)
         shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")),
-                                           track, TRACK_TOLERANCE));
+                                           track, TRACK_TOLERANCE, &empty));
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     // Told once: BRAVO's leaving the channel on its way back to its screen adds nothing to it.
     int told = 0, frame_number = 0;
@@ -260,11 +263,18 @@ std::string mission_script(int run) {
 }
 
 // ALPHA clicks "Back" on its Game Screen, whose fades and wait for the screen to settle take a
-// while; BRAVO looks once ALPHA is back on the two-player screen.
+// while: both capture a series from the press on, and quit once both series ended.
 std::string back_script(int run) {
-    if (run == 0) return mission_set_up(0) + "620 click 480 460\n900 capture back.ppm\n950 touch ../alpha-back\n" + quit_at(1000);
-    return mission_set_up(1) + "670 wait ../alpha-back\n700 capture back.ppm\n" + quit_at(800);
+    const int done = 700 + SERIES_TICKS;
+    if (run == 0)
+        return mission_set_up(0) + "620 click 480 460\n622 touch ../alpha-back\n" + capture_series(650, "back") +
+               std::to_string(done) + " touch ../alpha-done\n" + std::to_string(done + 10) + " wait ../bravo-done\n" +
+               quit_at(done + 100);
+    return mission_set_up(1) + "670 wait ../alpha-back\n" + capture_series(680, "back") + std::to_string(done) +
+           " touch ../bravo-done\n" + std::to_string(done + 10) + " wait ../alpha-done\n" + quit_at(done + 100);
 }
+
+constexpr const char* LINK_LOST = "Data link lost - Select network channel";
 
 // Whether the process has ended, leaving it for the pair to reap.
 bool has_exited(pid_t id) {
@@ -300,11 +310,13 @@ TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
 TEST_F(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
     ASSERT_TRUE(play("back", back_script));
 
-    const Capture alpha = read_capture(home(0) / "back.ppm");
-    const Capture bravo = read_capture(home(1) / "back.ppm");
-    EXPECT_FALSE(same_pixels(read_capture(home(1) / "remote.ppm"), bravo, 0, 22, 400, 440)) << "the Game Screen";
-    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 0, 320, 200)) << "the two-player screen, left of the positions";
-    EXPECT_GE(message_line_showing(bravo, "Data link lost - Select network channel"), 0);
+    const Capture remote = read_capture(home(1) / "remote.ppm");
+    const auto bravo = first_showing(home(1), "back", [&](const Capture& c) {
+        return !same_pixels(remote, c, 0, 22, 400, 440) && message_line_showing(c, LINK_LOST) >= 0;
+    });
+    ASSERT_TRUE(bravo) << "BRAVO back on the two-player screen, told the link is lost";
+    EXPECT_TRUE(first_showing(home(0), "back", [&](const Capture& c) { return same_pixels(*bravo, c, 0, 0, 320, 200); }))
+        << "ALPHA on the two-player screen, left of the positions, as BRAVO";
 }
 
 // Single Missions over "Network"; both press the position button at once, each press crossing the
@@ -498,8 +510,6 @@ TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAnd
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
 }
 
-constexpr const char* LINK_LOST = "Data link lost - Select network channel";
-
 // Whether the last line of the two-player screen's message area shows the text.
 bool last_message_shows(const Capture& c, const std::string& text) {
     return shows_text_at(c, glyph_pixels(text), 12, 203 + 11 * (modem_message_lines(c) - 1));
@@ -581,68 +591,88 @@ TEST_F(TwoPlayerNetwork, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsF
 }
 
 // ALPHA, alone in the channel, chooses Single Missions and presses "Start Game": refused
-// (refused.ppm). Once BRAVO is in, ALPHA presses again and is on its Game Screen (game1.ppm), BRAVO
-// follows, and ALPHA goes back from the Game Screen (told.ppm). Both choose the channel anew;
-// BRAVO presses first and ALPHA goes back from the two-player screen: BRAVO is freed (freed.ppm).
-// ALPHA comes back, both choose the channel and press "Start Game": both on the Game Screen
-// (game2.ppm).
+// (refused-N.ppm). Once BRAVO is in, ALPHA presses again and is on its Game Screen (game1-N.ppm),
+// BRAVO follows (remote1-N.ppm), and ALPHA goes back from the Game Screen (told-N.ppm). Both choose
+// the channel anew; BRAVO presses first (remote2-N.ppm) and ALPHA goes back from the two-player
+// screen: BRAVO is freed (freed-N.ppm). ALPHA comes back, both choose the channel and press "Start
+// Game": both on the Game Screen (game2-N.ppm). Each series of captures ends before either goes on.
 std::string leaving_script(int run) {
     Script script = {{60, "click 500 215"}, {200, "click 500 360"}};
+    std::string series;
+    auto add_series = [&](int t, const std::string& stem) { series += capture_series(t, stem); };
+    constexpr int S = SERIES_TICKS;
     if (run == 0) {
         add_lines(script, 300, {"click 160 143"});
         add_lines(script, 400, {"click 610 75"});
         add_lines(script, 500, {"click 580 410"});
-        add_lines(script, 600, {"capture refused.ppm", "touch ../alpha-refused", "wait ../bravo-in"});
-        add_lines(script, 800, {"click 580 410", "touch ../alpha-started", "wait ../bravo-started"});
-        add_lines(script, 900, {"capture game1.ppm", "click 480 460"});  // Back from the Game Screen
-        add_lines(script, 1300, {"capture told.ppm", "touch ../alpha-back", "wait ../bravo-back"});
-        add_lines(script, 1400, {"click 160 143", "touch ../alpha-in-2", "wait ../bravo-started-2"});
-        add_lines(script, 1700, {"click 480 460", "touch ../alpha-left", "wait ../bravo-freed"});  // Back to the Combat screen
-        add_lines(script, 1800, {"click 500 360"});
-        add_lines(script, 2000, {"click 160 143", "touch ../alpha-in-3", "wait ../bravo-in-3"});
-        add_lines(script, 2300, {"click 580 410", "touch ../alpha-started-3", "wait ../bravo-started-3"});
-        add_lines(script, 2800, {"capture game2.ppm"});
-        return text_of(script) + quit_at(2900);
+        add_series(550, "refused");
+        add_lines(script, 560 + S, {"touch ../alpha-refused", "wait ../bravo-in"});
+        add_lines(script, 600 + S, {"click 580 410", "touch ../alpha-started"});
+        add_series(650 + S, "game1");
+        add_lines(script, 660 + 2 * S, {"wait ../bravo-started"});
+        add_lines(script, 700 + 2 * S, {"click 480 460"});  // Back from the Game Screen
+        add_series(750 + 2 * S, "told");
+        add_lines(script, 760 + 3 * S, {"touch ../alpha-back", "wait ../bravo-back"});
+        add_lines(script, 800 + 3 * S, {"click 160 143", "touch ../alpha-in-2", "wait ../bravo-started-2"});
+        add_lines(script, 1100 + 3 * S, {"click 480 460", "touch ../alpha-left", "wait ../bravo-freed"});  // Back to the Combat screen
+        add_lines(script, 1200 + 3 * S, {"click 500 360"});
+        add_lines(script, 1400 + 3 * S, {"click 160 143", "touch ../alpha-in-3", "wait ../bravo-in-3"});
+        add_lines(script, 1700 + 3 * S, {"click 580 410", "touch ../alpha-started-3"});
+        add_series(1750 + 3 * S, "game2");
+        add_lines(script, 1760 + 4 * S, {"touch ../alpha-done", "wait ../bravo-done"});
+        return in_time_order(text_of(script) + series) + quit_at(1800 + 4 * S);
     }
     add_lines(script, 300, {"wait ../alpha-refused"});
     add_lines(script, 310, {"click 160 143"});
     add_lines(script, 500, {"touch ../bravo-in", "wait ../alpha-started"});
     add_lines(script, 600, {"click 580 410"});
-    add_lines(script, 700, {"capture remote1.ppm", "touch ../bravo-started", "wait ../alpha-back"});
-    add_lines(script, 800, {"touch ../bravo-back", "wait ../alpha-in-2"});
-    add_lines(script, 900, {"click 160 143"});
-    add_lines(script, 1200, {"click 580 410"});
-    add_lines(script, 1400, {"capture remote2.ppm", "touch ../bravo-started-2", "wait ../alpha-left"});
-    add_lines(script, 1700, {"capture freed.ppm", "touch ../bravo-freed", "wait ../alpha-in-3"});
-    add_lines(script, 1800, {"click 160 143", "touch ../bravo-in-3", "wait ../alpha-started-3"});
-    add_lines(script, 2000, {"click 580 410", "touch ../bravo-started-3"});
-    add_lines(script, 2500, {"capture game2.ppm"});
-    return text_of(script) + quit_at(2600);
+    add_series(650, "remote1");
+    add_lines(script, 660 + S, {"touch ../bravo-started", "wait ../alpha-back"});
+    add_lines(script, 700 + S, {"touch ../bravo-back", "wait ../alpha-in-2"});
+    add_lines(script, 800 + S, {"click 160 143"});
+    add_lines(script, 1100 + S, {"click 580 410"});
+    add_series(1150 + S, "remote2");
+    add_lines(script, 1160 + 2 * S, {"touch ../bravo-started-2", "wait ../alpha-left"});
+    add_series(1170 + 2 * S, "freed");
+    add_lines(script, 1180 + 3 * S, {"touch ../bravo-freed", "wait ../alpha-in-3"});
+    add_lines(script, 1200 + 3 * S, {"click 160 143", "touch ../bravo-in-3", "wait ../alpha-started-3"});
+    add_lines(script, 1400 + 3 * S, {"click 580 410"});
+    add_series(1450 + 3 * S, "game2");
+    add_lines(script, 1460 + 4 * S, {"touch ../bravo-done", "wait ../alpha-done"});
+    return in_time_order(text_of(script) + series) + quit_at(1500 + 4 * S);
 }
 
 TEST_F(TwoPlayerNetwork, ARefusedStartGameStaysLiveAndALeaderThatLeavesTellsAndFreesTheFollower) {
     ASSERT_TRUE(play("leaving", leaving_script));
 
-    const Capture refused = capture(0, "refused.ppm");
-    EXPECT_GE(message_line_showing(refused, "You must have one other player"), 0);
+    constexpr Rectangle GAME_SCREEN = {0, 22, 400, 440};
+    auto same_game_screen = [&](const Capture& a, const Capture& b) {
+        return same_pixels(a, b, GAME_SCREEN.x0, GAME_SCREEN.y0, GAME_SCREEN.x1, GAME_SCREEN.y1);
+    };
+    const auto refused = first_showing(home(0), "refused", [](const Capture& c) {
+        return message_line_showing(c, "You must have one other player") >= 0;
+    });
+    ASSERT_TRUE(refused) << "ALPHA's press refused";
     // Pressed again, "Start Game" took ALPHA on: its Game Screen is the one BRAVO follows on.
-    const Capture game = capture(0, "game1.ppm");
-    EXPECT_FALSE(same_pixels(refused, game, 0, 0, 320, 200)) << "ALPHA left the two-player screen";
-    EXPECT_TRUE(same_pixels(game, capture(1, "remote1.ppm"), 0, 22, 400, 440)) << "the Game Screen";
+    const auto game = first_showing(home(0), "game1", [&](const Capture& c) { return !same_pixels(*refused, c, 0, 0, 320, 200); },
+                                    GAME_SCREEN);
+    ASSERT_TRUE(game) << "ALPHA left the two-player screen";
+    auto on_the_game_screen = [&](const Capture& c) { return same_game_screen(*game, c); };
+    EXPECT_TRUE(first_showing(home(1), "remote1", on_the_game_screen)) << "BRAVO followed onto the Game Screen";
     // ALPHA is told, on its last line, what BRAVO is told: neither is still in the channel.
-    const Capture told = capture(0, "told.ppm");
-    EXPECT_TRUE(last_message_shows(told, LINK_LOST));
+    const auto told = first_showing(home(0), "told", [](const Capture& c) { return last_message_shows(c, LINK_LOST); });
+    ASSERT_TRUE(told) << "ALPHA told the link is lost";
     // BRAVO had gone on first and waited for ALPHA's lead; ALPHA's Back from the two-player screen
     // brought it back there, told why.
-    const Capture freed = capture(1, "freed.ppm");
-    EXPECT_TRUE(same_pixels(game, capture(1, "remote2.ppm"), 0, 22, 400, 440)) << "BRAVO on the Game Screen";
-    EXPECT_TRUE(same_pixels(told, freed, 0, 0, 320, 200)) << "BRAVO on the two-player screen";
-    EXPECT_TRUE(last_message_shows(freed, LINK_LOST));
-    // And both start again.
-    const Capture again[2] = {capture(0, "game2.ppm"), capture(1, "game2.ppm")};
-    EXPECT_TRUE(same_pixels(again[0], game, 0, 22, 400, 440)) << "ALPHA's Game Screen";
-    EXPECT_TRUE(same_pixels(again[0], again[1], 0, 22, 400, 440)) << "BRAVO's Game Screen";
-    EXPECT_FALSE(same_pixels(again[0], again[1], 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
+    EXPECT_TRUE(first_showing(home(1), "remote2", on_the_game_screen)) << "BRAVO on the Game Screen";
+    EXPECT_TRUE(first_showing(home(1), "freed", [&](const Capture& c) {
+        return same_pixels(*told, c, 0, 0, 320, 200) && last_message_shows(c, LINK_LOST);
+    })) << "BRAVO back on the two-player screen, told why";
+    // And both start again: BRAVO's Game Screen ALPHA's, with "Remote Controlled".
+    EXPECT_TRUE(first_showing(home(0), "game2", on_the_game_screen)) << "ALPHA's Game Screen";
+    EXPECT_TRUE(first_showing(home(1), "game2", [&](const Capture& c) {
+        return on_the_game_screen(c) && !same_pixels(*game, c, 440, 0, 640, 22);
+    })) << "BRAVO's Game Screen, remote controlled";
 }
 
 }  // namespace

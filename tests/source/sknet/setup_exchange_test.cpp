@@ -339,6 +339,29 @@ TEST_F(SetUpExchange, Player1sBackIsSentGameAfterGameAndEndsInTheIdleExchange) {
     }
 }
 
+// Player 1's "Start Game" pressed while its Back still crosses, unsent or unacknowledged, waits
+// on the link until the Back's acknowledgement brings the idle exchange, in which it can cross.
+TEST_F(SetUpExchange, AStartGamePressedWhileTheBackCrossesWaitsForTheIdleExchange) {
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "the Back sent" : "the Back not yet sent");
+        restart();
+        two_player_game_type = 2;
+        link_test();
+        menu_data(2, 1);
+        exchange_menu_data();
+        ASSERT_EQ(exchange_state, EXCHANGE_SEND);
+        leave_serial_set_up();
+        if (sent) exchange_menu_data();
+        other_sends({1});
+        // The link's own thread steps the exchange while the press waits on the link.
+        const platform::PeriodListener kept = platform::set_period_listener([](uint64_t) { exchange_menu_data(); });
+        const bool idle = exchange_idle_after_back();
+        platform::set_period_listener(kept);
+        EXPECT_TRUE(idle);
+        EXPECT_EQ(other_receives(1), Bytes({MENU_LEAVE_SET_UP}));
+    }
+}
+
 // Whatever byte answers player 1's choice or Back is only its acknowledgement: a stranger's Back,
 // zone or "Start Game" there presses nothing and moves player 1 on as the acknowledgement would.
 TEST_F(SetUpExchange, Player1TakesAnyAnswerAsTheAcknowledgementAndPressesNothing) {

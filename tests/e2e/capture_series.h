@@ -1,0 +1,61 @@
+// A series of captures that shows a change within a generous window: a capture at one tick after
+// a press shows only how busy the machine was, as a screen may take seconds to change under load.
+// The script takes the series; the test reads the first capture that shows what it checks.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+
+namespace vyr::e2e {
+
+// Twenty seconds of the held clock: a screen change took up to five on a machine loaded fourfold.
+inline constexpr int SERIES_CAPTURES = 40, SERIES_STEP = 50, SERIES_TICKS = SERIES_CAPTURES * SERIES_STEP;
+
+inline std::string series_capture_name(const std::string& stem, int i) { return stem + "-" + std::to_string(i) + ".ppm"; }
+
+// Script lines: `count` captures, stem-0.ppm on, `step` ticks apart from `tick`.
+inline std::string capture_series(int tick, const std::string& stem, int count = SERIES_CAPTURES, int step = SERIES_STEP) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += std::to_string(tick + step * i) + " capture " + series_capture_name(stem, i) + "\n";
+    return lines;
+}
+
+// The captures of the series in `home`, as far as they were taken.
+inline std::vector<Capture> read_series(const std::filesystem::path& home, const std::string& stem,
+                                        int count = SERIES_CAPTURES) {
+    std::vector<Capture> series;
+    for (int i = 0; i < count && std::filesystem::exists(home / series_capture_name(stem, i)); ++i)
+        series.push_back(read_capture(home / series_capture_name(stem, i)));
+    return series;
+}
+
+// The first capture of the series in `home` that `shows` holds for; none when no capture does.
+// With `settled` set, only one that the next capture repeats within that rectangle (x0, y0, x1,
+// y1), so that a screen still fading in is not taken for the one it becomes.
+struct Rectangle {
+    int x0, y0, x1, y1;
+};
+inline std::optional<Capture> first_showing(const std::filesystem::path& home, const std::string& stem,
+                                            const std::function<bool(const Capture&)>& shows,
+                                            std::optional<Rectangle> settled = std::nullopt,
+                                            int count = SERIES_CAPTURES) {
+    std::optional<Capture> last;
+    for (Capture& c : read_series(home, stem, count)) {
+        if (!settled) {
+            if (shows(c)) return c;
+            continue;
+        }
+        if (last && shows(*last) && same_pixels(*last, c, settled->x0, settled->y0, settled->x1, settled->y1))
+            return last;
+        last = std::move(c);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vyr::e2e

@@ -75,6 +75,14 @@ inline int chat_line_showing(const Capture& capture, const std::string& text) {
     return -1;
 }
 
+// The line of the two-player screen's message area that shows the text; -1 when none does.
+inline int message_line_showing(const Capture& c, const std::string& text) {
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    for (int line = 0; line < 12; ++line)
+        if (shows_text_at(c, ink, 12, 203 + 11 * line)) return line;
+    return -1;
+}
+
 // The cockpit's message lines show the text (upper case, as they draw it): somewhere in the data
 // display every glyph pixel has one colour that most pixels around the glyphs lack.
 inline bool cockpit_message_showing(const Capture& capture, const std::string& text) {

@@ -21,15 +21,6 @@ std::string press_start_game(int run) {
     return std::string("60 click 500 215\n200 click 500 360\n300 touch ../on-screen-") + RUN_NAMES[run] +
            "\n300 wait ../on-screen-" + RUN_NAMES[1 - run] + "\n350 click 580 410\n1100 capture link.ppm\n";
 }
-// The War Zone screen, where the mission choice starts: its four zone plates one above another,
-// the grid between them.
-bool shows_war_zone(const Capture& c) {
-    for (int y : {50, 150, 245, 340})
-        if (!is_plate_colour(c.at(420, y))) return false;
-    for (int y : {118, 215, 310})
-        if (is_plate_colour(c.at(420, y))) return false;
-    return true;
-}
 
 TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
     for (const bool tcp : {false, true}) {

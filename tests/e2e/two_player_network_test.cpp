@@ -272,14 +272,6 @@ bool has_exited(pid_t id) {
     return waitid(P_PID, id_t(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == id;
 }
 
-// The line of the two-player screen's message area that shows the text; -1 when none does.
-int message_line_showing(const Capture& c, const std::string& text) {
-    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
-    for (int line = 0; line < 12; ++line)
-        if (shows_text_at(c, ink, 12, 203 + 11 * line)) return line;
-    return -1;
-}
-
 TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     // BRAVO goes on once ALPHA has gone, and its leaving block with it.
     ASSERT_TRUE(play("mission", mission_script, {}, [](const VyrPair& pair) {

@@ -180,9 +180,11 @@ TEST(CableExchange, AStartGamePressedWhileTheBackIsLateCrossesAndTheLinkHolds) {
     run_over_cable("late-back", {alpha, bravo}, steer, [](const VyrPair& pair) {
         for (int run = 0; run < 2; ++run) {
             const auto again = read_series(pair.home(run), "again", AGAIN_CAPTURES);
-            // ALPHA's Back was taken at once; only a new agreement brings it to the War Zone again.
+            // ALPHA's Back was taken and its two-player screen drawn at once, not left black while
+            // the Back waited on the cable; only a new agreement brings it to the War Zone again.
             if (run == 0) {
                 EXPECT_FALSE(shows_war_zone(again[0]));
+                EXPECT_LT(pixels_of_colour(again[0], {0, 0, 0}, 0, 0, 640, 480), 640 * 480 / 2) << "black";
             }
             EXPECT_TRUE(shows_war_zone(again.back())) << SIDES[run] << " not on the War Zone screen at the end";
             EXPECT_FALSE(std::any_of(again.begin(), again.end(), tells_link_lost)) << SIDES[run];

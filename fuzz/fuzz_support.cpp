@@ -26,5 +26,6 @@ int clock_units = 0;
 int read_clock() { return clock_units; }
 void yield_thread() {}
 void wait_after_empty_poll() { clock_units += 2; }
+void sleep_one_period() { wait_after_empty_poll(); }
 
 }  // namespace vyr

@@ -77,9 +77,14 @@ void SecureLink::resend_frames(int sequence) {
 
 int SecureLink::now() { return read_clock(); }
 
-// The yield before each poll lets the other threads run but moves no time when none of them
-// waits, so an empty poll always lets one period pass.
-void SecureLink::wait_for_byte(bool) { wait_after_empty_poll(); }
+// An empty poll lets one period pass; a yielding receive sleeps it, so that the other threads, the
+// Idle thread too, run while the partner is silent.
+void SecureLink::wait_for_byte(bool yield) {
+    if (yield)
+        sleep_one_period();
+    else
+        wait_after_empty_poll();
+}
 
 int SecureLink::rx(uint8_t* buffer, int length, bool yield) {
     if (length < 1 || length + 5 > MAX_PACKET_SIZE) report_fatal_error("MAX_PACKET_SIZE exceeded", "secure", 113);

@@ -4,6 +4,7 @@
 
 #include "library/system/key.h"
 #include "library/system/thread.h"
+#include "library/system/timer.h"
 #include "library/system/winmain.h"
 #include "platform/timer/timer.h"
 
@@ -86,5 +87,12 @@ void flush_events() {
 }
 
 void wait_after_empty_poll() { platform::wait_periods(1); }
+
+void sleep_one_period() {
+    const int before = read_clock();
+    sleep_thread(1);
+    // With the scheduler locked, or no threads, the sleep returned at once.
+    if (read_clock() == before) wait_after_empty_poll();
+}
 
 }  // namespace vyr

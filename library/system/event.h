@@ -66,5 +66,8 @@ void flush_events();
 // For a loop that polls without yielding, after each empty poll: one period passes, so that
 // time moves under either clock.
 void wait_after_empty_poll();
+// For a cooperative thread that polls for another's work: every other thread, the Idle thread
+// too, may run until a period has passed, so a screen that waits for the idle system still changes.
+void sleep_one_period();
 
 }  // namespace vyr

@@ -34,7 +34,8 @@ bool checks_carrier(int item) {
 
 }  // namespace
 
-void send_menu_choice_serial(int item, const Event& event) {
+bool send_menu_choice_serial(int item, const Event& event) {
+    const bool linked = linked_game;
     const int line = mission_line(event);
     const bool listed = line >= 0 && line < MENU_MISSION_LINES;
     int byte = item;
@@ -44,6 +45,8 @@ void send_menu_choice_serial(int item, const Event& event) {
     // Left untaken by a link that went down, it would be the next link's first byte.
     if (pending_menu_choice() == byte) set_pending_menu_choice(MENU_NOTHING);
     if (item == MENU_TAKE_OFF) wait_for_exchange([] { return !exchange_at_link_test(); });
+    // The exchange gave the link up while this choice waited on it, and has said so.
+    return !linked || linked_game;
 }
 
 void forget_menu_choices() {
@@ -68,7 +71,8 @@ int send_menu_choice(int item, const Event& event) {
     if (item == MENU_START_GAME || is_war_zone(item)) last_line = -1;
     if (net_game().connection_mode == CONNECTION_DIRECT || net_game().connection_mode == CONNECTION_MODEM) {
         // The idle exchange carries a "Start Game" press from either machine.
-        if (two_player_position == 1 || item == MENU_START_GAME) send_menu_choice_serial(item, event);
+        const bool sends = two_player_position == 1 || item == MENU_START_GAME;
+        if (sends && !send_menu_choice_serial(item, event)) return 0;
         // Only this machine's own failed carrier test refuses the choice: the answer of an
         // earlier lost link must not stop every later choice.
         if (net_game().connection_mode == CONNECTION_MODEM && checks_carrier(item) && !check_carrier()) {

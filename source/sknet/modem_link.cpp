@@ -287,6 +287,13 @@ void user_command_step() {
     begin(MODEM_IDLE, 0);
 }
 
+// The other threads run once; when none of them moved time, a period passes here.
+void pass_modem_turn() {
+    const int before = read_clock();
+    yield_thread();
+    if (read_clock() == before) wait_after_empty_poll();
+}
+
 bool modem_busy() { return modem_state == MODEM_INITIALISE || modem_state == MODEM_HANG_UP; }
 
 // States 2, 3 and 4 hang up first when the modem was told something about calls before.
@@ -378,7 +385,7 @@ void run_modem_state() {
         else if (modem_state == MODEM_IDLE && platform::clock_mode() == platform::ClockMode::REAL)
             sleep_thread(MODEM_IDLE_SLEEP);
         else
-            yield_on_link();
+            pass_modem_turn();
     }
 }
 
@@ -390,11 +397,7 @@ void start_modem_thread() {
     add_exit_handler(close_link);
 }
 
-void yield_on_link() {
-    const int before = read_clock();
-    yield_thread();
-    if (read_clock() == before) wait_after_empty_poll();
-}
+void yield_on_link() { sleep_one_period(); }
 
 void reset_link() {
     enable_connect_buttons(1);

@@ -56,7 +56,7 @@ void send_modem_command(const char* command);
 void start_modem_thread();
 // The thread's procedure: one step of the current state per turn.
 void run_modem_state();
-// Lets the other threads run once; when none of them moved time, a period passes here.
+// A wait on the link's thread or for it: the other threads, and the Idle thread, run for a period.
 void yield_on_link();
 // Connect buttons on again, the modem hung up, the link given up.
 void reset_link();

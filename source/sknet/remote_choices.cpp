@@ -4,6 +4,7 @@
 
 #include "library/ui/object.h"
 #include "library/ui/screens.h"
+#include "library/ui/uoaccess.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
@@ -42,12 +43,22 @@ bool in_stack(const UiObject* screen) {
 // pressed anywhere else would start a flow this machine never chose, on screens it does not show.
 bool following_other_machine() { return took_own_start_game() && screens_under_remote_control(); }
 
+// A zone or a line chosen after a Load means the leader left its briefing map by its Exit: this
+// machine's map, of a mission no longer chosen, closes as the leader's did, and its list shows.
+void leave_briefing_map(Event event) {
+    const MapWidgets& map = map_widgets();
+    if (on_show(map.map_screen) && !is_ui_visible(map.debrief_exit_button)) close_map_screen(map.map_exit_button, event);
+}
+
 void war_zone(int zone, Event event) {
     static const UiNotify buttons[4] = {choose_war_zone_1, choose_war_zone_2, choose_war_zone_3, choose_war_zone_4};
-    if (zone >= 1 && zone <= 4) buttons[zone - 1](nullptr, event);
+    if (zone < 1 || zone > 4) return;
+    leave_briefing_map(event);
+    buttons[zone - 1](nullptr, event);
 }
 
 void mission_line(Event event) {
+    leave_briefing_map(event);
     if (mission_list) select_mission_from_list(mission_list, event);
 }
 

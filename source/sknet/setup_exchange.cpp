@@ -33,19 +33,21 @@ void send_byte(uint8_t byte) { tx_secure(&byte, 1); }
 // One byte from the other machine; false when the link failed (already reported and reset).
 bool receive_byte(uint8_t& byte) { return report_link_failure(rx_secure(&byte, 1, true)) == 0; }
 
-void give_up_link() {
+// The link goes before the screens close: a press waiting on the exchange is let go (and refused)
+// at once, and the closing waits on no thread that waits on the link.
+void give_up_link(const char* reason) {
+    add_modem_message(reason);
     add_modem_message("Data link lost - Resetting modem");
     reset_link();
+    press(presses.close_screens);
 }
 
 // A byte this step cannot take would index the front end's tables or press nothing sensible:
 // the link is given up as after a failed receive, and the program runs on.
 void reject(const char* format, int value) {
-    press(presses.close_screens);
     char text[MODEM_MESSAGE_SIZE];
     std::snprintf(text, sizeof text, format, value);
-    add_modem_message(text);
-    give_up_link();
+    give_up_link(text);
 }
 
 void show_formatted(const char* format, const char* value) {
@@ -89,27 +91,40 @@ void follow_war_zone() {
     exchange_state = EXCHANGE_MISSION;
 }
 
-// Player 1 may go back from the mission list and choose another zone: its list replaces this one.
+// Player 1 on its mission list: another zone (after a Back from the list) or a line; false for
+// any other byte, which presses nothing.
+bool follow_list_choice(uint8_t byte) {
+    if (is_war_zone(byte))
+        press(presses.war_zone, byte - MENU_WAR_ZONE_1 + 1);
+    else if (byte >= MENU_FIRST_MISSION && byte < MENU_FIRST_MISSION + MENU_MISSION_LINES)
+        press(presses.mission_line, byte - MENU_FIRST_MISSION);
+    else if (byte == MENU_NO_MISSION)
+        press(presses.mission_line, -1);
+    else
+        return false;
+    return true;
+}
+
 void follow_mission() {
     uint8_t byte = 0;
     if (!receive_choice(byte)) return;
-    if (is_war_zone(byte)) {
-        press(presses.war_zone, byte - MENU_WAR_ZONE_1 + 1);
-    } else if (byte == MENU_MISSION_NEXT) {
+    if (byte == MENU_MISSION_NEXT) {
         press(presses.mission_next);
         exchange_state = EXCHANGE_TAKE_OFF;
-    } else if (byte >= MENU_FIRST_MISSION && byte < MENU_FIRST_MISSION + MENU_MISSION_LINES) {
-        press(presses.mission_line, byte - MENU_FIRST_MISSION);
-    } else if (byte == MENU_NO_MISSION) {
-        press(presses.mission_line, -1);
-    } else {
+    } else if (!follow_list_choice(byte)) {
         reject("Incorrect mission selection received = %d", byte);
     }
 }
 
+// Player 1 may leave its briefing map by its Exit and choose again from its list: this machine
+// follows it back to the mission choice.
 void follow_take_off() {
     uint8_t byte = 0;
     if (!receive_choice(byte)) return;
+    if (follow_list_choice(byte)) {
+        exchange_state = EXCHANGE_MISSION;
+        return;
+    }
     if (byte != MENU_TAKE_OFF) return reject("Incorrect takeoff selection received = %d", byte);
     press(presses.take_off);
     modem_state = MODEM_IDLE;
@@ -255,14 +270,12 @@ int report_link_failure(int result) {
     // screens are no longer the link's to close.
     if (modem_state != MODEM_EXCHANGE) return 1;
     if (result == SECURE_OK) return 0;
-    press(presses.close_screens);
     if (result == SECURE_TOO_MANY_ERRORS)
-        add_modem_message("No response - Timed out");
+        give_up_link("No response - Timed out");
     else if (result == SECURE_NO_CARRIER)
-        add_modem_message("NO CARRIER");
+        give_up_link("NO CARRIER");
     else
         report_fatal_error("rx_secure returned an unknown value!", SOURCE_PATH, __LINE__);
-    give_up_link();
     return 1;
 }
 

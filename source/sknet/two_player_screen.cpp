@@ -230,10 +230,8 @@ void start_game_pressed(Event& event, bool from_other) {
         // Both machines go back to the link test once the press has crossed. Only the idle
         // exchange can carry it: in any other step it would wait and reach a step that refuses it.
         // This machine's Back from the Game Screen, still crossing, ends in the idle exchange.
-        if (!from_other) {
-            if (!exchange_idle_after_back()) return;
-            send_menu_choice(MENU_START_GAME, event);
-        }
+        // A press the link was given up under is refused: the lost link's lines say why.
+        if (!from_other && (!exchange_idle_after_back() || !send_menu_choice(MENU_START_GAME, event))) return;
     } else {
         start_link_test();
     }

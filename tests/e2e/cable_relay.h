@@ -16,7 +16,8 @@
 
 namespace vyr::e2e {
 
-// Copies what each end sends to the other; a cut cable carries nothing from the first byte on.
+// Copies what each end sends to the other; a cut cable carries nothing from the first byte on, a
+// cable cut from one end nothing that end sends.
 class CableRelay {
 public:
     // `ends`: what each run's COM2 names, and what the relay opens for it (with a TCP port, held
@@ -25,14 +26,14 @@ public:
         std::string com2, relay;
         std::shared_ptr<const LoopbackPort> port = {};
     };
-    CableRelay(const std::array<End, 2>& ends, bool cut) : cut_(cut) {
+    CableRelay(const std::array<End, 2>& ends, bool cut) : cut_(cut ? BOTH_WAYS : 0) {
         for (int side = 0; side < 2; ++side) ends_[side] = platform::open_serial_target("relay", ends[side].relay, 38400);
         pump_ = std::thread([this] {
             while (!stop_) {
                 bool moved = false;
                 for (int side = 0; side < 2; ++side)
                     for (int byte; (byte = ends_[side]->read_byte()) >= 0; moved = true)
-                        if (!cut_) ends_[1 - side]->write_byte(static_cast<uint8_t>(byte));
+                        if (!(cut_ & (1 << side))) ends_[1 - side]->write_byte(static_cast<uint8_t>(byte));
                 if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -42,12 +43,16 @@ public:
         pump_.join();
     }
     bool open() const { return ends_[0] && ends_[1]; }
-    // From now on nothing more passes.
-    void cut() { cut_ = true; }
+    // From now on nothing more passes (from `side` 0 or 1 only: what that end sends); mended, what
+    // is sent from then on passes again.
+    void cut() { cut_ = BOTH_WAYS; }
+    void cut_from(int side) { cut_ |= 1 << side; }
+    void mend() { cut_ = 0; }
 
 private:
     std::unique_ptr<platform::SerialLine> ends_[2];
-    std::atomic<bool> cut_;
+    static constexpr int BOTH_WAYS = 3;
+    std::atomic<int> cut_;  // bit `side`: nothing from that end passes
     std::atomic<bool> stop_{false};
     std::thread pump_;
 };

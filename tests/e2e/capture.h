@@ -108,4 +108,14 @@ inline bool is_plate_colour(const std::array<int, 3>& pixel) {
     return pixel[0] > 60 && pixel[1] > 60 && pixel[2] > 60 && pixel[2] - pixel[0] < 30;
 }
 
+// The War Zone screen, where the mission choice starts: its four zone plates one above another,
+// the grid between them.
+inline bool shows_war_zone(const Capture& c) {
+    for (int y : {50, 150, 245, 340})
+        if (!is_plate_colour(c.at(420, y))) return false;
+    for (int y : {118, 215, 310})
+        if (is_plate_colour(c.at(420, y))) return false;
+    return true;
+}
+
 }  // namespace vyr::e2e

@@ -33,15 +33,6 @@ testing::AssertionResult link_reports(const std::filesystem::path& home, int lin
         return testing::AssertionFailure() << home << ": " << seen << " lines";
     return testing::AssertionSuccess();
 }
-// The War Zone screen, where the mission choice starts: its four zone plates one above another,
-// the grid between them.
-bool shows_war_zone(const Capture& c) {
-    for (int y : {50, 150, 245, 340})
-        if (!is_plate_colour(c.at(420, y))) return false;
-    for (int y : {118, 215, 310})
-        if (is_plate_colour(c.at(420, y))) return false;
-    return true;
-}
 
 TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
     for (const bool tcp : {false, true}) {

@@ -440,7 +440,8 @@ void toggle_briefing_subtitles(UiObject*, Event&) {
 }
 
 void briefing_takeoff(UiObject*, Event& event) {
-    send_menu_choice(MENU_CHOICE_TAKEOFF, event);
+    // A link lost on the way has closed the map: there is no linked flight to take off into.
+    if (!send_menu_choice(MENU_CHOICE_TAKEOFF, event)) return;
     // The rest of the script would play over the debrief when the flight ends.
     briefing_running = 0;
     if (!in_flight) start_game_thread();

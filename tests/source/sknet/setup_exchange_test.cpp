@@ -29,6 +29,13 @@ using Bytes = std::vector<uint8_t>;
 
 std::vector<std::string> pressed;
 
+std::string last_message() {
+    std::string last;
+    for (int i = 0; i < MODEM_MESSAGE_LINES; ++i)
+        if (*modem_message_line(i)) last = modem_message_line(i);
+    return last;
+}
+
 class SetUpExchange : public testing::Test {
 protected:
     void SetUp() override {
@@ -264,19 +271,32 @@ TEST_F(SetUpExchange, Player2FollowsTheZoneTheMissionLineAndTheTakeOff) {
 }
 
 // Player 1's Back from the Game Screen (20) reaches player 2 wherever it follows; player 1's
-// choice of another zone after a Back from the mission list replaces the list.
-TEST_F(SetUpExchange, Player2FollowsABackFromAnyStepAndAnotherZoneFromTheList) {
+// choice of another zone after a Back from the mission list replaces the list, and a zone or a
+// line after its map's Exit takes player 2 back to the mission choice.
+TEST_F(SetUpExchange, Player2FollowsABackFromAnyStepAndAnotherZoneOrLineFromTheListOrTheMap) {
     struct Case {
         int state;
         uint8_t byte;
         int state_after;
         std::vector<std::string> pressed;
+
+std::string last_message() {
+    std::string last;
+    for (int i = 0; i < MODEM_MESSAGE_LINES; ++i)
+        if (*modem_message_line(i)) last = modem_message_line(i);
+    return last;
+}
     };
     const Case cases[] = {
         {EXCHANGE_MISSION, 13, EXCHANGE_MISSION, {"zone 1"}},
         {EXCHANGE_MISSION, 14, EXCHANGE_MISSION, {"zone 2"}},
         {EXCHANGE_MISSION, 15, EXCHANGE_MISSION, {"zone 3"}},
         {EXCHANGE_MISSION, 16, EXCHANGE_MISSION, {"zone 4"}},
+        {EXCHANGE_TAKE_OFF, 0, EXCHANGE_TAKE_OFF, {}},
+        {EXCHANGE_TAKE_OFF, 14, EXCHANGE_MISSION, {"zone 2"}},
+        {EXCHANGE_TAKE_OFF, 50 + 2, EXCHANGE_MISSION, {"line 2"}},
+        {EXCHANGE_TAKE_OFF, 50 + 30, EXCHANGE_MISSION, {"line 30"}},
+        {EXCHANGE_TAKE_OFF, 49, EXCHANGE_MISSION, {"line -1"}},
         {EXCHANGE_WAR_ZONE, 20, EXCHANGE_IDLE, {"close"}},
         {EXCHANGE_MISSION, 20, EXCHANGE_IDLE, {"close"}},
         {EXCHANGE_TAKE_OFF, 20, EXCHANGE_IDLE, {"close"}},
@@ -302,6 +322,41 @@ TEST_F(SetUpExchange, Player2FollowsABackFromAnyStepAndAnotherZoneFromTheList) {
     EXPECT_EQ(other_receives(1), Bytes({0}));
     EXPECT_EQ(pressed, std::vector<std::string>({"close", "start"}));
     EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+}
+
+// Player 1 loads a mission, leaves its briefing map by the map's Exit, chooses another line, loads
+// it and takes off: player 2 follows it all, the wire unchanged.
+TEST_F(SetUpExchange, Player2FollowsTheLeaderFromItsMapToAnotherMissionAndTakesOff) {
+    agree_on_single_missions_as_player_2();
+    for (uint8_t choice : {13, 50, 17, 50 + 1, 17, 19}) follow(choice);
+    EXPECT_EQ(pressed, std::vector<std::string>({"zone 1", "line 0", "next", "line 1", "next", "take-off"}));
+    EXPECT_EQ(modem_state, MODEM_IDLE);
+    EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+    EXPECT_EQ(linked_game, 1);
+}
+
+// The screens close only once the link is given up and its loss told: a press that waits on the
+// exchange is let go before the closing, which may wait for that press's thread.
+TEST_F(SetUpExchange, AFailedLinkIsGivenUpAndToldBeforeTheScreensClose) {
+    for (const bool pulled : {true, false}) {
+        SCOPED_TRACE(pulled ? "a pulled cable" : "a byte refused");
+        restart();
+        set_exchange_presses({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, [] {
+                                  const bool given_up = !linked_game && modem_state != MODEM_EXCHANGE &&
+                                                        last_message() == "Data link lost - Resetting modem";
+                                  pressed.push_back(given_up ? "close after the link" : "close with the link");
+                              }});
+        if (pulled) {
+            pair_->ends[1]->pull_cable();
+            exchange_menu_data();
+        } else {
+            step_with({1});
+            step_with({3, 1, 0, 0, 0, 0, 0});
+            step_with({0});
+            step_with({7});
+        }
+        EXPECT_EQ(pressed, std::vector<std::string>({"close after the link"}));
+    }
 }
 
 // Player 1 goes back from the Game Screen with or without a zone chosen, game after game: the
@@ -510,7 +565,8 @@ TEST_F(SetUpExchange, AnUnexpectedByteShowsItsTextResetsTheLinkAndTheProgramRuns
         {{}, EXCHANGE_MISSION, 50 + 31, "Incorrect mission selection received = 81"},
         {{}, EXCHANGE_MISSION, 12, "Incorrect mission selection received = 12"},
         {{}, EXCHANGE_TAKE_OFF, 17, "Incorrect takeoff selection received = 17"},
-        {{}, EXCHANGE_TAKE_OFF, 14, "Incorrect takeoff selection received = 14"},  // a zone, once on the map
+        {{}, EXCHANGE_TAKE_OFF, 50 + 31, "Incorrect takeoff selection received = 81"},
+        {{}, EXCHANGE_TAKE_OFF, 21, "Incorrect takeoff selection received = 21"},
         {{}, EXCHANGE_WAR_ZONE, 21, "Incorrect map selection received = 21"},
         {{3, 1, 0, 0, 0, 0, 0}, EXCHANGE_IDLE, 7, "invalid byte received = 7"},
         {{3, 1, 0, 0, 0, 0, 0}, EXCHANGE_IDLE, 20, "invalid byte received = 20"},  // no Back to follow here

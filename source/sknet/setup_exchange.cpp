@@ -33,12 +33,17 @@ void send_byte(uint8_t byte) { tx_secure(&byte, 1); }
 // One byte from the other machine; false when the link failed (already reported and reset).
 bool receive_byte(uint8_t& byte) { return report_link_failure(rx_secure(&byte, 1, true)) == 0; }
 
+// The link reset, this machine's screens left as they are.
+void drop_link() {
+    add_modem_message("Data link lost - Resetting modem");
+    reset_link();
+}
+
 // The link goes before the screens close: a press waiting on the exchange is let go (and refused)
 // at once, and the closing waits on no thread that waits on the link.
 void give_up_link(const char* reason) {
     add_modem_message(reason);
-    add_modem_message("Data link lost - Resetting modem");
-    reset_link();
+    drop_link();
     press(presses.close_screens);
 }
 
@@ -165,7 +170,7 @@ void exchange_idle_bytes() {
 void exchange_menu_record() {
     // A follower that could not fly the mission withholds its record: the other machine's wait for
     // it times out as over a pulled cable, before either has gone on to the mission choice.
-    if (presses.cannot_follow && presses.cannot_follow()) return give_up_link();
+    if (presses.cannot_follow && presses.cannot_follow()) return drop_link();
     uint8_t own[MENU_DATA_SIZE];
     make_menu_data(own);
     tx_secure(own, MENU_DATA_SIZE);

@@ -202,7 +202,10 @@ bool list_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, 
 bool description_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 330, 70, 626, 370) > 200; }
 // The briefing's "Takeoff", the leader's alone.
 bool takeoff_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; }
-bool flight_over(const Capture& c, const fs::path&) { return !shows_flight(c); }
+// The debrief's report box under its map, filled with its teal: the map above it may show the sky's
+// blue at any point, as its grid lines are drawn where the flight ended.
+constexpr std::array<int, 3> REPORT_TEAL = {102, 151, 154};
+bool debriefed(const Capture& c, const fs::path&) { return pixels_of_colour(c, REPORT_TEAL, 100, 320, 540, 460) > 20000; }
 
 Look says(const std::string& text) {
     return [text](const Capture& c, const fs::path& home) {
@@ -269,7 +272,7 @@ void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps,
     for (Script& script : scripts) script.look("debrief" + n);
     for (const Step& step : {on_both("zone" + n, war_zone_shown), on_both("list" + n, list_shown),
                              on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown),
-                             both_flying("flying" + n, flights), on_both("debrief" + n, flight_over)})
+                             both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)})
         steps.push_back(step);
 }
 

@@ -27,7 +27,9 @@ namespace vyr::e2e {
 namespace {
 
 constexpr int LIST_X0 = 40, LIST_X1 = 379, FIRST_LINE_Y = 75, LINE_STEP = 18;
-constexpr int CAPTURES = 40;  // ALPHA's, one a second from its lobby on
+// ALPHA's, one a second from its lobby on: past BRAVO's two series of captures, its quit and the
+// 5 s of silence after.
+constexpr int CAPTURES = 100;
 
 // A line of the player list, as pixels.
 std::vector<uint8_t> list_line(const Capture& capture, int line) {
@@ -52,22 +54,27 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     for (int i = 0; i < CAPTURES; ++i)
         alpha += std::to_string(300 + 100 * i) + " capture a" + std::to_string(100 + i) + ".ppm\n";
     alpha += quit_at(300 + 100 * CAPTURES);
-    // BRAVO, in its lobby, rubs out its name, types zulu and Enter, and quits.
-    std::string bravo = INTO_LOBBY + "500 capture met.ppm\n600 click 500 53\n";
-    for (int i = 0; i < 5; ++i) bravo += key(610 + 10 * i, 0x0e);
-    bravo += key(670, 0x2c) + key(680, 0x16) + key(690, 0x26) + key(700, 0x16) + key(720, 0x1c) +
-             "900 capture renamed.ppm\n" + quit_at(1000);
+    // BRAVO, in its lobby, lists both within a series of captures, rubs out its name, types zulu
+    // and Enter, shows its new name within another, and quits.
+    std::string bravo = INTO_LOBBY + capture_series(300, "met") + "2300 click 500 53\n";
+    for (int i = 0; i < 5; ++i) bravo += key(2310 + 10 * i, 0x0e);
+    bravo += key(2370, 0x2c) + key(2380, 0x16) + key(2390, 0x26) + key(2400, 0x16) + key(2420, 0x1c) +
+             capture_series(2440, "renamed") + quit_at(2440 + SERIES_TICKS);
     ScratchDirectory dir;
     VyrPair pair(dir, "lobby", alpha_then_bravo(alpha, bravo, environment, base));
-    ASSERT_TRUE(both_quit(pair, 180));
+    ASSERT_TRUE(both_quit(pair, 300));
 
-    const Capture met = read_capture(pair.home(1) / "met.ppm");
-    const Capture renamed = read_capture(pair.home(1) / "renamed.ppm");
-    ASSERT_FALSE(is_blank(list_line(met, 0)));
-    ASSERT_FALSE(is_blank(list_line(met, 1)));
+    const auto found = first_showing(pair.home(1), "met", [](const Capture& c) {
+        return !is_blank(list_line(c, 0)) && !is_blank(list_line(c, 1));
+    });
+    ASSERT_TRUE(found) << "BRAVO lists two players";
+    const Capture met = *found;
     EXPECT_TRUE(is_blank(list_line(met, 2)));
-    EXPECT_EQ(list_line(renamed, 0), list_line(met, 0));
-    ASSERT_NE(list_line(renamed, 1), list_line(met, 1)) << "BRAVO's own line shows its new name";
+    const auto renamed = first_showing(pair.home(1), "renamed", [&](const Capture& c) {
+        return !is_blank(list_line(c, 1)) && list_line(c, 1) != list_line(met, 1);
+    });
+    ASSERT_TRUE(renamed) << "BRAVO's own line shows its new name";
+    EXPECT_EQ(list_line(*renamed, 0), list_line(met, 0));
     // The server's mark: ALPHA's line carries amber the others lack.
     auto amber = [](const Capture& c, int line) {
         int count = 0;
@@ -88,7 +95,7 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
         const std::vector<uint8_t> second = list_line(c, 1);
         if (stage <= BRAVO_LISTED && second == list_line(met, 1)) {
             stage = BRAVO_LISTED;
-        } else if (stage <= ZULU_LISTED && second == list_line(renamed, 1)) {
+        } else if (stage <= ZULU_LISTED && second == list_line(*renamed, 1)) {
             stage = ZULU_LISTED;
         } else if (is_blank(second) && seen[BRAVO_LISTED] + seen[ZULU_LISTED] > 0) {
             stage = GONE;

@@ -124,14 +124,16 @@ enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 // line).
 std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
-    std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2900, FLIGHT_FILE) +
-                         capture_on_both(3000, "flying.ppm");
+    const std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2900, FLIGHT_FILE) +
+                               capture_on_both(3000, "flying");
+    std::string ending_lines;
     if (ending == Ending::LINE_DROPPED)
-        script += "3100 wait " + dropped.string() + "\n";
+        ending_lines = "3100 wait " + dropped.string() + "\n";
     else
-        script += bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
-    return script + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
-           wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS);
+        ending_lines = bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
+    return script + later(ending_lines + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
+                              wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS),
+                          SERIES_TICKS);
 }
 
 // ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
@@ -189,8 +191,8 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         std::thread dropper([&] {
             bool both_fly = false;
             while (dropping && !done) {
-                if (!both_fly && std::filesystem::exists(pair.home(0) / "flying.ppm") &&
-                    std::filesystem::exists(pair.home(1) / "flying.ppm")) {
+                if (!both_fly && std::filesystem::exists(pair.home(0) / done_mark("flying")) &&
+                    std::filesystem::exists(pair.home(1) / done_mark("flying"))) {
                     both_fly = true;
                     relay.drop();
                 }
@@ -216,7 +218,7 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
             const std::filesystem::path home = pair.home(i);
             EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
             EXPECT_TRUE(modem_ready(home)) << "the modem initialised";
-            EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
+            EXPECT_TRUE(first_showing(home, "flying", shows_flight)) << home;
             const std::vector<std::string> lost = {"NO CARRIER", "Data link lost - Resetting modem"},
                                            scores = {"Your score = 0", "Their score = 0"};
             const auto after = first_showing(home, "after", [&](const Capture& c) {
@@ -252,27 +254,29 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     // BRAVO looks at its answer row in a series from the line's drop on; the second flight in a
     // series on each once both fly again, and neither ends it before both series ended.
     constexpr int S = SERIES_TICKS;
-    const std::string alpha = onto_modem() +
-                              after_ready("1100 click 500 241\n" + typed(1120, number) + sync(1800, "wait", "answering") +
-                                          "1900 click 470 343\n" + sync(1900, "touch", "dialled") + wait_for_both(2900, FLIGHT_FILE) +
-                                          capture_on_both(3000, "flying.ppm") + sync(3010, "wait", "bravo-landed") +
-                                          "3500 click 565 343\n" + sync(3510, "wait", "answering-again") + "3600 click 470 343\n" +
-                                          sync(3600, "touch", "dialled-again") + sync(4600, "wait", "both-fly-again") +
-                                          capture_series(4610, "flying-again") + sync(4620 + S, "touch", "alpha-flies-again") +
-                                          sync(4630 + S, "wait", "bravo-flies-again") + quit_at(4700 + S) + quit_at(5200 + S));
-    const std::string bravo = onto_modem("260 click 590 107\n") +
-                              after_ready("1100 click 615 310\n" + sync(1150, "touch", "answering") + sync(2000, "wait", "dialled") +
-                                          wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") + quit_flight(3100) +
-                                          sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
-                                          capture_series(3220, "hung-up") +
-                                          later("4510 click 615 310\n" + capture_series(4520, "armed") +
-                                                    later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
-                                                              sync(5600, "wait", "both-fly-again") + capture_series(5610, "flying-again") +
-                                                              sync(5620 + S, "touch", "bravo-flies-again") +
-                                                              sync(5630 + S, "wait", "alpha-flies-again") + quit_at(5700 + S) +
-                                                              quit_at(6200 + S),
-                                                          S),
-                                                S - 1200));
+    const std::string alpha =
+        onto_modem() +
+        after_ready("1100 click 500 241\n" + typed(1120, number) + sync(1800, "wait", "answering") + "1900 click 470 343\n" +
+                    sync(1900, "touch", "dialled") + wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying") +
+                    later(sync(3010, "wait", "bravo-landed") + "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
+                              "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") + sync(4600, "wait", "both-fly-again") +
+                              capture_series(4610, "flying-again") + sync(4620 + S, "touch", "alpha-flies-again") +
+                              sync(4630 + S, "wait", "bravo-flies-again") + quit_at(4700 + S) + quit_at(5200 + S),
+                          S));
+    const std::string bravo =
+        onto_modem("260 click 590 107\n") +
+        after_ready("1100 click 615 310\n" + sync(1150, "touch", "answering") + sync(2000, "wait", "dialled") +
+                    wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying") +
+                    later(quit_flight(3100) + sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
+                              capture_series(3220, "hung-up") +
+                              later("4510 click 615 310\n" + capture_series(4520, "armed") +
+                                        later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
+                                                  sync(5600, "wait", "both-fly-again") + capture_series(5610, "flying-again") +
+                                                  sync(5620 + S, "touch", "bravo-flies-again") +
+                                                  sync(5630 + S, "wait", "alpha-flies-again") + quit_at(5700 + S) + quit_at(6200 + S),
+                                              S),
+                                    S - 1200),
+                          S));
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     std::array<PairedRun, 2> runs = {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
@@ -296,7 +300,7 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm")));
+        EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight));
         EXPECT_TRUE(first_showing(pair.home(i), "flying-again", shows_flight));
     }
     const auto ready = modem_ready(pair.home(1));  // the row blank, nothing chosen yet

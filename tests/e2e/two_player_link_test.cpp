@@ -226,10 +226,10 @@ std::string lobby_then_cable(int run) {
     // Once ALPHA's series ended.
     std::string cable = run == 0 ? "600 click 480 460\n700 click 500 360\n" : "700 click 500 360\n800 click 590 107\n";
     cable += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
-             wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
+             wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
-    if (run == 1) cable += quit_flight(2800);
-    return script + later(cable + quit_at(4500), SERIES_TICKS);
+    if (run == 1) cable += quit_flight(2800 + SERIES_TICKS);
+    return script + later(cable + quit_at(4500 + SERIES_TICKS), SERIES_TICKS);
 }
 
 TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies) {
@@ -244,7 +244,7 @@ TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << RUN_NAMES[i];
+        EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight)) << RUN_NAMES[i];
     }
     // ALPHA's lobby turned to capture the flag: its team buttons came up.
     const Capture deathmatch = read_capture(pair.home(0) / "deathmatch.ppm");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -84,10 +85,6 @@ testing::AssertionResult shows_messages(const Capture& c, const std::vector<std:
     return testing::AssertionFailure() << "does not show" << shown.str();
 }
 
-testing::AssertionResult shows_messages(const std::filesystem::path& path, const std::vector<std::string>& texts) {
-    return shows_messages(read_capture(path), texts) << " (" << path << ")";
-}
-
 // Each key pressed and released, 10 periods apart, from `t` on.
 std::string typed(int t, const std::vector<int>& codes) {
     std::string lines;
@@ -104,9 +101,18 @@ constexpr int ENTER = 0x1c, BACKSPACE = 0x0e;
 const std::vector<int> NUMBER_KEYS = {0x06, 0x06, 0x06, 0x0c, 0x0b, 0x02, 0x03, 0x04};  // 555-0123
 const std::vector<int> NAME_KEYS = {0x30, 0x13, 0x1e, 0x2f, 0x18};                      // bravo
 
-// Combat, Two Player, then Modem; what the modem said once it had time to initialise.
+// Combat, Two Player, then Modem; what the modem says as it initialises, in a series ready-N.ppm
+// that ends before `after_ready(lines)` go on.
 std::string onto_modem(const std::string& on_two_player_screen = "") {
-    return "60 click 500 215\n200 click 500 360\n" + on_two_player_screen + "300 click 160 108\n1000 capture ready.ppm\n";
+    return "60 click 500 215\n200 click 500 360\n" + on_two_player_screen + "300 click 160 108\n" + capture_series(310, "ready");
+}
+std::string after_ready(const std::string& lines) { return later(lines, SERIES_TICKS); }
+
+// The first capture of the series ready-N.ppm in `home` that shows the modem initialised.
+std::optional<Capture> modem_ready(const std::filesystem::path& home) {
+    return first_showing(home, "ready", [](const Capture& c) {
+        return bool(shows_messages(c, {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
+    });
 }
 
 // How the call's flight ends.
@@ -118,14 +124,16 @@ enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 // line).
 std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
-    std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2900, FLIGHT_FILE) +
-                         capture_on_both(3000, "flying.ppm");
+    const std::string script = "2000 wait " + dialled.string() + "\n" + wait_for_both(2900, FLIGHT_FILE) +
+                               capture_on_both(3000, "flying");
+    std::string ending_lines;
     if (ending == Ending::LINE_DROPPED)
-        script += "3100 wait " + dropped.string() + "\n";
+        ending_lines = "3100 wait " + dropped.string() + "\n";
     else
-        script += bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
-    return script + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
-           wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS);
+        ending_lines = bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
+    return script + later(ending_lines + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
+                              wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS),
+                          SERIES_TICKS);
 }
 
 // ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
@@ -134,18 +142,18 @@ std::string alpha_script(Ending ending, const std::filesystem::path& answering, 
                          const std::filesystem::path& dropped) {
     std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
     for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
-    return onto_modem() + "1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n" +
-           "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
-           "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n1790 capture book.ppm\n" +
-           "1800 wait " + answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
-           fly_and_quit(false, ending, dialled, dropped);
+    return onto_modem() + after_ready("1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n" +
+                                      "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
+                                      "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n" + "1800 wait " +
+                                      answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
+                                      fly_and_quit(false, ending, dialled, dropped));
 }
 
 // BRAVO takes "Player 2" and, its modem ready, chooses "Auto Answer".
 std::string bravo_script(Ending ending, const std::filesystem::path& answering, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
-    return onto_modem("260 click 590 107\n") + "1100 click 615 310\n1150 touch " + answering.string() + "\n" +
-           fly_and_quit(true, ending, dialled, dropped);
+    return onto_modem("260 click 590 107\n") +
+           after_ready("1100 click 615 310\n1150 touch " + answering.string() + "\n" + fly_and_quit(true, ending, dialled, dropped));
 }
 
 std::string setting(const std::filesystem::path& prefs, const std::string& name) {
@@ -183,8 +191,8 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         std::thread dropper([&] {
             bool both_fly = false;
             while (dropping && !done) {
-                if (!both_fly && std::filesystem::exists(pair.home(0) / "flying.ppm") &&
-                    std::filesystem::exists(pair.home(1) / "flying.ppm")) {
+                if (!both_fly && std::filesystem::exists(pair.home(0) / done_mark("flying")) &&
+                    std::filesystem::exists(pair.home(1) / done_mark("flying"))) {
                     both_fly = true;
                     relay.drop();
                 }
@@ -209,8 +217,8 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
             SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
             const std::filesystem::path home = pair.home(i);
             EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-            EXPECT_TRUE(shows_messages(home / "ready.ppm", {"Initialise Modem", "AT&FE0&C1%C0", "OK", "ATS0=0", "OK"}));
-            EXPECT_TRUE(shows_flight(read_capture(home / "flying.ppm"))) << home;
+            EXPECT_TRUE(modem_ready(home)) << "the modem initialised";
+            EXPECT_TRUE(first_showing(home, "flying", shows_flight)) << home;
             const std::vector<std::string> lost = {"NO CARRIER", "Data link lost - Resetting modem"},
                                            scores = {"Your score = 0", "Their score = 0"};
             const auto after = first_showing(home, "after", [&](const Capture& c) {
@@ -243,23 +251,32 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     };
     std::vector<int> number = NUMBER_KEYS;
     number.push_back(ENTER);
-    const std::string alpha = onto_modem() + "1100 click 500 241\n" + typed(1120, number) +
-                              sync(1800, "wait", "answering") + "1900 click 470 343\n" + sync(1900, "touch", "dialled") +
-                              wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") + sync(3010, "wait", "bravo-landed") +
-                              "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
-                              "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") +
-                              sync(4600, "wait", "both-fly-again") + "4700 capture flying-again.ppm\n" +
-                              sync(4710, "wait", "bravo-flies-again") + quit_at(4800) +
-                              quit_at(5300);
-    const std::string bravo = onto_modem("260 click 590 107\n") + "1100 click 615 310\n" + sync(1150, "touch", "answering") +
-                              sync(2000, "wait", "dialled") + wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying.ppm") +
-                              quit_flight(3100) +
-                              sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
-                              "4500 capture hung-up.ppm\n4510 click 615 310\n" + capture_series(4520, "armed") +
-                              later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
-                                        sync(5600, "wait", "both-fly-again") + "5700 capture flying-again.ppm\n" +
-                                        sync(5710, "touch", "bravo-flies-again") + quit_at(5800) + quit_at(6300),
-                                    SERIES_TICKS);
+    // BRAVO looks at its answer row in a series from the line's drop on; the second flight in a
+    // series on each once both fly again, and neither ends it before both series ended.
+    constexpr int S = SERIES_TICKS;
+    const std::string alpha =
+        onto_modem() +
+        after_ready("1100 click 500 241\n" + typed(1120, number) + sync(1800, "wait", "answering") + "1900 click 470 343\n" +
+                    sync(1900, "touch", "dialled") + wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying") +
+                    later(sync(3010, "wait", "bravo-landed") + "3500 click 565 343\n" + sync(3510, "wait", "answering-again") +
+                              "3600 click 470 343\n" + sync(3600, "touch", "dialled-again") + sync(4600, "wait", "both-fly-again") +
+                              capture_series(4610, "flying-again") + sync(4620 + S, "touch", "alpha-flies-again") +
+                              sync(4630 + S, "wait", "bravo-flies-again") + quit_at(4700 + S) + quit_at(5200 + S),
+                          S));
+    const std::string bravo =
+        onto_modem("260 click 590 107\n") +
+        after_ready("1100 click 615 310\n" + sync(1150, "touch", "answering") + sync(2000, "wait", "dialled") +
+                    wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying") +
+                    later(quit_flight(3100) + sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
+                              capture_series(3220, "hung-up") +
+                              later("4510 click 615 310\n" + capture_series(4520, "armed") +
+                                        later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +
+                                                  sync(5600, "wait", "both-fly-again") + capture_series(5610, "flying-again") +
+                                                  sync(5620 + S, "touch", "bravo-flies-again") +
+                                                  sync(5630 + S, "wait", "alpha-flies-again") + quit_at(5700 + S) + quit_at(6200 + S),
+                                              S),
+                                    S - 1200),
+                          S));
     const auto modem = [](int port) { return "VYR_COM2=modem:127.0.0.1:" + std::to_string(port); };
     std::array<PairedRun, 2> runs = {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
@@ -283,15 +300,16 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "ALPHA" : "BRAVO");
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm")));
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying-again.ppm")));
+        EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight));
+        EXPECT_TRUE(first_showing(pair.home(i), "flying-again", shows_flight));
     }
-    const Capture ready = read_capture(pair.home(1) / "ready.ppm");  // the row blank, nothing chosen yet
-    EXPECT_TRUE(shows_messages(pair.home(1) / "hung-up.ppm", {"Data link lost - Resetting modem"}));
-    EXPECT_TRUE(same_pixels(ready, read_capture(pair.home(1) / "hung-up.ppm"), ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1));
-    EXPECT_TRUE(first_showing(pair.home(1), "armed", [&](const Capture& c) {
-        return !same_pixels(ready, c, ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1);
-    })) << "the answer row armed";
+    const auto ready = modem_ready(pair.home(1));  // the row blank, nothing chosen yet
+    ASSERT_TRUE(ready) << "BRAVO's modem initialised";
+    auto row_as_ready = [&](const Capture& c) { return same_pixels(*ready, c, ANSWER_X0, ANSWER_Y0, ANSWER_X1, ANSWER_Y1); };
+    EXPECT_TRUE(first_showing(pair.home(1), "hung-up", [&](const Capture& c) {
+        return shows_messages(c, {"Data link lost - Resetting modem"}) && row_as_ready(c);
+    })) << "the modem reset, its answer row blank";
+    EXPECT_TRUE(first_showing(pair.home(1), "armed", [&](const Capture& c) { return !row_as_ready(c); })) << "the answer row armed";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "capture_series.h"
 #include "run_vyr.h"
 #include "network_lobby.h"
 #include "other_aircraft.h"
@@ -26,7 +27,9 @@ namespace vyr::e2e {
 namespace {
 
 constexpr int LIST_X0 = 40, LIST_X1 = 379, FIRST_LINE_Y = 75, LINE_STEP = 18;
-constexpr int CAPTURES = 40;  // ALPHA's, one a second from its lobby on
+// ALPHA's, one a second from its lobby on: past BRAVO's two series of captures, its quit and the
+// 5 s of silence after.
+constexpr int CAPTURES = 100;
 
 // A line of the player list, as pixels.
 std::vector<uint8_t> list_line(const Capture& capture, int line) {
@@ -51,22 +54,27 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
     for (int i = 0; i < CAPTURES; ++i)
         alpha += std::to_string(300 + 100 * i) + " capture a" + std::to_string(100 + i) + ".ppm\n";
     alpha += quit_at(300 + 100 * CAPTURES);
-    // BRAVO, in its lobby, rubs out its name, types zulu and Enter, and quits.
-    std::string bravo = INTO_LOBBY + "500 capture met.ppm\n600 click 500 53\n";
-    for (int i = 0; i < 5; ++i) bravo += key(610 + 10 * i, 0x0e);
-    bravo += key(670, 0x2c) + key(680, 0x16) + key(690, 0x26) + key(700, 0x16) + key(720, 0x1c) +
-             "900 capture renamed.ppm\n" + quit_at(1000);
+    // BRAVO, in its lobby, lists both within a series of captures, rubs out its name, types zulu
+    // and Enter, shows its new name within another, and quits.
+    std::string bravo = INTO_LOBBY + capture_series(300, "met") + "2300 click 500 53\n";
+    for (int i = 0; i < 5; ++i) bravo += key(2310 + 10 * i, 0x0e);
+    bravo += key(2370, 0x2c) + key(2380, 0x16) + key(2390, 0x26) + key(2400, 0x16) + key(2420, 0x1c) +
+             capture_series(2440, "renamed") + quit_at(2440 + SERIES_TICKS);
     ScratchDirectory dir;
     VyrPair pair(dir, "lobby", alpha_then_bravo(alpha, bravo, environment, base));
-    ASSERT_TRUE(both_quit(pair, 180));
+    ASSERT_TRUE(both_quit(pair, 300));
 
-    const Capture met = read_capture(pair.home(1) / "met.ppm");
-    const Capture renamed = read_capture(pair.home(1) / "renamed.ppm");
-    ASSERT_FALSE(is_blank(list_line(met, 0)));
-    ASSERT_FALSE(is_blank(list_line(met, 1)));
+    const auto found = first_showing(pair.home(1), "met", [](const Capture& c) {
+        return !is_blank(list_line(c, 0)) && !is_blank(list_line(c, 1));
+    });
+    ASSERT_TRUE(found) << "BRAVO lists two players";
+    const Capture met = *found;
     EXPECT_TRUE(is_blank(list_line(met, 2)));
-    EXPECT_EQ(list_line(renamed, 0), list_line(met, 0));
-    ASSERT_NE(list_line(renamed, 1), list_line(met, 1)) << "BRAVO's own line shows its new name";
+    const auto renamed = first_showing(pair.home(1), "renamed", [&](const Capture& c) {
+        return !is_blank(list_line(c, 1)) && list_line(c, 1) != list_line(met, 1);
+    });
+    ASSERT_TRUE(renamed) << "BRAVO's own line shows its new name";
+    EXPECT_EQ(list_line(*renamed, 0), list_line(met, 0));
     // The server's mark: ALPHA's line carries amber the others lack.
     auto amber = [](const Capture& c, int line) {
         int count = 0;
@@ -87,7 +95,7 @@ TEST(NetworkLobby, TwoMachinesListEachOtherShareANewNameAndForgetOneThatQuit) {
         const std::vector<uint8_t> second = list_line(c, 1);
         if (stage <= BRAVO_LISTED && second == list_line(met, 1)) {
             stage = BRAVO_LISTED;
-        } else if (stage <= ZULU_LISTED && second == list_line(renamed, 1)) {
+        } else if (stage <= ZULU_LISTED && second == list_line(*renamed, 1)) {
             stage = ZULU_LISTED;
         } else if (is_blank(second) && seen[BRAVO_LISTED] + seen[ZULU_LISTED] > 0) {
             stage = GONE;
@@ -135,44 +143,54 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     // take-off once BRAVO has seen them and pressed its own take-off. It ends its flight only once
     // BRAVO has answered its own question: a client's frame waits out the server's question, and
     // a Y typed meanwhile would go before the client's question showed, leaving it unanswered.
+    // Each looks in a series of captures from the moment what it checks can have begun.
+    constexpr int S = SERIES_TICKS;
+    auto at = [](int t) { return std::to_string(t); };
     const std::string alpha = INTO_LOBBY + "400 wait ../b/lobby\n500 capture lobby.ppm\n600 click 578 111\n" +
                               "650 click 457 155\n700 touch options\n710 wait ../b/pressed\n900 click 583 410\n" +
-                              "910 touch off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../b/flown\n" +
-                              "1700 wait ../b/left\n" + quit_flight(1750) +
-                              "2400 touch back\n2410 wait ../b/back\n2600 capture back.ppm\n" + quit_at(2700);
+                              "910 touch off\n" + capture_series(920, "flight") + at(930 + S) + " touch flown\n" + at(940 + S) +
+                              " wait ../b/flown\n" + at(950 + S) + " wait ../b/left\n" + quit_flight(1000 + S) +
+                              capture_series(1100 + S, "back") + at(1110 + 2 * S) + " touch back\n" + at(1120 + 2 * S) +
+                              " wait ../b/back\n" + quit_at(1200 + 2 * S);
     // BRAVO, a client: sees them, presses take-off to no effect, and is flown off by ALPHA's.
     const std::string bravo = INTO_LOBBY + "400 touch lobby\n500 capture lobby.ppm\n700 wait ../a/options\n" +
-                              "800 capture options.ppm\n850 click 583 410\n1000 capture still.ppm\n1010 touch pressed\n" +
-                              "1020 wait ../a/off\n1600 capture flight.ppm\n1610 touch flown\n1620 wait ../a/flown\n" +
-                              quit_flight(1700) + "1770 touch left\n2400 touch back\n2410 wait ../a/back\n" +
-                              "2600 capture back.ppm\n" + quit_at(2700);
+                              capture_series(710, "options") + at(720 + S) + " click 583 410\n" + capture_series(730 + S, "still") +
+                              at(740 + 2 * S) + " touch pressed\n" + at(750 + 2 * S) + " wait ../a/off\n" +
+                              capture_series(760 + 2 * S, "flight") + at(770 + 3 * S) + " touch flown\n" + at(780 + 3 * S) +
+                              " wait ../a/flown\n" + quit_flight(800 + 3 * S) + at(870 + 3 * S) + " touch left\n" +
+                              capture_series(900 + 3 * S, "back") + at(910 + 4 * S) + " touch back\n" + at(920 + 4 * S) +
+                              " wait ../a/back\n" + quit_at(1000 + 4 * S);
     ScratchDirectory dir;
     VyrPair pair(dir, "take_off", alpha_then_bravo(alpha, bravo, environment, base));
-    ASSERT_TRUE(both_quit(pair, 300));
+    ASSERT_TRUE(both_quit(pair, 600));
 
     const Capture lobby = read_capture(pair.home(1) / "lobby.ppm");
-    const Capture options = read_capture(pair.home(1) / "options.ppm");
-    const Capture still = read_capture(pair.home(1) / "still.ppm");
-    EXPECT_NE(option_plate(options, 0, 1), option_plate(lobby, 0, 1)) << "BRAVO's unlimited weapons on";
-    EXPECT_NE(option_plate(options, 0, 0), option_plate(lobby, 0, 0)) << "and its limited weapons off";
-    EXPECT_NE(option_plate(options, 1, 0), option_plate(lobby, 1, 0)) << "BRAVO's infinite fuel on";
-    EXPECT_EQ(option_plate(options, 2, 0), option_plate(lobby, 2, 0)) << "the collisions unchanged";
-    for (int line = 0; line < 2; ++line)
-        EXPECT_EQ(list_line(still, line), list_line(options, line)) << "BRAVO's own take-off changed nothing";
-    EXPECT_EQ(option_plate(still, 0, 1), option_plate(options, 0, 1));
+    const auto options = first_showing(pair.home(1), "options", [&](const Capture& c) {
+        return option_plate(c, 0, 1) != option_plate(lobby, 0, 1) && option_plate(c, 1, 0) != option_plate(lobby, 1, 0);
+    });
+    ASSERT_TRUE(options) << "BRAVO's unlimited weapons and infinite fuel on";
+    EXPECT_NE(option_plate(*options, 0, 0), option_plate(lobby, 0, 0)) << "and its limited weapons off";
+    EXPECT_EQ(option_plate(*options, 2, 0), option_plate(lobby, 2, 0)) << "the collisions unchanged";
+    const std::vector<Capture> still = read_series(pair.home(1), "still");
+    EXPECT_EQ(still.size(), size_t(SERIES_CAPTURES));
+    for (size_t i = 0; i < still.size(); ++i) {
+        for (int line = 0; line < 2; ++line)
+            EXPECT_EQ(list_line(still[i], line), list_line(*options, line)) << "BRAVO's own take-off changed nothing, " << i;
+        EXPECT_EQ(option_plate(still[i], 0, 1), option_plate(*options, 0, 1)) << i;
+    }
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "BRAVO" : "ALPHA");
         const Capture before = read_capture(pair.home(run) / "lobby.ppm");
-        const Capture flight = read_capture(pair.home(run) / "flight.ppm");
-        const Capture back = read_capture(pair.home(run) / "back.ppm");
-        EXPECT_NE(list_line(flight, 0), list_line(before, 0)) << "a flight, not the lobby";
-        EXPECT_NE(option_plate(flight, 4, 0), option_plate(before, 4, 0));
-        for (int line = 0; line < 2; ++line) {
-            EXPECT_FALSE(is_blank(list_line(back, line))) << "both back on the list, line " << line;
-            EXPECT_EQ(status_cell(back, line), status_cell(before, line)) << "no ready mark left, line " << line;
-        }
-        const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
+        EXPECT_TRUE(first_showing(pair.home(run), "flight", [&](const Capture& c) {
+            return list_line(c, 0) != list_line(before, 0) && option_plate(c, 4, 0) != option_plate(before, 4, 0);
+        })) << "a flight, not the lobby";
+        EXPECT_TRUE(first_showing(pair.home(run), "back", [&](const Capture& c) {
+            for (int line = 0; line < 2; ++line)
+                if (is_blank(list_line(c, line)) || status_cell(c, line) != status_cell(before, line)) return false;
+            return true;
+        })) << "both back on the list, no ready mark left";
+    const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
         EXPECT_NE(prefs.find("Set Map=3"), std::string::npos) << "flown over Cyprus\n" << prefs;
     }
 }
@@ -201,21 +219,28 @@ TEST(NetworkLobby, WhenTheFirstOfThreeQuitsEveryPlayerKeepsItsCaptureTheFlagTeam
     ASSERT_GT(base, 0);
     const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
     // ZULU chooses capture the flag (579 244) once all are in; ALPHA, told, picks red (579 288) and
-    // says so once an announce has carried it; ZULU then leaves.
+    // says so once an announce has carried it; ZULU then leaves. Each looks in a series of captures
+    // from the moment what it checks can have begun, and goes on once the others' series ended.
+    constexpr int S = SERIES_TICKS;
+    auto at = [](int t) { return std::to_string(t); };
     const std::string zulu = INTO_LOBBY + "400 touch lobby\n410 wait ../b/lobby\n420 wait ../c/lobby\n" +
-                             "500 click 579 244\n510 touch ctf\n520 wait ../b/red\n620 capture before.ppm\n" +
-                             "630 touch leaving\n" + quit_at(640);
+                             "500 click 579 244\n510 touch ctf\n520 wait ../b/red\n" + capture_series(530, "before") +
+                             at(540 + S) + " touch leaving\n" + quit_at(550 + S);
     // ALPHA and BRAVO wait out ZULU's 5 s of silence and an announce of their new numbers each.
-    const std::string alpha = INTO_LOBBY + "400 touch lobby\n410 wait ../a/ctf\n510 click 579 288\n" +
-                              "760 touch red\n770 capture before.ppm\n780 wait ../a/leaving\n" +
-                              "2380 touch announced\n2390 wait ../c/announced\n2490 capture after.ppm\n" +
-                              "2590 click 583 410\n2600 touch off\n3300 capture flight.ppm\n3310 touch flown\n" +
-                              "3320 wait ../c/left\n" + quit_flight(3400) + "4100 capture back.ppm\n" + quit_at(4200);
-    const std::string bravo = INTO_LOBBY + "400 touch lobby\n410 wait ../b/red\n510 capture before.ppm\n" +
-                              "520 wait ../a/leaving\n2120 touch announced\n2130 wait ../b/announced\n" +
-                              "2230 capture after.ppm\n2240 wait ../b/off\n2950 capture flight.ppm\n" +
-                              "2960 wait ../b/flown\n" + quit_flight(3000) + "3070 touch left\n" +
-                              "3700 capture back.ppm\n" + quit_at(3800);
+    const std::string alpha = INTO_LOBBY + "400 touch lobby\n410 wait ../a/ctf\n510 click 579 288\n" + "760 touch red\n" +
+                              capture_series(770, "before") + at(780 + S) + " wait ../a/leaving\n" + at(2380 + S) +
+                              " touch announced\n" + at(2390 + S) + " wait ../c/announced\n" + capture_series(2400 + S, "after") +
+                              at(2410 + 2 * S) + " wait ../c/looked\n" + at(2430 + 2 * S) + " click 583 410\n" + at(2440 + 2 * S) +
+                              " touch off\n" + capture_series(2450 + 2 * S, "flight") + at(2460 + 3 * S) + " touch flown\n" +
+                              at(2470 + 3 * S) + " wait ../c/left\n" + quit_flight(2500 + 3 * S) + capture_series(2600 + 3 * S, "back") +
+                              at(2610 + 4 * S) + " touch back\n" + at(2620 + 4 * S) + " wait ../c/back\n" + quit_at(2700 + 4 * S);
+    const std::string bravo = INTO_LOBBY + "400 touch lobby\n410 wait ../b/red\n" + capture_series(420, "before") +
+                              at(430 + S) + " wait ../a/leaving\n" + at(2030 + S) + " touch announced\n" + at(2040 + S) +
+                              " wait ../b/announced\n" + capture_series(2050 + S, "after") + at(2060 + 2 * S) + " touch looked\n" +
+                              at(2070 + 2 * S) + " wait ../b/off\n" + capture_series(2080 + 2 * S, "flight") + at(2090 + 3 * S) +
+                              " wait ../b/flown\n" + quit_flight(2100 + 3 * S) + at(2170 + 3 * S) + " touch left\n" +
+                              capture_series(2200 + 3 * S, "back") + at(2210 + 4 * S) + " touch back\n" + at(2220 + 4 * S) +
+                              " wait ../b/back\n" + quit_at(2300 + 4 * S);
     const auto holds = [](int port) { return [port] { return !udp_port_free(port); }; };
     ScratchDirectory dir;
     // In this order each takes the next port of the channel, and so the next number.
@@ -224,26 +249,27 @@ TEST(NetworkLobby, WhenTheFirstOfThreeQuitsEveryPlayerKeepsItsCaptureTheFlagTeam
                   PairedRun{alpha, environment, {{"prefs.cfg", settings("ALPHA")}}, {"ZULU holds the first port", holds(base)}},
                   PairedRun{bravo, environment, {{"prefs.cfg", settings("BRAVO")}},
                             {"ALPHA holds the second port", holds(base + 1)}}});
-    ASSERT_TRUE(both_quit(trio, 300));
+    ASSERT_TRUE(both_quit(trio, 600));
 
     constexpr int BLUE = 1, RED = 0, NONE = -1;
+    auto teams_are = [&](std::vector<int> teams) { return [teams](const Capture& c) { return first_three_teams(c) == teams; }; };
+    std::optional<Capture> before[3];
     for (int run = 0; run < 3; ++run) {
-        const Capture before = read_capture(trio.home(run) / "before.ppm");
-        EXPECT_EQ(first_three_teams(before), std::vector<int>({BLUE, RED, BLUE}))
-            << "ZULU, ALPHA and BRAVO before ZULU left, on " << trio.home(run);
+        before[run] = first_showing(trio.home(run), "before", teams_are({BLUE, RED, BLUE}));
+        ASSERT_TRUE(before[run]) << "ZULU, ALPHA and BRAVO before ZULU left, on " << trio.home(run);
     }
-    const Capture before[2] = {read_capture(trio.home(1) / "before.ppm"), read_capture(trio.home(2) / "before.ppm")};
-    const Capture after[2] = {read_capture(trio.home(1) / "after.ppm"), read_capture(trio.home(2) / "after.ppm")};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run ? "BRAVO" : "ALPHA");
-        EXPECT_EQ(first_three_teams(after[run]), std::vector<int>({RED, BLUE, NONE})) << "ALPHA and BRAVO";
+        const auto after = first_showing(trio.home(run + 1), "after", teams_are({RED, BLUE, NONE}));
+        ASSERT_TRUE(after) << "ALPHA and BRAVO";
         for (int side = 0; side < 2; ++side)
-            EXPECT_TRUE(option_plate(after[run], 4, side) == option_plate(before[run], 4, side))
+            EXPECT_TRUE(option_plate(*after, 4, side) == option_plate(*before[run + 1], 4, side))
                 << "its own team's button as it was, side " << side;
-        EXPECT_TRUE(shows_flight(read_capture(trio.home(run + 1) / "flight.ppm"))) << "the take-off went on";
-        EXPECT_FALSE(is_blank(list_line(read_capture(trio.home(run + 1) / "back.ppm"), 1))) << "and both came back";
+        EXPECT_TRUE(first_showing(trio.home(run + 1), "flight", shows_flight)) << "the take-off went on";
+        EXPECT_TRUE(first_showing(trio.home(run + 1), "back", [](const Capture& c) { return !is_blank(list_line(c, 1)); }))
+            << "and both came back";
     }
-    EXPECT_FALSE(option_plate(before[0], 4, 0) == option_plate(before[1], 4, 0)) << "ALPHA's team is not BRAVO's";
+    EXPECT_FALSE(option_plate(*before[1], 4, 0) == option_plate(*before[2], 4, 0)) << "ALPHA's team is not BRAVO's";
 }
 
 // Lit pixels on the data display's message lines.
@@ -381,16 +407,25 @@ TEST(NetworkLobby, AQuickStartAfterTheLobbyLeavesTheNetworkGame) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
     const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base)};
-    // ALPHA: into the lobby, a wait long enough for a lagging BRAVO to list it, Back twice, a quick
-    // start over Cyprus, out of the flight, and a wait.
-    const std::string alpha = INTO_LOBBY + "1500 click 480 460\n1700 click 480 460\n1900 click 500 70\n" +
-                              "2150 click 520 210\n" + quit_flight(2700) + quit_at(6000);
-    const std::string bravo = INTO_LOBBY + "500 capture met.ppm\n5600 capture alone.ppm\n" + quit_at(5700);
+    // ALPHA: into the lobby, once BRAVO has listed it Back twice, a quick start over Cyprus, out of
+    // the flight, and a wait. BRAVO looks in a series from its lobby on, and in another once ALPHA is
+    // out of its flight.
+    constexpr int S = SERIES_TICKS;
+    const std::string alpha = INTO_LOBBY + "300 wait ../b/met\n1500 click 480 460\n1700 click 480 460\n1900 click 500 70\n" +
+                              "2150 click 520 210\n" + quit_flight(2700) + "3400 touch out\n3410 wait ../b/alone\n" + quit_at(3500);
+    const std::string bravo = INTO_LOBBY + capture_series(300, "met") + std::to_string(310 + S) + " touch met\n" +
+                              std::to_string(320 + S) + " wait ../a/out\n" + capture_series(330 + S, "alone") +
+                              std::to_string(340 + 2 * S) + " touch alone\n" + quit_at(400 + 2 * S);
     ScratchDirectory dir;
     VyrPair pair(dir, "left", alpha_then_bravo(alpha, bravo, environment, base));
-    ASSERT_TRUE(both_quit(pair, 240));
-    EXPECT_FALSE(is_blank(list_line(read_capture(pair.home(1) / "met.ppm"), 1))) << "ALPHA was listed";
-    EXPECT_TRUE(is_blank(list_line(read_capture(pair.home(1) / "alone.ppm"), 1))) << "and has gone";
+    ASSERT_TRUE(both_quit(pair, 300));
+    auto alpha_listed = [](const Capture& c) { return !is_blank(list_line(c, 1)); };
+    EXPECT_TRUE(first_showing(pair.home(1), "met", alpha_listed)) << "ALPHA was listed";
+    // And has gone for good.
+    const std::vector<Capture> alone = read_series(pair.home(1), "alone");
+    const auto gone = std::find_if(alone.begin(), alone.end(), [&](const Capture& c) { return !alpha_listed(c); });
+    ASSERT_NE(gone, alone.end()) << "and has gone";
+    EXPECT_EQ(std::find_if(gone, alone.end(), alpha_listed), alone.end()) << "and stays gone";
 }
 
 }  // namespace

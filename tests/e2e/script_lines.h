@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "capture_series.h"
+
 namespace vyr::e2e {
 
 // Ctrl+Q ends the program with the key code's low byte as its status.
@@ -82,13 +84,18 @@ inline std::string wait_for_both(int tick, const std::string& file) {
     return std::to_string(tick) + " wait ../a/" + file + "\n" + std::to_string(tick) + " wait ../b/" + file + "\n";
 }
 
-// A capture of a flight on both runs of a pair before either goes on: each marks its capture done
-// in its directory and waits for the other's, so that neither ends the flight under the other's
-// capture, however far it ran ahead of the other on busy cores.
-inline std::string capture_on_both(int tick, const std::string& capture) {
-    const std::string done = capture + ".done";
-    return std::to_string(tick) + " capture " + capture + "\n" + std::to_string(tick) + " touch " + done + "\n" +
-           wait_for_both(tick + 5, done);
+// The mark each run of a pair leaves in its directory once its capture_on_both series ended.
+inline std::string done_mark(const std::string& stem) { return stem + ".done"; }
+
+// A series of captures of a flight (capture_series, stem-N.ppm) on both runs of a pair before
+// either goes on: the flight may be drawn seconds after both began it on busy cores. Each marks its
+// series done in its directory and waits for the other's, so that neither ends the flight under
+// the other's series, however far it ran ahead of the other. The lines end before tick +
+// SERIES_TICKS + 10.
+inline std::string capture_on_both(int tick, const std::string& stem) {
+    const std::string done = done_mark(stem);
+    return capture_series(tick, stem) + std::to_string(tick + SERIES_TICKS) + " touch " + done + "\n" +
+           wait_for_both(tick + SERIES_TICKS + 5, done);
 }
 
 // The preferences file of a player who has been through a quick start before.

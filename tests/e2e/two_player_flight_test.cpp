@@ -59,25 +59,27 @@ std::string alt_x(int at) {
            std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
 }
 
-// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a frame of the flight on both
-// before either goes on, as one run's ticks may lie seconds behind the other's. Over a whole cable
+// Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a series of captures of the flight
+// on both before either goes on, as one run's ticks may lie seconds behind the other's. Over a whole cable
 // ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's digests began to
 // lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight (Alt+X, Y), the
 // two-player screen after, and the program quits (Ctrl+Q).
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying.ppm");
+    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying");
+    // The rest once both series of the flight ended.
+    std::string rest;
     if (whole && bravo) {
-        script += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n" +
+        rest += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n" +
                   sync_line(2110, "touch", sync, "tracking");
-        for (int at = 2110; at <= 2810; at += 10) script += std::to_string(at) + " digest digest.txt\n";
+        for (int at = 2110; at <= 2810; at += 10) rest += std::to_string(at) + " digest digest.txt\n";
     }
     if (whole && !bravo)
-        script += chat_keys(2100, CHAT_TEXT) + sync_line(2250, "touch", sync, "chat-sent") +
+        rest += chat_keys(2100, CHAT_TEXT) + sync_line(2250, "touch", sync, "chat-sent") +
                   sync_line(2390, "wait", sync, "tracking") + "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
-    if (bravo) script += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
-    return script + "5000 capture after.ppm\n" + quit_at(6000);
+    if (bravo) rest += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
+    return script + later(rest + "5000 capture after.ppm\n" + quit_at(6000), SERIES_TICKS);
 }
 
 // The frame trace's lines: each frame's number in its flight and the ticks it stepped.
@@ -141,7 +143,8 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         // Once both have captured a frame of the flight, the cable is cut.
         std::thread cutter([&] {
             while (c.cut && !done) {
-                if (std::filesystem::exists(pair.home(0) / "flying.ppm") && std::filesystem::exists(pair.home(1) / "flying.ppm")) {
+                if (std::filesystem::exists(pair.home(0) / done_mark("flying")) &&
+                    std::filesystem::exists(pair.home(1) / done_mark("flying"))) {
                     relay.cut();
                     return;
                 }
@@ -154,8 +157,8 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
             EXPECT_EQ(run.exit_code, 16) << run.output;
-            ASSERT_EQ(run.captures.size(), c.cut ? 2u : 3u + (i == 0));
-            EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << pair.home(i);
+            ASSERT_EQ(run.captures.size(), size_t(SERIES_CAPTURES) + (c.cut ? 1u : 2u + (i == 0)));
+            EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight)) << pair.home(i);
             const Capture after = read_capture(pair.home(i) / "after.ppm");
             EXPECT_FALSE(shows_flight(after)) << pair.home(i);
             // The link test and menu data lines, then "Your score = 0" and "Their score = 0", and over
@@ -168,7 +171,9 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         const auto typed = chat_letters(read_capture(pair.home(0) / "typing.ppm"), 19, 55);
         EXPECT_GT(inked(typed), 100);
         EXPECT_EQ(chat_letters(read_capture(pair.home(1) / "chat.ppm"), 1, 40), typed);
-        EXPECT_NE(chat_letters(read_capture(pair.home(1) / "flying.ppm"), 1, 40), typed);
+        const auto bravo_flying = first_showing(pair.home(1), "flying", shows_flight);
+        ASSERT_TRUE(bravo_flying);
+        EXPECT_NE(chat_letters(*bravo_flying, 1, 40), typed);
         // Looking back, ALPHA sees BRAVO's aircraft where BRAVO flies, to within the track's step.
         const auto sightings = read_aircraft_trace(pair.home(0));
         ASSERT_EQ(sightings.size(), 1u);

@@ -217,10 +217,10 @@ std::string lobby_then_cable(int run) {
     // Once ALPHA's series ended.
     std::string cable = run == 0 ? "600 click 480 460\n700 click 500 360\n" : "700 click 500 360\n800 click 590 107\n";
     cable += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
-             wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying.ppm");
+             wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
-    if (run == 1) cable += quit_flight(2800);
-    return script + later(cable + quit_at(4500), SERIES_TICKS);
+    if (run == 1) cable += quit_flight(2800 + SERIES_TICKS);
+    return script + later(cable + quit_at(4500 + SERIES_TICKS), SERIES_TICKS);
 }
 
 TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies) {
@@ -235,7 +235,7 @@ TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-        EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / "flying.ppm"))) << RUN_NAMES[i];
+        EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight)) << RUN_NAMES[i];
     }
     // ALPHA's lobby turned to capture the flag: its team buttons came up.
     const Capture deathmatch = read_capture(pair.home(0) / "deathmatch.ppm");
@@ -243,33 +243,42 @@ TEST(TwoPlayerLink, AfterTheNetworkLobbyAndCaptureTheFlagACableGameLinksAndFlies
                               [&](const Capture& c) { return !same_pixels(deathmatch, c, 400, 272, 640, 304); }));
 }
 
-// Single Missions, BRAVO on "Player 2", "Start Game" on both. Twice: ALPHA chooses Israel and its
-// first mission, loads it and takes off once BRAVO's map is up, and ends the flight, which ends
-// BRAVO's; ALPHA's "Exit" from the debrief takes both back to the two-player screen (back<n>.ppm).
+// Single Missions, BRAVO on "Player 2", both capture the two-player screen as start.ppm, "Start
+// Game" on both. Twice: ALPHA chooses Israel and its first mission, loads it and takes off once
+// BRAVO's map is up; both show the flight within a series flying<n>-N.ppm from ALPHA's take-off on,
+// and ALPHA ends the flight once BRAVO's series ended, which ends BRAVO's; ALPHA's "Exit" from the
+// debrief takes both back to the two-player screen within a series back<n>-N.ppm from the press on.
 // For the second game BRAVO presses "Start Game" first and ALPHA after.
 std::string two_games_over_cable(int run) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (run == 1) script += "260 click 590 107\n";
     script += std::string("280 click 610 75\n300 touch ../on-screen-") + RUN_NAMES[run] + "\n300 wait ../on-screen-" +
-              RUN_NAMES[1 - run] + "\n350 click 580 410\n";
+              RUN_NAMES[1 - run] + "\n340 capture start.ppm\n350 click 580 410\n";
+    auto at = [](int t) { return std::to_string(t); };
     auto game = [&](int t, const std::string& n) {
         if (run == 1)
-            return std::to_string(t) + " wait ../loaded-" + n + "\n" + std::to_string(t + 800) + " touch ../bravo-map-" + n +
-                   "\n" + std::to_string(t + 810) + " wait ../take-off-" + n + "\n" + std::to_string(t + 2010) +
-                   " capture flying" + n + ".ppm\n" + std::to_string(t + 2020) + " wait ../exit-" + n + "\n" +
-                   std::to_string(t + 2820) + " capture back" + n + ".ppm\n";
-        return std::to_string(t) + " click 500 70\n" + std::to_string(t + 500) + " click 100 85\n" + std::to_string(t + 900) +
-               " click 580 410\n" + std::to_string(t + 902) + " touch ../loaded-" + n + "\n" + std::to_string(t + 904) +
-               " wait ../bravo-map-" + n + "\n" + std::to_string(t + 1700) + " click 600 29\n" + std::to_string(t + 1702) +
-               " touch ../take-off-" + n + "\n" + std::to_string(t + 2900) + " capture flying" + n + ".ppm\n" +
-               quit_flight(t + 3500) + std::to_string(t + 6200) + " click 610 470\n" + std::to_string(t + 6202) + " touch ../exit-" +
-               n + "\n" + std::to_string(t + 7000) + " capture back" + n + ".ppm\n";
+            return at(t) + " wait ../loaded-" + n + "\n" + at(t + 800) + " touch ../bravo-map-" + n + "\n" + at(t + 810) +
+                   " wait ../take-off-" + n + "\n" + capture_series(t + 820, "flying" + n) + at(t + 830 + SERIES_TICKS) +
+                   " touch ../bravo-flown-" + n + "\n" + at(t + 840 + SERIES_TICKS) + " wait ../exit-" + n + "\n" +
+                   capture_series(t + 850 + SERIES_TICKS, "back" + n);
+        return at(t) + " click 500 70\n" + at(t + 500) + " click 100 85\n" + at(t + 900) + " click 580 410\n" + at(t + 902) +
+               " touch ../loaded-" + n + "\n" + at(t + 904) + " wait ../bravo-map-" + n + "\n" + at(t + 1700) +
+               " click 600 29\n" + at(t + 1702) + " touch ../take-off-" + n + "\n" + capture_series(t + 1710, "flying" + n) +
+               at(t + 1720 + SERIES_TICKS) + " wait ../bravo-flown-" + n + "\n" + quit_flight(t + 1730 + SERIES_TICKS) +
+               at(t + 4430 + SERIES_TICKS) + " click 610 470\n" + at(t + 4432 + SERIES_TICKS) + " touch ../exit-" + n + "\n" +
+               capture_series(t + 4440 + SERIES_TICKS, "back" + n);
     };
-    if (run == 1)
-        return script + game(400, "1") + "3300 wait ../alpha-back\n3400 click 580 410\n3410 touch ../bravo-started-2\n" +
-               game(3420, "2") + "6300 wait ../ended\n" + quit_at(6400);
-    return script + game(1000, "1") + "8002 touch ../alpha-back\n8010 wait ../bravo-started-2\n8300 click 580 410\n" +
-           game(8750, "2") + "15760 touch ../ended\n" + quit_at(15800);
+    const int bravo_game = 860 + 2 * SERIES_TICKS, alpha_game = 4450 + 2 * SERIES_TICKS;
+    if (run == 1) {
+        const int again = 400 + bravo_game;
+        return script + game(400, "1") + at(again) + " wait ../alpha-back\n" + at(again + 100) + " click 580 410\n" +
+               at(again + 110) + " touch ../bravo-started-2\n" + game(again + 120, "2") + at(again + 120 + bravo_game) +
+               " wait ../ended\n" + quit_at(again + 220 + bravo_game);
+    }
+    const int again = 1000 + alpha_game;
+    return script + game(1000, "1") + at(again) + " touch ../alpha-back\n" + at(again + 10) + " wait ../bravo-started-2\n" +
+           at(again + 300) + " click 580 410\n" + game(again + 750, "2") + at(again + 750 + alpha_game) + " touch ../ended\n" +
+           quit_at(again + 800 + alpha_game);
 }
 
 TEST(TwoPlayerLink, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsFlownAgain) {
@@ -281,10 +290,12 @@ TEST(TwoPlayerLink, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsFlownA
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
-        for (const char* name : {"flying1.ppm", "flying2.ppm"})
-            EXPECT_TRUE(shows_flight(read_capture(pair.home(i) / name))) << RUN_NAMES[i] << " " << name;
-        for (const char* name : {"back1.ppm", "back2.ppm"})
-            EXPECT_FALSE(shows_flight(read_capture(pair.home(i) / name))) << RUN_NAMES[i] << " " << name;
+        const Capture start = read_capture(pair.home(i) / "start.ppm");
+        for (const std::string game : {"1", "2"}) {
+            EXPECT_TRUE(first_showing(pair.home(i), "flying" + game, shows_flight)) << RUN_NAMES[i] << " flight " << game;
+            EXPECT_TRUE(first_showing(pair.home(i), "back" + game, [&](const Capture& c) { return on_two_player_screen(start, c); }))
+                << RUN_NAMES[i] << " back from flight " << game;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,12 @@ void end_flight(Script& script, int t) {
     add_key(script, t + 2, 0x2d);
     script.emplace(t + 6, "key 0x38 up");
     add_key(script, t + 60, 0x15);
+}
+
+// A series of captures (capture_series) in the script.
+void add_series(Script& script, int t, const std::string& stem) {
+    std::istringstream lines(capture_series(t, stem));
+    for (std::string line; std::getline(lines, line);) script.emplace(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
 }
 
 std::string text_of(const Script& script) {
@@ -239,10 +246,18 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     EXPECT_GE(modem_message_lines(after[0]), 3);
 }
 
+// The Game Screen, where a two-player mission is set up, left of its buttons.
+constexpr Rectangle GAME_SCREEN = {0, 22, 400, 440};
+bool same_game_screen(const Capture& a, const Capture& b) {
+    return same_pixels(a, b, GAME_SCREEN.x0, GAME_SCREEN.y0, GAME_SCREEN.x1, GAME_SCREEN.y1);
+}
+
 // Single Missions, chosen on ALPHA and passed to BRAVO, over "Network"; ALPHA presses "Start Game"
 // first and BRAVO, given "Player 2" by it, after. Both are then on the Game Screen, BRAVO's driven
-// by ALPHA, which does not take BRAVO's click on "Back" (remote.ppm); ALPHA goes on at 620 once
-// BRAVO has clicked, BRAVO at 670.
+// by ALPHA, which does not take BRAVO's click on "Back": a series of BRAVO's from the click on, the
+// last of which shows the screen it stayed on (remote_screen). ALPHA goes on at 620 once BRAVO's
+// series ended, BRAVO at BRAVO_ON.
+constexpr int BRAVO_ON = 670 + SERIES_TICKS;
 std::string mission_set_up(int run) {
     const std::string own = run ? "b" : "a";
     std::string script = "60 click 500 215\n200 click 500 360\n";
@@ -251,15 +266,18 @@ std::string mission_set_up(int run) {
     if (run == 0)
         return script + "400 wait ../in-channel-b\n500 click 590 75\n600 click 580 410\n" +
                "610 touch ../alpha-started\n610 wait ../bravo-remote\n";
-    return script + "420 wait ../alpha-started\n500 click 580 410\n600 click 480 460\n650 capture remote.ppm\n" +
-           "660 touch ../bravo-remote\n";
+    return script + "420 wait ../alpha-started\n500 click 580 410\n600 click 480 460\n" + capture_series(610, "remote") +
+           std::to_string(BRAVO_ON - 10) + " touch ../bravo-remote\n";
+}
+Capture remote_screen(const std::filesystem::path& bravo) {
+    return read_capture(bravo / series_capture_name("remote", SERIES_CAPTURES - 1));
 }
 
 // ALPHA leaves with Ctrl+Q; once ALPHA is gone BRAVO clicks "Back" again and quits.
 std::string mission_script(int run) {
     if (run == 0) return mission_set_up(0) + "700 capture game.ppm\n" + quit_at(800);
-    return mission_set_up(1) + "670 wait ../alpha-gone\n700 capture local.ppm\n710 click 480 460\n" +
-           "800 capture back.ppm\n" + quit_at(900);
+    return mission_set_up(1) + later("0 wait ../alpha-gone\n30 capture local.ppm\n40 click 480 460\n130 capture back.ppm\n" +
+                                         quit_at(230), BRAVO_ON);
 }
 
 // ALPHA clicks "Back" on its Game Screen, whose fades and wait for the screen to settle take a
@@ -270,8 +288,10 @@ std::string back_script(int run) {
         return mission_set_up(0) + "620 click 480 460\n622 touch ../alpha-back\n" + capture_series(650, "back") +
                std::to_string(done) + " touch ../alpha-done\n" + std::to_string(done + 10) + " wait ../bravo-done\n" +
                quit_at(done + 100);
-    return mission_set_up(1) + "670 wait ../alpha-back\n" + capture_series(680, "back") + std::to_string(done) +
-           " touch ../bravo-done\n" + std::to_string(done + 10) + " wait ../alpha-done\n" + quit_at(done + 100);
+    return mission_set_up(1) + later("0 wait ../alpha-back\n" + capture_series(10, "back") + std::to_string(SERIES_TICKS + 20) +
+                                         " touch ../bravo-done\n" + std::to_string(SERIES_TICKS + 30) + " wait ../alpha-done\n" +
+                                         quit_at(SERIES_TICKS + 100),
+                                     BRAVO_ON);
 }
 
 constexpr const char* LINK_LOST = "Data link lost - Select network channel";
@@ -294,8 +314,8 @@ TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     // While ALPHA drives, BRAVO's Game Screen says "Remote Controlled" and stays on show whatever
     // BRAVO clicks; once ALPHA has left it is BRAVO's own, as ALPHA's was.
     const Capture alpha = read_capture(home(0) / "game.ppm");
-    const Capture remote = read_capture(home(1) / "remote.ppm");
-    EXPECT_TRUE(same_pixels(alpha, remote, 0, 22, 400, 440)) << "the Game Screen";
+    const Capture remote = remote_screen(home(1));
+    EXPECT_TRUE(same_game_screen(alpha, remote)) << "the Game Screen";
     EXPECT_FALSE(same_pixels(alpha, remote, 440, 0, 640, 22)) << "Remote Controlled";
     EXPECT_TRUE(same_pixels(alpha, read_capture(home(1) / "local.ppm"), 440, 0, 640, 22));
     // "Back" took BRAVO to the two-player screen, which tells why.
@@ -310,9 +330,9 @@ TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
 TEST_F(TwoPlayerNetwork, AlphasBackFromTheGameScreenTakesBravoBackToo) {
     ASSERT_TRUE(play("back", back_script));
 
-    const Capture remote = read_capture(home(1) / "remote.ppm");
+    const Capture remote = remote_screen(home(1));
     const auto bravo = first_showing(home(1), "back", [&](const Capture& c) {
-        return !same_pixels(remote, c, 0, 22, 400, 440) && message_line_showing(c, LINK_LOST) >= 0;
+        return !same_game_screen(remote, c) && message_line_showing(c, LINK_LOST) >= 0;
     });
     ASSERT_TRUE(bravo) << "BRAVO back on the two-player screen, told the link is lost";
     EXPECT_TRUE(first_showing(home(0), "back", [&](const Capture& c) { return same_pixels(*bravo, c, 0, 0, 320, 200); }))
@@ -329,12 +349,13 @@ std::string crossing_script(int run) {
     if (run == 0) script += "450 click 590 75\n";
     script += "500 touch ../pressing-" + own + "\n500 wait ../pressing-" + other + "\n510 click 590 108\n" +
               "700 touch ../pressed-" + own + "\n700 wait ../pressed-" + other + "\n800 capture crossed.ppm\n";
-    // Each looks at its Game Screen once both have pressed and its fades are long over.
-    if (run == 0)
-        return script + "900 click 580 410\n910 touch ../alpha-started\n1020 wait ../bravo-started\n1400 capture game.ppm\n" +
-               quit_at(1500);
-    return script + "900 wait ../alpha-started\n1000 capture told.ppm\n1010 click 580 410\n1020 touch ../bravo-started\n" +
-           "1400 capture game.ppm\n" + quit_at(1500);
+    // Each looks at its Game Screen in a series from the moment both have pressed, and quits once
+    // both series ended.
+    const std::string looks = capture_series(1030, "game") + std::to_string(1040 + SERIES_TICKS) + " touch ../looked-" + own +
+                              "\n" + std::to_string(1050 + SERIES_TICKS) + " wait ../looked-" + other + "\n" +
+                              quit_at(1100 + SERIES_TICKS);
+    if (run == 0) return script + "900 click 580 410\n910 touch ../alpha-started\n1020 wait ../bravo-started\n" + looks;
+    return script + "900 wait ../alpha-started\n1000 capture told.ppm\n1010 click 580 410\n1020 touch ../bravo-started\n" + looks;
 }
 
 // Both press at once. When the presses cross, each machine takes the position opposite the other's
@@ -352,11 +373,13 @@ TEST_F(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame
     EXPECT_FALSE(same_pixels(crossed[0], told, POSITION_X0, POSITION_Y0, POSITION_X1, POSITION_Y1))
         << "BRAVO holds the position ALPHA does not";
     EXPECT_LT(message_line_showing(told, "Must select different ranks"), 0);
-    const Capture alpha = read_capture(home(0) / "game.ppm");
-    const Capture bravo = read_capture(home(1) / "game.ppm");
-    EXPECT_LT(message_line_showing(bravo, "Must select different ranks"), 0);
-    EXPECT_TRUE(same_pixels(alpha, bravo, 0, 22, 400, 440)) << "both on the Game Screen";
-    EXPECT_FALSE(same_pixels(alpha, bravo, 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
+    const auto alpha = first_showing(home(0), "game", [&](const Capture& c) { return !same_pixels(crossed[0], c, 0, 0, 320, 200); },
+                                     GAME_SCREEN);
+    ASSERT_TRUE(alpha) << "ALPHA left the two-player screen";
+    const auto bravo = first_showing(home(1), "game", [&](const Capture& c) { return same_game_screen(*alpha, c); });
+    ASSERT_TRUE(bravo) << "both on the Game Screen";
+    EXPECT_LT(message_line_showing(*bravo, "Must select different ranks"), 0);
+    EXPECT_FALSE(same_pixels(*alpha, *bravo, 440, 0, 640, 22)) << "BRAVO's Remote Controlled";
 }
 
 // Whether a file beside the runs' directories appeared within a generous limit.
@@ -391,45 +414,70 @@ void add_lines(Script& script, int t, std::initializer_list<std::string> lines) 
 // "Takeoff"; each told to the follower by a mark, the take-off once the follower's map is up.
 constexpr int ZONE_ISRAEL_Y = 70, ZONE_KOREA_Y = 165, FIRST_LINE_Y = 85, SECOND_LINE_Y = 101;
 
+// From the take-off (ALPHA's click, BRAVO's wait for its mark) at `t`: a series flying-N.ppm, the
+// flight ended once both series ended, and Ctrl+Q; the script's text.
+std::string fly_and_quit(Script& script, int run, int t) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    add_series(script, t, "flying");
+    add_lines(script, t + 10 + SERIES_TICKS, {"touch ../flown-" + own, "wait ../flown-" + other});
+    return text_of(script) + quit_flight(t + 100 + SERIES_TICKS) + quit_at(t + 1100 + SERIES_TICKS);
+}
+
 // Both are on "Player 1" and press "Start Game" while the relay holds what either sends: each takes
-// off before the other's settings arrive, and when they do each refuses alike. BRAVO then leads:
-// its zone reaches ALPHA, refused and not yet taken off, which stays as it was; ALPHA presses
-// "Start Game" and follows, and BRAVO goes back from Israel's list to Korea's, loads its first
-// mission, leaves the map, loads the second, and takes off with ALPHA.
+// off before the other's settings arrive (a series taken-off-N.ppm), and when they do each refuses
+// alike (a series refused-N.ppm). BRAVO then leads: its zone reaches ALPHA, refused and not yet
+// taken off, which stays as it was; ALPHA presses "Start Game" and follows, and BRAVO goes back
+// from Israel's list to Korea's (a series list-N.ppm on each), loads its first mission (ALPHA's
+// series map1-N.ppm), leaves the map, loads the second (map2-N.ppm), and takes off with ALPHA (a
+// series flying-N.ppm on each). Each series starts at the mark that its change can have begun.
 std::string crossed_script(int run) {
     Script script = into_mission_channel(run);
-    const std::string own = run ? "b" : "a";
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    constexpr int S = SERIES_TICKS;
     add_lines(script, 600, {"touch ../ready-" + own, "wait ../held"});
     add_lines(script, 610, {"click 580 410"});
-    add_lines(script, 760, {"capture taken-off.ppm", "touch ../pressed-" + own, "wait ../released"});
-    add_lines(script, 960, {"capture refused.ppm", "touch ../refused-" + own, "wait ../refused-" + std::string(run ? "a" : "b")});
+    add_series(script, 620, "taken-off");
+    add_lines(script, 660 + S, {"touch ../pressed-" + own, "wait ../released"});
+    add_series(script, 670 + S, "refused");
+    add_lines(script, 680 + 2 * S, {"touch ../refused-" + own, "wait ../refused-" + other});
+    int flying = 0;
     if (run == 0) {
-        add_lines(script, 975, {"wait ../bravo-started"});
-        add_lines(script, 1100, {"capture alpha-before.ppm", "touch ../alpha-looked", "wait ../zone-sent"});
-        add_lines(script, 1300, {"capture alpha-after.ppm", "click 580 410"});
-        add_lines(script, 1400, {"touch ../alpha-following", "wait ../korea"});
-        add_lines(script, 1700, {"capture list.ppm", "touch ../alpha-list", "wait ../loaded-1"});
-        add_lines(script, 2500, {"capture map1.ppm", "touch ../alpha-map1", "wait ../loaded-2"});
-        add_lines(script, 3300, {"capture map2.ppm", "touch ../alpha-map2", "wait ../take-off"});
-        add_lines(script, 4400, {"capture flying.ppm"});
-        return text_of(script) + quit_flight(4500) + quit_at(5500);
+        add_lines(script, 695 + 2 * S, {"wait ../bravo-started"});
+        add_lines(script, 820 + 2 * S, {"capture alpha-before.ppm", "touch ../alpha-looked", "wait ../zone-sent"});
+        add_lines(script, 1020 + 2 * S, {"capture alpha-after.ppm", "click 580 410"});
+        add_lines(script, 1120 + 2 * S, {"touch ../alpha-following", "wait ../korea"});
+        add_series(script, 1130 + 2 * S, "list");
+        add_lines(script, 1140 + 3 * S, {"touch ../alpha-list", "wait ../loaded-1"});
+        add_series(script, 1150 + 3 * S, "map1");
+        add_lines(script, 1160 + 4 * S, {"touch ../alpha-map1", "wait ../loaded-2"});
+        add_series(script, 1170 + 4 * S, "map2");
+        add_lines(script, 1180 + 5 * S, {"touch ../alpha-map2", "wait ../take-off"});
+        flying = 1190 + 5 * S;
+    } else {
+        add_lines(script, 700 + 2 * S, {"click 580 410"});
+        add_lines(script, 800 + 2 * S, {"touch ../bravo-started", "wait ../alpha-looked"});
+        add_lines(script, 820 + 2 * S, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+        add_lines(script, 920 + 2 * S, {"touch ../zone-sent", "wait ../alpha-following"});
+        add_lines(script, 1120 + 2 * S, {"click 480 460"});  // Back from Israel's list
+        add_lines(script, 1320 + 2 * S, {"click 500 " + std::to_string(ZONE_KOREA_Y)});
+        add_lines(script, 1420 + 2 * S, {"touch ../korea"});
+        add_series(script, 1430 + 2 * S, "list");
+        add_lines(script, 1440 + 3 * S, {"wait ../alpha-list", "click 100 " + std::to_string(FIRST_LINE_Y)});
+        add_lines(script, 1540 + 3 * S, {"click 580 410", "touch ../loaded-1"});
+        add_lines(script, 2340 + 3 * S, {"wait ../alpha-map1", "click 610 470"});  // the map's "Exit"
+        add_lines(script, 2540 + 3 * S, {"click 100 " + std::to_string(SECOND_LINE_Y)});
+        add_lines(script, 2640 + 3 * S, {"click 580 410", "touch ../loaded-2"});
+        add_lines(script, 3440 + 3 * S, {"wait ../alpha-map2"});
+        add_lines(script, 3540 + 3 * S, {"click 600 29", "touch ../take-off"});
+        flying = 3550 + 3 * S;
     }
-    add_lines(script, 980, {"click 580 410"});
-    add_lines(script, 1080, {"touch ../bravo-started", "wait ../alpha-looked"});
-    add_lines(script, 1100, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
-    add_lines(script, 1200, {"touch ../zone-sent", "wait ../alpha-following"});
-    add_lines(script, 1400, {"click 480 460"});  // Back from Israel's list
-    add_lines(script, 1600, {"click 500 " + std::to_string(ZONE_KOREA_Y)});
-    add_lines(script, 1700, {"touch ../korea"});
-    add_lines(script, 2000, {"capture list.ppm", "wait ../alpha-list", "click 100 " + std::to_string(FIRST_LINE_Y)});
-    add_lines(script, 2100, {"click 580 410", "touch ../loaded-1"});
-    add_lines(script, 2900, {"capture map1.ppm", "wait ../alpha-map1", "click 610 470"});  // the map's "Exit"
-    add_lines(script, 3100, {"click 100 " + std::to_string(SECOND_LINE_Y)});
-    add_lines(script, 3200, {"click 580 410", "touch ../loaded-2"});
-    add_lines(script, 4000, {"capture map2.ppm", "wait ../alpha-map2"});
-    add_lines(script, 4100, {"click 600 29", "touch ../take-off"});
-    add_lines(script, 5200, {"capture flying.ppm"});
-    return text_of(script) + quit_flight(5300) + quit_at(6300);
+    return fly_and_quit(script, run, flying);
+}
+
+// The first settled capture of the series refused-N.ppm in `home` that tells of the clash.
+std::optional<Capture> refused_in(const std::filesystem::path& home) {
+    return first_showing(home, "refused", [](const Capture& c) { return message_line_showing(c, "Must select different ranks") >= 0; },
+                         Rectangle{0, 0, 640, 440});
 }
 
 // What both machines show once the clash is told: the two-player screen, "Must select different
@@ -454,51 +502,67 @@ TEST_F(TwoPlayerNetwork, CrossedStartGamePressesAreRefusedOnBothAndAMissionIsThe
     }));
 
     // Each had taken off on the Game Screen, as the leader, before it learnt of the other's press.
-    for (int run = 0; run < 2; ++run)
-        EXPECT_FALSE(same_pixels(capture(run, "taken-off.ppm"), capture(run, "refused.ppm"), 0, 22, 400, 440)) << NAMES[run];
-    expect_refused_alike(capture(0, "refused.ppm"), capture(1, "refused.ppm"));
+    std::optional<Capture> refused[2];
+    for (int run = 0; run < 2; ++run) {
+        refused[run] = refused_in(home(run));
+        ASSERT_TRUE(refused[run]) << NAMES[run] << " refused";
+        EXPECT_TRUE(first_showing(home(run), "taken-off",
+                                  [&](const Capture& c) { return !same_pixels(*refused[run], c, 0, 0, 320, 200); }, GAME_SCREEN))
+            << NAMES[run] << " took off";
+    }
+    expect_refused_alike(*refused[0], *refused[1]);
     // BRAVO's zone reached ALPHA before ALPHA's own "Start Game": nothing changed on ALPHA.
     EXPECT_TRUE(same_pixels(capture(0, "alpha-before.ppm"), capture(0, "alpha-after.ppm"), 0, 0, 640, 390));
     // ALPHA followed BRAVO back to the zones and on to Korea's list, and from one mission to another.
-    const Capture list = capture(0, "list.ppm");
-    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 22, 320, 370)) << "Korea's list";
-    EXPECT_FALSE(same_pixels(list, capture(1, "list.ppm"), 520, 0, 640, 20)) << "ALPHA's Remote Controlled";
-    EXPECT_FALSE(same_pixels(capture(0, "map1.ppm"), capture(0, "map2.ppm"), 0, 40, 640, 440)) << "the second mission";
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
+    constexpr Rectangle LIST = {0, 22, 320, 370};
+    const auto korea = first_showing(home(1), "list", shows_mission_list, LIST);
+    ASSERT_TRUE(korea) << "BRAVO on Korea's list";
+    auto on_list = [&](const Capture& c) { return same_pixels(*korea, c, LIST.x0, LIST.y0, LIST.x1, LIST.y1); };
+    const auto list = first_showing(home(0), "list", on_list);
+    ASSERT_TRUE(list) << "Korea's list on ALPHA";
+    EXPECT_FALSE(same_pixels(*list, *korea, 520, 0, 640, 20)) << "ALPHA's Remote Controlled";
+    constexpr Rectangle MAP = {0, 40, 640, 440};
+    const auto map1 = first_showing(home(0), "map1", [&](const Capture& c) { return !on_list(c); }, MAP);
+    ASSERT_TRUE(map1) << "ALPHA on the first mission's map";
+    EXPECT_TRUE(first_showing(home(0), "map2", [&](const Capture& c) {
+        return !on_list(c) && !same_pixels(*map1, c, MAP.x0, MAP.y0, MAP.x1, MAP.y1);
+    }, MAP)) << "the second mission";
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(home(run), "flying", shows_flight)) << NAMES[run];
 }
 
 // ALPHA presses "Start Game" first and leads; its zone reaches BRAVO, which has not taken off and
 // stays as it was. BRAVO, made "Player 2" by ALPHA's settings, chooses "Player 1" and presses
-// "Start Game": both refuse alike, ALPHA back from Israel's list. BRAVO takes "Player 2" again,
-// both press "Start Game", and ALPHA's mission is flown by both.
+// "Start Game": both refuse alike (a series refused-N.ppm each), ALPHA back from Israel's list.
+// BRAVO takes "Player 2" again, both press "Start Game", and ALPHA's mission is flown by both.
 std::string late_position_script(int run) {
     Script script = into_mission_channel(run);
+    constexpr int S = SERIES_TICKS;
     if (run == 0) {
         add_lines(script, 600, {"click 580 410"});
         add_lines(script, 700, {"touch ../alpha-started", "wait ../bravo-looked"});
         add_lines(script, 800, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
         add_lines(script, 900, {"touch ../zone-sent", "wait ../bravo-refused"});
-        add_lines(script, 1000, {"capture refused.ppm", "touch ../refused-a", "wait ../bravo-seat"});
-        add_lines(script, 1100, {"click 580 410"});
-        add_lines(script, 1200, {"touch ../alpha-started-again", "wait ../bravo-following"});
-        add_lines(script, 1300, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
-        add_lines(script, 1700, {"click 100 " + std::to_string(FIRST_LINE_Y)});
-        add_lines(script, 1800, {"click 580 410"});
-        add_lines(script, 2600, {"click 600 29", "touch ../take-off"});
-        add_lines(script, 3700, {"capture flying.ppm"});
-        return text_of(script) + quit_flight(3800) + quit_at(4800);
+        add_series(script, 910, "refused");
+        add_lines(script, 920 + S, {"touch ../refused-a", "wait ../bravo-seat"});
+        add_lines(script, 1020 + S, {"click 580 410"});
+        add_lines(script, 1120 + S, {"touch ../alpha-started-again", "wait ../bravo-following"});
+        add_lines(script, 1220 + S, {"click 500 " + std::to_string(ZONE_ISRAEL_Y)});
+        add_lines(script, 1620 + S, {"click 100 " + std::to_string(FIRST_LINE_Y)});
+        add_lines(script, 1720 + S, {"click 580 410"});
+        add_lines(script, 2520 + S, {"click 600 29", "touch ../take-off"});
+        return fly_and_quit(script, run, 2530 + S);
     }
     add_lines(script, 600, {"wait ../alpha-started"});
     add_lines(script, 700, {"capture bravo-before.ppm", "touch ../bravo-looked", "wait ../zone-sent"});
     add_lines(script, 900, {"capture bravo-after.ppm", "click 590 108"});
     add_lines(script, 1000, {"click 580 410"});
-    add_lines(script, 1200, {"touch ../bravo-refused", "wait ../refused-a"});
-    add_lines(script, 1210, {"capture refused.ppm", "click 590 108"});
-    add_lines(script, 1300, {"touch ../bravo-seat", "wait ../alpha-started-again"});
-    add_lines(script, 1400, {"click 580 410"});
-    add_lines(script, 1500, {"touch ../bravo-following", "wait ../take-off"});
-    add_lines(script, 2500, {"capture flying.ppm"});
-    return text_of(script) + quit_flight(2600) + quit_at(3600);
+    add_series(script, 1010, "refused");
+    add_lines(script, 1020 + S, {"touch ../bravo-refused", "wait ../refused-a"});
+    add_lines(script, 1030 + S, {"click 590 108"});
+    add_lines(script, 1120 + S, {"touch ../bravo-seat", "wait ../alpha-started-again"});
+    add_lines(script, 1220 + S, {"click 580 410"});
+    add_lines(script, 1320 + S, {"touch ../bravo-following", "wait ../take-off"});
+    return fly_and_quit(script, run, 1330 + S);
 }
 
 TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAndAMissionIsThenFlown) {
@@ -506,8 +570,10 @@ TEST_F(TwoPlayerNetwork, APositionChosenAfterThePartnerTookOffIsRefusedOnBothAnd
 
     // BRAVO's screen, "Player 2" under ALPHA's settings, as it was before ALPHA's zone came.
     EXPECT_TRUE(same_pixels(capture(1, "bravo-before.ppm"), capture(1, "bravo-after.ppm"), 0, 0, 640, 390));
-    expect_refused_alike(capture(0, "refused.ppm"), capture(1, "refused.ppm"));
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(shows_flight(capture(run, "flying.ppm"))) << NAMES[run];
+    const auto alpha = refused_in(home(0)), bravo = refused_in(home(1));
+    ASSERT_TRUE(alpha && bravo) << "refused on both";
+    expect_refused_alike(*alpha, *bravo);
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(home(run), "flying", shows_flight)) << NAMES[run];
 }
 
 // Whether the last line of the two-player screen's message area shows the text.
@@ -515,17 +581,20 @@ bool last_message_shows(const Capture& c, const std::string& text) {
     return shows_text_at(c, glyph_pixels(text), 12, 203 + 11 * (modem_message_lines(c) - 1));
 }
 
-// From ALPHA's take-off (ALPHA's click, BRAVO's wait for its mark) at `t`: both fly
-// (flying<game>.ppm), end their flights, leave the debrief and are back on the two-player screen
-// (back<game>.ppm). The tick after.
+// From ALPHA's take-off (ALPHA's click, BRAVO's wait for its mark) at `t`: both fly (a series
+// flying<game>-N.ppm), end their flights once both series ended, leave the debrief and are back on
+// the two-player screen (a series back<game>-N.ppm from the debrief's "Exit" on). The tick after.
 int fly_and_come_back(Script& script, int run, int t, int game) {
     const std::string n = std::to_string(game), own = run ? "b" : "a", other = run ? "a" : "b";
-    add_lines(script, t + 1100, {"capture flying" + n + ".ppm", "touch ../flying-" + n + own, "wait ../flying-" + n + other});
-    end_flight(script, t + 1200);
-    add_lines(script, t + 2200, {"touch ../debriefed-" + n + own, "wait ../debriefed-" + n + other});
-    add_lines(script, t + 3200, {"click 610 470"});  // the debrief's "Exit"
-    add_lines(script, t + 4000, {"capture back" + n + ".ppm", "touch ../back-" + n + own, "wait ../back-" + n + other});
-    return t + 4200;
+    constexpr int S = SERIES_TICKS;
+    add_series(script, t + 100, "flying" + n);
+    add_lines(script, t + 110 + S, {"touch ../flying-" + n + own, "wait ../flying-" + n + other});
+    end_flight(script, t + 200 + S);
+    add_lines(script, t + 1200 + S, {"touch ../debriefed-" + n + own, "wait ../debriefed-" + n + other});
+    add_lines(script, t + 2200 + S, {"click 610 470"});  // the debrief's "Exit"
+    add_series(script, t + 2250 + S, "back" + n);
+    add_lines(script, t + 2260 + 2 * S, {"touch ../back-" + n + own, "wait ../back-" + n + other});
+    return t + 2400 + 2 * S;
 }
 
 // A game from the two-player screen's "Start Game": ALPHA presses, and BRAVO once ALPHA has;
@@ -548,8 +617,8 @@ int add_mission_game(Script& script, int run, int t, int game, int zone_y) {
     return fly_and_come_back(script, run, t + 1400, game);
 }
 
-// ALPHA chooses Israel, goes back from its list and chooses Korea, whose list BRAVO shows then
-// (list.ppm); they fly Korea's first mission and come back. Both press "Start Game" again, and
+// ALPHA chooses Israel, goes back from its list and chooses Korea, whose list BRAVO shows then (a
+// series list-N.ppm from ALPHA's mark on; ALPHA's list.ppm after BRAVO's series); they fly Korea's first mission and come back. Both press "Start Game" again, and
 // ALPHA chooses Korea and its first mission once more: both fly again.
 std::string second_game_script(int run) {
     Script script = into_mission_channel(run);
@@ -569,9 +638,10 @@ std::string second_game_script(int run) {
         add_lines(script, 800, {"touch ../bravo-started-1", "wait ../israel"});
         // Israel's list is up before Korea comes.
         add_lines(script, 1200, {"touch ../bravo-israel", "wait ../korea"});
-        add_lines(script, 1600, {"capture list.ppm", "touch ../bravo-korea", "wait ../loaded-1"});
-        add_lines(script, 2400, {"touch ../bravo-map-1", "wait ../take-off-1"});
-        t = fly_and_come_back(script, run, 2400, 1);
+        add_series(script, 1210, "list");
+        add_lines(script, 1220 + SERIES_TICKS, {"touch ../bravo-korea", "wait ../loaded-1"});
+        add_lines(script, 2020 + SERIES_TICKS, {"touch ../bravo-map-1", "wait ../take-off-1"});
+        t = fly_and_come_back(script, run, 2020 + SERIES_TICKS, 1);
     }
     const int end = add_mission_game(script, run, t, 2, ZONE_KOREA_Y);
     return text_of(script) + quit_at(end);
@@ -582,12 +652,17 @@ TEST_F(TwoPlayerNetwork, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsF
 
     // Korea's list on both, the title and the lines under it alike.
     const Capture list = capture(0, "list.ppm");
-    EXPECT_TRUE(same_pixels(list, capture(1, "list.ppm"), 0, 22, 320, 370)) << "BRAVO's list is ALPHA's";
-    for (int run = 0; run < 2; ++run) {
-        EXPECT_TRUE(shows_flight(capture(run, "flying1.ppm"))) << NAMES[run];
-        EXPECT_FALSE(shows_flight(capture(run, "back1.ppm"))) << NAMES[run];
-        EXPECT_TRUE(shows_flight(capture(run, "flying2.ppm"))) << NAMES[run] << ": the second game";
-    }
+    EXPECT_TRUE(first_showing(home(1), "list", [&](const Capture& c) { return same_pixels(list, c, 0, 22, 320, 370); }))
+        << "BRAVO's list is ALPHA's";
+    for (const std::string game : {"1", "2"})
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(first_showing(home(run), "flying" + game, shows_flight)) << NAMES[run] << ": game " << game;
+    // Back from the first game, on the two-player screen: settled, no flight, alike on both left
+    // of the positions.
+    const auto back = first_showing(home(0), "back1", [](const Capture& c) { return !shows_flight(c); }, Rectangle{0, 0, 640, 480});
+    ASSERT_TRUE(back) << "ALPHA back from the flight";
+    EXPECT_TRUE(first_showing(home(1), "back1", [&](const Capture& c) { return same_pixels(*back, c, 0, 0, 320, 200); }))
+        << "BRAVO back beside ALPHA";
 }
 
 // ALPHA, alone in the channel, chooses Single Missions and presses "Start Game": refused
@@ -645,10 +720,6 @@ std::string leaving_script(int run) {
 TEST_F(TwoPlayerNetwork, ARefusedStartGameStaysLiveAndALeaderThatLeavesTellsAndFreesTheFollower) {
     ASSERT_TRUE(play("leaving", leaving_script));
 
-    constexpr Rectangle GAME_SCREEN = {0, 22, 400, 440};
-    auto same_game_screen = [&](const Capture& a, const Capture& b) {
-        return same_pixels(a, b, GAME_SCREEN.x0, GAME_SCREEN.y0, GAME_SCREEN.x1, GAME_SCREEN.y1);
-    };
     const auto refused = first_showing(home(0), "refused", [](const Capture& c) {
         return message_line_showing(c, "You must have one other player") >= 0;
     });

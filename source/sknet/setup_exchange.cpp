@@ -227,7 +227,11 @@ void end_serial_link() {
 
 void leave_serial_set_up() {
     const bool leading = exchange_state == EXCHANGE_SEND || exchange_state == EXCHANGE_ACK;
-    if (modem_state == MODEM_EXCHANGE && leading) pending_choice = MENU_LEAVE_SET_UP;
+    if (modem_state != MODEM_EXCHANGE || !leading) return;
+    pending_choice = MENU_LEAVE_SET_UP;
+    // The two-player screen came back before the Back was queued, and hid "Start Game" from the
+    // leading exchange: a press now waits for the idle exchange the Back ends in.
+    show_start_game_button();
 }
 
 void make_menu_data(uint8_t data[MENU_DATA_SIZE]) {

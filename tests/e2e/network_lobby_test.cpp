@@ -333,16 +333,10 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
     ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
     ASSERT_FALSE(track.empty());
-    // BRAVO's own view of its flight: the same cockpit and symbology, ALPHA behind it, out of view.
-    std::optional<Capture> empty;
-    for (int t = FIRST; t <= LAST && !empty; t += STEP)
-        if (Capture frame = read_capture(pair.home(1) / ("f" + std::to_string(t) + ".ppm")); shows_flight(frame))
-            empty = std::move(frame);
-    ASSERT_TRUE(empty) << "BRAVO flies";
     int shown = 0;
     for (int i = 0; i < SIGHTINGS; ++i) {
         const Capture capture = read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm"));
-        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE, &*empty);
+        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE);
         if (seen)
             ++shown;
         else

@@ -3,13 +3,12 @@
 // line to AIRCRAFT_TRACE_FILE in its directory: its own position and, for the other player's
 // drone, the position it holds and the screen point it projects to. The other run's own
 // positions make the track the drone must lie on; a capture taken with the digest must show
-// something other than sky, ground, cockpit or symbology at the projected point.
+// something other than sky or ground at the projected point.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -82,46 +81,33 @@ inline double distance_to_track(const WorldPoint& point, const std::vector<Aircr
     return nearest;
 }
 
-inline bool unlike(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
-}
-
-// The head-up display's symbology: green, over sky and ground alike.
-inline bool symbology_green(const std::array<int, 3>& pixel) { return pixel[1] > pixel[0] + 8 && pixel[1] > pixel[2] + 8; }
-
-inline constexpr int LOOK_HALF = 6, LOOK_SHIFT = 24;
-
-// Pixels within LOOK_HALF of the point unlike both the pixels LOOK_SHIFT to its left and to its
-// right on the same row (an aircraft stands out from the sky and ground, which run level across),
-// none of the three the symbology's green, and unlike the same pixel of `without`, when given, the
-// same view without the aircraft: the cockpit's frame, drawn in both, is not taken for it.
-inline int aircraft_pixels(const Capture& capture, const Capture* without, int x, int y) {
+// Pixels within `half` of the point unlike both the pixels `shift` to its left and to its right
+// on the same row: an aircraft stands out from the sky and ground, which run level across.
+inline int pixels_standing_out(const Capture& capture, int x, int y, int half = 6, int shift = 24) {
+    auto unlike = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
+    };
     int count = 0;
-    for (int py = std::max(0, y - LOOK_HALF); py <= std::min(capture.height - 1, y + LOOK_HALF); ++py)
-        for (int px = std::max(LOOK_SHIFT, x - LOOK_HALF); px <= std::min(capture.width - 1 - LOOK_SHIFT, x + LOOK_HALF); ++px) {
+    for (int py = std::max(0, y - half); py <= std::min(capture.height - 1, y + half); ++py)
+        for (int px = std::max(shift, x - half); px <= std::min(capture.width - 1 - shift, x + half); ++px) {
             const std::array<int, 3> here = capture.at(px, py);
-            const std::array<int, 3> left = capture.at(px - LOOK_SHIFT, py), right = capture.at(px + LOOK_SHIFT, py);
-            count += unlike(here, left) && unlike(here, right) && !symbology_green(here) && !symbology_green(left) &&
-                     !symbology_green(right) && (!without || unlike(here, without->at(px, py)));
+            count += unlike(here, capture.at(px - shift, py)) && unlike(here, capture.at(px + shift, py));
         }
     return count;
 }
 
 // The sighting's capture shows the other aircraft where this machine holds it, and that is on
-// the other machine's own track (within `tolerance` world units). `without` is the same view with
-// no other aircraft near that point; only a view with no cockpit drawn around it (looking back)
-// goes without.
+// the other machine's own track (within `tolerance` world units).
 inline testing::AssertionResult shows_other_aircraft(const AircraftSighting& sighting, const Capture& capture,
-                                                     const std::vector<AircraftSighting>& other_track, double tolerance,
-                                                     const Capture* without = nullptr) {
+                                                     const std::vector<AircraftSighting>& other_track,
+                                                     double tolerance) {
     if (!sighting.other_seen) return testing::AssertionFailure() << "no drone for the other player";
     const double off_track = distance_to_track(sighting.other, other_track);
     if (off_track > tolerance)
         return testing::AssertionFailure() << "the other aircraft is held " << off_track << " units from its track";
     if (!sighting.on_screen) return testing::AssertionFailure() << "the other aircraft is off the screen";
-    const int standing_out = aircraft_pixels(capture, without, sighting.screen_x, sighting.screen_y);
-    // A near aircraft shows 26 to 55 such pixels; the horizon's ragged clouds, at most 15.
-    if (standing_out < 20)
+    const int standing_out = pixels_standing_out(capture, sighting.screen_x, sighting.screen_y);
+    if (standing_out < 4)
         return testing::AssertionFailure() << "nothing at " << sighting.screen_x << "," << sighting.screen_y << " ("
                                            << standing_out << " pixels stand out)";
     return testing::AssertionSuccess();

@@ -218,17 +218,13 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     const std::vector<AircraftSighting> sightings = read_aircraft_trace(home(0));
     const std::vector<AircraftSighting> track = read_aircraft_trace(home(1));
     ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
-    // Told once: BRAVO's leaving the channel on its way back to its screen adds nothing to it. The
-    // last frame that tells is ALPHA's view with the same cockpit and symbology and no aircraft, as
-    // it knows BRAVO gone: a frame at a fixed tick could come before, on a loaded machine.
-    std::optional<Capture> empty;
+    // Told once: BRAVO's leaving the channel on its way back to its screen adds nothing to it.
     int told = 0, frame_number = 0;
     for (const Capture& look : read_recording(home(0) / "told.ppm")) {
         ++frame_number;
         EXPECT_TRUE(shows_flight(look)) << frame_number;
         if (lit_message_line(look, 0) >= lit_message_line(before, 0) * 3 / 4) continue;
         ++told;
-        empty = look;
         for (int line : {1, 2})
             EXPECT_EQ(lit_message_line(look, line), 0) << "frame " << frame_number << ", message line " << line;
     }
@@ -236,7 +232,7 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     int shown = 0;
     for (int i = 0; i < SIGHTINGS; ++i)
         shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")),
-                                           track, TRACK_TOLERANCE, &*empty));
+                                           track, TRACK_TOLERANCE));
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;

@@ -255,7 +255,7 @@ TEST(Install, AUserWhoCannotWriteThePrefixIsToldTheTwoWaysBeforeAnythingIsBuilt)
         }
         const fs::path calls = owned / "calls.txt";
         RunResult run = run_shell(dir, "env PATH='" + (dir.path() / "bin").string() + ":/usr/bin:/bin' CALLS='" +
-                                           calls.string() + "' " + as_user + "make -s -C '" + VYR_SOURCE_DIR +
+                                           calls.string() + "' " + as_user + "make -s --no-print-directory -C '" + VYR_SOURCE_DIR +
                                            "' install BUILD='" + build.string() + "' PREFIX='" +
                                            (prefix / "games").string() + "' </dev/null");
         const std::string called = fs::exists(calls) ? read_bytes(calls) : "";

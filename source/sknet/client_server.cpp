@@ -18,6 +18,7 @@
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
 #include "source/sknet/chat.h"
+#include "source/sknet/lost_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_lobby.h"
@@ -114,24 +115,26 @@ void take_out(NetPlayer& slot) {
     slot.slot_state = NET_SLOT_REMOVED;
 }
 
-// Told once a flight for each player, whichever leaving code comes first.
-void post_left(int player, const char* name, const char* format, int priority) {
+// Told once a flight for each player, whichever leaving code comes first; a link lost to the
+// player's silence is told on stderr too.
+void post_left(int player, const char* name, const char* format, int priority, bool lost_link = false) {
     if (!note_flight_leaver(player)) return;
     char text[48];
     std::snprintf(text, sizeof text, format, name);
     post_message(text, priority, NOTICE_TICKS);
+    if (lost_link) report_lost_link({text});
     if (!net_game().quack_messages) return;
     std::snprintf(text, sizeof text, "%s has left the game.", name);
     add_chat_line(text);
 }
 
-// A player gone silent, or left out by the server: out of this sky until it is heard again.
-void drop_player(int player) {
+// A player gone silent here, or left out by the server: out of this sky until it is heard again.
+void drop_player(int player, bool silent) {
     NetPlayer& slot = net_game().players[player];
     if (!in_play(player)) return;
     take_out(slot);
     slot.slot_state = NET_SLOT_REMOVED;
-    post_left(player, slot.name, "%s LEFT", 4);
+    post_left(player, slot.name, "%s LEFT", 4, silent);
 }
 
 void bring_back(int player) {
@@ -152,7 +155,7 @@ void change_server(int player) {
 
 void drop_silent_clients() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != net_game().own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p);
+        if (p != net_game().own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p, true);
 }
 
 void receive_join(const NetMessage& message) {
@@ -191,7 +194,7 @@ void follow_presence(const NetMessage& message) {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         if (p == net_game().own_player_number || p == message.node) continue;
         const bool out = message.snapshot[p].aircraft_object == 0;
-        if (out) drop_player(p);
+        if (out) drop_player(p, false);
         if (!out && out_of_snapshot[p]) bring_back(p);
         out_of_snapshot[p] = out;
     }
@@ -427,7 +430,7 @@ void run_server_start() {
 }
 
 void drop_silent_server() {
-    if (silent_server >= 0) drop_player(silent_server);
+    if (silent_server >= 0) drop_player(silent_server, true);
     silent_server = -1;
 }
 

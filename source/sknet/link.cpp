@@ -85,8 +85,6 @@ void wait_for_peer_states() {
         ++tries;
         send_start_position();
         if (tries > STATE_TRIES) {
-            post_message("Network Failed", 4, 100);
-            post_message("Re-Syncing", 4, 100);
             drop_silent_peers();
             break;
         }

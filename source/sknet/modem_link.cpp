@@ -11,6 +11,7 @@
 #include "library/system/thread.h"
 #include "library/system/timer.h"
 #include "platform/timer/timer.h"
+#include "source/sknet/lost_link.h"
 #include "source/sknet/modem.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
@@ -399,6 +400,18 @@ void start_modem_thread() {
 
 void yield_on_link() { sleep_one_period(); }
 
+namespace {
+
+// The reason's line (a blank one for none), the lost link's, told on stderr too, and the reset.
+void show_lost_link(const char* reason) {
+    add_modem_message(reason);
+    add_modem_message(LINK_LOST_LINE);
+    report_lost_link({reason, LINK_LOST_LINE});
+    reset_link();
+}
+
+}  // namespace
+
 void reset_link() {
     enable_connect_buttons(1);
     // A modem left in its call, or still answering calls by itself, would hold the line or take the
@@ -413,23 +426,16 @@ void reset_link() {
 
 int check_carrier() {
     if (is_link_up()) return 1;
-    add_modem_message("NO CARRIER");
-    add_modem_message("Data link lost - Resetting modem");
-    reset_link();
+    show_lost_link("NO CARRIER");
     return 0;
 }
 
 void show_link_end_reason() {
     set_normal_secure_timeout();
-    if (link_end_reason == 7)
-        add_modem_message("NO CARRIER");
-    else if (link_end_reason == 5 || link_end_reason == 6)
-        add_modem_message(" ");
-    else
-        return;
+    if (link_end_reason != 5 && link_end_reason != 6 && link_end_reason != 7) return;
+    const char* reason = link_end_reason == 7 ? "NO CARRIER" : " ";
     link_end_reason = 0;
-    add_modem_message("Data link lost - Resetting modem");
-    reset_link();
+    show_lost_link(reason);
 }
 
 // The clock stops with the timer once the program shuts down, so the dialogue's hang-up, timed on

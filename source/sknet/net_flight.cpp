@@ -24,6 +24,7 @@
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kill_reports.h"
+#include "source/sknet/lost_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
@@ -217,9 +218,9 @@ void post_player_count() {
     add_chat_line(text);
 }
 
-// A peer's end of flight, told in `format` with its name.
-void peer_left(int player, const char* name, const char* format) {
-    if (!note_flight_leaver(player)) return;
+// A peer's end of flight, told in `format` with its name; false when it was told already.
+bool peer_left(int player, const char* name, const char* format) {
+    if (!note_flight_leaver(player)) return false;
     --net_game().other_player_count;
     NetPlayer& slot = net_game().players[player];
     post(4, LONG_TICKS, format, name);
@@ -229,12 +230,13 @@ void peer_left(int player, const char* name, const char* format) {
     if (two_player_mission()) end_if_watching();
     if (net_game().game_mode == GAME_PILOT_GUNNER) {
         flight_running = 0;
-        return;
+        return true;
     }
     if (alive(slot.drone)) {
         unlink_mobile_object(&slot.drone->object);
         slot.drone->destroyed = 1;
     }
+    return true;
 }
 
 void receive_player_left(const NetMessage& message) {
@@ -332,9 +334,19 @@ void clear_start_arrivals() {
 }
 
 void drop_silent_peers() {
-    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != net_game().own_player_number && net_game().players[p].slot_state == p && !state_arrived[p])
-            peer_left(p, net_game().players[p].name, "%s LEFT");
+    constexpr const char* FAILED = "Network Failed";
+    constexpr const char* RESYNCING = "Re-Syncing";
+    post_message(FAILED, 4, 100);
+    post_message(RESYNCING, 4, 100);
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const char* name = net_game().players[p].name;
+        if (p == net_game().own_player_number || net_game().players[p].slot_state != p || state_arrived[p] ||
+            !peer_left(p, name, "%s LEFT"))
+            continue;
+        char left[48];
+        std::snprintf(left, sizeof left, "%s LEFT", name);
+        report_lost_link({FAILED, RESYNCING, left});
+    }
 }
 
 void clear_state_arrivals() {

@@ -23,7 +23,8 @@ void clear_start_arrivals();
 void clear_state_arrivals();
 // True, counting it, for the player's first per-frame state of the frame.
 bool note_state_arrival(int player);
-// The link failed: every other player whose state did not come this frame has left the flight.
+// The link failed ("Network Failed", "Re-Syncing"): every other player whose state did not come
+// this frame has left the flight, each loss told on stderr too.
 void drop_silent_peers();
 // A player leaves a flight once, however many of the leaving codes (its own end of flight, then
 // its leaving the channel on the way back to its screen) come: true the first time in this flight.

@@ -6,6 +6,7 @@
 #include "library/network/secure.h"
 #include "library/network/serial_port.h"
 #include "source/sknet/frame_exchange.h"
+#include "source/sknet/lost_link.h"
 #include "source/sknet/modem_link.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
@@ -35,7 +36,7 @@ bool receive_byte(uint8_t& byte) { return report_link_failure(rx_secure(&byte, 1
 
 // The link reset, this machine's screens left as they are.
 void drop_link() {
-    add_modem_message("Data link lost - Resetting modem");
+    add_modem_message(LINK_LOST_LINE);
     reset_link();
 }
 
@@ -45,6 +46,12 @@ void give_up_link(const char* reason) {
     add_modem_message(reason);
     drop_link();
     press(presses.close_screens);
+}
+
+// The other machine did not answer in time, or the carrier went: told on stderr too.
+void give_up_lost_link(const char* reason) {
+    report_lost_link({reason, LINK_LOST_LINE});
+    give_up_link(reason);
 }
 
 // A byte this step cannot take would index the front end's tables or press nothing sensible:
@@ -280,9 +287,9 @@ int report_link_failure(int result) {
     if (modem_state != MODEM_EXCHANGE) return 1;
     if (result == SECURE_OK) return 0;
     if (result == SECURE_TOO_MANY_ERRORS)
-        give_up_link("No response - Timed out");
+        give_up_lost_link("No response - Timed out");
     else if (result == SECURE_NO_CARRIER)
-        give_up_link("NO CARRIER");
+        give_up_lost_link("NO CARRIER");
     else
         report_fatal_error("rx_secure returned an unknown value!", SOURCE_PATH, __LINE__);
     return 1;

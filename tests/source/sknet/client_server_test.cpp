@@ -240,15 +240,18 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
     touch_node(1);  // BRAVO last heard now
     const int start = read_clock();
     int dropped_at = -1;
+    testing::internal::CaptureStderr();
     while (dropped_at < 0 && read_clock() - start < 1500) {
         receive_link_frame();
         if (net_game().players[1].slot_state == NET_SLOT_REMOVED) dropped_at = read_clock();
         peer_heard();
         wait_after_empty_poll();
     }
+    const std::string told = testing::internal::GetCapturedStderr();
     ASSERT_GE(dropped_at, 0) << "never dropped";
     EXPECT_GE(dropped_at - start, 1000);
     EXPECT_EQ(first_line(), "BRAVO LEFT");
+    EXPECT_EQ(told, "vyr: BRAVO LEFT\n") << "the lost link on stderr too";
     EXPECT_FALSE(is_filed(bravo));
     receive_link_frame();
     EXPECT_EQ(bravo_aircraft_sent(), 0);
@@ -271,10 +274,12 @@ TEST_F(ClientServer, AClientTakesOutItsSilentServerAndFollowsTheSnapshotsPresenc
     all_joined = 1;
     snapshot_received = 0;
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
+    testing::internal::CaptureStderr();
     receive_link_frame();
     EXPECT_EQ(net_game().server_player, 0);
     EXPECT_EQ(net_game().players[1].slot_state, 1) << "told in the next frame, not the frozen one";
     receive_link_frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: BRAVO LEFT\n") << "the lost link on stderr too";
     EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_REMOVED);
     EXPECT_FALSE(is_filed(bravo));
     EXPECT_EQ(first_line(), "BRAVO LEFT");
@@ -295,7 +300,9 @@ TEST_F(ClientServer, AClientTakesOutItsSilentServerAndFollowsTheSnapshotsPresenc
         entries[2].aircraft_object = int16_t(charlie_aircraft);
         encode_server_snapshot(entries, snapshot);
         peer->broadcast(snapshot, sizeof snapshot);
+        testing::internal::CaptureStderr();
         settle();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the server's word, not a lost link here";
         EXPECT_EQ(net_game().server_player, 1);
         EXPECT_TRUE(is_filed(bravo)) << "the server is back";
         EXPECT_EQ(is_filed(charlie), charlie_aircraft != 0);

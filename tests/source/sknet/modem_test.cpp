@@ -518,7 +518,9 @@ TEST_F(ModemDialogue, ACallDroppedInTheLinkTestResetsTheLinkAndTheModem) {
         ASSERT_TRUE(run_until([] { return modem_state == MODEM_EXCHANGE; }));
         EXPECT_EQ(answer_shown(), answered ? "Auto Answer" : " ");
         other_->drop_call();
+        testing::internal::CaptureStderr();
         exchange_menu_data();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: NO CARRIER - Data link lost - Resetting modem\n");
         own_->written.clear();  // the link test's frame, sent before the loss was seen
         const std::vector<std::string> lines = messages();
         ASSERT_GE(lines.size(), 2u);

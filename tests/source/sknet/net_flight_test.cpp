@@ -98,7 +98,9 @@ TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
 
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
     const int before = read_clock();
+    testing::internal::CaptureStderr();
     receive_link_frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: Network Failed - Re-Syncing - BRAVO LEFT\n");
     const int spent = read_clock() - before;
     EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 5u);
     EXPECT_GE(spent, 200 + 4 * 400);

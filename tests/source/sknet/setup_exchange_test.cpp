@@ -227,12 +227,42 @@ TEST_F(SetUpExchange, InCombatNightThickFogAndCrashingWin) {
 
 TEST_F(SetUpExchange, APulledCableInTheLinkTestTimesOutAndResetsTheLink) {
     pair_->ends[1]->pull_cable();
+    testing::internal::CaptureStderr();
     exchange_menu_data();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: No response - Timed out - Data link lost - Resetting modem\n");
     EXPECT_EQ(messages(), std::vector<std::string>({"Testing Link", "No response - Timed out",
                                                     "Data link lost - Resetting modem"}));
     EXPECT_EQ(pressed, std::vector<std::string>({"close"}));
     EXPECT_EQ(linked_game, 0);
     EXPECT_EQ(modem_state, MODEM_IDLE);
+}
+
+// Back on the two-player screen after a flight that lost its link, the screen tells why, and
+// stderr too; after a flight that kept it, neither says a word.
+TEST_F(SetUpExchange, AFlightsLostLinkIsToldOnTheScreenAndOnStderr) {
+    const std::string lost = "Data link lost - Resetting modem";
+    const struct {
+        int reason;
+        std::vector<std::string> lines;
+        std::string told;
+    } cases[] = {
+        {0, {}, ""},
+        {5, {" ", lost}, "vyr: " + lost + "\n"},
+        {6, {" ", lost}, "vyr: " + lost + "\n"},
+        {7, {"NO CARRIER", lost}, "vyr: NO CARRIER - " + lost + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        restart();
+        clear_modem_messages();
+        link_end_reason = c.reason;
+        testing::internal::CaptureStderr();
+        show_link_end_reason();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+        EXPECT_EQ(messages(), c.lines);
+        EXPECT_EQ(linked_game, c.reason ? 0 : 1);
+        EXPECT_EQ(link_end_reason, 0);
+    }
 }
 
 // A machine that could not follow a mission (its pilot may not fly) sends no menu data: the other

@@ -111,6 +111,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// A line the program writes on stderr when a link is given up after a real-time time-out (or its
+// carrier goes), or a silent player is dropped.
+bool tells_lost_link(const std::string& line) {
+    return line.starts_with("vyr: ") && (line.find("Data link lost") != std::string::npos || line.ends_with(" LEFT"));
+}
+
 // Polls the condition until it holds or its limit has passed.
 bool holds_within(const StartCondition& condition) {
     const auto limit = std::chrono::steady_clock::now() + condition.limit;
@@ -142,6 +148,7 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
         if (condition.holds && !holds_within(condition)) {
             // Starting it anyway would turn the missed condition into another fault further on.
             not_started_ = condition.name;
+            failed_ = true;
             ADD_FAILURE() << "run " << homes_[i].filename().string() << " not started: \"" << condition.name
                           << "\" did not hold within " << condition.limit.count() << " s";
             end_all();
@@ -154,6 +161,23 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
 template <size_t N>
 VyrRuns<N>::~VyrRuns() {
     end_all();
+    // On a starved machine a run's link times out and the check that fails is some later one (a
+    // capture of the wrong screen, a run that never ended): this says why.
+    if (failed_ || testing::Test::HasFailure()) report_lost_links();
+}
+
+template <size_t N>
+void VyrRuns<N>::report_lost_links() const {
+    std::string told;
+    for (size_t i = 0; i < N; ++i) {
+        if (ids_[i] <= 0) continue;
+        for (const std::string& line : lines_of(read_bytes(homes_[i] / "output.txt")))
+            if (tells_lost_link(line)) told += "run " + homes_[i].filename().string() + ": " + line + "\n";
+    }
+    if (!told.empty())
+        ADD_FAILURE() << "a link was lost to a real-time time-out, as when the machine is too busy for a run to "
+                         "answer in time:\n"
+                      << told;
 }
 
 template <size_t N>
@@ -189,6 +213,7 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
         }
         result.exit_code = !result.ended_at_limit && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         const std::string stood = result.ended_at_limit ? where_it_stood(scripts_[i], homes_[i]) : "";
+        failed_ = failed_ || result.ended_at_limit;
         if (result.ended_at_limit)
             ADD_FAILURE() << "run " << homes_[i].filename().string() << " did not end within " << limit.count()
                           << " s: " << stood;

@@ -55,6 +55,8 @@ class VyrRuns {
 public:
     // Starts them in order, in `directory`/`name`/a, b, c ...
     VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs);
+    // Ends them. When the test has failed by then (or the runs' own checks failed), adds a failure
+    // naming each run whose output tells of a link lost to a real-time time-out, with its lines.
     ~VyrRuns();
     VyrRuns(const VyrRuns&) = delete;
     VyrRuns& operator=(const VyrRuns&) = delete;
@@ -71,12 +73,14 @@ public:
 
 private:
     void end_all();
+    void report_lost_links() const;
 
     std::array<pid_t, N> ids_;
     std::array<int, N> statuses_;
     std::array<std::filesystem::path, N> homes_;
     std::array<std::string, N> scripts_;
     std::string not_started_;  // the condition that never held, when one did not
+    bool failed_ = false;      // a run not started, or not ended within the limit
 };
 
 using VyrPair = VyrRuns<2>;

@@ -1,12 +1,14 @@
 // Two runs side by side: both end and leave no process behind, whether they quit, the test fails
 // while they run, or they never end (and a run's output says how it ended when it did not exit);
-// a run whose start condition never holds fails the test by its name and is never started; and
-// two quick starts from one script stay in one state until one player's hand differs.
+// a run whose start condition never holds fails the test by its name and is never started; a
+// failed test whose run lost its link to a time-out is told so; and two quick starts from one
+// script stay in one state until one player's hand differs.
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "cable_relay.h"
+#include "capture_series.h"
+#include "screen_text.h"
 #include "script_lines.h"
 #include "vyr_pair.h"
 
@@ -143,6 +148,66 @@ TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
     EXPECT_EQ(results[1].output, "[not started: \"the other holds its port\" never held]\n");
     EXPECT_FALSE(results[0].ended_at_limit);
     EXPECT_THAT(results[0].output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
+}
+
+// Both runs on the two-player screen over a cable, both on "Player 1", press "Start Game": the
+// link test, then the mismatch and the idle exchange. BRAVO is then held up (stopped) longer than
+// the link's patience, as on a starved machine, and ALPHA gives the link up: its screen and its
+// stderr say so. The pair then fails, ALPHA held on a mark that never comes, and a further failure
+// names ALPHA's run with its line and says the link was lost to a time-out; BRAVO's tells nothing.
+TEST(VyrPair, ALinkLostToARunHeldUpIsToldOnStderrAndNamedWhenTheTestFails) {
+    ScratchDirectory dir;
+    const auto ends = pty_ends(dir);
+    CableRelay relay(ends, false);
+    ASSERT_TRUE(relay.open());
+    const auto linking = [](const std::string& own, const std::string& other) {
+        return "60 click 500 215\n200 click 500 360\n300 touch ../ready-" + own + "\n300 wait ../ready-" + other +
+               "\n350 click 580 410\n360 touch ../pressed-" + own + "\n";
+    };
+    // Forty captures a hundred ticks apart outlast the link's ten periods of silence.
+    const int done = 400 + 40 * 100;
+    const std::string alpha = linking("a", "b") + "370 wait ../b-stopped\n" + capture_series(400, "told", 40, 100) +
+                              std::to_string(done) + " touch ../a-done\n" + std::to_string(done + 10) + " wait ../never\n";
+    const std::array<std::string, 2> scripts = {alpha, linking("b", "a") + "370 wait ../never\n"};
+    std::array<PairedRun, 2> runs;
+    for (size_t i = 0; i < 2; ++i) runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {RETURNING_PLAYER}};
+    const std::filesystem::path beside = dir / "held";
+    const auto marked = [&](const std::string& name) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!std::filesystem::exists(beside / name))
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    };
+
+    testing::TestPartResultArray failures;
+    std::array<PairedResult, 2> results;
+    {
+        // The pair's failures are what this test checks: held here, they fail it only as checked below.
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        VyrPair pair(dir, "held", runs);
+        if (marked("pressed-a") && marked("pressed-b")) {
+            kill(-pair.ids()[1], SIGSTOP);
+            write_bytes(beside / "b-stopped", "");
+            marked("a-done");
+        }
+        results = pair.wait(std::chrono::seconds(1));
+    }
+    const std::string told = "vyr: No response - Timed out - Data link lost - Resetting modem\n";
+    const auto timed_out = [](const Capture& c) { return message_line_showing(c, "No response - Timed out") >= 0; };
+    EXPECT_TRUE(first_showing(beside / "a", "told", timed_out, std::nullopt, 40)) << "ALPHA's screen never told of the time-out";
+    EXPECT_THAT(results[0].output, testing::HasSubstr(told));
+    std::string all;
+    for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message() + std::string("\n");
+    // Each run still going at the limit, then the lost link.
+    ASSERT_EQ(failures.size(), 3) << all;
+    const std::string lost = failures.GetTestPartResult(2).message();
+    EXPECT_THAT(lost, testing::HasSubstr("a link was lost to a real-time time-out, as when the machine is too busy"));
+    EXPECT_THAT(lost, testing::HasSubstr("run a: " + told));
+    EXPECT_THAT(lost, testing::Not(testing::HasSubstr("run b")));
 }
 
 }  // namespace

@@ -333,14 +333,18 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     const std::vector<AircraftSighting> track = read_aircraft_trace(pair.home(1));
     ASSERT_EQ(sightings.size(), size_t(SIGHTINGS));
     ASSERT_FALSE(track.empty());
+    // BRAVO's own view of its flight: the same cockpit and symbology, ALPHA behind it, out of view.
+    std::optional<Capture> without;
+    for (int t = FIRST; t <= LAST && !without; t += STEP)
+        if (Capture frame = read_capture(pair.home(1) / ("f" + std::to_string(t) + ".ppm")); shows_flight(frame))
+            without = std::move(frame);
+    ASSERT_TRUE(without) << "BRAVO flies";
     int shown = 0;
     for (int i = 0; i < SIGHTINGS; ++i) {
         const Capture capture = read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm"));
-        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE);
-        if (seen)
-            ++shown;
-        else
-            std::printf("sighting %d: %s\n", i, seen.message());
+        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE, &*without);
+        shown += bool(seen);
+        std::printf("sighting %d: %s\n", i, seen.message());
     }
     EXPECT_GE(shown, SIGHTINGS / 2) << "ALPHA shows BRAVO where BRAVO flies";
     EXPECT_GT(distance(sightings.front().other, sightings.back().other), 50 * 256) << "and follows it";

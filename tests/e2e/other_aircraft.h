@@ -3,12 +3,14 @@
 // line to AIRCRAFT_TRACE_FILE in its directory: its own position and, for the other player's
 // drone, the position it holds and the screen point it projects to. The other run's own
 // positions make the track the drone must lie on; a capture taken with the digest must show
-// something other than sky or ground at the projected point.
+// something other than sky, ground, cockpit or symbology at the projected point, as much as
+// the aircraft shows at its distance.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -81,36 +83,53 @@ inline double distance_to_track(const WorldPoint& point, const std::vector<Aircr
     return nearest;
 }
 
-// Pixels within `half` of the point unlike both the pixels `shift` to its left and to its right
-// on the same row: an aircraft stands out from the sky and ground, which run level across.
-inline int pixels_standing_out(const Capture& capture, int x, int y, int half = 6, int shift = 24) {
-    auto unlike = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
-    };
+inline bool unlike(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
+}
+
+// The head-up display's symbology, and the ground: greener than red and blue, as no aircraft is.
+inline bool greenish(const std::array<int, 3>& pixel) { return pixel[1] > pixel[0] + 8 && pixel[1] > pixel[2] + 8; }
+
+inline constexpr int LOOK_SHIFT = 24;
+
+// Pixels within `half` of the point that are not green and unlike both the pixels LOOK_SHIFT to
+// their left and right on the same row (an aircraft stands out from the sky and ground, which run
+// level across) and, when given, the same pixel of `without`, a view with the same cockpit and no
+// aircraft there: the cockpit's frame, as dark as an aircraft, is not taken for it.
+inline int aircraft_pixels(const Capture& capture, const Capture* without, int x, int y, int half) {
     int count = 0;
     for (int py = std::max(0, y - half); py <= std::min(capture.height - 1, y + half); ++py)
-        for (int px = std::max(shift, x - half); px <= std::min(capture.width - 1 - shift, x + half); ++px) {
+        for (int px = std::max(LOOK_SHIFT, x - half); px <= std::min(capture.width - 1 - LOOK_SHIFT, x + half); ++px) {
             const std::array<int, 3> here = capture.at(px, py);
-            count += unlike(here, capture.at(px - shift, py)) && unlike(here, capture.at(px + shift, py));
+            count += !greenish(here) && unlike(here, capture.at(px - LOOK_SHIFT, py)) &&
+                     unlike(here, capture.at(px + LOOK_SHIFT, py)) && (!without || unlike(here, without->at(px, py)));
         }
     return count;
 }
 
 // The sighting's capture shows the other aircraft where this machine holds it, and that is on
-// the other machine's own track (within `tolerance` world units).
+// the other machine's own track (within `tolerance` world units). `without` is a view with the
+// same cockpit and no other aircraft in it, the other player's own.
 inline testing::AssertionResult shows_other_aircraft(const AircraftSighting& sighting, const Capture& capture,
-                                                     const std::vector<AircraftSighting>& other_track,
-                                                     double tolerance) {
+                                                     const std::vector<AircraftSighting>& other_track, double tolerance,
+                                                     const Capture* without = nullptr) {
     if (!sighting.other_seen) return testing::AssertionFailure() << "no drone for the other player";
     const double off_track = distance_to_track(sighting.other, other_track);
     if (off_track > tolerance)
         return testing::AssertionFailure() << "the other aircraft is held " << off_track << " units from its track";
     if (!sighting.on_screen) return testing::AssertionFailure() << "the other aircraft is off the screen";
-    const int standing_out = pixels_standing_out(capture, sighting.screen_x, sighting.screen_y);
-    if (standing_out < 4)
-        return testing::AssertionFailure() << "nothing at " << sighting.screen_x << "," << sighting.screen_y << " ("
-                                           << standing_out << " pixels stand out)";
-    return testing::AssertionSuccess();
+    // Seen from behind, the aircraft spans about a million units over its distance in pixels: 10
+    // at 100,000 (390 ft), 1.5 at a loaded run's 650,000.
+    const double span = 1e6 / distance(sighting.own, sighting.other);
+    // Half that span around the point, and 6 more for a drone moved since the frame was drawn.
+    const int half = 6 + int(span / 2);
+    // A quarter of the square the span makes, never fewer than 2 (a view without it shows 0 or 1).
+    const int needed = std::max(2, int(span * span / 4));
+    const int seen = aircraft_pixels(capture, without, sighting.screen_x, sighting.screen_y, half);
+    if (seen < needed)
+        return testing::AssertionFailure() << "nothing at " << sighting.screen_x << "," << sighting.screen_y << ": "
+                                           << seen << " of " << needed << " pixels within " << half;
+    return testing::AssertionSuccess() << seen << " of " << needed << " pixels within " << half;
 }
 
 }  // namespace vyr::e2e

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -211,7 +212,9 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     // short beside the status line it stands in for.
     const Capture before = frame(0, FIRST_FRAME);
     ASSERT_TRUE(shows_flight(before));
-    EXPECT_TRUE(shows_flight(frame(1, FIRST_FRAME)));
+    // BRAVO's own view: the same cockpit and symbology as ALPHA's, ALPHA behind it, out of view.
+    const Capture without = frame(1, FIRST_FRAME);
+    EXPECT_TRUE(shows_flight(without));
     EXPECT_FALSE(shows_flight(frame(1, LAST_FRAME))) << "BRAVO is back on its screen";
     // Quantised to 16 units and a frame or two behind: well inside the 500 ft between the two.
     constexpr double TRACK_TOLERANCE = 100 * 256;
@@ -230,9 +233,12 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
     }
     ASSERT_GT(told, 0) << "ALPHA is told BRAVO left";
     int shown = 0;
-    for (int i = 0; i < SIGHTINGS; ++i)
-        shown += bool(shows_other_aircraft(sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")),
-                                           track, TRACK_TOLERANCE));
+    for (int i = 0; i < SIGHTINGS; ++i) {
+        const testing::AssertionResult seen = shows_other_aircraft(
+            sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")), track, TRACK_TOLERANCE, &without);
+        shown += bool(seen);
+        std::printf("sighting %d: %s\n", i, seen.message());
+    }
     EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
     for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;

@@ -115,8 +115,8 @@ std::optional<Capture> modem_ready(const std::filesystem::path& home) {
     });
 }
 
-// Where the phone book's number field shows the number.
-constexpr int NUMBER_X0 = 330, NUMBER_Y0 = 236, NUMBER_X1 = 560, NUMBER_Y1 = 252;
+// The phone book's number field, and its end, clear of the number, where the pressed bar would show.
+constexpr int NUMBER_X0 = 425, NUMBER_Y0 = 236, NUMBER_X1 = 570, NUMBER_Y1 = 248, FIELD_END_X0 = 540;
 
 // How the call's flight ends.
 enum class Ending { LINE_DROPPED, BRAVO_QUITS };
@@ -218,8 +218,8 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         const auto alpha_ready = modem_ready(pair.home(0));
         ASSERT_TRUE(alpha_ready) << "ALPHA's modem initialised";
         EXPECT_TRUE(first_showing(pair.home(0), "number", [&](const Capture& c) {
-            const auto end = c.at(565, 245);
-            return !same_pixels(*alpha_ready, c, NUMBER_X0, NUMBER_Y0, NUMBER_X1, NUMBER_Y1) && !(end[0] > 150 && end[2] < 100);
+            return !same_pixels(*alpha_ready, c, NUMBER_X0, NUMBER_Y0, NUMBER_X1, NUMBER_Y1) &&
+                   same_pixels(*alpha_ready, c, FIELD_END_X0, NUMBER_Y0, NUMBER_X1, NUMBER_Y1);
         })) << "the number's field never closed: amber at its end";
         const std::vector<std::string> connected[2] = {
             {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},

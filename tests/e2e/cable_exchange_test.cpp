@@ -40,19 +40,6 @@ std::string alpha_loads_first_line(int t) {
            "\n2100 click 580 410\n" + std::to_string(t) + " touch ../a-map\n";
 }
 
-// `count` captures named `name`-N.ppm, one every `step` periods from `from`.
-std::string capture_series(int from, int step, int count, const std::string& name) {
-    std::string lines;
-    for (int i = 0; i < count; ++i) lines += std::to_string(from + step * i) + " capture " + name + "-" + std::to_string(i) + ".ppm\n";
-    return lines;
-}
-
-std::vector<Capture> read_series(const std::filesystem::path& home, const std::string& name, int count) {
-    std::vector<Capture> captures;
-    for (int i = 0; i < count; ++i) captures.push_back(read_capture(home / (name + "-" + std::to_string(i) + ".ppm")));
-    return captures;
-}
-
 std::array<PairedRun, 2> cable_pair(const std::array<CableRelay::End, 2>& ends, const std::array<std::string, 2>& scripts) {
     std::array<PairedRun, 2> runs;
     for (size_t i = 0; i < 2; ++i)
@@ -65,12 +52,7 @@ std::filesystem::path beside(const VyrPair& pair, const std::string& name) { ret
 
 // Waits for a run's mark, at most four minutes, or until the runs are over.
 bool marked(const VyrPair& pair, const std::string& name, const std::atomic<bool>& over) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (!std::filesystem::exists(beside(pair, name))) {
-        if (over || std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return await_mark(beside(pair, name), std::chrono::minutes(4), &over);
 }
 
 // The runs of a pair over a pty cable, with `steer` acting on the relay from a thread of its own
@@ -138,16 +120,17 @@ bool tells_link_lost(const Capture& c) {
 TEST(CableExchange, ATakeoffPressedOnADeadCableEndsWithTheLostLinkAndCtrlQQuits) {
     const int t = 2900, end = t + 40 + LOST_STEP * LOST_CAPTURES;
     const std::string alpha = mission_link(0) + alpha_loads_first_line(t) + std::to_string(t + 10) + " wait ../cut\n" +
-                              std::to_string(t + 20) + " click 600 29\n" + capture_series(t + 40, LOST_STEP, LOST_CAPTURES, "after") +
+                              std::to_string(t + 20) + " click 600 29\n" + capture_series(t + 40, "after", LOST_CAPTURES, LOST_STEP) +
                               std::to_string(end) + " touch ../a-done\n" + quit_at(end + 10);
-    const std::string bravo = mission_link(1) + "1000 wait ../a-done\n1010 capture end.ppm\n" + quit_at(1020);
+    const std::string bravo = mission_link(1) + "1000 wait ../a-done\n" + capture_series(1010, "end") + quit_at(1020 + SERIES_TICKS);
     const auto steer = [](const VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
         if (!marked(pair, "a-map", over)) return;
         relay.cut();
-        write_bytes(beside(pair, "cut"), "");
+        make_mark(beside(pair, "cut"));
     };
     run_over_cable("dead-cable", {alpha, bravo}, steer, [](const VyrPair& pair) {
         const auto after = read_series(pair.home(0), "after", LOST_CAPTURES);
+        ASSERT_EQ(after.size(), size_t(LOST_CAPTURES));
         int told = -1;
         for (int i = 0; i < LOST_CAPTURES; ++i) {
             EXPECT_FALSE(shows_flight(after[size_t(i)])) << i;
@@ -156,7 +139,7 @@ TEST(CableExchange, ATakeoffPressedOnADeadCableEndsWithTheLostLinkAndCtrlQQuits)
         ASSERT_GE(told, 0) << "ALPHA never told of the lost link";
         for (int i = told; i < LOST_CAPTURES; ++i) EXPECT_TRUE(tells_link_lost(after[size_t(i)])) << i;
         EXPECT_FALSE(std::filesystem::exists(pair.home(0) / FLIGHT_FILE));
-        EXPECT_TRUE(tells_link_lost(read_capture(pair.home(1) / "end.ppm")));
+        EXPECT_TRUE(first_showing(pair.home(1), "end", tells_link_lost)) << "BRAVO never told of the lost link";
     });
 }
 
@@ -169,18 +152,19 @@ constexpr int AGAIN_CAPTURES = 40, AGAIN_STEP = 200;
 TEST(CableExchange, AStartGamePressedWhileTheBackIsLateCrossesAndTheLinkHolds) {
     const std::string alpha = mission_link(0) + "1100 touch ../a-zone\n1110 wait ../cut\n1120 click 480 460\n"
                               "1220 click 580 410\n1222 touch ../a-start\n" +
-                              capture_series(1230, AGAIN_STEP, AGAIN_CAPTURES, "again") + quit_at(1240 + AGAIN_STEP * AGAIN_CAPTURES);
-    const std::string bravo = mission_link(1) + "1000 wait ../a-start\n" + capture_series(1010, AGAIN_STEP, AGAIN_CAPTURES, "again") +
+                              capture_series(1230, "again", AGAIN_CAPTURES, AGAIN_STEP) + quit_at(1240 + AGAIN_STEP * AGAIN_CAPTURES);
+    const std::string bravo = mission_link(1) + "1000 wait ../a-start\n" + capture_series(1010, "again", AGAIN_CAPTURES, AGAIN_STEP) +
                               quit_at(1020 + AGAIN_STEP * AGAIN_CAPTURES);
     const auto steer = [](const VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
         if (!marked(pair, "a-zone", over)) return;
         relay.cut_from(1);
-        write_bytes(beside(pair, "cut"), "");
+        make_mark(beside(pair, "cut"));
         if (marked(pair, "a-start", over)) relay.mend();
     };
     run_over_cable("late-back", {alpha, bravo}, steer, [](const VyrPair& pair) {
         for (int run = 0; run < 2; ++run) {
             const auto again = read_series(pair.home(run), "again", AGAIN_CAPTURES);
+            ASSERT_EQ(again.size(), size_t(AGAIN_CAPTURES)) << SIDES[run];
             // ALPHA's Back was taken and its two-player screen drawn at once, not left black while
             // the Back waited on the cable; only a new agreement brings it to the War Zone again.
             if (run == 0) {

@@ -1,6 +1,9 @@
 // A series of captures that shows a change within a generous window: a capture at one tick after
 // a press shows only how busy the machine was, as a screen may take seconds to change under load.
-// The script takes the series; the test reads the first capture that shows what it checks.
+// The script takes the series; the test reads the first capture that shows what it checks. Use a
+// series for what the test only checks afterwards; where the script's next step must wait for a
+// screen, the test watches a recording live and makes the mark the script waits for (a look, as
+// in two_player_return_test), judging each frame by a `Shows` as here.
 #pragma once
 
 #include <filesystem>
@@ -41,8 +44,8 @@ inline std::vector<Capture> read_series(const std::filesystem::path& home, const
 struct Rectangle {
     int x0, y0, x1, y1;
 };
-inline std::optional<Capture> first_showing(const std::filesystem::path& home, const std::string& stem,
-                                            const std::function<bool(const Capture&)>& shows,
+using Shows = std::function<bool(const Capture&)>;
+inline std::optional<Capture> first_showing(const std::filesystem::path& home, const std::string& stem, const Shows& shows,
                                             std::optional<Rectangle> settled = std::nullopt,
                                             int count = SERIES_CAPTURES) {
     std::optional<Capture> last;

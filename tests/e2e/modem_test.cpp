@@ -115,6 +115,9 @@ std::optional<Capture> modem_ready(const std::filesystem::path& home) {
     });
 }
 
+// The phone book's number field, and its end, clear of the number, where the pressed bar would show.
+constexpr int NUMBER_X0 = 425, NUMBER_Y0 = 236, NUMBER_X1 = 570, NUMBER_Y1 = 248, FIELD_END_X0 = 540;
+
 // How the call's flight ends.
 enum class Ending { LINE_DROPPED, BRAVO_QUITS };
 
@@ -136,17 +139,20 @@ std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path&
                           SERIES_TICKS);
 }
 
-// ALPHA types BRAVO's number, stores it as the phone book's first entry named "bravo", rubs the
-// number out, picks the entry and, once BRAVO answers calls, dials.
+// ALPHA types BRAVO's number and Enter (a series number-N.ppm after), stores it as the phone
+// book's first entry named "bravo", rubs the number out, picks the entry and, once BRAVO answers
+// calls, dials.
 std::string alpha_script(Ending ending, const std::filesystem::path& answering, const std::filesystem::path& dialled,
                          const std::filesystem::path& dropped) {
     std::vector<int> rub_out(NUMBER_KEYS.size(), BACKSPACE), number = NUMBER_KEYS, name = NAME_KEYS;
     for (auto* keys : {&rub_out, &number, &name}) keys->push_back(ENTER);
-    return onto_modem() + after_ready("1100 click 500 241\n" + typed(1120, number) + "1250 capture number.ppm\n" +
-                                      "1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
-                                      "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n" + "1800 wait " +
-                                      answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
-                                      fly_and_quit(false, ending, dialled, dropped));
+    return onto_modem() +
+           after_ready("1100 click 500 241\n" + typed(1120, number) + capture_series(1210, "number") +
+                       later("1300 click 375 410\n1350 click 90 383\n" + typed(1400, name) +  // SET, the first entry
+                                 "1550 click 500 241\n" + typed(1570, rub_out) + "1750 click 90 383\n" + "1800 wait " +
+                                 answering.string() + "\n1900 click 470 343\n1900 touch " + dialled.string() + "\n" +
+                                 fly_and_quit(false, ending, dialled, dropped),
+                             SERIES_TICKS));
 }
 
 // BRAVO takes "Player 2" and, its modem ready, chooses "Auto Answer".
@@ -196,7 +202,7 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
                     both_fly = true;
                     relay.drop();
                 }
-                if (relay.calls_ended() > 0) return void(std::ofstream(dropped));
+                if (relay.calls_ended() > 0) return make_mark(dropped);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
@@ -207,9 +213,14 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
         EXPECT_EQ(relay.calls_put_through(), 1);
         EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NUMBER0"), "555-0123");
         EXPECT_EQ(setting(pair.home(0) / "prefs.cfg", "PHONE_BOOK_NAME0"), "bravo");
-        // Enter closed the number's field and let its button up: no pressed bar behind the number.
-        const auto field = read_capture(pair.home(0) / "number.ppm").at(565, 245);
-        EXPECT_FALSE(field[0] > 150 && field[2] < 100) << "amber at the field's end";
+        // Enter closed the number's field and let its button up: the number shown with no pressed
+        // bar behind it.
+        const auto alpha_ready = modem_ready(pair.home(0));
+        ASSERT_TRUE(alpha_ready) << "ALPHA's modem initialised";
+        EXPECT_TRUE(first_showing(pair.home(0), "number", [&](const Capture& c) {
+            return !same_pixels(*alpha_ready, c, NUMBER_X0, NUMBER_Y0, NUMBER_X1, NUMBER_Y1) &&
+                   same_pixels(*alpha_ready, c, FIELD_END_X0, NUMBER_Y0, NUMBER_X1, NUMBER_Y1);
+        })) << "the number's field never closed: amber at its end";
         const std::vector<std::string> connected[2] = {
             {"Dialing phone number", "CONNECT 28800", "Testing Link", "Machines Linked"},
             {"RING", "CONNECT 28800", "Testing Link", "Machines Linked"}};
@@ -287,10 +298,10 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done && relay.calls_ended() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (relay.calls_ended() > 0) std::ofstream(dir / "line-down");
+        if (relay.calls_ended() > 0) make_mark(dir / "line-down");
         const auto flying_again = [&](int run) { return flights_begun(pair.home(run) / FLIGHT_FILE) >= 2; };
         while (!done && !(flying_again(0) && flying_again(1))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done) std::ofstream(dir / "both-fly-again");
+        if (!done) make_mark(dir / "both-fly-again");
     });
     const auto results = pair.wait();
     done = true;

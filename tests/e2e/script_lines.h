@@ -2,12 +2,15 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,20 @@ inline int flights_begun(const std::filesystem::path& trace) {
 // lead-in, not yet drawn: a capture of it comes a second after the wait.
 inline std::string wait_for_both(int tick, const std::string& file) {
     return std::to_string(tick) + " wait ../a/" + file + "\n" + std::to_string(tick) + " wait ../b/" + file + "\n";
+}
+
+// A mark a script's "wait" line waits for, made by the test.
+inline void make_mark(const std::filesystem::path& mark) { std::ofstream(mark).put('\n'); }
+
+// Whether a run's "touch" line made `mark` within `limit`; no longer once `over` is set.
+inline bool await_mark(const std::filesystem::path& mark, std::chrono::seconds limit,
+                       const std::atomic<bool>* over = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(mark)) {
+        if ((over && *over) || std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // The mark each run of a pair leaves in its directory once its capture_on_both series ended.

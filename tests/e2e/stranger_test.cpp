@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,17 +50,7 @@ std::vector<Block> stranger_blocks() {
     return blocks;
 }
 
-bool wait_for(const std::filesystem::path& file) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (!std::filesystem::exists(file))
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return true;
-}
-
-void touch(const std::filesystem::path& file) { std::ofstream(file).put('\n'); }
+bool wait_for(const std::filesystem::path& mark) { return await_mark(mark, std::chrono::seconds(180)); }
 
 // Both look before and after each table. The lobby's look after comes once the stranger has been
 // silent for more than 5 s of the game's clock, when it has left the lists, so that every node
@@ -104,11 +93,11 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
 
     const bool in_lobby = wait_for(shared / "ready-a") && wait_for(shared / "ready-b");
     if (in_lobby) stranger.send(stranger_blocks(), {base, base + 1});
-    touch(shared / "lobby-sent");
+    make_mark(shared / "lobby-sent");
     const bool flying = in_lobby && wait_for(shared / "flying-a") && wait_for(shared / "flying-b");
     if (flying) stranger.send(stranger_blocks(), {base, base + 1});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    touch(shared / "flight-sent");
+    make_mark(shared / "flight-sent");
     const std::array<PairedResult, 2> results = pair.wait();
     ASSERT_TRUE(in_lobby && flying);
     for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << names[i] << results[size_t(i)].output;
@@ -173,7 +162,7 @@ TEST(Stranger, AWarZoneChoiceToAGameAloneOnATwoPlayerChannelEndsNothing) {
                        Block(7, -1).word(44, 17).word(48, EV_SELECT)},
                       {base + 16});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    touch(shared / "sent");
+    make_mark(shared / "sent");
     const std::array<PairedResult, 2> results = pair.wait();
     ASSERT_TRUE(alone);
     for (int i = 0; i < 2; ++i) ASSERT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;

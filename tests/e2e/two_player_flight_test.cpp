@@ -28,7 +28,8 @@ namespace {
 const char* const CHAT_TEXT = "HELLO BRAVO";
 
 // From tick `at`: Shift+M opens the chat line, the text is typed with Shift held, the open line is
-// captured as typing.ppm, and Enter sends it.
+// captured in a series typing-N.ppm, and Enter sends it; the lines end before `at` + 100 +
+// SERIES_TICKS.
 std::string chat_keys(int at, const std::string& text) {
     static const std::map<char, int> scan_codes = {{'A', 0x1e}, {'B', 0x30}, {'E', 0x12}, {'H', 0x23}, {'L', 0x26},
                                                    {'O', 0x18}, {'R', 0x13}, {'V', 0x2f}, {' ', 0x39}};
@@ -41,10 +42,8 @@ std::string chat_keys(int at, const std::string& text) {
     };
     press(0x32);
     for (char c : text) press(scan_codes.at(c));
-    // The game draws the last letter a little after the window took its key, later still when the
-    // machine is busy: the capture leaves it half a second.
-    keys += std::to_string(at + 2) + " key 0x2a up\n" + std::to_string(at + 50) + " capture typing.ppm\n";
-    at += 50;
+    keys += std::to_string(at + 2) + " key 0x2a up\n" + capture_series(at + 10, "typing");
+    at += 10 + SERIES_TICKS;
     press(0x1c);
     return keys;
 }
@@ -61,9 +60,10 @@ std::string alt_x(int at) {
 
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a series of captures of the flight
 // on both before either goes on, as one run's ticks may lie seconds behind the other's. Over a whole cable
-// ALPHA types a chat line that BRAVO captures once it was sent, then, once BRAVO's digests began to
-// lay down its track, looks back (9 held) at BRAVO. BRAVO quits the flight (Alt+X, Y), the
-// two-player screen after, and the program quits (Ctrl+Q).
+// ALPHA types a chat line that BRAVO captures in a series once it was sent, then, once BRAVO's
+// digests began to lay down its track, looks back (9 held) at BRAVO, LOOKS times. BRAVO quits the
+// flight (Alt+X, Y), the two-player screen after in a series on both, and the program quits (Ctrl+Q).
+constexpr int LOOKS = 8;
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
@@ -71,15 +71,24 @@ std::string combat_script(bool bravo, bool whole, const std::filesystem::path& s
     // The rest once both series of the flight ended.
     std::string rest;
     if (whole && bravo) {
-        rest += sync_line(2010, "wait", sync, "chat-sent") + "2110 capture chat.ppm\n" +
-                  sync_line(2110, "touch", sync, "tracking");
+        rest += sync_line(2010, "wait", sync, "chat-sent") + capture_series(2110, "chat") +
+                sync_line(2110, "touch", sync, "tracking");
         for (int at = 2110; at <= 2810; at += 10) rest += std::to_string(at) + " digest digest.txt\n";
     }
-    if (whole && !bravo)
-        rest += chat_keys(2100, CHAT_TEXT) + sync_line(2250, "touch", sync, "chat-sent") +
-                  sync_line(2390, "wait", sync, "tracking") + "2400 key 0x0a down\n2450 capture seen.ppm\n2450 digest digest.txt\n2460 key 0x0a up\n";
-    if (bravo) rest += alt_x(3000) + "3060 key 0x15 down\n3062 key 0x15 up\n";
-    return script + later(rest + "5000 capture after.ppm\n" + quit_at(6000), SERIES_TICKS);
+    if (whole && !bravo) {
+        rest += chat_keys(2100, CHAT_TEXT) + later(sync_line(2250, "touch", sync, "chat-sent"), SERIES_TICKS) +
+                sync_line(2390 + SERIES_TICKS, "wait", sync, "tracking") + std::to_string(2400 + SERIES_TICKS) + " key 0x0a down\n";
+        for (int look = 0; look < LOOKS; ++look)
+            rest += std::to_string(2450 + SERIES_TICKS + 50 * look) + " capture " + series_capture_name("seen", look) + "\n" +
+                    std::to_string(2450 + SERIES_TICKS + 50 * look) + " digest digest.txt\n";
+        rest += std::to_string(2460 + SERIES_TICKS + 50 * LOOKS) + " key 0x0a up\n";
+    }
+    // The flight's end, once the chat's series and the looks are over.
+    const int end = 3000 + SERIES_TICKS;
+    if (bravo) rest += alt_x(end) + std::to_string(end + 60) + " key 0x15 down\n" + std::to_string(end + 62) + " key 0x15 up\n";
+    rest += sync_line(end + 70, bravo ? "touch" : "wait", sync, "quit") + capture_on_both(end + 100, "after") +
+            quit_at(end + 200 + SERIES_TICKS);
+    return script + later(in_time_order(rest), SERIES_TICKS);
 }
 
 // The frame trace's lines: each frame's number in its flight and the ticks it stepped.
@@ -157,28 +166,38 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];
             EXPECT_EQ(run.exit_code, 16) << run.output;
-            ASSERT_EQ(run.captures.size(), size_t(SERIES_CAPTURES) + (c.cut ? 1u : 2u + (i == 0)));
+            const size_t whole_flight = i == 0 ? size_t(SERIES_CAPTURES + LOOKS) : size_t(SERIES_CAPTURES);
+            ASSERT_EQ(run.captures.size(), size_t(2 * SERIES_CAPTURES) + (c.cut ? 0 : whole_flight));
             EXPECT_TRUE(first_showing(pair.home(i), "flying", shows_flight)) << pair.home(i);
-            const Capture after = read_capture(pair.home(i) / "after.ppm");
-            EXPECT_FALSE(shows_flight(after)) << pair.home(i);
             // The link test and menu data lines, then "Your score = 0" and "Their score = 0", and over
             // the cut cable "No response - Timed out" and "Data link lost - Resetting modem".
-            EXPECT_EQ(modem_message_lines(after), c.cut ? 8 : 6) << pair.home(i);
+            const int lines = c.cut ? 8 : 6;
+            const auto after = first_showing(pair.home(i), "after",
+                                             [&](const Capture& a) { return !shows_flight(a) && modem_message_lines(a) >= lines; });
+            ASSERT_TRUE(after) << pair.home(i) << ": never back on the two-player screen with " << lines << " lines";
+            EXPECT_EQ(modem_message_lines(*after), lines) << pair.home(i);
         }
         if (c.cut) continue;
         expect_same_frame_clock(pair);
-        // The typed text, after ALPHA's ":- ", arrives as BRAVO's newest chat line, the fifth.
-        const auto typed = chat_letters(read_capture(pair.home(0) / "typing.ppm"), 19, 55);
+        // The typed text, after ALPHA's ":- ", as the open line shows it once the series' window
+        // passed, arrives as BRAVO's newest chat line, the fifth.
+        const auto typed = chat_letters(read_series(pair.home(0), "typing").back(), 19, 55);
         EXPECT_GT(inked(typed), 100);
-        EXPECT_EQ(chat_letters(read_capture(pair.home(1) / "chat.ppm"), 1, 40), typed);
+        EXPECT_TRUE(first_showing(pair.home(1), "chat", [&](const Capture& c) { return chat_letters(c, 1, 40) == typed; }))
+            << "ALPHA's chat line never shown on BRAVO";
         const auto bravo_flying = first_showing(pair.home(1), "flying", shows_flight);
         ASSERT_TRUE(bravo_flying);
         EXPECT_NE(chat_letters(*bravo_flying, 1, 40), typed);
-        // Looking back, ALPHA sees BRAVO's aircraft where BRAVO flies, to within the track's step.
+        // Looking back, ALPHA sees BRAVO's aircraft where BRAVO flies, to within the track's step,
+        // in a look once the view has turned.
         const auto sightings = read_aircraft_trace(pair.home(0));
-        ASSERT_EQ(sightings.size(), 1u);
-        EXPECT_TRUE(shows_other_aircraft(sightings[0], read_capture(pair.home(0) / "seen.ppm"),
-                                         read_aircraft_trace(pair.home(1)), 10000));
+        ASSERT_EQ(sightings.size(), size_t(LOOKS));
+        const auto bravo_track = read_aircraft_trace(pair.home(1));
+        bool seen = false;
+        for (int look = 0; look < LOOKS && !seen; ++look)
+            seen = shows_other_aircraft(sightings[size_t(look)], read_capture(pair.home(0) / series_capture_name("seen", look)),
+                                        bravo_track, 10000);
+        EXPECT_TRUE(seen) << "BRAVO's aircraft in none of ALPHA's looks back";
     }
 }
 

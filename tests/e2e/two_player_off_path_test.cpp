@@ -46,38 +46,19 @@ std::string meet(int tick, int run, const std::string& name, int count = 2) {
     return lines;
 }
 
-// `count` captures `name`N.ppm, `step` ticks apart from `tick`: the change a test looks for shows in
-// one of them, however late on a busy machine within the window.
-std::string captures(int tick, const std::string& name, int count, int step) {
-    std::string lines;
-    for (int i = 0; i < count; ++i) lines += line(tick + step * i, "capture " + name + std::to_string(i) + ".ppm");
-    return lines;
-}
-
-std::vector<Capture> read_captures(const std::filesystem::path& home, const std::string& name, int count) {
-    std::vector<Capture> read;
-    for (int i = 0; i < count; ++i) read.push_back(read_capture(home / (name + std::to_string(i) + ".ppm")));
-    return read;
-}
-
-bool any_flight(const std::vector<Capture>& series) {
-    for (const Capture& c : series)
-        if (shows_flight(c)) return true;
-    return false;
-}
-
-bool any_line(const std::vector<Capture>& series, const std::string& text) {
-    for (const Capture& c : series)
-        if (message_line_showing(c, text) >= 0) return true;
-    return false;
+// Whether a capture of the series `stem` in `home` shows the message line `text`.
+bool told(const std::filesystem::path& home, const std::string& stem, const std::string& text) {
+    return bool(first_showing(home, stem, [&](const Capture& c) { return message_line_showing(c, text) >= 0; }));
 }
 
 // Onto the two-player screen, both on "Player 1" in combat; both press "Start Game" once both are
 // there: linked, they refuse the game ("Error, both players set to Red Leader!") and exchange single
-// bytes as after a game, until a "Start Game". link.ppm once both marked they got there.
+// bytes as after a game, until a "Start Game". The link's lines in the series link-N.ppm from
+// then on, which ends before LINKED.
+constexpr int LINKED = 400 + SERIES_TICKS + 10;
 std::string link_on_cable(int run) {
     return line(60, COMBAT) + line(200, TWO_PLAYER) + meet(300, run, "on-screen") + line(350, START_GAME) +
-           line(1100, "capture link.ppm") + meet(1105, run, "linked");
+           capture_series(400, "link") + meet(LINKED - 5, run, "linked");
 }
 
 std::array<PairedRun, 2> cable_runs(const std::array<CableRelay::End, 2>& ends, const std::array<std::string, 2>& scripts,
@@ -92,41 +73,54 @@ std::array<PairedRun, 2> cable_runs(const std::array<CableRelay::End, 2>& ends, 
 
 void expect_linked(const VyrPair& pair) {
     for (int run = 0; run < 2; ++run)  // "Testing Link" .. "Error, both players set to Red Leader!"
-        EXPECT_EQ(modem_message_lines(read_capture(pair.home(run) / "link.ppm")), 5) << RUNS[run];
+        EXPECT_TRUE(first_showing(pair.home(run), "link", [](const Capture& c) { return modem_message_lines(c) == 5; }))
+            << RUNS[run] << ": not linked";
 }
+
+// Lines after link_on_cable's, written from 1150 on.
+std::string after_link(const std::string& lines) { return later(lines, LINKED - 1110); }
 
 constexpr int SERIES = 30;
 
 // Linked over a cable, ALPHA leaves the two-player screen by its Preferences Screen for the Main
-// Screen and chooses Single Missions: its War Zone (zone.ppm). BRAVO, now "Player 2", presses
-// "Start Game": ALPHA is not pulled into the game (zone<N>.ppm) and BRAVO's link test times out
-// (timed<N>.ppm). ALPHA then flies a mission alone (solo<N>.ppm).
+// Screen and chooses Single Missions: its War Zone. BRAVO, now "Player 2", presses "Start Game":
+// ALPHA is not pulled into the game (zone-N.ppm, its War Zone from the first that settled on) and
+// BRAVO's link test times out (timed-N.ppm). ALPHA then flies a mission alone (solo-N.ppm).
 TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGamePullsNothing) {
     ScratchDirectory dir;
     const auto ends = pty_ends(dir);
     CableRelay relay(ends, false);
     ASSERT_TRUE(relay.open());
-    const std::string alpha = link_on_cable(0) + line(1200, BAR_SECOND) + line(1400, BAR_SECOND) + line(1600, COMBAT) +
-                              line(1800, "click 500 70") + line(2100, "capture zone.ppm") +
-                              line(2110, "touch ../alpha-solo") + line(2120, "wait ../bravo-pressed") +
-                              captures(2200, "zone", SERIES, 100) + line(5200, "wait ../bravo-timed-out") +
-                              line(5300, "click 500 70") + line(5700, "click 100 85") + line(6000, START_GAME) +
-                              line(6800, "click 600 29") + captures(7600, "solo", SERIES, 50) + quit_flight(9150) +
-                              quit_at(9950);
-    const std::string bravo = link_on_cable(1) + line(1150, POSITION) + line(1200, "wait ../alpha-solo") +
-                              line(1300, START_GAME) + line(1310, "touch ../bravo-pressed") +
-                              captures(1400, "timed", SERIES, 200) + line(7400, "touch ../bravo-timed-out") +
-                              quit_flight(7410) + quit_at(8200);  // a flight, were it pulled into one, ends first
+    const std::string alpha = link_on_cable(0) +
+                              after_link(line(1200, BAR_SECOND) + line(1400, BAR_SECOND) + line(1600, COMBAT) +
+                                         line(1800, "click 500 70") + line(2110, "touch ../alpha-solo") +
+                                         line(2120, "wait ../bravo-pressed") + capture_series(2200, "zone", SERIES, 100) +
+                                         line(5200, "wait ../bravo-timed-out") + line(5300, "click 500 70") +
+                                         line(5700, "click 100 85") + line(6000, START_GAME) + line(6800, "click 600 29") +
+                                         capture_series(7600, "solo", SERIES, 50) + quit_flight(9150) + quit_at(9950));
+    const std::string bravo = link_on_cable(1) +
+                              after_link(line(1150, POSITION) + line(1200, "wait ../alpha-solo") + line(1300, START_GAME) +
+                                         line(1310, "touch ../bravo-pressed") + capture_series(1400, "timed", SERIES, 200) +
+                                         line(7400, "touch ../bravo-timed-out") + quit_flight(7410) +
+                                         quit_at(8200));  // a flight, were it pulled into one, ends first
     VyrPair pair(dir, "solo", cable_runs(ends, {alpha, bravo}));
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);
 
-    const Capture zone = read_capture(pair.home(0) / "zone.ppm");
-    for (const Capture& c : read_captures(pair.home(0), "zone", SERIES))
-        EXPECT_TRUE(same_pixels(zone, c, 0, 0, 640, 440)) << "ALPHA stays on its War Zone";
-    EXPECT_TRUE(any_line(read_captures(pair.home(1), "timed", SERIES), "No response - Timed out"));
-    EXPECT_TRUE(any_flight(read_captures(pair.home(0), "solo", SERIES))) << "ALPHA flies its mission";
+    constexpr Rectangle SCREEN = {0, 0, 640, 440};
+    const auto zone = first_showing(pair.home(0), "zone", shows_war_zone, SCREEN, SERIES);
+    ASSERT_TRUE(zone) << "ALPHA's War Zone";
+    const std::vector<Capture> series = read_series(pair.home(0), "zone", SERIES);
+    EXPECT_EQ(series.size(), size_t(SERIES));
+    bool settled = false;
+    for (const Capture& c : series) {
+        const bool same = same_pixels(*zone, c, SCREEN.x0, SCREEN.y0, SCREEN.x1, SCREEN.y1);
+        settled = settled || same;
+        EXPECT_TRUE(!settled || same) << "ALPHA stays on its War Zone";
+    }
+    EXPECT_TRUE(told(pair.home(1), "timed", "No response - Timed out"));
+    EXPECT_TRUE(first_showing(pair.home(0), "solo", shows_flight)) << "ALPHA flies its mission";
 }
 
 // The network of the channels from `base`, to go with a run's other environment.
@@ -139,7 +133,7 @@ int free_ports(int count) { return free_udp_ports(52224 + 64 * (getpid() % 64), 
 
 // From the two-player screen at `tick`, BRAVO once ALPHA is there: into a channel by `join`, then
 // a combat: ALPHA presses "Start Game" and BRAVO, given "Player 2" by it, just after; both fly
-// (flying<N>.ppm), end their flights and quit. Marks carry `name`.
+// (flying-N.ppm), end their flights and quit. Marks carry `name`.
 std::string network_combat(int run, int tick, const char* join, const std::string& name) {
     std::string script = run ? line(tick, "wait ../" + name + "-a") : "";
     script += line(tick + 5, join) + meet(tick + 100, run, name);
@@ -150,13 +144,14 @@ std::string network_combat(int run, int tick, const char* join, const std::strin
         script += line(tick + 300, "wait ../alpha-takes-off") + line(tick + 301, "touch ../bravo-ready") +
                   line(tick + 320, START_GAME);
     const int flown = tick + 1500 + 50 * SERIES;
-    return script + captures(tick + 1500, "flying", SERIES, 50) + meet(flown, run, "flown") + quit_flight(flown + 10) +
+    return script + capture_series(tick + 1500, "flying", SERIES, 50) + meet(flown, run, "flown") + quit_flight(flown + 10) +
            quit_at(flown + 800);
 }
 
 // After a game set up over a cable, ALPHA goes Back from the two-player screen and in again: the
-// Modem connect type is taken (modem.ppm shows its phone book where again.ppm showed none), and
-// Network. BRAVO's link times out (timed<N>.ppm), and a combat over the network flies.
+// Modem connect type is taken (modem-N.ppm shows its phone book where again.ppm, once the screen
+// had a series' window to come up, showed none), and Network. BRAVO's link times out (timed-N.ppm),
+// and a combat over the network flies.
 TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetworkGameFlies) {
     ScratchDirectory dir;
     const auto ends = pty_ends(dir);
@@ -165,35 +160,38 @@ TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetw
     const int base = free_ports(32);
     ASSERT_GT(base, 0);
     const std::array<std::string, 2> scripts = {
-        link_on_cable(0) + line(1200, BACK) + line(1210, "touch ../alpha-back") + line(1400, TWO_PLAYER) +
-            line(1600, "capture again.ppm") + line(1650, MODEM) + line(1850, "capture modem.ppm") +
-            network_combat(0, 1900, NETWORK, "in-channel"),
-        link_on_cable(1) + line(1200, "wait ../alpha-back") + captures(1300, "timed", SERIES, 100) +
-            network_combat(1, 4300, NETWORK, "in-channel")};
+        link_on_cable(0) + after_link(line(1200, BACK) + line(1210, "touch ../alpha-back") + line(1400, TWO_PLAYER) +
+                                      line(1400 + SERIES_TICKS, "capture again.ppm") + line(1450 + SERIES_TICKS, MODEM) +
+                                      capture_series(1460 + SERIES_TICKS, "modem") +
+                                      network_combat(0, 1900 + 2 * SERIES_TICKS, NETWORK, "in-channel")),
+        link_on_cable(1) + after_link(line(1200, "wait ../alpha-back") + capture_series(1300, "timed", SERIES, 100) +
+                                      network_combat(1, 4300, NETWORK, "in-channel"))};
     VyrPair pair(dir, "another-link", cable_runs(ends, scripts, network_at(base)));
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);
-    const Capture again = read_capture(pair.home(0) / "again.ppm"), modem = read_capture(pair.home(0) / "modem.ppm");
-    EXPECT_FALSE(same_pixels(again, modem, 0, 360, 319, 439)) << "the phone book";
-    EXPECT_TRUE(any_line(read_captures(pair.home(1), "timed", SERIES), "No response - Timed out"));
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(any_flight(read_captures(pair.home(run), "flying", SERIES))) << RUNS[run];
+    const Capture again = read_capture(pair.home(0) / "again.ppm");
+    EXPECT_TRUE(first_showing(pair.home(0), "modem", [&](const Capture& c) { return !same_pixels(again, c, 0, 360, 319, 439); }))
+        << "the phone book";
+    EXPECT_TRUE(told(pair.home(1), "timed", "No response - Timed out"));
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(pair.home(run), "flying", shows_flight)) << RUNS[run];
 }
 
 // Single Missions over the network: BRAVO takes "Player 2" and presses "Start Game" first, going
 // on to its Game Screen to wait for ALPHA's lead (remote.ppm). ALPHA then leaves the game by
-// `leaving`; BRAVO is back on its two-player screen, told (freed<N>.ppm).
+// `leaving`; BRAVO is back on its two-player screen, told (freed-N.ppm), and ALPHA, once BRAVO's
+// series ended, shows no flight (alpha.ppm).
 std::string leaving_script(int run, const std::string& leaving) {
     std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
     if (run == 1) script += line(300, "wait ../in-channel-a");
     script += line(305, NETWORK) + meet(400, run, "in-channel");
     if (run == 0)
         return script + line(450, GAME_TYPE) + line(500, "touch ../alpha-mission") + line(510, "wait ../bravo-started") +
-               leaving + line(800, "touch ../alpha-left") + line(1000, "capture alpha.ppm") +
-               line(1010, "wait ../bravo-freed") + quit_at(1100);
+               leaving + line(800, "touch ../alpha-left") + line(1000, "wait ../bravo-freed") +
+               line(1010, "capture alpha.ppm") + quit_at(1100);
     return script + line(420, "wait ../alpha-mission") + line(520, POSITION) + line(700, START_GAME) +
            line(900, "capture remote.ppm") + line(910, "touch ../bravo-started") + line(920, "wait ../alpha-left") +
-           captures(1000, "freed", SERIES, 100) + line(1000 + 100 * SERIES, "touch ../bravo-freed") +
+           capture_series(1000, "freed", SERIES, 100) + line(1000 + 100 * SERIES, "touch ../bravo-freed") +
            quit_at(1100 + 100 * SERIES);
 }
 
@@ -217,7 +215,7 @@ TEST(TwoPlayerOffPath, APlayer2WhoTookOffIsFreedWhicheverWayTheLeaderLeavesTheGa
         EXPECT_TRUE(both_quit(pair, 600));
         const Capture remote = read_capture(pair.home(1) / "remote.ppm");
         EXPECT_LT(message_line_showing(remote, LINK_LOST), 0) << "BRAVO on its Game Screen";
-        EXPECT_TRUE(any_line(read_captures(pair.home(1), "freed", SERIES), LINK_LOST)) << "BRAVO told, on its screen";
+        EXPECT_TRUE(told(pair.home(1), "freed", LINK_LOST)) << "BRAVO told, on its screen";
         EXPECT_FALSE(shows_flight(read_capture(pair.home(0) / "alpha.ppm"))) << "ALPHA flies no game alone";
     }
 }
@@ -231,15 +229,24 @@ int lines_showing(const Capture& c, const std::string& text) {
 }
 
 // ALPHA, BRAVO and CHARLIE in that order onto channel 1 of the two-player screen's network; once
-// all three are in and a few announces have passed, each reads its message lines (crowd.ppm).
-// ALPHA and BRAVO move on to channel 2 and fly a combat there; CHARLIE stays.
+// all three are in, each reads its message lines in a series (crowd-N.ppm), the last once many
+// announces have passed. ALPHA and BRAVO move on to channel 2 and fly a combat there; CHARLIE stays.
+constexpr int CROWDED = 500 + SERIES_TICKS;
 std::string crowd_script(int run) {
     std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
     if (run > 0) script += line(300, std::string("wait ../in-channel-") + RUNS[run - 1]);
-    script += line(305, NETWORK) + meet(400, run, "in-channel", 3) + line(1400, "capture crowd.ppm") +
-              meet(1410, run, "crowd", 3);
-    if (run == 2) return script + line(1500, "wait ../flown-a") + line(1500, "wait ../flown-b") + quit_at(1600);
-    return script + network_combat(run, 1450, CHANNEL_PLUS, "moved");
+    script += line(305, NETWORK) + meet(400, run, "in-channel", 3) + capture_series(500, "crowd") +
+              meet(CROWDED + 10, run, "crowd", 3);
+    if (run == 2) return script + line(CROWDED + 100, "wait ../flown-a") + line(CROWDED + 100, "wait ../flown-b") + quit_at(CROWDED + 200);
+    return script + network_combat(run, CROWDED + 50, CHANNEL_PLUS, "moved");
+}
+
+constexpr const char* CROWDED_OUT = "Found more than one other player.";
+
+// The message told whole: its line, then "Select another channel".
+bool told_whole(const Capture& c) {
+    const int first = message_line_showing(c, CROWDED_OUT);
+    return first >= 0 && message_line_showing(c, "Select another channel") == first + 1;
 }
 
 TEST(TwoPlayerOffPath, AThirdGameInTheChannelIsToldOnceWholeAndThePairFliesOnAnother) {
@@ -253,13 +260,12 @@ TEST(TwoPlayerOffPath, AThirdGameInTheChannelIsToldOnceWholeAndThePairFliesOnAno
     VyrTrio trio(dir, "crowd", runs);
     ASSERT_TRUE(both_quit(trio, 600));
     for (int run = 0; run < 3; ++run) {
-        const Capture crowd = read_capture(trio.home(run) / "crowd.ppm");
-        const int first = message_line_showing(crowd, "Found more than one other player.");
-        EXPECT_GE(first, 0) << names[run];
-        EXPECT_EQ(lines_showing(crowd, "Found more than one other player."), 1) << names[run] << ": told once";
-        EXPECT_EQ(message_line_showing(crowd, "Select another channel"), first + 1) << names[run] << ": whole";
+        const std::vector<Capture> crowd = read_series(trio.home(run), "crowd");
+        ASSERT_EQ(crowd.size(), size_t(SERIES_CAPTURES)) << names[run];
+        EXPECT_TRUE(told_whole(crowd.back())) << names[run] << ": told whole, once the series' window passed";
+        EXPECT_EQ(lines_showing(crowd.back(), CROWDED_OUT), 1) << names[run] << ": told once";
     }
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(any_flight(read_captures(trio.home(run), "flying", SERIES))) << names[run];
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(trio.home(run), "flying", shows_flight)) << names[run];
 }
 
 }  // namespace

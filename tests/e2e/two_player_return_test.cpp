@@ -76,6 +76,9 @@ private:
 
 // Whether a frame of a run (its directory given) shows what is looked for.
 using Look = std::function<bool(const Capture&, const fs::path&)>;
+Look anywhere(const Shows& shows) {
+    return [shows](const Capture& c, const fs::path&) { return shows(c); };
+}
 
 // A mark the scripts wait for, made by the test once what it stands for holds: a condition of the
 // pair's files, or a frame that each run's recording of the look shows.
@@ -149,7 +152,7 @@ private:
     void run() {
         for (const Step& step : steps_) {
             if (holds(step)) {
-                std::ofstream(pair_.home(0).parent_path() / step.mark).put('\n');
+                make_mark(pair_.home(0).parent_path() / step.mark);
                 // Whole screens, a flight's end among them: read, they would only fill the directory.
                 for (const auto& look : step.looks) fs::remove(pair_.home(look.first) / (step.mark + ".ppm"));
                 continue;
@@ -190,15 +193,6 @@ bool left_two_player_screen(const Capture& c, const fs::path& home) { return !on
 bool other_game_shown(const Capture& c, const fs::path& home) {
     return on_two_player_screen(c, home) && !same_pixels(start_of(home), c, 453, 67, 603, 83);
 }
-// The War Zone screen: its four zone plates one above another, the grid between them.
-bool war_zone_shown(const Capture& c, const fs::path&) {
-    for (int y : {50, 150, 245, 340})
-        if (!is_plate_colour(c.at(420, y))) return false;
-    for (int y : {118, 215, 310})
-        if (is_plate_colour(c.at(420, y))) return false;
-    return true;
-}
-bool list_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 18, 78, 292, 110) > 200; }
 bool description_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 330, 70, 626, 370) > 200; }
 // The briefing's "Takeoff", the leader's alone.
 bool takeoff_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; }
@@ -270,7 +264,7 @@ void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps,
     scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
     scripts[1].look("zone" + n).look("list" + n).look("line" + n).wait("flying" + n);
     for (Script& script : scripts) script.look("debrief" + n);
-    for (const Step& step : {on_both("zone" + n, war_zone_shown), on_both("list" + n, list_shown),
+    for (const Step& step : {on_both("zone" + n, anywhere(shows_war_zone)), on_both("list" + n, anywhere(shows_mission_list)),
                              on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown),
                              both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)})
         steps.push_back(step);
@@ -364,7 +358,7 @@ TEST(TwoPlayerReturn, ThePartnersStartGameTakesThisMachineOutOfItsDebriefFirst) 
     scripts[1].click(MAP_EXIT_X, MAP_EXIT_Y).look("bravo-back").click(START_X, START_Y);
     steps.push_back(on_run(1, "bravo-back", on_two_player_screen));
     for (Script& script : scripts) script.look("pulled");
-    steps.push_back(on_both("pulled", war_zone_shown));
+    steps.push_back(on_both("pulled", anywhere(shows_war_zone)));
     scripts[0].click(BACK_X, BACK_Y);
     for (Script& script : scripts) script.look("back");
     steps.push_back(on_both("back", on_two_player_screen));

@@ -189,7 +189,9 @@ int pause_flight(int) {
 void dispatch_key_events() {
     bool restricted = !controls_powered();
     Event event;
-    while (get_event(event))
+    // Keys after the one that opened the chat line are the line's: on a slow frame a quick typist's
+    // first letters come in the same batch, and would fire hot keys.
+    while (!chat_line_open && get_event(event))
         if (event.type == EV_KEY && (!restricted || !is_key_restricted(event.value))) handle_key_event(event);
     poll_hot_keys(restricted);
 }

@@ -15,6 +15,7 @@
 #include "source/drone/drone.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
+#include "source/sknet/chat.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/weapons/system_damage.h"
 #include "tools/vyrgen/menus/flight_keys.h"
@@ -179,6 +180,20 @@ TEST_F(FlightKeys, AfterAnElectricalFailureOnlyUnrestrictedKeysAct) {
     system_failures = {};
     press(0x1E);
     EXPECT_EQ(a_presses, 2);
+}
+
+// Shift+M and the first letters in one frame's keys: the letters go to the opened chat line, not to
+// the hot keys they are bound to.
+TEST_F(FlightKeys, KeysThatFollowTheChatLinesOpeningInOneFrameAreTyped) {
+    push_hot_key_layer();
+    register_flight_keys();
+    for (int code : {KEY_SHIFT | SCAN_M, int(SCAN_H), int(SCAN_I)}) post_event({EV_KEY, code, 0, 0, 0});
+    dispatch_key_events();
+    ASSERT_EQ(chat_line_open, 1);
+    read_chat_keys();
+    EXPECT_NE(std::string(chat_input).find("hi"), std::string::npos) << '"' << chat_input << '"';
+    chat_line_open = 0;
+    pop_hot_key_layer();
 }
 
 // The keys the help page and the README tell a player about are the flight's own: each reaches

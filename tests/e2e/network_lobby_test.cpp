@@ -339,14 +339,8 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
         if (Capture frame = read_capture(pair.home(1) / ("f" + std::to_string(t) + ".ppm")); shows_flight(frame))
             without = std::move(frame);
     ASSERT_TRUE(without) << "BRAVO flies";
-    int shown = 0;
-    for (int i = 0; i < SIGHTINGS; ++i) {
-        const Capture capture = read_capture(pair.home(0) / ("s" + std::to_string(i) + ".ppm"));
-        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], capture, track, TRACK_TOLERANCE, &*without);
-        shown += bool(seen);
-        std::printf("sighting %d: %s\n", i, seen.message());
-    }
-    EXPECT_GE(shown, SIGHTINGS / 2) << "ALPHA shows BRAVO where BRAVO flies";
+    const JudgedLooks looks = judge_looks(pair.home(0), sightings, track, TRACK_TOLERANCE, &*without);
+    EXPECT_GE(looks.shown, SIGHTINGS / 2) << "ALPHA shows BRAVO where BRAVO flies:" << looks.verdicts;
     EXPECT_GT(distance(sightings.front().other, sightings.back().other), 50 * 256) << "and follows it";
 
     const std::string answer = "Number of message lines set to: 3";

@@ -132,4 +132,23 @@ inline testing::AssertionResult shows_other_aircraft(const AircraftSighting& sig
     return testing::AssertionSuccess() << seen << " of " << needed << " pixels within " << half;
 }
 
+// ALPHA's looks, s0.ppm on in `home`, each judged against its sighting: how many show the other
+// aircraft, and every look's verdict for the message of a test that finds too few.
+struct JudgedLooks {
+    int shown = 0;
+    std::string verdicts;
+};
+inline JudgedLooks judge_looks(const std::filesystem::path& home, const std::vector<AircraftSighting>& sightings,
+                               const std::vector<AircraftSighting>& other_track, double tolerance,
+                               const Capture* without) {
+    JudgedLooks judged;
+    for (size_t i = 0; i < sightings.size(); ++i) {
+        const Capture look = read_capture(home / ("s" + std::to_string(i) + ".ppm"));
+        const testing::AssertionResult seen = shows_other_aircraft(sightings[i], look, other_track, tolerance, without);
+        judged.shown += bool(seen);
+        judged.verdicts += "\nlook " + std::to_string(i) + " at clock " + std::to_string(sightings[i].clock) + ": " + seen.message();
+    }
+    return judged;
+}
+
 }  // namespace vyr::e2e

@@ -232,14 +232,8 @@ TEST_F(TwoPlayerNetwork, BravoLeavesTheCombatAlphaFliesOnAndBothReadTheScores) {
             EXPECT_EQ(lit_message_line(look, line), 0) << "frame " << frame_number << ", message line " << line;
     }
     ASSERT_GT(told, 0) << "ALPHA is told BRAVO left";
-    int shown = 0;
-    for (int i = 0; i < SIGHTINGS; ++i) {
-        const testing::AssertionResult seen = shows_other_aircraft(
-            sightings[size_t(i)], read_capture(home(0) / ("s" + std::to_string(i) + ".ppm")), track, TRACK_TOLERANCE, &without);
-        shown += bool(seen);
-        std::printf("sighting %d: %s\n", i, seen.message());
-    }
-    EXPECT_GE(shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies";
+    const JudgedLooks looks = judge_looks(home(0), sightings, track, TRACK_TOLERANCE, &without);
+    EXPECT_GE(looks.shown, SIGHTINGS - 2) << "ALPHA shows BRAVO where BRAVO flies:" << looks.verdicts;
     for (int t = (BRAVO_QUITS / FRAME_STEP + 2) * FRAME_STEP; t <= LAST_FRAME; t += FRAME_STEP)
         EXPECT_TRUE(shows_flight(frame(0, t))) << "ALPHA flies on at " << t;
 

@@ -400,18 +400,6 @@ void start_modem_thread() {
 
 void yield_on_link() { sleep_one_period(); }
 
-namespace {
-
-// The reason's line (a blank one for none), the lost link's, told on stderr too, and the reset.
-void show_lost_link(const char* reason) {
-    add_modem_message(reason);
-    add_modem_message(LINK_LOST_LINE);
-    report_lost_link({reason, LINK_LOST_LINE});
-    reset_link();
-}
-
-}  // namespace
-
 void reset_link() {
     enable_connect_buttons(1);
     // A modem left in its call, or still answering calls by itself, would hold the line or take the

@@ -48,10 +48,11 @@ void give_up_link(const char* reason) {
     press(presses.close_screens);
 }
 
-// The other machine did not answer in time, or the carrier went: told on stderr too.
+// The other machine did not answer in time, or the carrier went: told on stderr too, and the
+// screens closed after the reset, as for any link given up.
 void give_up_lost_link(const char* reason) {
-    report_lost_link({reason, LINK_LOST_LINE});
-    give_up_link(reason);
+    show_lost_link(reason);
+    press(presses.close_screens);
 }
 
 // A byte this step cannot take would index the front end's tables or press nothing sensible:

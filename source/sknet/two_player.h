@@ -48,8 +48,4 @@ const char* last_modem_message();
 using ModemMessagesShown = void (*)();
 void set_modem_messages_shown(ModemMessagesShown shown);
 
-// A line on the two-player screen's message lines; all of them emptied.
-void add_modem_message(const char* text);
-void clear_modem_messages();
-
 }  // namespace vyr

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "library/3dvisual/ground_objects.h"
 #include "library/3dvisual/instance.h"
@@ -55,10 +56,12 @@ bool in_flight_from_another(const NetMessage& message) { return flight_running &
 
 bool two_player_mission() { return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION; }
 
-void post(int priority, int ticks, const char* format, const char* a, const char* b = nullptr) {
+// The text posted, for a caller that tells it elsewhere too.
+std::string post(int priority, int ticks, const char* format, const char* a, const char* b = nullptr) {
     char text[96];
     std::snprintf(text, sizeof text, format, a, b);
     post_message(text, priority, ticks);
+    return text;
 }
 
 // A humorous line on the chat area, drawn from the game's random generator.
@@ -218,25 +221,26 @@ void post_player_count() {
     add_chat_line(text);
 }
 
-// A peer's end of flight, told in `format` with its name; false when it was told already.
-bool peer_left(int player, const char* name, const char* format) {
-    if (!note_flight_leaver(player)) return false;
+// A peer's end of flight, told in `format` with its name: the line posted, empty when it was told
+// already.
+std::string peer_left(int player, const char* name, const char* format) {
+    if (!note_flight_leaver(player)) return {};
     --net_game().other_player_count;
     NetPlayer& slot = net_game().players[player];
-    post(4, LONG_TICKS, format, name);
+    std::string told = post(4, LONG_TICKS, format, name);
     quack({"%s has left the building.", "%s wimped out.", "%s goes crying to momma."}, slot.name);
     post_player_count();
     if (net_game().game_mode == GAME_COMBAT) flight_running = 0;
     if (two_player_mission()) end_if_watching();
     if (net_game().game_mode == GAME_PILOT_GUNNER) {
         flight_running = 0;
-        return true;
+        return told;
     }
     if (alive(slot.drone)) {
         unlink_mobile_object(&slot.drone->object);
         slot.drone->destroyed = 1;
     }
-    return true;
+    return told;
 }
 
 void receive_player_left(const NetMessage& message) {
@@ -339,13 +343,9 @@ void drop_silent_peers() {
     post_message(FAILED, 4, 100);
     post_message(RESYNCING, 4, 100);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        const char* name = net_game().players[p].name;
-        if (p == net_game().own_player_number || net_game().players[p].slot_state != p || state_arrived[p] ||
-            !peer_left(p, name, "%s LEFT"))
-            continue;
-        char left[48];
-        std::snprintf(left, sizeof left, "%s LEFT", name);
-        report_lost_link({FAILED, RESYNCING, left});
+        if (p == net_game().own_player_number || net_game().players[p].slot_state != p || state_arrived[p]) continue;
+        const std::string left = peer_left(p, net_game().players[p].name, "%s LEFT");
+        if (!left.empty()) report_lost_link({FAILED, RESYNCING, left.c_str()});
     }
 }
 

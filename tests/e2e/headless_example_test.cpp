@@ -90,7 +90,8 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
         EXPECT_TRUE(fs::exists(home / "prefs.cfg")) << "ended in order, the settings written";
         std::smatch captured;
         ASSERT_TRUE(std::regex_search(scripts[i], captured, std::regex("capture (\\S+)"))) << scripts[i];
-        EXPECT_EQ(read_capture(dir.path() / captured[1].str()).width, 640);
+        EXPECT_TRUE(shows_flight(read_capture(dir.path() / captured[1].str())))
+            << "each picture is of the flight, taken before the other game ended the call";
     }
 }
 

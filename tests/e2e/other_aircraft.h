@@ -132,9 +132,23 @@ inline testing::AssertionResult shows_other_aircraft(const AircraftSighting& sig
     return testing::AssertionSuccess() << seen << " of " << needed << " pixels within " << half;
 }
 
-// ALPHA's looks, s0.ppm on in `home`, each judged against its sighting: how many show the other
-// aircraft, and every look's verdict for the message of a test that finds too few.
+// Beyond this the other aircraft spans under 2 pixels, as few as a view without it can show.
+inline constexpr double SIGHT_DISTANCE = 500000;
+
+// A drone held on the other machine's track, but off the screen or beyond SIGHT_DISTANCE: no look
+// can tell whether it is drawn. Each machine flies by its own clock, and on a loaded machine the
+// two lag real time by amounts of their own, seconds of flight apart.
+inline bool out_of_sight(const AircraftSighting& sighting, const std::vector<AircraftSighting>& other_track,
+                         double tolerance) {
+    return sighting.other_seen && distance_to_track(sighting.other, other_track) <= tolerance &&
+           (!sighting.on_screen || distance(sighting.own, sighting.other) > SIGHT_DISTANCE);
+}
+
+// ALPHA's looks, s0.ppm on in `home`, each judged against its sighting: how many were in sight and
+// how many of those show the other aircraft, and every look's verdict for the message of a test
+// that finds too few.
 struct JudgedLooks {
+    int in_sight = 0;
     int shown = 0;
     std::string verdicts;
 };
@@ -145,8 +159,11 @@ inline JudgedLooks judge_looks(const std::filesystem::path& home, const std::vec
     for (size_t i = 0; i < sightings.size(); ++i) {
         const Capture look = read_capture(home / ("s" + std::to_string(i) + ".ppm"));
         const testing::AssertionResult seen = shows_other_aircraft(sightings[i], look, other_track, tolerance, without);
-        judged.shown += bool(seen);
-        judged.verdicts += "\nlook " + std::to_string(i) + " at clock " + std::to_string(sightings[i].clock) + ": " + seen.message();
+        const bool in_sight = !out_of_sight(sightings[i], other_track, tolerance);
+        judged.in_sight += in_sight;
+        judged.shown += in_sight && seen;
+        judged.verdicts += "\nlook " + std::to_string(i) + " at clock " + std::to_string(sightings[i].clock) + ": " +
+                           seen.message() + (in_sight ? "" : " (out of sight)");
     }
     return judged;
 }

@@ -3,6 +3,7 @@
 // the cable as the link test begins.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "tests/e2e/cable_relay.h"
@@ -287,7 +288,9 @@ TEST(TwoPlayerLink, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsFlownA
     CableRelay relay(ends, false);
     ASSERT_TRUE(relay.open());
     VyrPair pair(dir, "two-games", cable_runs(ends, {two_games_over_cable(0), two_games_over_cable(1)}));
-    const auto results = pair.wait();
+    // Over 200 s of script held to real time, two missions loaded on each: 275 s at a load average
+    // of 40, and more than the pair's usual 300 at 49.
+    const auto results = pair.wait(std::chrono::seconds(480));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(results[size_t(i)].exit_code, CTRL_Q_STATUS) << results[size_t(i)].output;
         const Capture start = read_capture(pair.home(i) / "start.ppm");

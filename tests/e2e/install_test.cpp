@@ -99,6 +99,8 @@ TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndUninstallLeav
         EXPECT_NE(page.output.find(heading), std::string::npos) << heading << "\n" << page.output;
     EXPECT_NE(page.output.find("/opt/vyr/share/games/vyr"), std::string::npos)
         << "the page names the data directory of its prefix\n" << page.output;
+    for (const char* elsewhere : {"README", "docs/"})
+        EXPECT_EQ(page.output.find(elsewhere), std::string::npos) << "no install puts " << elsewhere << "\n" << page.output;
 
     // Started with a script alone, the installed game finds its data from where it is, not in the
     // player's directory, says once that the old data set there is read first, plays its intro

@@ -66,6 +66,10 @@ writable-prefix:
 	[ -w "$$d" ]; } || { echo "make install: $(DESTDIR)$(PREFIX) is not yours to write: make game, then" \
 	"sudo make install; or make install PREFIX=~/.local for yourself alone" >&2; exit 1; }
 
+# The install to run again once the build is made, as the player asked for it.
+INSTALL_AGAIN = $(if $(SUDO_UID),sudo )make install$(if $(filter command line environment,$(origin PREFIX)), PREFIX=$(PREFIX))$(if \
+	$(DESTDIR), DESTDIR=$(DESTDIR))
+
 # Built and up to date, asked without building. ninja is given its manifest by its full name, so
 # that the dry run leaves out the re-configure, which it cannot judge without running the build's
 # glob check; a CMake file of the tree newer than the manifest stands for that.
@@ -75,7 +79,7 @@ built:
 	[ -z "$$(find . \( -path './build*' -o -path ./.git \) -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) \
 		-newer $(BUILD)/build.ninja -print)" ] || { \
 	echo "make install: the game in $(BUILD) is not built, or older than its sources: run make game" \
-	"first (as yourself, not as root), then make install again" >&2; exit 1; }
+	"first (as yourself, not as root), then $(INSTALL_AGAIN) again" >&2; exit 1; }
 
 # A file changed since the install (a player's settings, where an older install put the data set
 # in the player's directory) is kept; then the directories the install listed as its own, once

@@ -8,7 +8,10 @@
 #include "library/graphics/ddraw.h"
 #include "library/sound/dsound.h"
 #include "library/system/winmain.h"
+#include "platform/audio/audio.h"
+#include "platform/datagram/datagram.h"
 #include "platform/joystick/joystick.h"
+#include "platform/timer/timer.h"
 #include "platform/window/headless.h"
 #include "source/aircraft_trace.h"
 #include "source/game_main.h"
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vyr: %s\n", error.c_str());
         return 1;
     }
+    // The other backends the environment chooses are read now, so that a bad choice is named at
+    // start, not once its device is first used.
+    vyr::platform::clock_mode();
+    vyr::platform::audio_backend();
+    vyr::platform::net_backend();
     // The game splits its command line itself, as one text.
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/sdl_audio.h"
+#include "platform/os/environment.h"
 #include "platform/timer/timer.h"
 
 namespace vyr::platform {
@@ -42,12 +42,7 @@ std::vector<int16_t> capture;
 std::string capture_path;
 
 AudioBackend backend_from_environment() {
-    const char* value = std::getenv("VYR_AUDIO");
-    if (!value || std::strcmp(value, "sdl") == 0) return AudioBackend::SDL;
-    if (std::strcmp(value, "null") == 0) return AudioBackend::NUL;
-    if (std::strcmp(value, "off") != 0)
-        std::fprintf(stderr, "vyr: VYR_AUDIO=%s is not sdl, null or off; sound is off\n", value);
-    return AudioBackend::OFF;
+    return AudioBackend(choice_from_environment("VYR_AUDIO", {"sdl", "null", "off"}, int(AudioBackend::OFF), "sound is off"));
 }
 
 void mix_locked(int16_t* out, int frames) {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/datagram/udp.h"
+#include "platform/os/environment.h"
 
 namespace vyr::platform {
 
@@ -27,18 +27,24 @@ uint16_t base_port() {
 }
 
 std::unique_ptr<DatagramNetwork> select_network() {
-    const char* kind = std::getenv("VYR_NET");
-    if (!kind || !*kind || std::strcmp(kind, "lan") == 0) {
+    switch (net_backend()) {
+    case NetBackend::LAN: {
         const char* peers = std::getenv("VYR_NET_PEERS");
         return make_lan_network(base_port(), peers ? peers : "");
     }
-    if (std::strcmp(kind, "loopback") == 0) return make_loopback_network(base_port());
-    if (std::strcmp(kind, "off") != 0)
-        std::fprintf(stderr, "VYR_NET=%s is not lan, loopback or off; the network is off\n", kind);
+    case NetBackend::LOOPBACK: return make_loopback_network(base_port());
+    case NetBackend::OFF: break;
+    }
     return nullptr;
 }
 
 }  // namespace
+
+NetBackend net_backend() {
+    static const NetBackend chosen = NetBackend(
+        choice_from_environment("VYR_NET", {"lan", "loopback", "off"}, int(NetBackend::OFF), "the network is off"));
+    return chosen;
+}
 
 DatagramNetwork* datagram_network() {
     if (!selected) {

@@ -59,6 +59,11 @@ public:
     virtual std::unique_ptr<DatagramSocket> open(int channel) = 0;
 };
 
+enum class NetBackend { LAN, LOOPBACK, OFF };
+
+// The backend VYR_NET chooses, read once.
+NetBackend net_backend();
+
 // The network in use, selected from the environment on first call; null for "off".
 DatagramNetwork* datagram_network();
 // Tests install a network of their own (null: none).

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "platform/os/environment.h"
 
 namespace vyr::platform {
 
@@ -97,9 +97,7 @@ void timer_thread_main() {
 ClockMode clock_mode() {
     int mode = mode_read.load(std::memory_order_acquire);
     if (mode < 0) {
-        const char* value = std::getenv("VYR_CLOCK");
-        mode = (value && std::strcmp(value, "virtual") == 0) ? int(ClockMode::VIRTUAL)
-                                                             : int(ClockMode::REAL);
+        mode = choice_from_environment("VYR_CLOCK", {"real", "virtual"}, int(ClockMode::REAL), "the clock is real");
         mode_read.store(mode, std::memory_order_release);
     }
     return ClockMode(mode);

@@ -16,8 +16,8 @@ enum class ClockMode { REAL, VIRTUAL };
 
 using TickFunction = void (*)();
 
-// The mode is read once from VYR_CLOCK ("real" or "virtual"; real when unset). Tests may set it
-// before the timer starts.
+// The mode is read once from VYR_CLOCK ("real" or "virtual"; real when unset, and when another
+// value, which is named on stderr). Tests may set it before the timer starts.
 ClockMode clock_mode();
 void set_clock_mode(ClockMode mode);
 

@@ -1,5 +1,5 @@
 // The README's examples of a headless run and of two games over modems, copied as a reader would
-// copy them, run as it says.
+// copy them, run as it says and typed into one shell, which they leave as it was.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,14 +30,14 @@ TEST(ReadmeExamples, TheHeadlessScriptRunsAsShown) {
     ASSERT_TRUE(std::regex_search(commands, named, std::regex("VYR_SCRIPT=(\\S+)"))) << commands;
     write_bytes(dir / named[1].str(), script);
     write_bytes(dir / "commands.sh", commands);
-    fs::create_directories(dir.path() / "bin");
-    fs::create_symlink(fs::path(VYR_BUILD_DIR) / "vyr", dir.path() / "bin/vyr");
-    // Only what the README leaves to the machine: the game on PATH, its data (without the movies,
+    fs::create_directories(dir.path() / "build");
+    fs::create_symlink(fs::path(VYR_BUILD_DIR) / "vyr", dir.path() / "build/vyr");
+    // Only what the README leaves to the machine: the game built, its data (without the movies,
     // which only lengthen the intro), a player's home, no sound and no network.
-    RunResult run = run_shell(dir, "env -u XDG_DATA_HOME -u VYR_CLOCK PATH='" + (dir.path() / "bin").string() +
-                                       ":'\"$PATH\" HOME='" + dir.path().string() + "' VYR_DATA='" +
-                                       data_without_movies(dir).string() +
-                                       "' VYR_AUDIO=off VYR_NET=off timeout 300 sh commands.sh");
+    RunResult run = run_as_typed(dir, "commands.sh",
+                                 "-u XDG_DATA_HOME -u VYR_VIDEO -u VYR_CLOCK HOME='" + dir.path().string() + "' VYR_DATA='" +
+                                     data_without_movies(dir).string() + "' VYR_AUDIO=off VYR_NET=off",
+                                 300);
     ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << commands << script;
     EXPECT_EQ(read_capture(dir.path() / "menu.ppm").width, 640);
     EXPECT_FALSE(read_recording(dir.path() / "f.ppm").empty());
@@ -74,14 +74,15 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
         last = (*at)[0].second;
     }
     write_bytes(dir / "commands.sh", commands + std::string(last, printed.cend()));
-    fs::create_directories(dir.path() / "bin");
-    fs::create_symlink(fs::path(VYR_BUILD_DIR) / "vyr", dir.path() / "bin/vyr");
-    // Only what the README leaves to the machine: the game on PATH, its data, a home, no sound and
-    // no network; and each game's frame trace, in its own directory, to show its flight.
-    RunResult run = run_shell(dir, "env -u XDG_DATA_HOME -u VYR_HOME PATH='" + (dir.path() / "bin").string() +
-                                       ":'\"$PATH\" HOME='" + dir.path().string() + "' VYR_DATA='" +
-                                       GENERATED_DATA.string() + "' VYR_AUDIO=off VYR_NET=off VYR_FRAME_TRACE=" +
-                                       FLIGHT_FILE + " timeout 900 sh commands.sh");
+    fs::create_directories(dir.path() / "build");
+    fs::create_symlink(fs::path(VYR_BUILD_DIR) / "vyr", dir.path() / "build/vyr");
+    // Only what the README leaves to the machine: the game built, its data, a home, no sound and no
+    // network; and each game's frame trace, in its own directory, to show its flight.
+    RunResult run = run_as_typed(dir, "commands.sh",
+                                 "-u XDG_DATA_HOME -u VYR_HOME -u VYR_VIDEO -u VYR_CLOCK HOME='" + dir.path().string() +
+                                     "' VYR_DATA='" + GENERATED_DATA.string() +
+                                     "' VYR_AUDIO=off VYR_NET=off VYR_FRAME_TRACE=" + FLIGHT_FILE,
+                                 900);
     ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << printed;
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);

@@ -99,6 +99,8 @@ TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndUninstallLeav
         EXPECT_NE(page.output.find(heading), std::string::npos) << heading << "\n" << page.output;
     EXPECT_NE(page.output.find("/opt/vyr/share/games/vyr"), std::string::npos)
         << "the page names the data directory of its prefix\n" << page.output;
+    for (const char* elsewhere : {"README", "docs/"})
+        EXPECT_EQ(page.output.find(elsewhere), std::string::npos) << "no install puts " << elsewhere << "\n" << page.output;
 
     // Started with a script alone, the installed game finds its data from where it is, not in the
     // player's directory, says once that the old data set there is read first, plays its intro
@@ -201,7 +203,9 @@ TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
         EXPECT_EQ(run.exit_code == 0, c.installs) << c.what << "\n" << run.output;
         EXPECT_EQ(fs::exists(calls) ? read_bytes(calls) : "", c.calls) << c.what;
         if (!c.installs) {
-            EXPECT_NE(run.output.find("run make game first (as yourself, not as root), then make install again"),
+            // The install that works again is the one asked for: by sudo, to its prefix.
+            EXPECT_NE(run.output.find("run make game first (as yourself, not as root), then sudo make install PREFIX=" +
+                                      prefix.string() + " again"),
                       std::string::npos)
                 << c.what << "\n" << run.output;
         }
@@ -213,6 +217,29 @@ TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
         }
     }
     EXPECT_TRUE(fs::exists(build / "install_manifest.txt"));
+}
+
+// The stale build's message gives the install to run again as it was asked for: by sudo when sudo
+// ran it, to the prefix and the staging directory named.
+TEST(Install, AStaleBuildIsToldToRunTheInstallAgainAsItWasAsked) {
+    ScratchDirectory dir;
+    const struct {
+        const char* asked;
+        const char* again;
+    } cases[] = {
+        {"env -u SUDO_UID make", "make install again"},
+        {"env SUDO_UID=65534 make", "sudo make install again"},
+        {"env SUDO_UID=65534 make PREFIX=/opt/games", "sudo make install PREFIX=/opt/games again"},
+        {"env SUDO_UID=65534 make DESTDIR=/stage PREFIX=/usr", "sudo make install PREFIX=/usr DESTDIR=/stage again"},
+        {"env -u SUDO_UID PREFIX=/home/p/.local make", "make install PREFIX=/home/p/.local again"},
+    };
+    for (const auto& c : cases) {
+        RunResult run = run_shell(dir, std::string(c.asked) + " -s --no-print-directory -C '" + VYR_SOURCE_DIR +
+                                           "' built BUILD='" + (dir.path() / "none").string() + "'");
+        EXPECT_NE(run.exit_code, 0) << c.asked;
+        EXPECT_NE(run.output.find("(as yourself, not as root), then " + std::string(c.again) + "\n"), std::string::npos)
+            << c.asked << "\n" << run.output;
+    }
 }
 
 // `make install` by a user who cannot write the prefix stops before anything is built, with one

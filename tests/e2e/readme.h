@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "run_vyr.h"
 #include "tests/support/paths.h"
 
 namespace vyr::e2e {
@@ -22,6 +23,23 @@ inline std::string readme_block(const std::string& after, int skip = 0) {
         for (; readme && line.starts_with("    "); std::getline(readme, line)) block += line.substr(4) + "\n";
     }
     return block;
+}
+
+// Runs the file `commands` of `directory` as a reader types them into one bash at a terminal, with
+// `environment` (words for `env`) and a limit of `seconds`. It fails, with status 3 and the lines
+// that differ, when they leave that shell other than they found it: its exported variables or its
+// directory, which a command typed after them starts with.
+inline RunResult run_as_typed(const ScratchDirectory& directory, const std::string& commands,
+                              const std::string& environment, int seconds) {
+    write_bytes(directory / "typed.sh",
+                "shell() { export -p | grep -v '^declare -x _='; pwd; }\n"
+                "shell >shell-before\n"
+                ". ./" + commands + "\n"
+                "status=$?\n"
+                "shell >shell-after\n"
+                "diff shell-before shell-after >&2 || { echo 'the commands left the shell changed' >&2; exit 3; }\n"
+                "exit $status\n");
+    return run_shell(directory, "env " + environment + " timeout " + std::to_string(seconds) + " bash typed.sh");
 }
 
 }  // namespace vyr::e2e

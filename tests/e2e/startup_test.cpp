@@ -63,5 +63,25 @@ TEST(Startup, BadEnvironmentIsAClearError) {
     }
 }
 
+// A backend's variable set to a value it cannot take is named once at start, though the run never
+// uses the network, and the game plays on without it.
+TEST(Startup, ABackendsVariableOfAnotherValueIsNamedOnceAtStart) {
+    ScratchDirectory dir;
+    auto script = write_bytes(dir / "run.txt", "30 quit\n");
+    const struct {
+        const char* environment;
+        const char* line;
+    } cases[] = {
+        {"VYR_CLOCK=fast", "vyr: VYR_CLOCK=fast is not real or virtual; the clock is real\n"},
+        {"VYR_NET=wan", "vyr: VYR_NET=wan is not lan, loopback or off; the network is off\n"},
+        {"VYR_AUDIO=loud", "vyr: VYR_AUDIO=loud is not sdl, null or off; sound is off\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult run = run_vyr(dir, std::string(c.environment) + " VYR_SCRIPT=" + script.string());
+        EXPECT_EQ(run.exit_code, 0) << c.environment << ": " << run.output;
+        EXPECT_EQ(count_of(run.output, c.line), 1u) << c.environment << ": " << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace vyr::e2e

@@ -9,6 +9,7 @@
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/brief/briefing.h"
+#include "source/menus/debrief/debrief.h"
 #include "source/menus/front_end.h"
 #include "source/menus/logs/pilot_log.h"
 #include "source/menus/maps/map_screen.h"
@@ -104,9 +105,13 @@ bool refuse_to_follow() {
     return true;
 }
 
-// A lost link ends the set-up: the screens left behind are the player's own again.
+// A lost link ends the set-up: the screens left behind are the player's own again. A debrief ends
+// here as its Exit would end it, but with nothing sent over the lost link and no screen pushed.
 void close_linked_screens() {
-    if (on_show(map_widgets().map_screen)) pop_screen();
+    if (on_show(map_widgets().map_screen)) {
+        if (is_ui_visible(map_widgets().debrief_exit_button)) end_debrief_layout();
+        pop_screen();
+    }
     if (on_show(missions_select_screen)) pop_screen_now();
     if (on_show(game_screen)) pop_screen_now();
     return_screens_to_local_control();

@@ -181,15 +181,15 @@ void receive_set_up_quit(const NetMessage& message) {
     end_network_set_up();
 }
 
-// Player 1 goes back from the Game Screen before a war zone is chosen, or leaves the two-player
-// screen or its game type once player 2 has gone on to its own, whatever position player 1 shows
-// now: player 2, whose screens player 1 drives, follows it back to the two-player screen, and both
-// are told alike.
+// Player 1 goes back from the Game Screen before a war zone is chosen, or either player leaves the
+// two-player screen or its game type once the other has gone on to its own Game Screen, whatever
+// position each shows: the other, which waits there for the mission, follows back to the
+// two-player screen, and both are told alike.
 void leave_network_set_up(const Event& event) {
-    const bool other_follows = other_took_off && other_position == 1 &&
-                               (net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER);
+    const bool other_waits = other_took_off && (net_game().game_mode == GAME_TWO_PLAYER_MISSION ||
+                                                net_game().game_mode == GAME_PILOT_GUNNER);
     const bool leads = partnered && two_player_position == 1;
-    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !(leads || other_follows))
+    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !(leads || other_waits))
         return;
     send_menu_item(MENU_LEAVE_SET_UP, event);
     end_network_set_up();

@@ -32,9 +32,9 @@ void refuse_same_position();
 // screens back to this player and says so on the message lines; from any other, nothing.
 void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen, or this machine's leaving the two-player screen, its
-// game type or the network once the other machine took off as player 2 into a mission: tells it
-// (menu item 20) and ends the network game here too, saying so as the other machine does; nothing
-// over a cable, or with no partner led and none waiting.
+// game type or the network once the other machine took off into a mission, as either player: tells
+// it (menu item 20) and ends the network game here too, saying so as the other machine does;
+// nothing over a cable, or with no partner led and none waiting.
 void leave_network_set_up(const Event& event);
 // This machine cannot go on with the game it took "Start Game" into (a follower whose pilot may
 // not fly): the other machine is told as by player 1's Back, and the network game ends here too.

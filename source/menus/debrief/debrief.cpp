@@ -677,9 +677,8 @@ void show_debrief_layout() {
 // The map as the planner left it: its own exit back, the question and the hook gone.
 void leave_debrief() {
     choose_menu_music();
+    end_debrief_layout();
     if (map_widgets().map_screen) {
-        show_ui_object(map_widgets().map_exit_button, 1);
-        show_ui_object(map_widgets().debrief_exit_button, 0);
         show_ui_object(map_widgets().log_box, 0);
         pop_screen_now();
     }
@@ -855,6 +854,13 @@ void show_debrief() {
     show_result();
 }
 
+void end_debrief_layout() {
+    set_back_hook(nullptr);
+    if (!map_widgets().map_screen) return;  // a flight flown without the menus (a test's)
+    show_ui_object(map_widgets().map_exit_button, 1);
+    show_ui_object(map_widgets().debrief_exit_button, 0);
+}
+
 void draw_flight_path() {
     bool started = false;
     int32_t x = 0, y = 0;
@@ -903,7 +909,6 @@ void log_flown_mission(UiObject*, Event&) {
     compile_mission_list();
     restore_destroyed_ground_objects();
     load_ground_objects();
-    set_back_hook(nullptr);
     if (campaign) set_campaign_result(debrief_result);
     const bool active = get_log_status(log) == LOG_STATUS_ACTIVE;
     if (!active && log_screen) push_screen(log_screen);
@@ -913,7 +918,6 @@ void log_flown_mission(UiObject*, Event&) {
 void skip_logging(UiObject*, Event&) {
     leave_debrief();
     restore_destroyed_ground_objects();
-    set_back_hook(nullptr);
     if (in_campaign()) enter_campaign();
 }
 

@@ -58,6 +58,9 @@ void init_debrief();
 void reset_debrief_records();
 // The whole debrief after a single-player flight: judged, shown on the map, a result sound.
 void show_debrief();
+// The debrief is over, however it was left: the map's own Exit back in place of the debrief's, and
+// no Back hook of the log question left to swallow the next screen's Back.
+void end_debrief_layout();
 // Judges the recorded flight into the debrief's state (the screens untouched).
 void judge_flight();
 // The result's title, and the mission's text shown above the judging's lines.

@@ -27,7 +27,6 @@
 #include "source/menus/maps/task_box.h"
 #include "source/menus/maps/waypoint_tool.h"
 #include "source/menus/missions/payload_screen.h"
-#include "source/menus/notify.h"
 #include "source/menus/screens.h"
 #include "source/menus/speech.h"
 #include "source/mission/mission_data.h"
@@ -260,11 +259,9 @@ void close_debrief_map(UiObject*, Event& event) {
     }
     send_menu_choice(MENU_CHOICE_DEBRIEF_EXIT, event);
     // The log question is a single player's: its Back hook would swallow the two-player screen's Back.
-    set_back_hook(nullptr);
+    end_debrief_layout();
     choose_menu_music();
     push_two_player_screen();
-    show_ui_object(widgets.map_exit_button, 1);
-    show_ui_object(widgets.debrief_exit_button, 0);
 }
 
 namespace {

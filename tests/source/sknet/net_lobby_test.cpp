@@ -27,6 +27,7 @@
 #include "source/sknet/network_screen.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
+#include "source/sknet/two_player_screen.h"
 #include "platform/datagram/udp.h"
 #include "tests/library/system/system_scenario.h"
 #include "tests/source/sknet/hub_peer.h"
@@ -50,6 +51,7 @@ protected:
         reset_net_game();
         linked_game = 0;
         two_player_choices = TwoPlayerChoices{};
+        two_player_position = 1;
         two_player_connect_type = CONNECT_DIRECT;
         two_player_game_type = GAME_COMBAT;
         set_game_flow(FLOW_NONE);
@@ -123,6 +125,16 @@ protected:
             EXPECT_EQ(two_player_position, c.ends ? 1 : 2) << "player 2 follows no longer";
         }
         EXPECT_EQ(net_game().other_player_count, 0);
+    }
+    // BRAVO's "Start Game": its settings, BRAVO in `position` (0 player 1, 1 player 2).
+    void bravo_takes_off(int32_t game_type, int32_t position) {
+        NetMessage settings = {};
+        settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
+        settings.sender = -1;
+        const int32_t bravos[5] = {game_type, position, 0, 0, 0};
+        std::copy(std::begin(bravos), std::end(bravos), settings.settings);
+        peer_sends(settings);
+        settle();
     }
     std::unique_ptr<platform::DatagramSocket> charlie;
 };
@@ -548,13 +560,7 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
         set_game_rules();
         if (c.paired) pair_with_other_machine();
         if (c.bravo_took_off) {
-            NetMessage settings = {};
-            settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
-            settings.sender = -1;
-            const int32_t bravos[5] = {c.game_type, 1, 0, 0, 0};
-            std::copy(std::begin(bravos), std::end(bravos), settings.settings);
-            peer_sends(settings);
-            settle();
+            bravo_takes_off(c.game_type, 1);
             ASSERT_EQ(two_player_choices.position, 0);
         }
         if (c.switched) {
@@ -574,6 +580,36 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
         EXPECT_EQ(net_game().network_active, c.leaves ? 0 : 1);
         EXPECT_EQ(net_game().game_mode, c.leaves ? GAME_SINGLE : c.game_type);
         EXPECT_STREQ(modem_message_line(0), c.leaves ? "Data link lost - Select network channel" : "");
+        forget_other_machine();
+    }
+}
+
+// This machine, player 2, turns the game type on its two-player screen. Once BRAVO, player 1, took
+// off into the mission and waits on its Game Screen, the change ends the game on both: BRAVO is
+// told by item 20 alone, and this machine reads the line BRAVO reads. Before, it is a choice
+// passed on, and the game goes on.
+TEST_F(NetLobbyTest, Player2sChangeOfGameTypeAfterPlayer1TookOffEndsTheGameOnBoth) {
+    meet_bravo();
+    for (const bool bravo_took_off : {false, true}) {
+        SCOPED_TRACE(bravo_took_off ? "BRAVO took off" : "BRAVO on its two-player screen");
+        net_game().network_active = 1;
+        two_player_connect_type = CONNECT_NETWORK;
+        two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        two_player_choices.position = 1;
+        two_player_position = 2;
+        set_game_rules();
+        if (bravo_took_off) bravo_takes_off(GAME_TWO_PLAYER_MISSION, 0);
+        clear_modem_messages();
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        game_mode_button(nullptr, press);
+        settle();
+        const std::vector<NetMessage> heard = peer_heard();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].code, NET_MSG_MENU_ITEM);
+        EXPECT_EQ(heard[0].item, bravo_took_off ? 20 : 1);
+        EXPECT_EQ(net_game().network_active, bravo_took_off ? 0 : 1);
+        EXPECT_STREQ(modem_message_line(0), bravo_took_off ? "Data link lost - Select network channel" : "");
+        EXPECT_EQ(two_player_game_type, GAME_COMBAT) << "the press turns this machine's game type";
         forget_other_machine();
     }
 }

@@ -1,0 +1,314 @@
+// Two machines linked on their two-player screens, over a serial cable or the network, led step
+// by step: each step of a run waits for what the steps before it did, a flight's first frame or the
+// screen it looks for in what the run records, found there by the test, which then makes the mark
+// the run waits for.
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/cable_relay.h"
+#include "tests/e2e/capture.h"
+#include "tests/e2e/screen_text.h"
+#include "tests/e2e/script_lines.h"
+#include "tests/e2e/vyr_pair.h"
+#include "tests/support/loopback_port.h"
+
+namespace vyr::e2e::two_player_steps {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* RUNS[2] = {"a", "b"};
+inline constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
+// How long a look records what the run shows, at most: far longer than any step takes.
+inline constexpr int LOOK_PERIODS = 60000;
+
+// A run's script, each line a period after the last: the lines after a wait act once it held.
+class Script {
+public:
+    Script& line(const std::string& text) {
+        text_ += std::to_string(t_++) + " " + text + "\n";
+        return *this;
+    }
+    Script& click(int x, int y) { return line("click " + std::to_string(x) + " " + std::to_string(y)); }
+    Script& touch(const std::string& mark) { return line("touch ../" + mark); }
+    Script& wait(const std::string& mark) { return line("wait ../" + mark); }
+    // Records what the run shows in `name`.ppm (each frame that differs from the one before) until
+    // the test, which reads it, has seen what it looks for and made the mark `name`; then stops.
+    Script& look(const std::string& name) {
+        line("record " + std::to_string(LOOK_PERIODS) + " " + name + ".ppm").wait(name);
+        return line("record 1 " + name + "-seen.ppm");
+    }
+    // Periods for a screen of this machine's own to come up, before it is linked to any other.
+    Script& pause(int periods) {
+        t_ += periods;
+        return *this;
+    }
+    // Alt+X and Y: the flight's quit box, answered.
+    Script& quit_flight() {
+        text_ += vyr::e2e::quit_flight(t_);
+        t_ += 70;
+        return *this;
+    }
+    std::string text() const { return text_ + quit_at(t_ + 10); }
+
+private:
+    int t_ = 60;
+    std::string text_;
+};
+
+// Whether a frame of a run (its directory given) shows what is looked for.
+using Look = std::function<bool(const Capture&, const fs::path&)>;
+inline Look anywhere(const Shows& shows) {
+    return [shows](const Capture& c, const fs::path&) { return shows(c); };
+}
+
+// A mark the scripts wait for, made by the test once what it stands for holds: a condition of the
+// pair's files, or a frame that each run's recording of the look shows.
+struct Step {
+    std::string mark;
+    std::function<bool(const VyrPair&)> holds = {};
+    std::vector<std::pair<int, Look>> looks = {};
+};
+
+// The frames of a recording that another process is still writing, read as they come.
+class Frames {
+public:
+    explicit Frames(fs::path path) : path_(std::move(path)) {}
+    // The next whole frame; none (width 0) while it is still being written, or not begun.
+    Capture next() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in || !in.seekg(std::streamoff(offset_))) return {};
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        if (!(in >> magic >> width >> height >> maximum) || width <= 0 || height <= 0) return {};
+        in.get();
+        const auto header = size_t(std::streamoff(in.tellg())) - offset_;
+        const size_t size = header + size_t(width) * size_t(height) * 3;
+        std::error_code error;
+        if (fs::file_size(path_, error) < offset_ + size || error) return {};
+        in.seekg(std::streamoff(offset_));
+        std::string bytes(size, '\0');
+        in.read(bytes.data(), std::streamsize(size));
+        offset_ += size;
+        std::istringstream frame(bytes);
+        return read_picture(frame);
+    }
+
+private:
+    fs::path path_;
+    size_t offset_ = 0;
+};
+
+// Makes the marks in order; a step that does not hold within its limit ends both runs at once,
+// and is named.
+class Marks {
+public:
+    Marks(const VyrPair& pair, std::vector<Step> steps) : pair_(pair), steps_(std::move(steps)) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Marks() { finish(); }
+    // Once the runs are over: the step that never held, or empty.
+    std::string finish() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return missed_;
+    }
+
+private:
+    bool holds(const Step& step) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(step.holds ? 150 : 90);
+        std::vector<Frames> frames;
+        std::vector<bool> shown(step.looks.size(), false);
+        for (const auto& [run, look] : step.looks) frames.emplace_back(pair_.home(run) / (step.mark + ".ppm"));
+        while (!done_ && std::chrono::steady_clock::now() < limit) {
+            if (step.holds && step.holds(pair_)) return true;
+            for (size_t i = 0; i < step.looks.size(); ++i)
+                for (Capture c = frames[i].next(); !shown[i] && c.width > 0; c = frames[i].next())
+                    shown[i] = step.looks[i].second(c, pair_.home(step.looks[i].first));
+            if (!step.looks.empty() && std::find(shown.begin(), shown.end(), false) == shown.end()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void run() {
+        for (const Step& step : steps_) {
+            if (holds(step)) {
+                make_mark(pair_.home(0).parent_path() / step.mark);
+                // Whole screens, a flight's end among them: read, they would only fill the directory.
+                for (const auto& look : step.looks) fs::remove(pair_.home(look.first) / (step.mark + ".ppm"));
+                continue;
+            }
+            if (done_) return;
+            missed_ = step.mark;
+            for (pid_t id : pair_.ids())
+                if (id > 0) kill(-id, SIGKILL);
+            return;
+        }
+    }
+
+    const VyrPair& pair_;
+    std::vector<Step> steps_;
+    std::string missed_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Both runs' frame traces show `flights` flights begun.
+inline Step both_flying(const std::string& mark, int flights) {
+    return {mark, [flights](const VyrPair& pair) {
+                return flights_begun(pair.home(0) / FLIGHT_FILE) >= flights &&
+                       flights_begun(pair.home(1) / FLIGHT_FILE) >= flights;
+            }};
+}
+
+inline Step on_both(const std::string& mark, const Look& look) { return {mark, {}, {{0, look}, {1, look}}}; }
+inline Step on_run(int run, const std::string& mark, const Look& look) { return {mark, {}, {{run, look}}}; }
+
+inline Capture start_of(const fs::path& home) { return read_capture(home / "start.ppm"); }
+// The two-player screen as start.ppm showed it, its connect type chosen. (Its picture has "Start
+// Game" drawn in: whether the button is there only a press tells.)
+inline bool on_two_player_screen(const Capture& c, const fs::path& home) { return same_pixels(start_of(home), c, 0, 0, 320, 160); }
+// Gone from the two-player screen, fading out into the next screen or the flight's black.
+inline bool left_two_player_screen(const Capture& c, const fs::path& home) { return !on_two_player_screen(c, home); }
+// The two-player screen with the game-mode row as start.ppm did not show it.
+inline bool other_game_shown(const Capture& c, const fs::path& home) {
+    return on_two_player_screen(c, home) && !same_pixels(start_of(home), c, 453, 67, 603, 83);
+}
+inline bool description_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 330, 70, 626, 370) > 200; }
+// The briefing's "Takeoff", the leader's alone.
+inline bool takeoff_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, WHITE, 560, 20, 640, 38) > 20; }
+// The debrief's report box under its map, filled with its teal: the map above it may show the sky's
+// blue at any point, as its grid lines are drawn where the flight ended.
+inline constexpr std::array<int, 3> REPORT_TEAL = {102, 151, 154};
+inline bool debriefed(const Capture& c, const fs::path&) { return pixels_of_colour(c, REPORT_TEAL, 100, 320, 540, 460) > 20000; }
+
+inline Look says(const std::string& text) {
+    return [text](const Capture& c, const fs::path& home) {
+        return on_two_player_screen(c, home) && message_line_showing(c, text) >= 0;
+    };
+}
+
+inline constexpr int COMBAT_X = 500, COMBAT_Y = 215, TWO_PLAYER_X = 500, TWO_PLAYER_Y = 360;
+inline constexpr int POSITION_X = 590, POSITION_Y = 107, GAME_MODE_X = 610, GAME_MODE_Y = 75;
+inline constexpr int NETWORK_X = 160, NETWORK_Y = 143, START_X = 580, START_Y = 410, BACK_X = 480, BACK_Y = 460;
+inline constexpr int ISRAEL_X = 500, ISRAEL_Y = 70, FIRST_LINE_X = 100, FIRST_LINE_Y = 85, LOAD_X = 580, LOAD_Y = 410;
+inline constexpr int TAKEOFF_X = 600, TAKEOFF_Y = 29, MAP_EXIT_X = 610, MAP_EXIT_Y = 470;
+
+enum class Link { CABLE, NETWORK };
+
+// Both on the two-player screen by the link, BRAVO on "Player 2"; each captures start.ppm there and
+// goes on once the other has, over the network once each has found the other in the channel, which
+// ALPHA joins first so that it is player 0.
+inline Script onto_two_player_screen(int run, Link link) {
+    Script script;
+    script.click(COMBAT_X, COMBAT_Y).pause(140).click(TWO_PLAYER_X, TWO_PLAYER_Y).pause(100);
+    if (link == Link::NETWORK) {
+        if (run == 1) script.wait("in-channel-a");
+        script.click(NETWORK_X, NETWORK_Y).pause(100).touch(std::string("in-channel-") + RUNS[run]);
+    }
+    if (run == 1) script.click(POSITION_X, POSITION_Y).pause(100);
+    script.line("capture start.ppm").touch(std::string("start-") + RUNS[run]).wait(std::string("start-") + RUNS[1 - run]);
+    if (link == Link::NETWORK) script.look("found");
+    return script;
+}
+
+inline constexpr const char* FOUND_ONE = "Found one other player";
+
+inline std::array<Script, 2> onto_two_player_screens(Link link, std::vector<Step>& steps) {
+    if (link == Link::NETWORK) steps.push_back(on_both("found", says(FOUND_ONE)));
+    return {onto_two_player_screen(0, link), onto_two_player_screen(1, link)};
+}
+
+// Single Missions on both: over a cable each chooses it, over the network ALPHA does and BRAVO takes it.
+inline void choose_single_missions(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
+    for (int run = 0; run < 2; ++run) {
+        if (run == 0 || link == Link::CABLE) scripts[size_t(run)].click(GAME_MODE_X, GAME_MODE_Y);
+        scripts[size_t(run)].look("single");
+    }
+    steps.push_back(on_both("single", other_game_shown));
+}
+
+// "Start Game" over a cable: the first game's opens each machine's port, so both press; on a link
+// up since an earlier game one press starts both.
+inline void press_start_game(std::array<Script, 2>& scripts, int run, bool first) {
+    scripts[size_t(run)].click(START_X, START_Y);
+    if (first) scripts[size_t(1 - run)].click(START_X, START_Y);
+}
+
+// A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight:
+// ALPHA's screens each looked at before its next press, BRAVO's looked at alike (its exchange takes
+// ALPHA's presses in order); ALPHA's Alt+X ends both flights, and both are debriefed.
+inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
+    press_start_game(scripts, 0, flights == 1);
+    scripts[0].look("zone" + n).click(ISRAEL_X, ISRAEL_Y).look("list" + n);
+    scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
+    scripts[1].look("zone" + n).look("list" + n).look("line" + n).wait("flying" + n);
+    for (Script& script : scripts) script.look("debrief" + n);
+    for (const Step& step : {on_both("zone" + n, anywhere(shows_war_zone)), on_both("list" + n, anywhere(shows_mission_list)),
+                             on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown),
+                             both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)})
+        steps.push_back(step);
+}
+
+// The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
+// `bravo_files` besides; `steps` are marked as the scripts reach them.
+struct Played {
+    std::array<PairedResult, 2> results;
+    std::string missed;
+};
+
+inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
+                   const std::vector<std::pair<std::string, std::string>>& bravo_files = {}) {
+    ScratchDirectory dir;
+    std::array<PairedRun, 2> runs;
+    std::optional<CableRelay> relay;
+    if (link == Link::CABLE) {
+        const auto ends = pty_ends(dir);
+        relay.emplace(ends, false);
+        EXPECT_TRUE(relay->open());
+        for (size_t i = 0; i < 2; ++i)
+            runs[i] = PairedRun{scripts[i].text(), {"VYR_COM2=" + ends[i].com2, FRAME_TRACE}, {RETURNING_PLAYER}};
+    } else {
+        const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
+        EXPECT_GT(base, 0);
+        for (size_t i = 0; i < 2; ++i)
+            runs[i] = PairedRun{scripts[i].text(),
+                                {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
+                                {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+    }
+    runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
+    VyrPair pair(dir, name, runs);
+    Marks marks(pair, std::move(steps));
+    Played played;
+    played.results = pair.wait();
+    played.missed = marks.finish();
+    return played;
+}
+
+inline void expect_both_quit(const Played& played) {
+    EXPECT_EQ(played.missed, "") << "never held";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(played.results[size_t(i)].exit_code, CTRL_Q_STATUS) << NAMES[i] << "\n" << played.results[size_t(i)].output;
+}
+
+}  // namespace vyr::e2e::two_player_steps

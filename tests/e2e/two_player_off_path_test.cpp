@@ -103,7 +103,9 @@ TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGa
                                          line(1310, "touch ../bravo-pressed") + capture_series(1400, "timed", SERIES, 200) +
                                          line(7400, "touch ../bravo-timed-out") + quit_flight(7410) +
                                          quit_at(8200));  // a flight, were it pulled into one, ends first
-    VyrPair pair(dir, "solo", cable_runs(ends, {alpha, bravo}));
+    auto runs = cable_runs(ends, {alpha, bravo});
+    runs[1].expects_lost_link = true;  // ALPHA left the link
+    VyrPair pair(dir, "solo", runs);
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);
@@ -166,7 +168,9 @@ TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetw
                                       network_combat(0, 1900 + 2 * SERIES_TICKS, NETWORK, "in-channel")),
         link_on_cable(1) + after_link(line(1200, "wait ../alpha-back") + capture_series(1300, "timed", SERIES, 100) +
                                       network_combat(1, 4300, NETWORK, "in-channel"))};
-    VyrPair pair(dir, "another-link", cable_runs(ends, scripts, network_at(base)));
+    auto runs = cable_runs(ends, scripts, network_at(base));
+    runs[1].expects_lost_link = true;  // ALPHA left the link
+    VyrPair pair(dir, "another-link", runs);
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);

@@ -58,7 +58,7 @@ bool marked(const VyrPair& pair, const std::string& name, const std::atomic<bool
 // The runs of a pair over a pty cable, with `steer` acting on the relay from a thread of its own
 // while they run; both must end by their Ctrl+Q, and `check` reads what they left.
 void run_over_cable(const char* name, const std::array<std::string, 2>& scripts,
-                    const std::function<void(const VyrPair&, CableRelay&, const std::atomic<bool>&)>& steer,
+                    const std::function<void(VyrPair&, CableRelay&, const std::atomic<bool>&)>& steer,
                     const std::function<void(const VyrPair&)>& check) {
     ScratchDirectory dir;
     const auto ends = pty_ends(dir);
@@ -75,7 +75,7 @@ void run_over_cable(const char* name, const std::array<std::string, 2>& scripts,
     check(pair);
 }
 
-void steer_nothing(const VyrPair&, CableRelay&, const std::atomic<bool>&) {}
+void steer_nothing(VyrPair&, CableRelay&, const std::atomic<bool>&) {}
 
 // The mission list's description of the chosen line, right of the list.
 bool same_description(const Capture& a, const Capture& b) { return same_pixels(a, b, 330, 70, 626, 370); }
@@ -123,8 +123,9 @@ TEST(CableExchange, ATakeoffPressedOnADeadCableEndsWithTheLostLinkAndCtrlQQuits)
                               std::to_string(t + 20) + " click 600 29\n" + capture_series(t + 40, "after", LOST_CAPTURES, LOST_STEP) +
                               std::to_string(end) + " touch ../a-done\n" + quit_at(end + 10);
     const std::string bravo = mission_link(1) + "1000 wait ../a-done\n" + capture_series(1010, "end") + quit_at(1020 + SERIES_TICKS);
-    const auto steer = [](const VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
+    const auto steer = [](VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
         if (!marked(pair, "a-map", over)) return;
+        pair.expect_lost_links();
         relay.cut();
         make_mark(beside(pair, "cut"));
     };
@@ -155,7 +156,7 @@ TEST(CableExchange, AStartGamePressedWhileTheBackIsLateCrossesAndTheLinkHolds) {
                               capture_series(1230, "again", AGAIN_CAPTURES, AGAIN_STEP) + quit_at(1240 + AGAIN_STEP * AGAIN_CAPTURES);
     const std::string bravo = mission_link(1) + "1000 wait ../a-start\n" + capture_series(1010, "again", AGAIN_CAPTURES, AGAIN_STEP) +
                               quit_at(1020 + AGAIN_STEP * AGAIN_CAPTURES);
-    const auto steer = [](const VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
+    const auto steer = [](VyrPair& pair, CableRelay& relay, const std::atomic<bool>& over) {
         if (!marked(pair, "a-zone", over)) return;
         relay.cut_from(1);
         make_mark(beside(pair, "cut"));

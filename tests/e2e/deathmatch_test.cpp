@@ -130,6 +130,7 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
         // Timed by the test's clock, which the runs' clocks, held to real time, never run ahead of.
         double gone_after = -1;
         if (flown) {
+            pair.expect_lost_links();
             kill(-pair.ids()[loss.victim], SIGKILL);
             const auto killed = std::chrono::steady_clock::now();
             if (wait_until([&] { return sees_other_out(pair.home(survivor)); }))
@@ -181,6 +182,7 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     // the client its silent server, serving itself from then on.
     bool both_alone = false;
     if (flown) {
+        pair.expect_lost_links();
         relay.stop();
         const auto cut = std::chrono::steady_clock::now();
         both_alone = wait_until([&] {

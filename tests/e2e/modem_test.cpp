@@ -200,6 +200,7 @@ TEST(ModemCall, OneDialsTheOtherAnswersTheyFlyAndEitherPlayerOrTheLineEndsBothFl
                 if (!both_fly && std::filesystem::exists(pair.home(0) / done_mark("flying")) &&
                     std::filesystem::exists(pair.home(1) / done_mark("flying"))) {
                     both_fly = true;
+                    pair.expect_lost_links();
                     relay.drop();
                 }
                 if (relay.calls_ended() > 0) return make_mark(dropped);
@@ -293,6 +294,7 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
                   {RETURNING_PLAYER}},
         PairedRun{bravo, {modem(bravo_port), FRAME_TRACE}, {RETURNING_PLAYER}}};
+    runs[1].expects_lost_link = true;  // ALPHA hangs up on it
     VyrPair pair(dir, "again", runs);
     // BRAVO's hang-up runs once the line is down; the second flight's captures once both fly again.
     std::atomic<bool> done{false};

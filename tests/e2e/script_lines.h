@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture_series.h"
+#include "vyr_pair.h"
 
 namespace vyr::e2e {
 
@@ -90,12 +91,13 @@ inline std::string wait_for_both(int tick, const std::string& file) {
 // A mark a script's "wait" line waits for, made by the test.
 inline void make_mark(const std::filesystem::path& mark) { std::ofstream(mark).put('\n'); }
 
-// Whether a run's "touch" line made `mark` within `limit`; no longer once `over` is set.
+// Whether a run's "touch" line made `mark` within `limit`; no longer once `over` is set, or once a
+// pair ended its runs on a link lost unasked.
 inline bool await_mark(const std::filesystem::path& mark, std::chrono::seconds limit,
                        const std::atomic<bool>* over = nullptr) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!std::filesystem::exists(mark)) {
-        if ((over && *over) || std::chrono::steady_clock::now() > end) return false;
+        if ((over && *over) || runs_ended_on_lost_link() || std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;

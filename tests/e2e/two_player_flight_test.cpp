@@ -154,6 +154,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
             while (c.cut && !done) {
                 if (std::filesystem::exists(pair.home(0) / done_mark("flying")) &&
                     std::filesystem::exists(pair.home(1) / done_mark("flying"))) {
+                    pair.expect_lost_links();
                     relay.cut();
                     return;
                 }
@@ -255,6 +256,7 @@ TEST(TwoPlayerFlight, AMissionChosenOnAlphaIsFollowedOnBravoAndFlownTogether) {
         runs[size_t(i)] = PairedRun{mission_script(i == 1, dir.path()),
                                     {"VYR_COM2=" + ends[size_t(i)].com2, FRAME_TRACE},
                                     {RETURNING_PLAYER}};
+    runs[0].expects_lost_link = true;  // BRAVO's Back from the two-player screen ends the cable's link
     VyrPair pair(dir, "mission", runs);
     const auto results = pair.wait();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(results[size_t(i)].exit_code, 16) << results[size_t(i)].output;

@@ -45,7 +45,7 @@ TEST(TwoPlayerLink, ACutCableInTheLinkTestTimesOutOnBoth) {
         for (int i = 0; i < 2; ++i)
             runs[size_t(i)] = PairedRun{press_start_game(i) + quit_at(LINKED), {"VYR_COM2=" + ends[size_t(i)].com2},
                                         {RETURNING_PLAYER}};
-        VyrPair pair(dir, "cut", runs);
+        VyrPair pair(dir, "cut", expecting_lost_links(runs));
         const auto results = pair.wait();
         for (int i = 0; i < 2; ++i) {
             const PairedResult& run = results[size_t(i)];

@@ -3,7 +3,6 @@
 // ALPHA is told and flies on until it ends its own; both screens then read the same scores. In a
 // two-player mission, ALPHA leaving the program gives BRAVO back its remote-controlled screens,
 // and ALPHA going back from the Game Screen takes BRAVO back with it.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -299,17 +298,11 @@ std::string back_script(int run) {
 
 constexpr const char* LINK_LOST = "Data link lost - Select network channel";
 
-// Whether the process has ended, leaving it for the pair to reap.
-bool has_exited(pid_t id) {
-    siginfo_t info = {};
-    return waitid(P_PID, id_t(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == id;
-}
-
 TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     // BRAVO goes on once ALPHA has gone, and its leaving block with it.
     ASSERT_TRUE(play("mission", mission_script, {}, [](const VyrPair& pair) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-        while (!has_exited(pair.ids()[0]) && std::chrono::steady_clock::now() < limit)
+        while (!run_has_ended(pair.ids()[0]) && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ofstream(pair.home(1).parent_path() / "alpha-gone").put('\n');
     }));
@@ -387,13 +380,7 @@ TEST_F(TwoPlayerNetwork, PositionPressesThatCrossAreSortedOutByTheFirstStartGame
 
 // Whether a file beside the runs' directories appeared within a generous limit.
 bool appears(const VyrPair& pair, const char* name) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!std::filesystem::exists(pair.home(0).parent_path() / name))
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return true;
+    return await_mark(pair.home(0).parent_path() / name, std::chrono::seconds(240));
 }
 
 void touch_beside(const VyrPair& pair, const char* name) { std::ofstream(pair.home(0).parent_path() / name).put('\n'); }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,9 @@ TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGa
                                          line(1310, "touch ../bravo-pressed") + capture_series(1400, "timed", SERIES, 200) +
                                          line(7400, "touch ../bravo-timed-out") + quit_flight(7410) +
                                          quit_at(8200));  // a flight, were it pulled into one, ends first
-    VyrPair pair(dir, "solo", cable_runs(ends, {alpha, bravo}));
+    auto runs = cable_runs(ends, {alpha, bravo});
+    runs[1].expects_lost_link = true;  // ALPHA left the link
+    VyrPair pair(dir, "solo", runs);
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);
@@ -166,7 +170,9 @@ TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetw
                                       network_combat(0, 1900 + 2 * SERIES_TICKS, NETWORK, "in-channel")),
         link_on_cable(1) + after_link(line(1200, "wait ../alpha-back") + capture_series(1300, "timed", SERIES, 100) +
                                       network_combat(1, 4300, NETWORK, "in-channel"))};
-    VyrPair pair(dir, "another-link", cable_runs(ends, scripts, network_at(base)));
+    auto runs = cable_runs(ends, scripts, network_at(base));
+    runs[1].expects_lost_link = true;  // ALPHA left the link
+    VyrPair pair(dir, "another-link", runs);
     const auto results = pair.wait();
     for (int run = 0; run < 2; ++run) ASSERT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
     expect_linked(pair);
@@ -178,30 +184,53 @@ TEST(TwoPlayerOffPath, AfterACableGameBackAndInAgainTakesModemAndNetworkAndANetw
 }
 
 // Single Missions over the network: BRAVO takes "Player 2" and presses "Start Game" first, going
-// on to its Game Screen to wait for ALPHA's lead (remote.ppm). ALPHA then leaves the game by
+// on to its Game Screen to wait for ALPHA's lead (remote-N.ppm). ALPHA then leaves the game by
 // `leaving`; BRAVO is back on its two-player screen, told (freed-N.ppm), and ALPHA, once BRAVO's
-// series ended, shows no flight (alpha.ppm).
+// series ended, is where its leaving took it (alpha.ppm), the Combat Screen it came by before
+// (combat.ppm, before the network runs, at its tick) or its two-player screen.
+constexpr int REMOTE_STEP = 20;
 std::string leaving_script(int run, const std::string& leaving) {
-    std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
+    std::string script = line(60, COMBAT) + (run == 0 ? line(190, "capture combat.ppm") : "") + line(200, TWO_PLAYER);
     if (run == 1) script += line(300, "wait ../in-channel-a");
     script += line(305, NETWORK) + meet(400, run, "in-channel");
     if (run == 0)
         return script + line(450, GAME_TYPE) + line(500, "touch ../alpha-mission") + line(510, "wait ../bravo-started") +
                leaving + line(800, "touch ../alpha-left") + line(1000, "wait ../bravo-freed") +
                line(1010, "capture alpha.ppm") + quit_at(1100);
+    const int started = 800 + REMOTE_STEP * SERIES;
     return script + line(420, "wait ../alpha-mission") + line(520, POSITION) + line(700, START_GAME) +
-           line(900, "capture remote.ppm") + line(910, "touch ../bravo-started") + line(920, "wait ../alpha-left") +
-           capture_series(1000, "freed", SERIES, 100) + line(1000 + 100 * SERIES, "touch ../bravo-freed") +
-           quit_at(1100 + 100 * SERIES);
+           capture_series(800, "remote", SERIES, REMOTE_STEP) + line(started, "touch ../bravo-started") +
+           line(started + 10, "wait ../alpha-left") + capture_series(started + 100, "freed", SERIES, 100) +
+           line(started + 100 + 100 * SERIES, "touch ../bravo-freed") + quit_at(started + 200 + 100 * SERIES);
+}
+
+// The Game Screen driven by the other machine: the war zones, and "Remote Controlled" in its top
+// right corner, where the screen's own picture is dark.
+bool shows_remote_game_screen(const Capture& c) {
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 520; x < 640; ++x) lit += c.at(x, y)[0] + c.at(x, y)[1] + c.at(x, y)[2] > 300;
+    return shows_war_zone(c) && lit > 50;
 }
 
 TEST(TwoPlayerOffPath, APlayer2WhoTookOffIsFreedWhicheverWayTheLeaderLeavesTheGame) {
+    // Where ALPHA is once it left: its two-player screen, told as BRAVO is (and its "Start Game"
+    // then refused, the game gone), or the Combat Screen, its title and all.
+    const auto told_here = [](const Capture& alpha, const Capture&) { return message_line_showing(alpha, LINK_LOST) >= 0; };
+    const auto told_and_refused = [](const Capture& alpha, const Capture&) {
+        const int told = message_line_showing(alpha, LINK_LOST);
+        return told >= 0 && message_line_showing(alpha, "Not Connected to Network. Try another channel") == told + 1;
+    };
+    const auto on_combat_screen = [](const Capture& alpha, const Capture& combat) {
+        return same_pixels(alpha, combat, 0, 0, 390, 440);
+    };
     const struct {
         const char* name;
         std::string leaving;  // ALPHA's clicks, from tick 600
-    } cases[] = {{"direct", line(600, DIRECT)},
-                 {"player-2-then-back", line(600, POSITION) + line(700, BACK)},
-                 {"combat-then-start", line(600, GAME_TYPE) + line(700, START_GAME)}};
+        std::function<bool(const Capture&, const Capture&)> alpha_where;
+    } cases[] = {{"direct", line(600, DIRECT), told_here},
+                 {"player-2-then-back", line(600, POSITION) + line(700, BACK), on_combat_screen},
+                 {"combat-then-start", line(600, GAME_TYPE) + line(700, START_GAME), told_and_refused}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory dir;
@@ -213,10 +242,12 @@ TEST(TwoPlayerOffPath, APlayer2WhoTookOffIsFreedWhicheverWayTheLeaderLeavesTheGa
                                           {{"prefs.cfg", settings(run ? "BRAVO" : "ALPHA")}}};
         VyrPair pair(dir, c.name, runs);
         EXPECT_TRUE(both_quit(pair, 600));
-        const Capture remote = read_capture(pair.home(1) / "remote.ppm");
-        EXPECT_LT(message_line_showing(remote, LINK_LOST), 0) << "BRAVO on its Game Screen";
+        EXPECT_TRUE(first_showing(pair.home(1), "remote", shows_remote_game_screen, std::nullopt, SERIES))
+            << "BRAVO on its Game Screen, remote controlled";
         EXPECT_TRUE(told(pair.home(1), "freed", LINK_LOST)) << "BRAVO told, on its screen";
-        EXPECT_FALSE(shows_flight(read_capture(pair.home(0) / "alpha.ppm"))) << "ALPHA flies no game alone";
+        const Capture alpha = read_capture(pair.home(0) / "alpha.ppm");
+        EXPECT_FALSE(shows_flight(alpha)) << "ALPHA flies no game alone";
+        EXPECT_TRUE(c.alpha_where(alpha, read_capture(pair.home(0) / "combat.ppm"))) << "ALPHA where its leaving took it";
     }
 }
 

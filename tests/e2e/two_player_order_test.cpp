@@ -29,7 +29,7 @@ TEST(TwoPlayerOrder, ALinkLostUnderTheDebriefLeavesTheTwoPlayerScreensBackWorkin
     steps.push_back(on_run(0, "left", anywhere(shows_war_zone)));
     steps.push_back(on_run(0, "again", on_two_player_screen));
     // The link lost here is the test's own: BRAVO quits under it.
-    expect_both_quit(play("debrief-lost", Link::CABLE, scripts, std::move(steps)));
+    expect_both_quit(play("debrief-lost", Link::CABLE, scripts, std::move(steps), {}, true));
 }
 
 constexpr const char* NETWORK_LOST = "Data link lost - Select network channel";

@@ -131,7 +131,8 @@ TEST(TwoPlayerReturn, AFollowerWhosePilotWasKilledLeavesNoOneWaiting) {
         const std::string lost = link == Link::CABLE ? "Data link lost - Resetting modem" : "Data link lost - Select network channel";
         scripts[0].look("told");
         steps.push_back(on_run(0, "told", says(lost)));
-        expect_both_quit(play(link == Link::CABLE ? "killed-cable" : "killed-network", link, scripts, std::move(steps), KILLED_PILOT));
+        expect_both_quit(play(link == Link::CABLE ? "killed-cable" : "killed-network", link, scripts, std::move(steps),
+                              KILLED_PILOT, link == Link::CABLE));
     }
 }
 

@@ -271,14 +271,16 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
 }
 
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
-// `bravo_files` besides; `steps` are marked as the scripts reach them.
+// `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
+// purpose when `alpha_loses_link`.
 struct Played {
     std::array<PairedResult, 2> results;
     std::string missed;
 };
 
 inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
-                   const std::vector<std::pair<std::string, std::string>>& bravo_files = {}) {
+                   const std::vector<std::pair<std::string, std::string>>& bravo_files = {},
+                   bool alpha_loses_link = false) {
     ScratchDirectory dir;
     std::array<PairedRun, 2> runs;
     std::optional<CableRelay> relay;
@@ -297,6 +299,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
                                 {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
     }
     runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
+    runs[0].expects_lost_link = alpha_loses_link;
     VyrPair pair(dir, name, runs);
     Marks marks(pair, std::move(steps));
     Played played;

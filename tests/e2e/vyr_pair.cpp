@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -117,6 +119,19 @@ bool tells_lost_link(const std::string& line) {
     return line.starts_with("vyr: ") && (line.find("Data link lost") != std::string::npos || line.ends_with(" LEFT"));
 }
 
+// Pairs alive whose watcher ended their runs on a link lost unasked.
+std::atomic<int> pairs_ended_on_lost_link{0};
+
+// What the run's output holds past `offset`, up to its last whole line; `offset` moves past it.
+std::string new_whole_lines(const std::filesystem::path& output, std::streamoff& offset) {
+    std::ifstream in(output, std::ios::binary);
+    in.seekg(offset);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(text.rfind('\n') + 1);  // npos + 1 is 0: no whole line yet
+    offset += std::streamoff(text.size());
+    return text;
+}
+
 // Polls the condition until it holds or its limit has passed.
 bool holds_within(const StartCondition& condition) {
     const auto limit = std::chrono::steady_clock::now() + condition.limit;
@@ -131,6 +146,14 @@ bool holds_within(const StartCondition& condition) {
 
 bool process_group_alive(pid_t group) { return kill(-group, 0) == 0 || errno == EPERM; }
 
+bool runs_ended_on_lost_link() { return pairs_ended_on_lost_link > 0; }
+
+// Only end_all reaps, so that the watcher's ids stay its runs' while it may end them.
+bool run_has_ended(pid_t id) {
+    siginfo_t info = {};
+    return waitid(P_PID, id_t(id), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == id;
+}
+
 template <size_t N>
 VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs) {
     ids_.fill(-1);
@@ -140,6 +163,7 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
         homes_[i] = directory / name / std::string(1, char('a' + i));
         std::filesystem::create_directories(homes_[i]);
         scripts_[i] = runs[i].script;
+        expects_lost_link_[i] = runs[i].expects_lost_link;
         write_bytes(homes_[i] / "script.txt", runs[i].script);
         for (const auto& [file, bytes] : runs[i].files) write_bytes(homes_[i] / file, bytes);
     }
@@ -148,7 +172,6 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
         if (condition.holds && !holds_within(condition)) {
             // Starting it anyway would turn the missed condition into another fault further on.
             not_started_ = condition.name;
-            failed_ = true;
             ADD_FAILURE() << "run " << homes_[i].filename().string() << " not started: \"" << condition.name
                           << "\" did not hold within " << condition.limit.count() << " s";
             end_all();
@@ -156,28 +179,69 @@ VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, 
         }
         ids_[i] = start(homes_[i], run_environment(homes_[i], data, runs[i]));
     }
+    watcher_ = std::thread([this] { watch_for_lost_links(); });
 }
 
 template <size_t N>
 VyrRuns<N>::~VyrRuns() {
+    if (!lost_links_told_) finish_watching();
     end_all();
-    // On a starved machine a run's link times out and the check that fails is some later one (a
-    // capture of the wrong screen, a run that never ended): this says why.
-    if (failed_ || testing::Test::HasFailure()) report_lost_links();
+    if (ended_on_lost_link_) --pairs_ended_on_lost_link;
+}
+
+// A link lost unasked while its partner runs on is a run too slow to answer in time (a starved
+// machine): the runs will never make the marks the test and the other runs wait for, and the check
+// that would fail is some later one. Every run is ended the moment one tells of it, every wait
+// learns of it at once, and the failure says why.
+template <size_t N>
+void VyrRuns<N>::watch_for_lost_links() {
+    while (!stop_watching_) {
+        if (read_lost_links()) {
+            // Only end_all reaps, once this thread is done, so each id is still its run's.
+            for (pid_t id : ids_)
+                if (id > 0) kill(-id, SIGKILL);
+            ended_on_lost_link_ = true;
+            ++pairs_ended_on_lost_link;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Reads the runs' new whole lines; true once one told of a link lost unasked (kept in
+// lost_unasked_). A loss told once another run has ended is that run's leaving: each line is read
+// before the others' ends are looked at, so that a run just ended is never taken for one running.
+template <size_t N>
+bool VyrRuns<N>::read_lost_links() {
+    for (size_t i = 0; i < N; ++i) {
+        if (ids_[i] <= 0 || expects_lost_link_[i]) continue;
+        for (const std::string& line : lines_of(new_whole_lines(homes_[i] / "output.txt", read_[i]))) {
+            if (!tells_lost_link(line) || losing_links_) continue;
+            bool partner_left = false;
+            for (size_t j = 0; j < N; ++j) partner_left = partner_left || (j != i && ids_[j] > 0 && run_has_ended(ids_[j]));
+            if (!partner_left) lost_unasked_ += "run " + homes_[i].filename().string() + ": " + line + "\n";
+        }
+    }
+    return !lost_unasked_.empty();
 }
 
 template <size_t N>
-void VyrRuns<N>::report_lost_links() const {
-    std::string told;
-    for (size_t i = 0; i < N; ++i) {
-        if (ids_[i] <= 0) continue;
-        for (const std::string& line : lines_of(read_bytes(homes_[i] / "output.txt")))
-            if (tells_lost_link(line)) told += "run " + homes_[i].filename().string() + ": " + line + "\n";
-    }
-    if (!told.empty())
-        ADD_FAILURE() << "a link was lost to a real-time time-out, as when the machine is too busy for a run to "
-                         "answer in time:\n"
-                      << told;
+void VyrRuns<N>::stop_watching() {
+    stop_watching_ = true;
+    if (watcher_.joinable()) watcher_.join();
+}
+
+// The watcher stopped, its last lines read, before any run is reaped; fails the test naming what
+// told of a link lost unasked.
+template <size_t N>
+void VyrRuns<N>::finish_watching() {
+    stop_watching();
+    lost_links_told_ = true;
+    if (!read_lost_links()) return;
+    ADD_FAILURE() << "a link was lost that the test did not lose, as when the machine is too busy for a run to "
+                     "answer in time"
+                  << (ended_on_lost_link_ ? "; every run was ended as soon as it told" : "") << ":\n"
+                  << lost_unasked_;
 }
 
 template <size_t N>
@@ -198,11 +262,12 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
     const auto all_done = [&] { return std::all_of(done.begin(), done.end(), [](bool d) { return d; }); };
     while (!all_done() && std::chrono::steady_clock::now() < deadline) {
         for (size_t i = 0; i < N; ++i)
-            if (!done[i]) done[i] = waitpid(ids_[i], &statuses_[i], WNOHANG) == ids_[i];
+            if (!done[i]) done[i] = run_has_ended(ids_[i]);
         if (!all_done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::array<PairedResult, N> results;
     for (size_t i = 0; i < N; ++i) results[i].ended_at_limit = !done[i];
+    finish_watching();
     end_all();
     for (size_t i = 0; i < N; ++i) {
         PairedResult& result = results[i];
@@ -213,7 +278,6 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
         }
         result.exit_code = !result.ended_at_limit && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         const std::string stood = result.ended_at_limit ? where_it_stood(scripts_[i], homes_[i]) : "";
-        failed_ = failed_ || result.ended_at_limit;
         if (result.ended_at_limit)
             ADD_FAILURE() << "run " << homes_[i].filename().string() << " did not end within " << limit.count()
                           << " s: " << stood;

@@ -7,10 +7,13 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ios>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,12 @@ struct PairedRun {
     // When set, the run starts only once this holds (the runs before it started); when it has not
     // held within its limit, the test fails naming it, and this run and those after never start.
     StartCondition start_when = {};
+    // The run's link is lost on purpose from the start (a cable cut before the link, a partner whose
+    // script leaves the link first): its stderr may tell of the loss. Left unset (and until the
+    // pair's expect_lost_links), a lost link told there while every other run runs on ends the
+    // pair's runs at once and fails the test with the lines; once another has ended, it is that
+    // run's leaving.
+    bool expects_lost_link = false;
 };
 
 struct PairedResult {
@@ -55,8 +64,8 @@ class VyrRuns {
 public:
     // Starts them in order, in `directory`/`name`/a, b, c ...
     VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs);
-    // Ends them. When the test has failed by then (or the runs' own checks failed), adds a failure
-    // naming each run whose output tells of a link lost to a real-time time-out, with its lines.
+    // Ends them; when wait() did not, fails the test naming each run whose output told of a link
+    // lost unasked.
     ~VyrRuns();
     VyrRuns(const VyrRuns&) = delete;
     VyrRuns& operator=(const VyrRuns&) = delete;
@@ -65,7 +74,13 @@ public:
     // each left. The test names the limit its runs need on busy cores in the plain build, which a
     // sanitized build stretches (stretched_for_build); it only ends a pair that hangs, and fails
     // the test naming each run still going, with its last capture and the marks it stood between.
+    // A run that tells of a link lost unasked (see PairedRun) while every other runs on has had every
+    // run ended the moment it told, and fails the test with its lines.
     std::array<PairedResult, N> wait(std::chrono::seconds limit = PAIR_LIMIT);
+
+    // From now on the test loses the runs' links on purpose: it cuts the cable, drops the call, kills
+    // or holds up a run. A link lost before is still unasked.
+    void expect_lost_links() { losing_links_ = true; }
 
     // The process ids, which are also the ids of their process groups; -1 for a run not started.
     std::array<pid_t, N> ids() const { return ids_; }
@@ -73,20 +88,47 @@ public:
 
 private:
     void end_all();
-    void report_lost_links() const;
+    void watch_for_lost_links();
+    bool read_lost_links();
+    void stop_watching();
+    void finish_watching();
 
     std::array<pid_t, N> ids_;
     std::array<int, N> statuses_;
     std::array<std::filesystem::path, N> homes_;
     std::array<std::string, N> scripts_;
+    std::array<bool, N> expects_lost_link_;
     std::string not_started_;  // the condition that never held, when one did not
-    bool failed_ = false;      // a run not started, or not ended within the limit
+    bool lost_links_told_ = false;
+    std::atomic<bool> losing_links_{false};
+    // The watcher's: how far it read each run's output, and the lines that told of a link lost
+    // unasked; read by others only once it stopped.
+    std::array<std::streamoff, N> read_{};
+    std::string lost_unasked_;
+    // Set by the watcher once it ended the runs on a link lost unasked; it never reaps them.
+    std::atomic<bool> ended_on_lost_link_{false};
+    std::atomic<bool> stop_watching_{false};
+    std::thread watcher_;
 };
 
 using VyrPair = VyrRuns<2>;
 using VyrTrio = VyrRuns<3>;
 
+// The runs, each told that the test loses its link on purpose.
+template <size_t N>
+std::array<PairedRun, N> expecting_lost_links(std::array<PairedRun, N> runs) {
+    for (PairedRun& run : runs) run.expects_lost_link = true;
+    return runs;
+}
+
 // True while any process of the group still exists (zombies included).
 bool process_group_alive(pid_t group);
+
+// Whether a run's process has ended, left for its pair to reap.
+bool run_has_ended(pid_t id);
+
+// True while a pair of this process has ended its runs on a link lost unasked: no mark of theirs is
+// still to come, and a wait for one (await_mark) is over.
+bool runs_ended_on_lost_link();
 
 }  // namespace vyr::e2e

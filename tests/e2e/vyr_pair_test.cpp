@@ -1,8 +1,8 @@
 // Two runs side by side: both end and leave no process behind, whether they quit, the test fails
 // while they run, or they never end (and a run's output says how it ended when it did not exit);
-// a run whose start condition never holds fails the test by its name and is never started; a
-// failed test whose run lost its link to a time-out is told so; and two quick starts from one
-// script stay in one state until one player's hand differs.
+// a run whose start condition never holds fails the test by its name and is never started; a run
+// that loses its link unasked ends the pair at once and fails the test with its lines; and two
+// quick starts from one script stay in one state until one player's hand differs.
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -153,61 +153,82 @@ TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
 // Both runs on the two-player screen over a cable, both on "Player 1", press "Start Game": the
 // link test, then the mismatch and the idle exchange. BRAVO is then held up (stopped) longer than
 // the link's patience, as on a starved machine, and ALPHA gives the link up: its screen and its
-// stderr say so. The pair then fails, ALPHA held on a mark that never comes, and a further failure
-// names ALPHA's run with its line and says the link was lost to a time-out; BRAVO's tells nothing.
-TEST(VyrPair, ALinkLostToARunHeldUpIsToldOnStderrAndNamedWhenTheTestFails) {
-    ScratchDirectory dir;
-    const auto ends = pty_ends(dir);
-    CableRelay relay(ends, false);
-    ASSERT_TRUE(relay.open());
-    const auto linking = [](const std::string& own, const std::string& other) {
-        return "60 click 500 215\n200 click 500 360\n300 touch ../ready-" + own + "\n300 wait ../ready-" + other +
-               "\n350 click 580 410\n360 touch ../pressed-" + own + "\n";
-    };
-    // Forty captures a hundred ticks apart outlast the link's ten periods of silence.
-    const int done = 400 + 40 * 100;
-    const std::string alpha = linking("a", "b") + "370 wait ../b-stopped\n" + capture_series(400, "told", 40, 100) +
-                              std::to_string(done) + " touch ../a-done\n" + std::to_string(done + 10) + " wait ../never\n";
-    const std::array<std::string, 2> scripts = {alpha, linking("b", "a") + "370 wait ../never\n"};
-    std::array<PairedRun, 2> runs;
-    for (size_t i = 0; i < 2; ++i) runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {RETURNING_PLAYER}};
-    const std::filesystem::path beside = dir / "held";
-    const auto marked = [&](const std::string& name) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (!std::filesystem::exists(beside / name))
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return true;
-    };
-
-    testing::TestPartResultArray failures;
-    std::array<PairedResult, 2> results;
-    {
-        // The pair's failures are what this test checks: held here, they fail it only as checked below.
-        testing::ScopedFakeTestPartResultReporter reporter(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        VyrPair pair(dir, "held", runs);
-        if (marked("pressed-a") && marked("pressed-b")) {
-            kill(-pair.ids()[1], SIGSTOP);
-            write_bytes(beside / "b-stopped", "");
-            marked("a-done");
-        }
-        results = pair.wait(std::chrono::seconds(1));
-    }
+// stderr say so. Unasked, the pair ends both runs there: the test's wait for ALPHA's later mark
+// and the pair's for the runs end at once, and the one failure names ALPHA's run with its line and
+// says the link was lost as on a busy machine. A test that holds BRAVO up on purpose and says so,
+// for the runs from their start or to the pair as it holds BRAVO, sees ALPHA tell of it and go on
+// to its end, and nothing fails.
+TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedForDoesNot) {
     const std::string told = "vyr: No response - Timed out - Data link lost - Resetting modem\n";
-    const auto timed_out = [](const Capture& c) { return message_line_showing(c, "No response - Timed out") >= 0; };
-    EXPECT_TRUE(first_showing(beside / "a", "told", timed_out, std::nullopt, 40)) << "ALPHA's screen never told of the time-out";
-    EXPECT_THAT(results[0].output, testing::HasSubstr(told));
-    std::string all;
-    for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message() + std::string("\n");
-    // Each run still going at the limit, then the lost link.
-    ASSERT_EQ(failures.size(), 3) << all;
-    const std::string lost = failures.GetTestPartResult(2).message();
-    EXPECT_THAT(lost, testing::HasSubstr("a link was lost to a real-time time-out, as when the machine is too busy"));
-    EXPECT_THAT(lost, testing::HasSubstr("run a: " + told));
-    EXPECT_THAT(lost, testing::Not(testing::HasSubstr("run b")));
+    enum Asked { UNASKED, BY_THE_RUNS, BY_THE_PAIR };
+    for (const Asked asked : {UNASKED, BY_THE_RUNS, BY_THE_PAIR}) {
+        SCOPED_TRACE(asked == UNASKED ? "unasked" : asked == BY_THE_RUNS ? "asked by the runs" : "asked by the pair");
+        ScratchDirectory dir;
+        const auto ends = pty_ends(dir);
+        CableRelay relay(ends, false);
+        ASSERT_TRUE(relay.open());
+        const auto linking = [](const std::string& own, const std::string& other) {
+            return "60 click 500 215\n200 click 500 360\n300 touch ../ready-" + own + "\n300 wait ../ready-" + other +
+                   "\n350 click 580 410\n360 touch ../pressed-" + own + "\n";
+        };
+        // Forty captures a hundred ticks apart outlast the link's ten periods of silence.
+        const int done = 400 + 40 * 100;
+        const std::string alpha = linking("a", "b") + "370 wait ../b-stopped\n" + capture_series(400, "told", 40, 100) +
+                                  std::to_string(done) + " touch ../a-done\n" + quit_at(done + 10);
+        const std::array<std::string, 2> scripts = {alpha, linking("b", "a") + "370 wait ../a-done\n" + quit_at(380)};
+        std::array<PairedRun, 2> runs;
+        for (size_t i = 0; i < 2; ++i) {
+            runs[i] = PairedRun{scripts[i], {"VYR_COM2=" + ends[i].com2}, {RETURNING_PLAYER}};
+            runs[i].expects_lost_link = asked == BY_THE_RUNS;
+        }
+        const std::filesystem::path beside = dir / "held";
+        const auto marked = [&](const std::string& name) { return await_mark(beside / name, std::chrono::minutes(3)); };
+
+        testing::TestPartResultArray failures;
+        std::array<PairedResult, 2> results;
+        bool alpha_done = false;
+        std::chrono::steady_clock::duration awaited{};
+        {
+            // The pair's failures are what this test checks: held here, they fail it only as checked below.
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            VyrPair pair(dir, "held", runs);
+            if (marked("pressed-a") && marked("pressed-b")) {
+                if (asked == BY_THE_PAIR) pair.expect_lost_links();
+                kill(-pair.ids()[1], SIGSTOP);
+                write_bytes(beside / "b-stopped", "");
+                const auto from = std::chrono::steady_clock::now();
+                alpha_done = marked("a-done");
+                awaited = std::chrono::steady_clock::now() - from;
+                kill(-pair.ids()[1], SIGCONT);
+            }
+            results = pair.wait(std::chrono::minutes(3));
+        }
+        std::string all;
+        for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message() + std::string("\n");
+        EXPECT_THAT(results[0].output, testing::HasSubstr(told));
+        if (asked != UNASKED) {
+            EXPECT_EQ(failures.size(), 0) << all;
+            EXPECT_TRUE(alpha_done);
+            for (const PairedResult& run : results) EXPECT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+            const auto timed_out = [](const Capture& c) { return message_line_showing(c, "No response - Timed out") >= 0; };
+            EXPECT_TRUE(first_showing(beside / "a", "told", timed_out, std::nullopt, 40))
+                << "ALPHA's screen never told of the time-out";
+            continue;
+        }
+        EXPECT_FALSE(alpha_done);
+        EXPECT_LT(awaited, std::chrono::minutes(3)) << "the wait for ALPHA's mark learnt nothing of the loss";
+        for (const PairedResult& run : results) {
+            EXPECT_FALSE(run.ended_at_limit);
+            EXPECT_THAT(run.output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
+        }
+        ASSERT_EQ(failures.size(), 1) << all;
+        const std::string lost = failures.GetTestPartResult(0).message();
+        EXPECT_THAT(lost, testing::HasSubstr("a link was lost that the test did not lose, as when the machine is too busy"));
+        EXPECT_THAT(lost, testing::HasSubstr("every run was ended as soon as it told"));
+        EXPECT_THAT(lost, testing::HasSubstr("run a: " + told));
+        EXPECT_THAT(lost, testing::Not(testing::HasSubstr("run b")));
+    }
 }
 
 }  // namespace

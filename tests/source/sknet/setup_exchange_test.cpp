@@ -21,6 +21,7 @@
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
 #include "tests/library/network/serial_pair.h"
+#include "tests/source/sknet/link_thread.h"
 
 namespace vyr {
 namespace {
@@ -309,13 +310,6 @@ TEST_F(SetUpExchange, Player2FollowsABackFromAnyStepAndAnotherZoneOrLineFromTheL
         uint8_t byte;
         int state_after;
         std::vector<std::string> pressed;
-
-std::string last_message() {
-    std::string last;
-    for (int i = 0; i < MODEM_MESSAGE_LINES; ++i)
-        if (*modem_message_line(i)) last = modem_message_line(i);
-    return last;
-}
     };
     const Case cases[] = {
         {EXCHANGE_MISSION, 13, EXCHANGE_MISSION, {"zone 1"}},
@@ -438,8 +432,7 @@ TEST_F(SetUpExchange, AStartGamePressedWhileTheBackCrossesWaitsForTheIdleExchang
         leave_serial_set_up();
         if (sent) exchange_menu_data();
         other_sends({1});
-        // The link's own thread steps the exchange while the press waits on the link.
-        const platform::PeriodListener kept = platform::set_period_listener([](uint64_t) { exchange_menu_data(); });
+        const platform::PeriodListener kept = platform::set_period_listener(step_as_link_thread);
         const bool idle = exchange_idle_after_back();
         platform::set_period_listener(kept);
         EXPECT_TRUE(idle);
@@ -524,6 +517,64 @@ TEST_F(SetUpExchange, AStartGamePressCrossingInTheIdleExchangeRestartsBothAtTheL
     link_test();
     step_with({21});  // not yet: the map's exit only counts in the idle exchange
     EXPECT_EQ(messages().back(), "Data link lost - Resetting modem");
+}
+
+// "Start Game" pressed in the idle exchange: the link is given up while the press waits on it (the
+// other machine's answer is a byte no step takes), and the press is refused, so no game is begun
+// on a link that is gone and the next press starts a link test afresh.
+TEST_F(SetUpExchange, AStartGamePressedOnACableGivenUpWhileItWaitsIsRefused) {
+    link_test();
+    menu_data(1, 0);
+    ASSERT_EQ(exchange_state, EXCHANGE_IDLE);
+    other_sends({7});
+    Event click = {EV_SELECT, 0, 0, 410, 0};
+    const platform::PeriodListener kept = platform::set_period_listener(step_as_link_thread);
+    start_game_button(nullptr, click);
+    platform::set_period_listener(kept);
+    EXPECT_EQ(other_receives(1), Bytes({MENU_START_GAME}));
+    EXPECT_EQ(messages().back(), "Data link lost - Resetting modem");
+    EXPECT_EQ(linked_game, 0);
+    start_game_button(nullptr, click);
+    EXPECT_EQ(messages(), std::vector<std::string>({"Testing Link"}));
+    EXPECT_EQ(modem_state, MODEM_EXCHANGE);
+    EXPECT_EQ(exchange_state, EXCHANGE_LINK_TEST);
+}
+
+// The player ended the link here (a single-player choice, the screen's Back) while the exchange
+// awaited the other machine's byte: what then comes, that machine's "Start Game" or the time-out,
+// is no one's. It neither pulls this player into a game nor tells of a loss and closes the screens
+// the player went on to.
+SecureLink* other_link = nullptr;
+bool start_game_comes = false;
+
+TEST_F(SetUpExchange, ALinkEndedHereWhileAByteWasAwaitedActsOnNothingThatComes) {
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "the other's Start Game comes" : "nothing comes");
+        restart();
+        link_test();
+        menu_data(1, 0);
+        ASSERT_EQ(exchange_state, EXCHANGE_IDLE);
+        pressed.clear();
+        const std::vector<std::string> shown = messages();
+        other_link = &other();
+        start_game_comes = comes;
+        // A period into the exchange's wait.
+        const platform::PeriodListener kept = platform::set_period_listener([](uint64_t) {
+            if (!linked_game) return;
+            end_serial_link();
+            const uint8_t start = MENU_START_GAME;
+            if (start_game_comes) other_link->tx(&start, 1);
+        });
+        testing::internal::CaptureStderr();
+        exchange_menu_data();
+        const std::string told = testing::internal::GetCapturedStderr();
+        platform::set_period_listener(kept);
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(pressed, std::vector<std::string>());
+        EXPECT_EQ(messages(), shown);
+        EXPECT_EQ(linked_game, 0);
+        EXPECT_EQ(modem_state, MODEM_IDLE);
+    }
 }
 
 TEST_F(SetUpExchange, APressTheOtherMachineMustAskForAgainIsStillThereAfterTheRestart) {

@@ -7,11 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "library/graphics/ddraw.h"
+#include "library/network/serial_port.h"
 #include "library/network/transport.h"
+#include "library/system/timer.h"
 #include "library/ui/object.h"
 #include "library/ui/screens.h"
+#include "platform/timer/timer.h"
 #include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
@@ -21,6 +25,7 @@
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/screens.h"
 #include "source/sknet/frame_exchange.h"
+#include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/modem_link.h"
@@ -28,7 +33,9 @@
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_screen.h"
+#include "tests/library/network/serial_pair.h"
 #include "tests/source/menus/menu_objects.h"
+#include "tests/source/sknet/link_thread.h"
 
 namespace vyr {
 namespace {
@@ -307,39 +314,61 @@ TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
     EXPECT_EXIT(player_two(), testing::ExitedWithCode(0), "^0100\n0100\n1011\n$");
 }
 
-// "Start Game", each time the two-player screen is shown (or a combat comes back to it), only
-// where a press can act: on the network, with no link, or in the idle exchange it ends in; not while
-// a link test or the agreement runs. Built whole as above, in a child process.
+// "Start Game", each time the two-player screen is shown (or a combat comes back to it), where a
+// press acts, and only there: with no link it starts the link test; in the idle exchange, or once
+// a Back still being acknowledged has ended in it, it crosses to the other machine and both test
+// the link again; on the network it is answered. While a link test or the agreement runs, a press
+// would do nothing. Built whole as above, in a child process; the other machine's bytes wait on an
+// in-memory cable, and the clock's periods stand in for the link's thread.
 class TwoPlayerScreenShown : public PartnerLeavesTheMenus {};
 
-TEST_F(TwoPlayerScreenShown, StartGameIsShownOnlyWhereAPressCanAct) {
-    auto shown = [] {
+TEST_F(TwoPlayerScreenShown, StartGameIsShownWhereAPressActsAndHiddenWhereItWouldDoNothing) {
+    auto pressed = [] {
         create_menu_screens();
+        platform::set_clock_mode(platform::ClockMode::VIRTUAL);
+        start_timer();
+        platform::set_period_listener(step_as_link_thread);
         UiObject* button = find(two_player_screen, "Start Game");
         struct Case {
             int connect, linked, modem, exchange;
+            std::vector<uint8_t> other_sends;
         };
         const Case cases[] = {
-            {CONNECT_DIRECT, 0, MODEM_IDLE, EXCHANGE_IDLE},
-            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST},
-            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_MENU_DATA},
-            {CONNECT_MODEM, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST},
-            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_IDLE},
-            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_BACK_ACK},
-            {CONNECT_NETWORK, 0, MODEM_IDLE, EXCHANGE_LINK_TEST},
+            {CONNECT_DIRECT, 0, MODEM_IDLE, EXCHANGE_IDLE, {}},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST, {}},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_MENU_DATA, {}},
+            {CONNECT_MODEM, 1, MODEM_EXCHANGE, EXCHANGE_LINK_TEST, {}},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_IDLE, {MENU_NOTHING}},
+            {CONNECT_DIRECT, 1, MODEM_EXCHANGE, EXCHANGE_BACK_ACK, {1, MENU_NOTHING}},
+            {CONNECT_NETWORK, 0, MODEM_IDLE, EXCHANGE_LINK_TEST, {}},
         };
+        Event click = {EV_SELECT, 0, 0, 410, 0};
         for (const Case& c : cases) {
+            SerialPair cable(false);
             two_player_connect_type = c.connect;
-            linked_game = c.linked;
+            two_player_choices.com_port = 0;
+            linked_game = 0;
+            modem_state = MODEM_IDLE;
+            if (c.linked) {
+                start_link_test();
+                linked_game = 1;
+                set_game_rules();
+            }
             modem_state = c.modem;
             exchange_state = c.exchange;
+            for (uint8_t byte : c.other_sends) cable.links[1].tx(&byte, 1);
             two_player_screen_shown();
-            std::fprintf(stderr, "%d", button && (button->flags & UIF_SHOWN) ? 1 : 0);
+            const bool shown = button && (button->flags & UIF_SHOWN);
+            clear_modem_messages();
+            start_game_button(nullptr, click);
+            std::fprintf(stderr, "%d %s\n", shown ? 1 : 0, *modem_message_line(0) ? modem_message_line(0) : "-");
+            close_serial_port();
         }
-        std::fprintf(stderr, "\n");
         std::_Exit(0);
     };
-    EXPECT_EXIT(shown(), testing::ExitedWithCode(0), "^1000111\n$");
+    EXPECT_EXIT(pressed(), testing::ExitedWithCode(0),
+                "^1 Testing Link\n0 -\n0 -\n0 -\n1 Testing Link\n1 Testing Link\n"
+                "1 Not Connected to Network. Try another channel\n$");
 }
 
 // Player 2 took off into a mission and waits on its Game Screen under player 1's control: player

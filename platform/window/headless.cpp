@@ -6,6 +6,7 @@
 
 #include "platform/joystick/joystick.h"
 #include "platform/timer/timer.h"
+#include "platform/window/quit_signals.h"
 
 namespace vyr::platform {
 
@@ -59,7 +60,14 @@ int HeadlessWindow::run_message_loop() {
     window_thread_ = std::this_thread::get_id();
     loop_state_ = LoopState::RUNNING;
     for (;;) {
-        cv_.wait(lock, [this] { return !queue_.empty(); });
+        // Items wake the loop; the time-out only bounds how late a quit signal is heard.
+        cv_.wait_for(lock, QUIT_SIGNAL_HEARD_WITHIN, [this] { return !queue_.empty(); });
+        if (quit_signal_to_pass_on()) {
+            lock.unlock();
+            procedure_({MessageKind::QUIT, 0, 0});
+            lock.lock();
+        }
+        if (queue_.empty()) continue;
         Item item = queue_.front();
         queue_.pop_front();
         lock.unlock();

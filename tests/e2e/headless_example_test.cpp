@@ -37,7 +37,7 @@ TEST(ReadmeExamples, TheHeadlessScriptRunsAsShown) {
     RunResult run = run_shell(dir, "env -u XDG_DATA_HOME -u VYR_CLOCK PATH='" + (dir.path() / "bin").string() +
                                        ":'\"$PATH\" HOME='" + dir.path().string() + "' VYR_DATA='" +
                                        data_without_movies(dir).string() +
-                                       "' VYR_AUDIO=off VYR_NET=off timeout 300 sh commands.sh");
+                                       "' VYR_AUDIO=off VYR_NET=off " + under_time_limit(std::chrono::seconds(300)) + "sh commands.sh");
     ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << commands << script;
     EXPECT_EQ(read_capture(dir.path() / "menu.ppm").width, 640);
     EXPECT_FALSE(read_recording(dir.path() / "f.ppm").empty());
@@ -81,7 +81,7 @@ TEST(ReadmeExamples, TheTwoModemGamesRunSideBySideAsShown) {
     RunResult run = run_shell(dir, "env -u XDG_DATA_HOME -u VYR_HOME PATH='" + (dir.path() / "bin").string() +
                                        ":'\"$PATH\" HOME='" + dir.path().string() + "' VYR_DATA='" +
                                        GENERATED_DATA.string() + "' VYR_AUDIO=off VYR_NET=off VYR_FRAME_TRACE=" +
-                                       FLIGHT_FILE + " timeout 900 sh commands.sh");
+                                       FLIGHT_FILE + " " + under_time_limit(std::chrono::seconds(900)) + "sh commands.sh");
     ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << printed;
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);

@@ -52,6 +52,20 @@ protected:
         return events;
     }
 
+    std::vector<Event> drain_keys() {
+        std::vector<Event> keys = drain();
+        std::erase_if(keys, [](const Event& e) { return e.type != EV_KEY; });
+        return keys;
+    }
+
+    // The script from `text`, its times in the timer's periods.
+    void set_script_lines(const std::string& text) {
+        std::vector<platform::ScriptEvent> script;
+        std::string error;
+        ASSERT_TRUE(platform::parse_script(text, script, error)) << error;
+        headless->set_script(script);
+    }
+
 };
 
 TEST_F(WindowThread, RequestsWriteTheirResultsBack) {
@@ -141,6 +155,19 @@ TEST_F(WindowThread, HeldKeysAgeByTicks) {
     EXPECT_EQ(key_held_time[0x1e].load(), 50);
 }
 
+// A game thread held for long (a press waiting on a link) reads nothing: its ticks are held as one,
+// and a key pressed meanwhile waits for it, behind them as before them.
+TEST_F(WindowThread, AKeyPressedWhileNothingIsReadForLongIsKept) {
+    platform::advance_virtual_clock(1000);
+    deliver({platform::MessageKind::KEY_DOWN, 0x10, 0});
+    platform::advance_virtual_clock(1000);
+    deliver({platform::MessageKind::KEY_UP, 0x10, 0});
+    const std::vector<Event> keys = drain_keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].value, 0x10);
+    EXPECT_EQ(keys[1].value, 0x90);
+}
+
 // Two programs pace each other's scripts by files: a wait holds every later line, which then
 // counts on from when the file came.
 TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
@@ -148,31 +175,21 @@ TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
     std::filesystem::remove(ready);
     std::filesystem::remove(touched);
     const uint64_t now = platform::timer_periods();
-    std::vector<platform::ScriptEvent> script;
-    std::string error;
-    ASSERT_TRUE(platform::parse_script(std::to_string(now + 10) + " key 0x1e down\n" + std::to_string(now + 20) +
-                                           " wait " + ready + "\n" + std::to_string(now + 30) + " touch " + touched +
-                                           "\n" + std::to_string(now + 30) + " key 0x1f down\n",
-                                       script, error))
-        << error;
-    headless->set_script(script);
-    const auto keys = [this] {
-        std::vector<Event> events = drain();
-        std::erase_if(events, [](const Event& e) { return e.type != EV_KEY; });
-        return events;
-    };
+    ASSERT_NO_FATAL_FAILURE(set_script_lines(std::to_string(now + 10) + " key 0x1e down\n" + std::to_string(now + 20) +
+                                             " wait " + ready + "\n" + std::to_string(now + 30) + " touch " + touched +
+                                             "\n" + std::to_string(now + 30) + " key 0x1f down\n"));
     platform::advance_virtual_clock(25);
-    ASSERT_EQ(keys().size(), 1u);
+    ASSERT_EQ(drain_keys().size(), 1u);
     platform::advance_virtual_clock(100);
-    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(drain_keys().empty());
     EXPECT_FALSE(std::filesystem::exists(touched));
 
     std::ofstream{ready};
     platform::advance_virtual_clock(1);  // the wait is met here, 106 periods late
     platform::advance_virtual_clock(9);
-    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(drain_keys().empty());
     platform::advance_virtual_clock(1);
-    const std::vector<Event> events = keys();
+    const std::vector<Event> events = drain_keys();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].value, 0x1f);
     EXPECT_TRUE(std::filesystem::exists(touched));

@@ -200,36 +200,50 @@ TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
 }
 
 // A link's catch-up runs every period a lag made due at once, with no frame of the game between
-// them: the script's lines due in them come after it, a press and its release periods apart, as
-// though the lag had not been.
+// them but after the last: the script's lines due in them come at the last, a press and its
+// release as far apart as written, as though the lag had not been.
 TEST_F(WindowThread, AScriptLineDueDuringACatchUpOfTheHeldClockComesAfterIt) {
     const uint64_t now = platform::timer_periods();
-    std::vector<platform::ScriptEvent> script;
-    std::string error;
-    ASSERT_TRUE(platform::parse_script(std::to_string(now + 5) + " key 0x1f down\n" + std::to_string(now + 7) +
-                                           " key 0x1f up\n",
-                                       script, error))
-        << error;
-    headless->set_script(script);
+    const int ticks = tick_count.load();
+    ASSERT_NO_FATAL_FAILURE(
+        set_script_lines(std::to_string(now + 5) + " key 0x1f down\n" + std::to_string(now + 7) + " key 0x1f up\n"));
     platform::hold_to_real_time(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a lag of 30 periods and more
     platform::catch_up_held_clock();
-    const uint64_t caught_up = platform::timer_periods();
-    const std::vector<Event> in_catch_up = drain();
-    std::vector<uint64_t> key_periods;
-    while (key_periods.size() < 2 && platform::timer_periods() < caught_up + 20) {
+    const int caught_up = tick_count.load();
+    std::vector<Event> keys = drain_keys();
+    while (keys.size() < 2 && tick_count.load() < caught_up + 20) {
         platform::advance_virtual_clock(1);
-        for (const Event& e : drain())
-            if (e.type == EV_KEY) key_periods.push_back(platform::timer_periods());
+        std::ranges::copy(drain_keys(), std::back_inserter(keys));
     }
     platform::hold_to_real_time(false);
     headless->set_script({});
 
-    EXPECT_GE(caught_up, now + 30);
-    EXPECT_TRUE(std::none_of(in_catch_up.begin(), in_catch_up.end(), [](const Event& e) { return e.type == EV_KEY; }))
-        << "a line came in the catch-up";
-    EXPECT_EQ(key_periods, std::vector<uint64_t>({caught_up + 5, caught_up + 7}))
-        << "the script counts the periods the game lived through, which the catch-up's are not";
+    EXPECT_GE(caught_up, ticks + 30);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].time, caught_up) << "the press comes as the catch-up ends";
+    EXPECT_EQ(keys[1].time, caught_up + 2);
+}
+
+// A link that loops (on a modem's echo) catches the held clock up at each receive, so that every
+// period passes in a catch-up: the script still runs on, its press and release still apart.
+TEST_F(WindowThread, AScriptRunsOnWhileEveryPeriodPassesInACatchUp) {
+    const uint64_t now = platform::timer_periods();
+    ASSERT_NO_FATAL_FAILURE(
+        set_script_lines(std::to_string(now + 20) + " key 0x1f down\n" + std::to_string(now + 22) + " key 0x1f up\n"));
+    platform::hold_to_real_time(true);
+    std::vector<Event> keys;
+    for (int turn = 0; turn < 200 && keys.size() < 2; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        platform::catch_up_held_clock();
+        std::ranges::copy(drain_keys(), std::back_inserter(keys));
+    }
+    platform::hold_to_real_time(false);
+    headless->set_script({});
+
+    ASSERT_EQ(keys.size(), 2u) << "the script held back at period " << platform::timer_periods() << ", its line due at "
+                               << now + 20;
+    EXPECT_GE(keys[1].time - keys[0].time, 2);
 }
 
 TEST_F(WindowThread, FrameTimeIsBetweenOneAndTwoHundredUnits) {

@@ -51,9 +51,9 @@ extern std::atomic<int> events_posted;
 
 // Queues a copy of `event`; 0 when the ring is full (the event is lost), else 1.
 int post_input_event(const Event& event);
-// The tick's timer event under the real clock: merged into a timer event still waiting at the end
-// of the queue, and waking nobody. 1 while a pointer button is held, when the UI wants every tick
-// (a held spinner repeats by them) and the caller should wake the waiting threads.
+// The tick's timer event: merged into a timer event still waiting at the end of the queue, and
+// waking nobody. 1 while a pointer button is held, when the UI wants every tick (a held spinner
+// repeats by them) and the caller should wake the waiting threads.
 int post_timer_event(const Event& event);
 // The same, for game code injecting synthetic events.
 int post_event(const Event& event);

@@ -26,14 +26,15 @@ void on_timer_tick() {
     if (!app_active.load()) return;
     int ticks = tick_count.fetch_add(1) + 1;
     bool keys_held = age_held_keys();
+    // Merged into a tick still unread, so that a reader held for long (a press waiting on a link)
+    // finds every key pressed meanwhile.
+    bool buttons_held = post_timer_event({EV_TIMER, 0, 0, 0, ticks});
     if (platform::clock_mode() == platform::ClockMode::VIRTUAL) {
-        post_input_event({EV_TIMER, 0, 0, 0, ticks});
         wake_idle_thread();  // sleepers may be due
         return;
     }
     // A game left on a menu sleeps until its threads' times, the Idle thread waking on its own;
     // only a held button wants each tick at once (a spinner repeats by them) and held keys age by them.
-    bool buttons_held = post_timer_event({EV_TIMER, 0, 0, 0, ticks});
     if (buttons_held || keys_held) platform::keep_next_period();
     if (buttons_held) wake_idle_thread();
 }

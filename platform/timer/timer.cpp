@@ -208,9 +208,12 @@ void advance_virtual_clock(int count) {
 void catch_up_held_clock() {
     if (clock_mode() != ClockMode::VIRTUAL || in_period) return;
     std::lock_guard lock(virtual_mutex);
-    in_catch_up = true;
-    while (real_time_holds > 0 && running.load(std::memory_order_acquire) && next_held_period_ns() <= now_ns())
+    // The periods due now, not those that fall due while they run: a catch-up always ends.
+    const int64_t now = now_ns();
+    while (real_time_holds > 0 && running.load(std::memory_order_acquire) && next_held_period_ns() <= now) {
+        in_catch_up = next_held_period_ns() + PERIOD_NS <= now;  // the game goes on after the last
         run_one_period();
+    }
     in_catch_up = false;
 }
 

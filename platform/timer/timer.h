@@ -57,8 +57,8 @@ void hold_to_real_time(bool hold);
 // at its waits, so a link calls this before it starts a time-out: else the lag runs the time-out
 // down at once and a partner that answers in time is taken for silent.
 void catch_up_held_clock();
-// True on the thread running a catch-up's periods, which pass with no frame of the game between
-// them: what would act on one waits for the game.
+// True on the thread running a catch-up's periods but its last: they pass with no frame of the
+// game between them, so what would act on one waits for the last, after which the game goes on.
 bool catching_up_held_clock();
 
 // The one way to wait: `periods` periods pass, slept through under the real clock and run now,

@@ -6,6 +6,7 @@
 
 #include "platform/joystick/joystick.h"
 #include "platform/timer/timer.h"
+#include "platform/window/quit_signals.h"
 
 namespace vyr::platform {
 
@@ -59,7 +60,14 @@ int HeadlessWindow::run_message_loop() {
     window_thread_ = std::this_thread::get_id();
     loop_state_ = LoopState::RUNNING;
     for (;;) {
-        cv_.wait(lock, [this] { return !queue_.empty(); });
+        // Items wake the loop; the time-out only bounds how late a quit signal is heard.
+        cv_.wait_for(lock, QUIT_SIGNAL_HEARD_WITHIN, [this] { return !queue_.empty(); });
+        if (quit_signal_to_pass_on()) {
+            lock.unlock();
+            procedure_({MessageKind::QUIT, 0, 0});
+            lock.lock();
+        }
+        if (queue_.empty()) continue;
         Item item = queue_.front();
         queue_.pop_front();
         lock.unlock();
@@ -186,17 +194,24 @@ void HeadlessWindow::set_script(std::vector<ScriptEvent> events) {
 void HeadlessWindow::on_period(uint64_t period) {
     HeadlessWindow* self = period_target;
     if (!self) return;
-    if (catching_up_held_clock()) {
-        // The script counts the periods the game lives through: a burst of lines delivered in a
-        // catch-up would reach the game all at once, a key's press and release with no frame between.
-        self->call_on_window_thread([self] { ++self->script_delay_; });
-    } else if (clock_mode() == ClockMode::VIRTUAL) {
+    // A burst of lines delivered in a catch-up would reach the game all at once, a key's press and
+    // release with no frame between: they wait for its last period.
+    if (catching_up_held_clock()) return;
+    if (clock_mode() == ClockMode::VIRTUAL) {
         // The advancing thread waits until the events are in, so a run repeats to the tick.
-        self->call_on_window_thread([self, period] { self->deliver_script_events(period); });
+        self->call_on_window_thread([self, period] {
+            self->shift_lines_overdue(period);
+            self->deliver_script_events(period);
+        });
     } else if (!self->script_done_.load()) {
         keep_next_period();  // each line on its period
         self->push({{}, nullptr, nullptr, false, true});
     }
+}
+
+void HeadlessWindow::shift_lines_overdue(uint64_t now) {
+    if (script_next_ < script_.size() && script_[script_next_].time + script_delay_ < now)
+        script_delay_ = now - script_[script_next_].time;
 }
 
 void HeadlessWindow::deliver_script_events(uint64_t now) {

@@ -63,6 +63,9 @@ private:
         bool script_due = false;  // deliver the script events whose time has come
     };
     void push(Item item);
+    // Under the virtual clock only a catch-up leaves a line overdue: it comes `now`, and the lines
+    // after it as far after it as written.
+    void shift_lines_overdue(uint64_t now);
     void deliver_script_events(uint64_t now);
     static void on_period(uint64_t period);
 
@@ -75,7 +78,7 @@ private:
 
     std::vector<ScriptEvent> script_;
     size_t script_next_ = 0;  // window thread only
-    uint64_t script_delay_ = 0;  // periods the script's waits and the clock's catch-ups held it; window thread only
+    uint64_t script_delay_ = 0;  // periods the script's waits and catch-ups shifted it by; window thread only
     std::atomic<bool> script_done_{false};  // every line delivered: the real clock's periods wake nothing
     uint32_t held_buttons_ = 0;  // the script's held press; window thread only
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/window/quit_signals.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_renderer.h"
 #include "platform/window/window.h"
@@ -23,37 +24,10 @@ namespace vyr::platform {
 
 namespace {
 
-// The signals that ask the game to end: a closed terminal (SIGHUP) is asked as SIGTERM asks.
-constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-// Quit signals taken so far; the message loop turns the first into a quit.
-std::atomic<int> quit_signals{0};
-static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
 std::string display_name;  // for the line that says the display is gone
 // What a player without a display is told; the headless window is for tests and never ends by itself.
 constexpr const char* FROM_A_DESKTOP = "start the game from a desktop (VYR_VIDEO=headless is a test mode with no window)";
 std::atomic<bool> window_open{false};  // an exit() after the window is shut is not the display's doing
-
-void on_quit_signal(int signal) {
-    // Only the player's second Ctrl+C ends the process at once. A closed terminal hangs up twice
-    // (the shell passes it on, then the kernel), and the exit must go on to save.
-    if (quit_signals.fetch_add(1) == 0 || signal != SIGINT) return;
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(SIGINT, &fallback, nullptr);
-    raise(SIGINT);
-}
-
-// One ignored when the program started (nohup, a background job) stays ignored, as its starter asked.
-void catch_quit_signals() {
-    struct sigaction action = {};
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : QUIT_SIGNALS) {
-        struct sigaction was = {};
-        sigaction(signal, nullptr, &was);
-        if (was.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
-    }
-}
 
 // The program itself always ends through _Exit, so an exit() can only come from the display
 // library giving up on a lost connection.
@@ -94,7 +68,6 @@ public:
             return false;
         }
         SDL_RenderSetLogicalSize(renderer_, 640, 480);
-        catch_quit_signals();
         window_open = true;
         std::atexit(on_display_lost);
         return true;
@@ -119,14 +92,11 @@ public:
         for (;;) {
             SDL_Event event;
             // Events and calls wake the loop; the timeout only bounds how late a quit signal is heard.
-            if (SDL_WaitEventTimeout(&event, 100)) {
+            if (SDL_WaitEventTimeout(&event, int(QUIT_SIGNAL_HEARD_WITHIN.count()))) {
                 handle(event);
                 while (SDL_PollEvent(&event)) handle(event);
             }
-            if (quit_signals.load() && !quit_passed_on_) {
-                quit_passed_on_ = true;
-                procedure_({MessageKind::QUIT, 0, 0});
-            }
+            if (quit_signal_to_pass_on()) procedure_({MessageKind::QUIT, 0, 0});
             run_pending_calls();
         }
     }
@@ -256,11 +226,11 @@ private:
         std::atomic<bool> closed{false};
         std::thread box([&] {
             shower = gettid();
-            if (!quit_signals.load()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, window_);
+            if (!quit_signal_taken()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, window_);
             closed = true;
         });
         while (!closed.load()) {
-            if (quit_signals.load() && shower.load()) end_children_of(shower.load());
+            if (quit_signal_taken() && shower.load()) end_children_of(shower.load());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         box.join();
@@ -356,7 +326,6 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Call> calls_;
-    bool quit_passed_on_ = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/joystick/joystick.h"
 #include "platform/window/headless.h"
+#include "platform/window/quit_signals.h"
 
 namespace vyr::platform {
 
@@ -94,15 +95,16 @@ bool select_window_backend(std::string& error) {
     std::signal(SIGPIPE, SIG_IGN);
     const char* video = std::getenv("VYR_VIDEO");
     std::string name = video && *video ? video : "sdl";
-    if (name == "headless") return open_headless(error);
-    if (name != "sdl") {
+    bool opened = false;
+    if (name == "headless")
+        opened = open_headless(error);
+    else if (name == "sdl")
+        opened = bool(process_window = make_sdl_window(error));
+    else
         error = "unknown VYR_VIDEO value \"" + name + "\" (use sdl or headless)";
-        return false;
-    }
-    auto sdl = make_sdl_window(error);
-    if (!sdl) return false;
-    process_window = std::move(sdl);
-    return true;
+    // Asked from outside, either window ends the game through its exit path.
+    if (opened) catch_quit_signals();
+    return opened;
 }
 
 }  // namespace vyr::platform

@@ -97,7 +97,8 @@ std::string wrap_text(std::string_view text, size_t width);
 Window* window();
 
 // Chooses the backend from VYR_VIDEO ("sdl" or "headless"; sdl when unset) and makes it the
-// process window. An unknown value or a display that cannot be opened yields an error text.
+// process window, which from then on hears the quit signals. An unknown value or a display that
+// cannot be opened yields an error text.
 bool select_window_backend(std::string& error);
 // Tests install a backend of their own choosing.
 void install_window(std::unique_ptr<Window> window);

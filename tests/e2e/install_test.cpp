@@ -108,7 +108,8 @@ TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndUninstallLeav
     auto script = write_bytes(dir / "run.txt", "2400 capture main.ppm\n" + quit_at(2500));
     const std::string play = "env -i VYR_VIDEO=headless VYR_CLOCK=virtual VYR_AUDIO=off VYR_NET=off HOME='" +
                              dir.path().string() + "' XDG_DATA_HOME='" + (prefix / "share").string() +
-                             "' VYR_SCRIPT='" + script.string() + "' timeout 300 '" + (prefix / "bin/vyr").string() + "'";
+                             "' VYR_SCRIPT='" + script.string() + "' " + under_time_limit(std::chrono::seconds(300)) + "'" +
+                             (prefix / "bin/vyr").string() + "'";
     RunResult run = run_shell(dir, play);
     ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
     EXPECT_EQ(first_screen(read_capture(dir.path() / "main.ppm")), Shown::MAIN_SCREEN);

@@ -17,6 +17,7 @@
 #include "tests/e2e/capture.h"
 #include "tests/e2e/capture_series.h"
 #include "tests/e2e/phone_relay.h"
+#include "tests/e2e/run_vyr.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
@@ -323,6 +324,24 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
         return shows_messages(c, {"Data link lost - Resetting modem"}) && row_as_ready(c);
     })) << "the modem reset, its answer row blank";
     EXPECT_TRUE(first_showing(pair.home(1), "armed", [&](const Capture& c) { return !row_as_ready(c); })) << "the answer row armed";
+}
+
+// A game alone, DIRECT on its modem's port: "Start Game" tests the link against the modem in
+// command mode, which echoes, so the game links with itself and its idle exchange loops on the
+// echo. The port holds the virtual clock to real time, and the loop catches it up at each receive:
+// the script runs on all the same, to its capture and its quit.
+TEST(ModemAlone, ALinkThatLoopsOnTheModemsEchoLetsTheScriptRunOn) {
+    const LoopbackPort held;  // the modem's, for calls that never come
+    ScratchDirectory dir;
+    write_bytes(dir / RETURNING_PLAYER.first, RETURNING_PLAYER.second);
+    const auto script = write_bytes(dir / "run.txt", "60 click 500 215\n200 click 500 360\n300 click 160 76\n"
+                                                     "350 click 580 410\n1000 capture looping.ppm\n" + quit_at(1100));
+    const RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string() +
+                                           " VYR_COM2=modem:127.0.0.1:" + held.text(), ".", std::chrono::seconds(60));
+    ASSERT_EQ(run.exit_code, CTRL_Q_STATUS) << run.output;
+    EXPECT_TRUE(shows_messages(read_capture(dir.path() / "looping.ppm"),
+                               {"Testing Link", "Machines Linked", "Menu data sent", "Received other machine's menu data",
+                                "Error, both players set to Red Leader!"}));
 }
 
 }  // namespace

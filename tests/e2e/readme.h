@@ -1,6 +1,7 @@
 // The README's examples as a reader copies them, for the tests that run them, so that they stay true.
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -39,7 +40,7 @@ inline RunResult run_as_typed(const ScratchDirectory& directory, const std::stri
                 "shell >shell-after\n"
                 "diff shell-before shell-after >&2 || { echo 'the commands left the shell changed' >&2; exit 3; }\n"
                 "exit $status\n");
-    return run_shell(directory, "env " + environment + " timeout " + std::to_string(seconds) + " bash typed.sh");
+    return run_shell(directory, "env " + environment + " " + under_time_limit(std::chrono::seconds(seconds)) + "bash typed.sh");
 }
 
 }  // namespace vyr::e2e

@@ -1,6 +1,7 @@
 #include "run_vyr.h"
 #include "tests/support/paths.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,10 @@ std::chrono::seconds stretched_for_build(std::chrono::seconds limit) {
 #endif
 }
 
+std::string under_time_limit(std::chrono::seconds limit) {
+    return "timeout -k 30 " + std::to_string(limit.count()) + " ";
+}
+
 RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start,
                   std::chrono::seconds limit) {
     std::string data = "VYR_DATA='" + data_without_movies(directory).string() + "' ";
@@ -53,10 +58,10 @@ RunResult run_vyr(const ScratchDirectory& directory, const std::string& environm
     limit = stretched_for_build(limit);
     RunResult result = run_shell(directory, "cd '" + start + "' && env VYR_VIDEO=headless VYR_AUDIO=off " + data +
                                                 "VYR_HOME='" + directory.path().string() + "' " + environment +
-                                                " timeout " + std::to_string(limit.count()) + " '" +
-                                                std::string(VYR_BUILD_DIR) + "/vyr'");
-    constexpr int TIMED_OUT = 124;  // timeout's status for a command it ended
-    if (result.exit_code == TIMED_OUT)
+                                                " " + under_time_limit(limit) + "'" + std::string(VYR_BUILD_DIR) +
+                                                "/vyr'");
+    // timeout's statuses for a command it asked to end, and for one it had to kill
+    if (result.exit_code == 124 || result.exit_code == 128 + SIGKILL)
         result.output += "[still running at the limit of " + std::to_string(limit.count()) + " s: ended]\n";
     return result;
 }

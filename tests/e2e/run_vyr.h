@@ -28,6 +28,11 @@ std::chrono::seconds stretched_for_build(std::chrono::seconds limit);
 RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start = ".",
                   std::chrono::seconds limit = std::chrono::seconds(150));
 
+// The words that start a shell command under a time limit: at `limit` the command is asked to end
+// (SIGTERM, which a game takes through its exit path) and, a while later, ended for good (SIGKILL:
+// a game whose quit nothing can take, its scheduler locked, ends all the same).
+std::string under_time_limit(std::chrono::seconds limit);
+
 // Runs a shell command in `directory`.
 RunResult run_shell(const ScratchDirectory& directory, const std::string& command);
 

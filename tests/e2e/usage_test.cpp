@@ -13,7 +13,8 @@ namespace {
 // opened a window would end with the error that says so.
 RunResult run_without_display(const ScratchDirectory& dir, const std::string& words) {
     return run_shell(dir, "env -u DISPLAY -u WAYLAND_DISPLAY VYR_VIDEO=sdl VYR_AUDIO=off VYR_HOME='" +
-                              (dir.path() / "home").string() + "' timeout 60 '" + VYR_BUILD_DIR + "/vyr' " + words);
+                              (dir.path() / "home").string() + "' " + under_time_limit(std::chrono::seconds(60)) + "'" +
+                              VYR_BUILD_DIR + "/vyr' " + words);
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -46,7 +47,8 @@ TEST(Usage, OtherWordsStartTheGame) {
     auto script = write_bytes(dir / "run.txt", "30 capture started.ppm\n50 quit\n");
     RunResult run = run_shell(dir, "env VYR_VIDEO=headless VYR_AUDIO=off VYR_NET=off VYR_CLOCK=virtual VYR_HOME=. VYR_DATA='" +
                                        data_without_movies(dir).string() + "' VYR_SCRIPT=" + script.string() +
-                                       " timeout 300 '" + VYR_BUILD_DIR + "/vyr' -h '/?' --helpme -x");
+                                       " " + under_time_limit(std::chrono::seconds(300)) + "'" + VYR_BUILD_DIR +
+                                       "/vyr' -h '/?' --helpme -x");
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "started.ppm"));
 }

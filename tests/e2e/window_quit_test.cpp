@@ -1,7 +1,9 @@
-// The SDL window under a virtual X server: how the program ends when the outside world asks, and
-// when it has no display or loses it.
+// How the program ends when the outside world asks, and when it has no display or loses it: the
+// SDL window under a virtual X server, and the headless window.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <atomic>
 #include <cstring>
@@ -140,6 +142,78 @@ TEST_F(WindowQuit, OnlyASecondSigintDuringTheExitEndsTheGameAtOnce) {
         EXPECT_EQ(vyr->wait_for_exit(), c.status) << output();
         if (c.status == 0) {
             EXPECT_NE(read_bytes(dir.path() / "home" / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos);
+        }
+    }
+}
+
+// The headless game, on its first screen, ends through its exit path as the window's does.
+class HeadlessQuit : public testing::Test {
+protected:
+    // The game headless on the virtual clock with `script`, its paths in the player's directory.
+    std::unique_ptr<Child> start_headless(const std::string& script) {
+        fs::create_directories(home());
+        write_bytes(home() / "run.txt", script);
+        return std::make_unique<Child>(
+            std::vector<std::string>{std::string(VYR_BUILD_DIR) + "/vyr"},
+            std::vector<std::string>{"VYR_VIDEO=headless", "VYR_CLOCK=virtual", "VYR_AUDIO=off", "VYR_NET=off",
+                                     "VYR_HOME=" + home().string(), "VYR_DATA=" + data_without_movies(dir).string(),
+                                     "VYR_SCRIPT=" + (home() / "run.txt").string()},
+            dir.path() / "output.txt");
+    }
+    fs::path home() const { return dir.path() / "home"; }
+    // A line that touches `name` in the player's directory once the first screen is up.
+    std::string touch_on_first_screen(const std::string& name) const {
+        return "60 touch " + (home() / name).string() + "\n";
+    }
+    std::string output() const { return read_bytes(dir.path() / "output.txt"); }
+
+    ScratchDirectory dir;
+};
+
+TEST_F(HeadlessQuit, EachQuitSignalEndsTheGameThroughItsExitPath) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(home());
+        auto vyr = start_headless(touch_on_first_screen("shown"));
+        ASSERT_TRUE(wait_for([&] { return fs::exists(home() / "shown"); })) << output();
+        kill(vyr->pid(), signal);
+        EXPECT_EQ(vyr->wait_for_exit(), 0) << output();
+        EXPECT_NE(read_bytes(home() / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos);
+    }
+}
+
+// While the window thread is held on a script line that writes into a pipe nobody reads, the game
+// cannot take a Ctrl+C: it takes it once the pipe is read, or a second Ctrl+C ends it there and
+// then. The signals go to another of its threads, as one sent to the process would free the held one.
+TEST_F(HeadlessQuit, ACtrlCWaitsForAHeldGameAndASecondEndsItAtOnce) {
+    const struct {
+        const char* name;
+        bool second;
+        int status;
+    } cases[] = {{"the pipe read", false, 0}, {"a second Ctrl+C", true, 128 + SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home());
+        fs::create_directories(home());
+        ASSERT_EQ(mkfifo((home() / "held").c_str(), 0600), 0);
+        auto vyr = start_headless(touch_on_first_screen("shown") + touch_on_first_screen("held"));
+        // Once the first line has run, the window thread runs on into the second and stays there.
+        ASSERT_TRUE(wait_for([&] { return fs::exists(home() / "shown"); })) << output();
+        pid_t other = 0;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(vyr->pid()) + "/task")) {
+            const pid_t thread = std::stoi(task.path().filename());
+            if (thread != vyr->pid() && !in_mask(read_bytes(task.path() / "status"), "SigBlk:\t", SIGINT)) other = thread;
+        }
+        ASSERT_NE(other, 0) << "a thread other than the window thread takes SIGINT";
+        syscall(SYS_tgkill, vyr->pid(), other, SIGINT);
+        ASSERT_TRUE(wait_for([&] { return handled(vyr->pid(), SIGINT); }));
+        if (c.second)
+            syscall(SYS_tgkill, vyr->pid(), other, SIGINT);
+        else
+            close(open((home() / "held").c_str(), O_RDONLY | O_NONBLOCK));  // a reader lets the writer on
+        EXPECT_EQ(vyr->wait_for_exit(), c.status) << output();
+        if (!c.second) {
+            EXPECT_NE(read_bytes(home() / "prefs.cfg").find(SETTINGS_OF_THE_RUN), std::string::npos);
         }
     }
 }

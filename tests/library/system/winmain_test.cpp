@@ -52,6 +52,20 @@ protected:
         return events;
     }
 
+    std::vector<Event> drain_keys() {
+        std::vector<Event> keys = drain();
+        std::erase_if(keys, [](const Event& e) { return e.type != EV_KEY; });
+        return keys;
+    }
+
+    // The script from `text`, its times in the timer's periods.
+    void set_script_lines(const std::string& text) {
+        std::vector<platform::ScriptEvent> script;
+        std::string error;
+        ASSERT_TRUE(platform::parse_script(text, script, error)) << error;
+        headless->set_script(script);
+    }
+
 };
 
 TEST_F(WindowThread, RequestsWriteTheirResultsBack) {
@@ -141,6 +155,19 @@ TEST_F(WindowThread, HeldKeysAgeByTicks) {
     EXPECT_EQ(key_held_time[0x1e].load(), 50);
 }
 
+// A game thread held for long (a press waiting on a link) reads nothing: its ticks are held as one,
+// and a key pressed meanwhile waits for it, behind them as before them.
+TEST_F(WindowThread, AKeyPressedWhileNothingIsReadForLongIsKept) {
+    platform::advance_virtual_clock(1000);
+    deliver({platform::MessageKind::KEY_DOWN, 0x10, 0});
+    platform::advance_virtual_clock(1000);
+    deliver({platform::MessageKind::KEY_UP, 0x10, 0});
+    const std::vector<Event> keys = drain_keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].value, 0x10);
+    EXPECT_EQ(keys[1].value, 0x90);
+}
+
 // Two programs pace each other's scripts by files: a wait holds every later line, which then
 // counts on from when the file came.
 TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
@@ -148,31 +175,21 @@ TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
     std::filesystem::remove(ready);
     std::filesystem::remove(touched);
     const uint64_t now = platform::timer_periods();
-    std::vector<platform::ScriptEvent> script;
-    std::string error;
-    ASSERT_TRUE(platform::parse_script(std::to_string(now + 10) + " key 0x1e down\n" + std::to_string(now + 20) +
-                                           " wait " + ready + "\n" + std::to_string(now + 30) + " touch " + touched +
-                                           "\n" + std::to_string(now + 30) + " key 0x1f down\n",
-                                       script, error))
-        << error;
-    headless->set_script(script);
-    const auto keys = [this] {
-        std::vector<Event> events = drain();
-        std::erase_if(events, [](const Event& e) { return e.type != EV_KEY; });
-        return events;
-    };
+    ASSERT_NO_FATAL_FAILURE(set_script_lines(std::to_string(now + 10) + " key 0x1e down\n" + std::to_string(now + 20) +
+                                             " wait " + ready + "\n" + std::to_string(now + 30) + " touch " + touched +
+                                             "\n" + std::to_string(now + 30) + " key 0x1f down\n"));
     platform::advance_virtual_clock(25);
-    ASSERT_EQ(keys().size(), 1u);
+    ASSERT_EQ(drain_keys().size(), 1u);
     platform::advance_virtual_clock(100);
-    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(drain_keys().empty());
     EXPECT_FALSE(std::filesystem::exists(touched));
 
     std::ofstream{ready};
     platform::advance_virtual_clock(1);  // the wait is met here, 106 periods late
     platform::advance_virtual_clock(9);
-    EXPECT_TRUE(keys().empty());
+    EXPECT_TRUE(drain_keys().empty());
     platform::advance_virtual_clock(1);
-    const std::vector<Event> events = keys();
+    const std::vector<Event> events = drain_keys();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].value, 0x1f);
     EXPECT_TRUE(std::filesystem::exists(touched));
@@ -183,36 +200,50 @@ TEST_F(WindowThread, AScriptHoldsAtAWaitUntilItsFileComesAndCountsOnFromThere) {
 }
 
 // A link's catch-up runs every period a lag made due at once, with no frame of the game between
-// them: the script's lines due in them come after it, a press and its release periods apart, as
-// though the lag had not been.
+// them but after the last: the script's lines due in them come at the last, a press and its
+// release as far apart as written, as though the lag had not been.
 TEST_F(WindowThread, AScriptLineDueDuringACatchUpOfTheHeldClockComesAfterIt) {
     const uint64_t now = platform::timer_periods();
-    std::vector<platform::ScriptEvent> script;
-    std::string error;
-    ASSERT_TRUE(platform::parse_script(std::to_string(now + 5) + " key 0x1f down\n" + std::to_string(now + 7) +
-                                           " key 0x1f up\n",
-                                       script, error))
-        << error;
-    headless->set_script(script);
+    const int ticks = tick_count.load();
+    ASSERT_NO_FATAL_FAILURE(
+        set_script_lines(std::to_string(now + 5) + " key 0x1f down\n" + std::to_string(now + 7) + " key 0x1f up\n"));
     platform::hold_to_real_time(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a lag of 30 periods and more
     platform::catch_up_held_clock();
-    const uint64_t caught_up = platform::timer_periods();
-    const std::vector<Event> in_catch_up = drain();
-    std::vector<uint64_t> key_periods;
-    while (key_periods.size() < 2 && platform::timer_periods() < caught_up + 20) {
+    const int caught_up = tick_count.load();
+    std::vector<Event> keys = drain_keys();
+    while (keys.size() < 2 && tick_count.load() < caught_up + 20) {
         platform::advance_virtual_clock(1);
-        for (const Event& e : drain())
-            if (e.type == EV_KEY) key_periods.push_back(platform::timer_periods());
+        std::ranges::copy(drain_keys(), std::back_inserter(keys));
     }
     platform::hold_to_real_time(false);
     headless->set_script({});
 
-    EXPECT_GE(caught_up, now + 30);
-    EXPECT_TRUE(std::none_of(in_catch_up.begin(), in_catch_up.end(), [](const Event& e) { return e.type == EV_KEY; }))
-        << "a line came in the catch-up";
-    EXPECT_EQ(key_periods, std::vector<uint64_t>({caught_up + 5, caught_up + 7}))
-        << "the script counts the periods the game lived through, which the catch-up's are not";
+    EXPECT_GE(caught_up, ticks + 30);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].time, caught_up) << "the press comes as the catch-up ends";
+    EXPECT_EQ(keys[1].time, caught_up + 2);
+}
+
+// A link that loops (on a modem's echo) catches the held clock up at each receive, so that every
+// period passes in a catch-up: the script still runs on, its press and release still apart.
+TEST_F(WindowThread, AScriptRunsOnWhileEveryPeriodPassesInACatchUp) {
+    const uint64_t now = platform::timer_periods();
+    ASSERT_NO_FATAL_FAILURE(
+        set_script_lines(std::to_string(now + 20) + " key 0x1f down\n" + std::to_string(now + 22) + " key 0x1f up\n"));
+    platform::hold_to_real_time(true);
+    std::vector<Event> keys;
+    for (int turn = 0; turn < 200 && keys.size() < 2; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        platform::catch_up_held_clock();
+        std::ranges::copy(drain_keys(), std::back_inserter(keys));
+    }
+    platform::hold_to_real_time(false);
+    headless->set_script({});
+
+    ASSERT_EQ(keys.size(), 2u) << "the script held back at period " << platform::timer_periods() << ", its line due at "
+                               << now + 20;
+    EXPECT_GE(keys[1].time - keys[0].time, 2);
 }
 
 TEST_F(WindowThread, FrameTimeIsBetweenOneAndTwoHundredUnits) {

@@ -1,5 +1,8 @@
-// Two machines of a network two-player game when one of them is late: a combat whose second
-// "Start Game" comes long after the first is flown together.
+// Two machines of a network two-player game when one of them is late or gone: a combat whose
+// second "Start Game" comes long after the first is flown together; a partner whose program ends
+// during a mission's set-up frees the other, which then plays with a third machine.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/capture_series.h"
 #include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/screen_text.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
 #include "tests/support/loopback_port.h"
@@ -17,7 +22,7 @@
 namespace vyr::e2e {
 namespace {
 
-const char* const LATE_NAMES[] = {"ALPHA", "BRAVO"};
+const char* const LATE_NAMES[] = {"ALPHA", "BRAVO", "CHARLIE"};
 
 // A run of the program under its player's name, in the network game whose channel 0 is `base`:
 // the two-player screen's channel 1 is the next 16 ports.
@@ -104,6 +109,109 @@ TEST_P(TwoPlayerLate, ACombatWhoseSecondStartGameComesLaterIsFlownTogether) {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, TwoPlayerLate, testing::Values(20, 50),
                          [](const testing::TestParamInfo<int>& gap) { return std::to_string(gap.param) + "Seconds"; });
+
+// The one place a test ends a run without a word, as a crash, a kill or a machine switched off
+// would: its whole process group, at once.
+void end_without_a_word(const VyrTrio& runs, int run) { kill(-runs.ids()[size_t(run)], SIGKILL); }
+
+struct GoneCase {
+    const char* name;
+    int gone;     // 0 ALPHA, the leader; 1 BRAVO, the follower
+    bool on_map;  // else on the Game Screen, where the war zone is chosen
+};
+
+constexpr int ZONE_KOREA = 165, FIRST_MISSION_LINE = 85;
+
+// Script lines at `tick` that wait until the flights of the runs in directories `a` and `b` have
+// begun (FRAME_TRACE), then mark this run's flight `own` and wait for `other`'s; then the flight
+// ended and Ctrl+Q.
+std::string fly_with(int tick, char a, char b, const std::string& own, const std::string& other) {
+    const std::string t = std::to_string(tick);
+    return t + " wait ../" + a + "/" + FLIGHT_FILE + "\n" + t + " wait ../" + b + "/" + FLIGHT_FILE + "\n" + t +
+           " touch ../flown-" + own + "\n" + t + " wait ../flown-" + other + "\n" + quit_flight(tick + 200) +
+           quit_at(tick + 1000);
+}
+
+// Single Missions over "Network": ALPHA presses "Start Game" and BRAVO after it, both on the Game
+// Screen, BRAVO's driven by ALPHA; for the map ALPHA chooses Korea's first mission and loads it,
+// and gives BRAVO's map four seconds to come. Each then marks that it is there; the one whose
+// program is to end waits for good, the other until the test has ended it, then takes a series
+// (freed-N) and, let go by the test, chooses the channel again, presses "Start Game" once CHARLIE
+// has, flies the combat and quits.
+std::string set_up_script(int run, const GoneCase& c) {
+    const std::string own = run ? "b" : "a", other = run ? "a" : "b";
+    std::string script = into_channel(run, "in-channel-" + own, "in-channel-" + other);
+    int there = 0;
+    if (run == 0) {
+        script += "500 click 610 75\n600 click 580 410\n600 touch ../alpha-started\n600 wait ../bravo-started\n";
+        if (c.on_map)
+            script += "1000 click 500 " + std::to_string(ZONE_KOREA) + "\n1400 click 100 " + std::to_string(FIRST_MISSION_LINE) +
+                      "\n1500 click 580 410\n1500 touch ../loaded\n";
+        there = c.on_map ? 2300 : 700;
+    } else {
+        script += "600 wait ../alpha-started\n700 click 580 410\n800 touch ../bravo-started\n";
+        if (c.on_map) script += "900 wait ../loaded\n";
+        there = c.on_map ? 1700 : 900;
+    }
+    script += std::to_string(there) + " touch ../there-" + own + "\n";
+    if (run == c.gone) return script + std::to_string(there) + " wait ../never\n";
+    const int t = there + 10, S = SERIES_TICKS;
+    return script + std::to_string(t) + " wait ../gone\n" + capture_series(t + 10, "freed") + std::to_string(t + 20 + S) +
+           " touch ../freed-done\n" + std::to_string(t + 30 + S) + " wait ../go-on\n" + std::to_string(t + 40 + S) +
+           " click 160 143\n" + std::to_string(t + 140 + S) + " touch ../survivor-in\n" + std::to_string(t + 150 + S) +
+           " wait ../charlie-started\n" + std::to_string(t + 250 + S) + " click 580 410\n" +
+           fly_with(t + 350 + S, own[0], 'c', "s", "c");
+}
+
+// CHARLIE, once the survivor is back in the channel: into it, and "Start Game" first, once the
+// survivor can know its name.
+std::string charlie_script(char survivor) {
+    return "60 wait ../survivor-in\n70 click 500 215\n210 click 500 360\n315 click 160 143\n600 click 580 410\n"
+           "610 touch ../charlie-started\n" +
+           fly_with(700, survivor, 'c', "c", "s");
+}
+
+class TwoPlayerGone : public testing::TestWithParam<GoneCase> {
+protected:
+    ScratchDirectory dir_;
+};
+
+// Over the network a partner whose program ended during a mission's set-up was never noticed: the
+// follower stayed "Remote Controlled" for good, the leader was told nothing and its take-off waited
+// over a minute. The survivor now gives the partner up after the lobby's five seconds of silence,
+// back on its two-player screen told the link is lost, and a new partner joins it and they fly.
+TEST_P(TwoPlayerGone, APartnerGoneDuringAMissionsSetUpFreesTheOtherWhichThenFliesWithANewOne) {
+    const GoneCase& c = GetParam();
+    const int survivor = 1 - c.gone;
+    const int base = late_channel_ports();
+    ASSERT_GT(base, 0) << "no free block of ports";
+    const std::array<PairedRun, 3> runs = {late_run(0, base, set_up_script(0, c), {FRAME_TRACE}),
+                                           late_run(1, base, set_up_script(1, c), {FRAME_TRACE}),
+                                           late_run(2, base, charlie_script(char('a' + survivor)), {FRAME_TRACE})};
+    VyrTrio trio(dir_, "gone", runs);
+    const std::filesystem::path marks = trio.home(0).parent_path();
+    for (const char* there : {"there-a", "there-b"})
+        ASSERT_TRUE(await_mark(marks / there, std::chrono::seconds(180))) << "never came: " << there;
+    end_without_a_word(trio, c.gone);
+    make_mark(marks / "gone");
+    ASSERT_TRUE(await_mark(marks / "freed-done", std::chrono::seconds(120))) << "the survivor's series never ended";
+    const auto freed = first_showing(trio.home(survivor), "freed", [](const Capture& shot) {
+        return message_line_showing(shot, "Data link lost - Select network channel") >= 0;
+    });
+    ASSERT_TRUE(freed) << LATE_NAMES[survivor] << " back on its two-player screen, told the link is lost";
+    make_mark(marks / "go-on");
+
+    const auto results = trio.wait(std::chrono::seconds(300));
+    for (int run : {survivor, 2}) {
+        SCOPED_TRACE(LATE_NAMES[run]);
+        EXPECT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
+        EXPECT_EQ(flights_begun(trio.home(run) / FLIGHT_FILE), 1) << "flown with the new partner";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Partners, TwoPlayerGone,
+                         testing::Values(GoneCase{"LeaderOnTheGameScreen", 0, false}, GoneCase{"FollowerOnTheMap", 1, true}),
+                         [](const testing::TestParamInfo<GoneCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace vyr::e2e

@@ -37,6 +37,9 @@ constexpr const char* SOURCE = "source/sknet/client_server";
 constexpr uint8_t NET_STATUS_FRESH = 0x04;
 constexpr int32_t JOIN_TICKS = 200, WAITING_TICKS = 400;
 constexpr int SERVER_TRIES = 5, SERVER_ROUNDS = 3;
+// A two-player combat's partner takes off by its own "Start Game": the server waits for it as long
+// as the take-off waits for the other machine (7 sends, 10 s apart), and then flies alone.
+constexpr int PARTNER_ROUNDS = 7;
 constexpr int NOTICE_TICKS = 200;
 // The server drops a client silent this long, as the lobby drops a silent machine.
 constexpr int SILENT_CLIENT_TICKS = 1000;
@@ -151,6 +154,15 @@ void change_server(int player) {
     // The clients spoke only to the old server: their silence counts from here.
     if (is_server())
         for (int p = 0; p < MAX_NET_PLAYERS; ++p) touch_node(p);
+}
+
+// The partner never came: the network game is given up, as the take-off's wait gives it up, and
+// the flight goes on with no one to serve.
+void give_up_partner() {
+    net_game().network_active = 0;
+    net_game().other_player_count = 0;
+    net_game().client_server_game = 0;
+    update_network_role();
 }
 
 void drop_silent_clients() {
@@ -402,7 +414,8 @@ void run_server_start() {
     if (net_game().own_player_number != net_game().server_player) report_fatal_error("client in server function", SOURCE, __LINE__);
     start_done = 0;
     net_game().players[net_game().own_player_number].status_bits |= NET_STATUS_JOINED;
-    int rounds = SERVER_ROUNDS, tries = SERVER_TRIES;
+    const bool partner_game = net_game().game_mode == GAME_COMBAT;
+    int rounds = partner_game ? PARTNER_ROUNDS : SERVER_ROUNDS, tries = SERVER_TRIES;
     int32_t next_try = read_clock();
     while (!start_done) {
         if (read_clock() < next_try) {
@@ -422,10 +435,13 @@ void run_server_start() {
         drop_silent_players();
         send_all_joined();
         snapshot_to_every_other();
-        if (--rounds == 0) {
+        if (--rounds > 0) continue;
+        if (partner_game) {
+            give_up_partner();
+        } else {
             flight_running = 0;
-            break;
         }
+        break;
     }
 }
 
@@ -459,6 +475,13 @@ void wait_for_snapshot() {
 }
 
 void receive_client_server_message(const NetMessage& message) {
+    // The handshake of a flight this machine is not in: a server's "all joined" taken before this
+    // machine's own take-off let it skip its join and fly where the server never counted it.
+    const bool handshake = message.code == NET_MSG_SERVER_WAITING || message.code == NET_MSG_ALL_JOINED;
+    if (handshake && !flight_running) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
     switch (message.code) {
     case NET_MSG_CLIENT_JOIN: receive_join(message); break;
     case NET_MSG_SERVER_WAITING:
@@ -482,3 +505,4 @@ void receive_client_server_message(const NetMessage& message) {
 }
 
 }  // namespace vyr
+

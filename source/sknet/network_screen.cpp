@@ -296,6 +296,8 @@ void network_find_players() {
                 for (int player = 0; player < MAX_NET_PLAYERS; ++player)
                     if (net_game().players[player].status_bits & NET_STATUS_JOINED) touch_node(player);
                 drop_silent_nodes(NET_DROP_TICKS);
+            } else {
+                drop_silent_partner();
             }
             send_announce();
             net_game().other_player_count = count_other_nodes();

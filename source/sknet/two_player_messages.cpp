@@ -31,11 +31,15 @@ int32_t other_position = -1;
 // The other machine's settings came, sent by its own "Start Game": it keeps its position now, so
 // this machine's position item no longer moves it.
 bool other_took_off = false;
+// The other machine is known to fly (its combat's settings came, or a take-off item went either
+// way): a machine in a flight announces nothing, and is not taken for gone.
+bool other_flying = false;
 
-bool from_partner(const NetMessage& message) {
-    return partnered && is_node_active(message.node) &&
-           std::memcmp(get_node_address(message.node), partner_address, NET_ADDRESS_SIZE) == 0;
+bool from_partner_node(int node) {
+    return partnered && is_node_active(node) && std::memcmp(get_node_address(node), partner_address, NET_ADDRESS_SIZE) == 0;
 }
+
+bool from_partner(const NetMessage& message) { return from_partner_node(message.node); }
 
 bool two_player_game_mode() {
     return net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
@@ -59,9 +63,7 @@ bool set_up_by_other_machine(const NetMessage& message) {
 // and the rules a single player's, so that no later choice is passed on and no take-off waits for
 // the other machine. A new game starts from the choice of a channel, on both machines, and each says so.
 void end_network_set_up() {
-    partnered = false;
-    other_position = -1;
-    other_took_off = false;
+    forget_other_machine();
     net_game().network_active = 0;
     net_game().other_player_count = 0;
     set_game_rules();
@@ -80,6 +82,23 @@ void receive_set_up_back() {
     end_network_set_up();
 }
 
+// The partner of a mission's set-up must be announcing: from this machine's own "Start Game" on,
+// or, on player 2's two-player screen, from player 1's; not while it is known to fly.
+bool partner_must_announce() {
+    const bool mission = two_player_game_type == GAME_TWO_PLAYER_MISSION || two_player_game_type == GAME_PILOT_GUNNER;
+    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !mission || other_flying || in_flight)
+        return false;
+    const bool led_by_other = !partnered && other_took_off && other_position == 0;
+    return (partnered && took_own_start_game()) || led_by_other;
+}
+
+// Not heard for the lobby's drop time, or its node gone.
+bool partner_silent() {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (partnered ? from_partner_node(node) : is_other_node(node)) return node_silence(node) > NET_DROP_TICKS;
+    return true;
+}
+
 void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
     send_to_all_nodes(block, encode_net_message(message, block));
@@ -96,6 +115,7 @@ void send_menu_item(int item, const Event& event) {
     send_to_others(message);
     // The other machine takes the position this one did not, unless it has taken off.
     if ((item == MENU_PLAYER_1 || item == MENU_PLAYER_2) && !other_took_off) other_position = MENU_PLAYER_2 - item;
+    if (item == MENU_TAKE_OFF) other_flying = true;
 }
 
 void send_two_player_settings() {
@@ -111,6 +131,7 @@ void send_two_player_settings() {
 void receive_menu_item(const NetMessage& message) {
     if (message.sender == net_game().own_player_number || !set_up_by_other_machine(message)) return;
     if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
+    if (message.item == MENU_TAKE_OFF) other_flying = true;
     // Another game type is another game: a machine waiting for the mission's lead follows it back.
     if (message.item == MENU_LEAVE_SET_UP || (message.item == MENU_GAME_TYPE && took_own_start_game()))
         receive_set_up_back();
@@ -127,6 +148,7 @@ void receive_two_player_settings(const NetMessage& message) {
     if (taken_off && s[1] == two_player_choices.position) return refuse_same_position();
     other_position = s[1];
     other_took_off = true;
+    other_flying = s[0] == GAME_COMBAT;
     if (taken_off) return;
     set_game_rules();
     two_player_game_type = s[0];
@@ -142,6 +164,7 @@ void receive_two_player_settings(const NetMessage& message) {
 
 void pair_with_other_machine() {
     partnered = false;
+    other_flying = false;
     for (int node = 0; node < MAX_NET_PLAYERS && !partnered; ++node)
         if (is_other_node(node)) {
             std::memcpy(partner_address, get_node_address(node), NET_ADDRESS_SIZE);
@@ -153,6 +176,7 @@ void forget_other_machine() {
     partnered = false;
     other_position = -1;
     other_took_off = false;
+    other_flying = false;
 }
 
 bool same_position_as_other_machine() {
@@ -198,6 +222,16 @@ void leave_network_set_up(const Event& event) {
 void give_up_network_set_up() {
     send_menu_item(MENU_LEAVE_SET_UP, Event{EV_SELECT, 0, 0, 0, 0});
     end_network_set_up();
+}
+
+// Freed as by the partner's item 20, and the partner told as by this machine's: it may be only slow.
+void drop_silent_partner() {
+    if (!partner_must_announce()) return;
+    poll_network();  // what came while this machine was busy is no silence
+    if (!partner_silent()) return;
+    close_linked_screens();
+    give_up_network_set_up();
+    drop_silent_nodes(NET_DROP_TICKS);
 }
 
 }  // namespace vyr

@@ -11,7 +11,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <thread>
+#include <vector>
 
 namespace vyr::e2e {
 
@@ -36,19 +40,21 @@ public:
         running_ = true;
         pump_ = std::thread([this] {
             while (running_) {
-                if (held_) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    continue;
+                if (!held_) {
+                    flush(a_to_b_, b_, b_port_);
+                    flush(b_to_a_, a_, a_port_);
                 }
                 pollfd sides[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
                 if (poll(sides, 2, 10) <= 0) continue;
-                carry(a_, a_port_, b_, b_port_);
-                carry(b_, b_port_, a_, a_port_);
+                carry(a_, a_port_, b_, b_port_, a_to_b_);
+                carry(b_, b_port_, a_, a_port_, b_to_a_);
             }
         });
         return true;
     }
-    // Held, what either game sends waits in the relay's sockets; let go, it is carried on in order.
+    // Held, what either game sends waits in the relay; let go, it is carried on in order. A game's
+    // announces pass all the same, as over a network only slow for the rest: a partner not heard
+    // for five seconds is given up.
     void hold(bool held) { held_ = held; }
     // Closes both sides: nothing passes until `start`.
     void stop() {
@@ -75,8 +81,12 @@ private:
         if (fd >= 0) close(fd);
         return -1;
     }
-    // What waits on `from` that came from the game at `from_port`, on to the game at `to_port`.
-    static void carry(int from, int from_port, int to, int to_port) {
+    using Held = std::deque<std::vector<unsigned char>>;
+    static constexpr int32_t ANNOUNCE = 2;  // the block's code, its first four bytes
+
+    // What waits on `from` that came from the game at `from_port`, on to the game at `to_port`, or
+    // into `held` while held or while earlier blocks wait there.
+    void carry(int from, int from_port, int to, int to_port, Held& held) {
         unsigned char data[2048];
         for (;;) {
             sockaddr_in source{};
@@ -84,15 +94,27 @@ private:
             const ssize_t got = recvfrom(from, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&source), &size);
             if (got < 0) return;
             if (ntohs(source.sin_port) != from_port || source.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
-            const sockaddr_in target = loopback(to_port);
-            sendto(to, data, size_t(got), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+            int32_t code = -1;
+            if (got >= 4) std::memcpy(&code, data, 4);
+            if ((held_ || !held.empty()) && code != ANNOUNCE)
+                held.emplace_back(data, data + got);
+            else
+                send_to(to, to_port, data, size_t(got));
         }
+    }
+    static void flush(Held& held, int to, int to_port) {
+        for (; !held.empty(); held.pop_front()) send_to(to, to_port, held.front().data(), held.front().size());
+    }
+    static void send_to(int to, int to_port, const unsigned char* data, size_t size) {
+        const sockaddr_in target = loopback(to_port);
+        sendto(to, data, size, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
     }
 
     int a_side_, a_port_, b_side_, b_port_;
     int a_ = -1, b_ = -1;
     std::atomic<bool> running_{false};
     std::atomic<bool> held_{false};
+    Held a_to_b_, b_to_a_;  // the pump's own
     std::thread pump_;
 };
 

@@ -108,6 +108,56 @@ TEST_F(ClientServer, AClientJoinsWhenTheServerSaysAllJoinedAndGivesUpOnASilentOn
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], not_here + 1);
 }
 
+// A server that took off before this machine did sends its handshake to all: this machine, not yet
+// in a flight, keeps none of it and joins once it takes off.
+TEST_F(ClientServer, AServersHandshakeHeardBeforeTheOwnTakeOffIsNotTaken) {
+    bravo_serves();
+    flight_running = 0;
+    peer_sends(from_bravo(NET_MSG_SERVER_WAITING));
+    peer_sends(from_bravo(NET_MSG_ALL_JOINED));
+    settle();
+    EXPECT_EQ(all_joined, 0);
+
+    flight_running = 1;
+    net_game().client_join_tries = 0;
+    start_linked_flight();
+    EXPECT_EQ(raw_heard(NET_MSG_CLIENT_JOIN).size(), 1u) << "the join the server counts";
+}
+
+// A client that never joins: a deathmatch's server ends its flight after three rounds of 10 s; a
+// two-player combat's partner takes off by its own "Start Game", so the server waits seven and
+// then flies alone, the network game given up.
+TEST_F(ClientServer, TheServerWaitsLongerForACombatPartnerAndThenFliesAlone) {
+    const struct {
+        int game_mode;
+        int rounds;
+        int flying;
+        int network_active;
+    } cases[] = {{GAME_MULTI_PLAYER, 3, 0, 1}, {GAME_COMBAT, 7, 1, 0}};
+    constexpr int ROUND_TICKS = 5 * 400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game_mode);
+        net_game().game_mode = c.game_mode;
+        net_game().network_active = 1;
+        net_game().client_server_game = 1;
+        net_game().other_player_count = 1;
+        flight_running = 1;
+        const int before = read_clock();
+        start_linked_flight();
+        const int waited = read_clock() - before;
+        EXPECT_GE(waited, (c.rounds - 1) * ROUND_TICKS);
+        EXPECT_LT(waited, (c.rounds + 1) * ROUND_TICKS);
+        EXPECT_EQ(flight_running, c.flying);
+        EXPECT_EQ(net_game().network_active, c.network_active);
+        if (c.flying) {
+            EXPECT_EQ(net_game().other_player_count, 0);
+            receive_link_frame();  // alone: no snapshot to wait for, no peer either
+            send_link_frame();
+        }
+        peer_heard();
+    }
+}
+
 TEST_F(ClientServer, SnapshotsTravelInSixteenUnitStepsAndKeepANegativeSpeed) {
     net_game().players[1].pose.position = {1'000'017, 33, 268'435'455};
     net_game().players[1].speed = -1;

@@ -276,6 +276,21 @@ protected:
         set_display_size(640, 480);
         set_display_clip(0, 0, 639, 479);
     }
+    // This machine, node 0, as player 2 of a mission set up over the network with node 1.
+    static void player_two_of_a_network_mission() {
+        for (int node = 0; node < 2; ++node) {
+            net_nodes[node] = {};
+            net_nodes[node].active = 1;
+            net_nodes[node].self = node == 0;
+            net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
+        }
+        net_game().own_player_number = 0;
+        net_game().connection_mode = CONNECTION_NETWORK;
+        net_game().network_active = 1;
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        two_player_choices.position = 1;
+        two_player_position = 2;
+    }
     // What player 2 can use: the Game Screen's Back, its "Remote Controlled", "Load Mission" and
     // the briefing's "Takeoff", each 1 when shown.
     static void print_screens() {
@@ -377,18 +392,7 @@ TEST_F(TwoPlayerScreenShown, StartGameIsShownWhereAPressActsAndHiddenWhereItWoul
 TEST_F(PartnerLeavesTheMenus, AFollowerThatTookOffFollowsAChangeOfGameTypeBack) {
     auto player_two = [] {
         create_menu_screens();
-        for (int node = 0; node < 2; ++node) {
-            net_nodes[node] = {};
-            net_nodes[node].active = 1;
-            net_nodes[node].self = node == 0;
-            net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
-        }
-        net_game().own_player_number = 0;
-        net_game().connection_mode = CONNECTION_NETWORK;
-        net_game().network_active = 1;
-        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
-        two_player_choices.position = 1;
-        two_player_position = 2;
+        player_two_of_a_network_mission();
         set_game_flow(FLOW_SINGLE_MISSION);
         screen_stack[screen_depth++] = game_screen;
         hand_screens_to_remote_control();
@@ -404,6 +408,66 @@ TEST_F(PartnerLeavesTheMenus, AFollowerThatTookOffFollowsAChangeOfGameTypeBack) 
     };
     EXPECT_EXIT(player_two(), testing::ExitedWithCode(0),
                 "^0100\n1011\n0 1 Data link lost - Select network channel\n$");
+}
+
+// A partner that fell silent in a mission's set-up is given up where it must be announcing: from
+// this machine's own "Start Game" on, or on player 2's screen from player 1's; never while it is
+// known to fly (a combat's settings, or a take-off item), nor before either "Start Game". Given up,
+// this machine's screens are its own again and its network game ended with the line. Built whole,
+// in a child process, which prints a line a case.
+TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFlies) {
+    auto cases = [] {
+        create_menu_screens();
+        struct Case {
+            bool own_start_game;
+            int settings_type;  // the other's "Start Game" as player 1, of this game type; 0 none
+            int item;           // then this item from it
+            bool silent;
+        };
+        const Case cases[] = {
+            {true, 0, 0, true},                               // dropped
+            {true, 0, 0, false},                              // heard
+            {true, 0, MENU_TAKE_OFF, true},                   // known to fly
+            {false, GAME_TWO_PLAYER_MISSION, 0, true},        // dropped
+            {false, GAME_COMBAT, 0, true},                    // known to fly
+            {false, 0, 0, true},                              // no "Start Game" yet
+        };
+        for (const Case& c : cases) {
+            player_two_of_a_network_mission();
+            forget_other_machine();
+            clear_modem_messages();
+            if (c.own_start_game) {
+                set_game_flow(FLOW_SINGLE_MISSION);
+                screen_stack[screen_depth++] = game_screen;
+                pair_with_other_machine();
+                hand_screens_to_remote_control();
+            }
+            if (c.settings_type) {
+                NetMessage settings = {};
+                settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
+                settings.node = 1;
+                settings.settings[0] = c.settings_type;
+                receive_two_player_settings(settings);
+            }
+            if (c.item) {
+                NetMessage item = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
+                item.item = c.item;
+                item.event = {EV_SELECT, 0, 0, 0, 0};
+                receive_menu_item(item);
+            }
+            net_nodes[1].last_heard = read_coarse_clock() - (c.silent ? NET_DROP_TICKS + 1 : 0);
+            drop_silent_partner();
+            std::fprintf(stderr, "%d %d %d %s\n", net_game().network_active, screens_under_remote_control(),
+                         is_node_active(1), modem_message_line(0));
+            if (c.own_start_game) screen_depth = 0;
+            return_screens_to_local_control();
+            set_game_flow(FLOW_NONE);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
+                "^0 0 0 Data link lost - Select network channel\n1 1 1 \n1 1 1 \n0 0 0 Data link lost - Select network "
+                "channel\n1 0 1 \n1 0 1 \n$");
 }
 
 }  // namespace

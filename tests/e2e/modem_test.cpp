@@ -295,8 +295,8 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
         PairedRun{alpha, {modem(alpha_port), "VYR_MODEM_NUMBERS=555-0123=127.0.0.1:" + std::to_string(relay_port), FRAME_TRACE},
                   {RETURNING_PLAYER}},
         PairedRun{bravo, {modem(bravo_port), FRAME_TRACE}, {RETURNING_PLAYER}}};
-    runs[1].expects_lost_link = true;  // ALPHA hangs up on it
-    VyrPair pair(dir, "again", runs);
+    // BRAVO ends the flight and ALPHA hangs up: on a busy machine either may hear the line go first.
+    VyrPair pair(dir, "again", expecting_lost_links(runs));
     // BRAVO's hang-up runs once the line is down; the second flight's captures once both fly again.
     std::atomic<bool> done{false};
     std::thread watcher([&] {

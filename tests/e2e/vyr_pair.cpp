@@ -209,19 +209,26 @@ void VyrRuns<N>::watch_for_lost_links() {
 }
 
 // Reads the runs' new whole lines; true once one told of a link lost unasked (kept in
-// lost_unasked_). A loss told once another run has ended is that run's leaving: each line is read
-// before the others' ends are looked at, so that a run just ended is never taken for one running.
+// lost_unasked_). A loss told once another run has ended is that run's leaving. A partner's leaving
+// (its Ctrl+Q, its hang-up) can reach this run while its own process is still on its way out, so a
+// loss told while every other run runs on is judged a few seconds later, or when the watching ends.
 template <size_t N>
 bool VyrRuns<N>::read_lost_links() {
+    constexpr auto LEAVING = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < N; ++i) {
         if (ids_[i] <= 0 || expects_lost_link_[i]) continue;
-        for (const std::string& line : lines_of(new_whole_lines(homes_[i] / "output.txt", read_[i]))) {
-            if (!tells_lost_link(line) || losing_links_) continue;
-            bool partner_left = false;
-            for (size_t j = 0; j < N; ++j) partner_left = partner_left || (j != i && ids_[j] > 0 && run_has_ended(ids_[j]));
-            if (!partner_left) lost_unasked_ += "run " + homes_[i].filename().string() + ": " + line + "\n";
-        }
+        for (const std::string& line : lines_of(new_whole_lines(homes_[i] / "output.txt", read_[i])))
+            if (tells_lost_link(line) && !losing_links_) told_.push_back({i, line, now});
     }
+    std::erase_if(told_, [&](const Told& told) {
+        bool partner_left = false;
+        for (size_t j = 0; j < N; ++j) partner_left = partner_left || (j != told.run && ids_[j] > 0 && run_has_ended(ids_[j]));
+        if (partner_left) return true;
+        if (now - told.at < LEAVING && !stop_watching_) return false;
+        lost_unasked_ += "run " + homes_[told.run].filename().string() + ": " + told.line + "\n";
+        return true;
+    });
     return !lost_unasked_.empty();
 }
 

@@ -104,6 +104,12 @@ private:
     // The watcher's: how far it read each run's output, and the lines that told of a link lost
     // unasked; read by others only once it stopped.
     std::array<std::streamoff, N> read_{};
+    struct Told {
+        size_t run;
+        std::string line;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Told> told_;  // lost links told while every other run ran on, not yet judged
     std::string lost_unasked_;
     // Set by the watcher once it ended the runs on a link lost unasked; it never reaps them.
     std::atomic<bool> ended_on_lost_link_{false};

@@ -505,4 +505,3 @@ void receive_client_server_message(const NetMessage& message) {
 }
 
 }  // namespace vyr
-

@@ -67,7 +67,11 @@ constexpr int LOOKS = 8;
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "350 click 580 410\n" + wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying");
+    // "Start Game" once the other is on its screen too: on a busy machine one game may start seconds
+    // behind the other, longer than the link test waits for its answer.
+    script += sync_line(340, "touch", sync, bravo ? "bravo-ready" : "alpha-ready") +
+              sync_line(340, "wait", sync, bravo ? "alpha-ready" : "bravo-ready") + "350 click 580 410\n" +
+              wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying");
     // The rest once both series of the flight ended.
     std::string rest;
     if (whole && bravo) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ std::map<std::string, std::string> tree(const fs::path& root) {
 }
 
 constexpr const char* OLD_DATA_SET = "holds an old data set (vyr.rop)";
+
+// cmake and ninja stood in for in `dir`/bin, for any user to run: each writes down what it was asked
+// in the file $CALLS, `cmake --install` writes its manifest into the build as the real one does, and
+// ninja then runs `ninja_rest`.
+void stand_in_build_tools(const ScratchDirectory& dir, const std::string& ninja_rest = "") {
+    const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
+    write_bytes(dir / "bin/ninja", "#!/bin/sh\n" + log + ninja_rest);
+    write_bytes(dir / "bin/cmake",
+                "#!/bin/sh\n" + log + "if [ \"$1\" = --install ]; then : >\"$2/install_manifest.txt\"; fi\n");
+    for (const char* tool : {"ninja", "cmake"})
+        fs::permissions(dir / "bin" / tool, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                fs::perms::group_read | fs::perms::others_read);
+}
 
 TEST(Install, PutsTheGameItsDataAndItsDesktopFilesUnderThePrefixAndUninstallLeavesThePlayersFiles) {
     if (!fs::exists(fs::path(VYR_BUILD_DIR) / "packaging" / "vyr.png"))
@@ -169,13 +183,9 @@ TEST(Install, AsRootOnlyCopiesWhatThePlayerBuiltAndGivesTheBuildBack) {
     if (geteuid() != 0) GTEST_SKIP() << "only root gives a build to another user";
     ScratchDirectory dir;
     constexpr uid_t PLAYER = 65534;
-    const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
-    write_bytes(dir / "bin/ninja", "#!/bin/sh\n" + log +
-                                       "case \" $* \" in *\" -n \"*) ;; *) exit 0 ;; esac\n"
-                                       "if [ -n \"$STALE\" ]; then echo '[0/1] Re-running CMake...'; "
-                                       "else echo 'ninja: no work to do.'; fi\n");
-    write_bytes(dir / "bin/cmake", "#!/bin/sh\n" + log + "[ \"$1\" = --install ] && : >\"$2/install_manifest.txt\"\n");
-    for (const char* tool : {"ninja", "cmake"}) fs::permissions(dir / "bin" / tool, fs::perms::owner_all);
+    stand_in_build_tools(dir, "case \" $* \" in *\" -n \"*) ;; *) exit 0 ;; esac\n"
+                              "if [ -n \"$STALE\" ]; then echo '[0/1] Re-running CMake...'; "
+                              "else echo 'ninja: no work to do.'; fi\n");
     const fs::path build = dir.path() / "build", prefix = dir.path() / "prefix";
     write_bytes(build / "build.ninja", "");
     for (const fs::path& path : {build, build / "build.ninja"}) ASSERT_EQ(::chown(path.c_str(), PLAYER, PLAYER), 0);
@@ -255,13 +265,7 @@ TEST(Install, AUserWhoCannotWriteThePrefixIsToldTheTwoWaysBeforeAnythingIsBuilt)
     // The other user reaches this test's directory, and may write where the cases say.
     for (fs::path at = dir.path(); at != scratch_root().parent_path(); at = at.parent_path())
         fs::permissions(at, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-    const std::string log = "echo \"$(basename \"$0\") $*\" >>\"$CALLS\"\n";
-    write_bytes(dir / "bin/ninja", "#!/bin/sh\n" + log);
-    write_bytes(dir / "bin/cmake",
-                "#!/bin/sh\n" + log + "if [ \"$1\" = --install ]; then : >\"$2/install_manifest.txt\"; fi\n");
-    for (const char* tool : {"ninja", "cmake"})
-        fs::permissions(dir / "bin" / tool, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                                                fs::perms::group_read | fs::perms::others_read);
+    stand_in_build_tools(dir);
     const struct {
         const char* what;
         fs::perms prefix;
@@ -315,39 +319,64 @@ std::vector<std::string> files_that_differ(const std::map<std::string, std::stri
 }
 
 // A player's directory where an older install put the whole data set (its files as links here),
-// among the player's own files: the README's clearing keeps those and the missions' .dta files, and
-// takes the rest, language folders and all.
-TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndTheMissionsDtaFilesAlone) {
-    ScratchDirectory dir;
-    const fs::path player = dir.path() / ".local/share/vyr";
-    for (const auto& entry : fs::recursive_directory_iterator(GENERATED_DATA)) {
-        const fs::path copy = player / fs::relative(entry.path(), GENERATED_DATA);
-        entry.is_directory() ? void(fs::create_directories(copy)) : fs::create_symlink(entry.path(), copy);
-    }
-    const std::map<std::string, std::string> own = {{"prefs.cfg", "Quick Start Game Runs=3\r\n"},
-                                                    {"log/pilot1.log", std::string("MAVERICK\0\x03\x01", 11)},
-                                                    {"shot0000.raw", std::string(300, '\x7f')},
-                                                    {"missdata/isralc01.dta", "a mission saved on the map\r\n"}};
-    for (const auto& [name, bytes] : own) {
-        fs::remove(player / name);  // a link into the generated data, which must not be written through
-        write_bytes(player / name, bytes);
-    }
-    std::map<std::string, std::string> kept = tree(player);
-    std::erase_if(kept, [&](const auto& entry) {
-        const fs::path path = entry.first;
-        return !own.count(path.string()) && path != "log" && path != "missdata" &&
-               !(path.parent_path() == "missdata" && path.extension() == ".dta");
-    });
-    ASSERT_GT(kept.size(), 70u);
-
+// among the player's own files; and one whose old set had no missdata/. The README's clearing,
+// typed into the shell of the source directory, keeps those files and the missions' .dta files and
+// takes the rest, language folders and all; it leaves the shell there, so that the install typed
+// next ("and install again") installs. cmake and ninja are stood in for.
+TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndLeavesTheShellWhereTheInstallRunsAgain) {
     const std::string clearing = readme_block("holds an old data set");
     ASSERT_NE(clearing.find("rm -r"), std::string::npos) << "no clearing found:\n" << clearing;
-    write_bytes(dir / "clear.sh", clearing);
+    std::istringstream installs(readme_block("## Install and uninstall"));
+    std::string again;
+    while (std::getline(installs, again) && !again.starts_with("make install PREFIX=~/.local")) {
+    }
+    ASSERT_TRUE(installs) << "no install for the player alone found";
     const size_t stock = entries(GENERATED_DATA / "missdata").size();
-    RunResult run = run_shell(dir, "HOME='" + dir.path().string() + "' sh clear.sh");
-    ASSERT_EQ(run.exit_code, 0) << run.output << "\n" << clearing;
-    EXPECT_EQ(files_that_differ(tree(player), kept), std::vector<std::string>{}) << clearing;
-    EXPECT_EQ(entries(GENERATED_DATA / "missdata").size(), stock) << "the links were taken, not what they name";
+
+    for (const bool old_missions : {true, false}) {
+        SCOPED_TRACE(old_missions ? "with the old set's missdata/" : "without missdata/");
+        ScratchDirectory dir;
+        const fs::path player = dir.path() / ".local/share/vyr";
+        for (const auto& entry : fs::recursive_directory_iterator(GENERATED_DATA)) {
+            const fs::path copy = player / fs::relative(entry.path(), GENERATED_DATA);
+            entry.is_directory() ? void(fs::create_directories(copy)) : fs::create_symlink(entry.path(), copy);
+        }
+        const std::map<std::string, std::string> own = {{"prefs.cfg", "Quick Start Game Runs=3\r\n"},
+                                                        {"log/pilot1.log", std::string("MAVERICK\0\x03\x01", 11)},
+                                                        {"shot0000.raw", std::string(300, '\x7f')},
+                                                        {"missdata/isralc01.dta", "a mission saved on the map\r\n"}};
+        for (const auto& [name, bytes] : own) {
+            fs::remove(player / name);  // a link into the generated data, which must not be written through
+            write_bytes(player / name, bytes);
+        }
+        if (!old_missions) fs::remove_all(player / "missdata");
+        std::map<std::string, std::string> kept = tree(player);
+        std::erase_if(kept, [&](const auto& entry) {
+            const fs::path path = entry.first;
+            return !own.count(path.string()) && path != "log" && path != "missdata" &&
+                   !(path.parent_path() == "missdata" && path.extension() == ".dta");
+        });
+        ASSERT_GT(tree(player).size(), kept.size() + 70) << "an old data set to take";
+
+        // The source directory, as far as `make install` reads it.
+        for (const char* part : {"Makefile", "tools"}) fs::create_symlink(fs::path(VYR_SOURCE_DIR) / part, dir / part);
+        fs::create_directories(dir / "build");
+        stand_in_build_tools(dir);
+        // The clearing's own status is noted between the two, as a player at the terminal sees it.
+        write_bytes(dir / "commands.sh", clearing + "echo $? >cleared\n" + again + "\n");
+        RunResult run = run_as_typed(dir, "commands.sh",
+                                     "-u SUDO_UID -u BUILD -u DESTDIR HOME='" + dir.path().string() + "' PATH='" +
+                                         (dir / "bin").string() + ":/usr/bin:/bin' CALLS='" +
+                                         (dir / "calls.txt").string() + "'",
+                                     300);
+        EXPECT_EQ(run.exit_code, 0) << run.output << "\n" << clearing << again;
+        EXPECT_EQ(read_bytes(dir / "cleared"), "0\n") << run.output;
+        EXPECT_EQ(files_that_differ(tree(player), kept), std::vector<std::string>{}) << clearing;
+        EXPECT_NE(read_bytes(dir / "calls.txt").find("cmake --install build --prefix " + (dir / ".local").string()),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(entries(GENERATED_DATA / "missdata").size(), stock) << "the links were taken, not what they name";
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "library/debug/fatal.h"
 #include "library/system/event.h"
 #include "library/system/timer.h"
+#include "library/system/winmain.h"
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
 #include "source/base/net_game.h"
@@ -299,6 +300,11 @@ void pump_network() {
     if (read_clock() == before) wait_after_empty_poll();
 }
 
+void pump_start_wait() {
+    take_quit_request();
+    pump_network();
+}
+
 void reset_server_state() {
     start_done = all_joined = server_waiting_seen = 0;
     snapshot_received = 1;
@@ -405,7 +411,7 @@ void run_client_start() {
             ++join_sends;
             next_send = read_clock() + JOIN_TICKS;
         }
-        pump_network();
+        pump_start_wait();
     }
     if (valid_player(net_game().own_player_number)) net_game().players[net_game().own_player_number].status_bits |= NET_STATUS_JOINED;
 }
@@ -419,7 +425,7 @@ void run_server_start() {
     int32_t next_try = read_clock();
     while (!start_done) {
         if (read_clock() < next_try) {
-            pump_network();
+            pump_start_wait();
             continue;
         }
         next_try = read_clock() + WAITING_TICKS;

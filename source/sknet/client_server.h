@@ -27,6 +27,9 @@ extern int32_t server_timeout;
 void update_network_role();
 // Polls and dispatches once, letting a clock tick pass when nothing moved it.
 void pump_network();
+// A pass of a wait at a flight's start, which reads no events: pumps the network and takes a quit
+// the outside world asked meanwhile, which no screen would take before the wait ends.
+void pump_start_wait();
 
 void send_client_join();
 void send_client_state();

@@ -69,7 +69,7 @@ void wait_for_peer_start() {
             ++sends;
             resend = read_clock() + START_RESEND_TICKS;
         }
-        pump_network();
+        pump_start_wait();
     }
     clear_start_arrivals();
 }

@@ -1,0 +1,93 @@
+// A quit the outside world asks while a network take-off waits for its partner: the game ends
+// through its exit path within seconds, as it does from any screen, not once the wait runs out.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/two_player_steps.h"
+
+namespace vyr::e2e::two_player_steps {
+namespace {
+
+struct AloneCase {
+    const char* name;
+    bool mission;  // Single Missions' Takeoff, which waits for the other's start; else a combat's server
+};
+
+// Five seconds on ALPHA's clock after its take-off began: well inside the wait's seventy.
+constexpr int INTO_THE_WAIT = 1000;
+
+// ALPHA takes off alone: BRAVO stays on its two-player screen, never presses "Start Game" and
+// quits once ALPHA has ended. ALPHA marks "waiting" a while into its take-off's wait.
+std::array<Script, 2> taking_off_alone(const AloneCase& c, std::vector<Step>& steps) {
+    std::array<Script, 2> scripts = onto_two_player_screens(Link::NETWORK, steps);
+    if (c.mission) choose_single_missions(scripts, steps, Link::NETWORK);
+    scripts[0].click(START_X, START_Y);
+    if (c.mission) {
+        scripts[0].look("zone").click(ISRAEL_X, ISRAEL_Y).look("list").click(FIRST_LINE_X, FIRST_LINE_Y).look("line");
+        scripts[0].click(LOAD_X, LOAD_Y).look("map").click(TAKEOFF_X, TAKEOFF_Y);
+        for (const Step& step : {on_run(0, "zone", anywhere(shows_war_zone)), on_run(0, "list", anywhere(shows_mission_list)),
+                                 on_run(0, "line", description_shown), on_run(0, "map", takeoff_shown)})
+            steps.push_back(step);
+    }
+    scripts[0].pause(INTO_THE_WAIT).touch("waiting");
+    scripts[1].wait("alpha-ended");
+    return scripts;
+}
+
+class TakeOffQuit : public testing::TestWithParam<AloneCase> {
+protected:
+    ScratchDirectory dir_;
+};
+
+// ALPHA's take-off waited for BRAVO with no ear for a quit: a SIGTERM 15 s in ended the game only
+// when the wait ran out, over a minute later; a second Ctrl+C ended it by the signal, settings lost.
+TEST_P(TakeOffQuit, ASigtermWhileTheTakeOffWaitsForThePartnerEndsTheGameInOrderWithinSeconds) {
+    const AloneCase& c = GetParam();
+    std::vector<Step> steps;
+    const std::array<Script, 2> scripts = taking_off_alone(c, steps);
+    const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
+    ASSERT_GT(base, 0) << "no free block of ports";
+    std::array<PairedRun, 2> runs;
+    for (size_t i = 0; i < 2; ++i)
+        runs[i] = PairedRun{scripts[i].text(),
+                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
+                            {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+    VyrPair pair(dir_, "take-off-quit", runs);
+    Marks marks(pair, std::move(steps));
+    const fs::path shared = pair.home(0).parent_path();
+    ASSERT_TRUE(await_mark(shared / "waiting", std::chrono::seconds(180))) << "ALPHA never waited: " << marks.finish();
+
+    const pid_t alpha = pair.ids()[0];
+    kill(alpha, SIGTERM);
+    // The exit takes a second or two; the wait it once sat out has over a minute to run.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!run_has_ended(alpha) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = run_has_ended(alpha);
+    if (!ended) kill(-alpha, SIGKILL);
+    make_mark(shared / "alpha-ended");
+    const auto results = pair.wait(std::chrono::seconds(120));
+
+    ASSERT_TRUE(ended) << "ALPHA still waited 20 s after its SIGTERM\n" << results[0].output;
+    EXPECT_EQ(results[0].exit_code, 0) << results[0].output;
+    EXPECT_EQ(flights_begun(pair.home(0) / FLIGHT_FILE), 0) << "ended in its take-off, before a frame";
+    // The players come with one run counted; the exit's settings count this one.
+    EXPECT_NE(read_bytes(pair.home(0) / "prefs.cfg").find("Quick Start Game Runs=2"), std::string::npos) << "its settings written";
+    EXPECT_EQ(results[1].exit_code, CTRL_Q_STATUS) << results[1].output;
+    EXPECT_EQ(marks.finish(), "") << "never held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, TakeOffQuit,
+                         testing::Values(AloneCase{"CombatServer", false}, AloneCase{"MissionTakeoff", true}),
+                         [](const testing::TestParamInfo<AloneCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace vyr::e2e::two_player_steps

@@ -141,7 +141,11 @@ void debrief_multiplayer() {
     // A combat returns to the two-player screen it took off from, which stayed on show: no display
     // event tells it it is back.
     if (net_game().game_mode == GAME_COMBAT) two_player_screen_shown();
-    if (is_link_failure(die_flag)) push_two_player_screen();
+    if (is_link_failure(die_flag)) {
+        // The two-player screen goes over the debrief: the log question's Back hook would swallow its Back.
+        if (debrief_on_show()) end_debrief_layout();
+        push_two_player_screen();
+    }
     enable_network_screen_input();
     invalidate_area(0, 0, display_width() - 1, display_height() - 1, 1);
 }

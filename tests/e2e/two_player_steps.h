@@ -1,7 +1,7 @@
-// Two machines linked on their two-player screens, over a serial cable or the network, led step
-// by step: each step of a run waits for what the steps before it did, a flight's first frame or the
-// screen it looks for in what the run records, found there by the test, which then makes the mark
-// the run waits for.
+// Two machines linked on their two-player screens, over a serial cable, modems or the network,
+// led step by step: each step of a run waits for what the steps before it did, a flight's first
+// frame or the screen it looks for in what the run records, found there by the test, which then
+// makes the mark the run waits for.
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +26,7 @@
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/phone_relay.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/script_lines.h"
 #include "tests/e2e/vyr_pair.h"
@@ -212,8 +213,10 @@ inline constexpr int POSITION_X = 590, POSITION_Y = 107, GAME_MODE_X = 610, GAME
 inline constexpr int NETWORK_X = 160, NETWORK_Y = 143, START_X = 580, START_Y = 410, BACK_X = 480, BACK_Y = 460;
 inline constexpr int ISRAEL_X = 500, ISRAEL_Y = 70, FIRST_LINE_X = 100, FIRST_LINE_Y = 85, LOAD_X = 580, LOAD_Y = 410;
 inline constexpr int TAKEOFF_X = 600, TAKEOFF_Y = 29, MAP_EXIT_X = 610, MAP_EXIT_Y = 470;
+inline constexpr int MODEM_X = 160, MODEM_Y = 108, ANSWER_X = 615, ANSWER_Y = 310, NUMBER_X = 500, NUMBER_Y = 241,
+                     DIAL_X = 470, DIAL_Y = 343;
 
-enum class Link { CABLE, NETWORK };
+enum class Link { CABLE, NETWORK, MODEM };
 
 // Both on the two-player screen by the link, BRAVO on "Player 2"; each captures start.ppm there and
 // goes on once the other has, over the network once each has found the other in the channel, which
@@ -225,6 +228,7 @@ inline Script onto_two_player_screen(int run, Link link) {
         if (run == 1) script.wait("in-channel-a");
         script.click(NETWORK_X, NETWORK_Y).pause(100).touch(std::string("in-channel-") + RUNS[run]);
     }
+    if (link == Link::MODEM) script.click(MODEM_X, MODEM_Y).pause(100);
     if (run == 1) script.click(POSITION_X, POSITION_Y).pause(100);
     script.line("capture start.ppm").touch(std::string("start-") + RUNS[run]).wait(std::string("start-") + RUNS[1 - run]);
     if (link == Link::NETWORK) script.look("found");
@@ -238,10 +242,10 @@ inline std::array<Script, 2> onto_two_player_screens(Link link, std::vector<Step
     return {onto_two_player_screen(0, link), onto_two_player_screen(1, link)};
 }
 
-// Single Missions on both: over a cable each chooses it, over the network ALPHA does and BRAVO takes it.
+// Single Missions on both: over a serial line each chooses it, over the network ALPHA does and BRAVO takes it.
 inline void choose_single_missions(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
     for (int run = 0; run < 2; ++run) {
-        if (run == 0 || link == Link::CABLE) scripts[size_t(run)].click(GAME_MODE_X, GAME_MODE_Y);
+        if (run == 0 || link != Link::NETWORK) scripts[size_t(run)].click(GAME_MODE_X, GAME_MODE_Y);
         scripts[size_t(run)].look("single");
     }
     steps.push_back(on_both("single", other_game_shown));
@@ -254,25 +258,50 @@ inline void press_start_game(std::array<Script, 2>& scripts, int run, bool first
     if (first) scripts[size_t(1 - run)].click(START_X, START_Y);
 }
 
-// A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight:
-// ALPHA's screens each looked at before its next press, BRAVO's looked at alike (its exchange takes
-// ALPHA's presses in order); ALPHA's Alt+X ends both flights, and both are debriefed.
-inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
-    press_start_game(scripts, 0, flights == 1);
+// From the War Zone on, marked `n`, ALPHA chooses Israel's first mission and loads it: its screens
+// each looked at before its next press, BRAVO's looked at alike (its exchange takes ALPHA's presses
+// in order) to the line; ALPHA's map is up, with its "Takeoff".
+inline void lead_onto_map(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n) {
     scripts[0].look("zone" + n).click(ISRAEL_X, ISRAEL_Y).look("list" + n);
     scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
-    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
-    scripts[1].look("zone" + n).look("list" + n).look("line" + n).wait("flying" + n);
-    for (Script& script : scripts) script.look("debrief" + n);
+    scripts[1].look("zone" + n).look("list" + n).look("line" + n);
     for (const Step& step : {on_both("zone" + n, anywhere(shows_war_zone)), on_both("list" + n, anywhere(shows_mission_list)),
-                             on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown),
-                             both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)})
+                             on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown)})
         steps.push_back(step);
+}
+
+// BRAVO's number, as ALPHA's modem dials it.
+inline constexpr const char* BRAVO_NUMBER = "555-0123";
+
+// Both modems initialised, BRAVO answers calls and ALPHA types BRAVO's number and dials: the call
+// links them, which takes both onto the War Zone after Single Missions.
+inline void call_over_modems(std::array<Script, 2>& scripts, std::vector<Step>& steps) {
+    for (Script& script : scripts) script.look("modems-ready");
+    steps.push_back(on_both("modems-ready", says("ATS0=0")));
+    scripts[1].pause(100).click(ANSWER_X, ANSWER_Y).pause(50).touch("answering");
+    scripts[0].wait("answering").click(NUMBER_X, NUMBER_Y).pause(20);
+    for (const int key : {0x06, 0x06, 0x06, 0x0c, 0x0b, 0x02, 0x03, 0x04, 0x1c}) {  // 555-0123, Enter
+        std::ostringstream code;
+        code << "0x" << std::hex << key;
+        scripts[0].line("key " + code.str() + " down").pause(1).line("key " + code.str() + " up").pause(8);
+    }
+    scripts[0].click(DIAL_X, DIAL_Y);
+}
+
+// A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight: onto
+// the map, then "Takeoff"; ALPHA's Alt+X ends both flights, and both are debriefed.
+inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
+    press_start_game(scripts, 0, flights == 1);
+    lead_onto_map(scripts, steps, n);
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
+    scripts[1].wait("flying" + n);
+    for (Script& script : scripts) script.look("debrief" + n);
+    for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);
 }
 
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
 // `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
-// purpose when `alpha_loses_link`.
+// purpose when `alpha_loses_link`; the pair is ended at `limit`.
 struct Played {
     std::array<PairedResult, 2> results;
     std::string missed;
@@ -280,11 +309,20 @@ struct Played {
 
 inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
                    const std::vector<std::pair<std::string, std::string>>& bravo_files = {},
-                   bool alpha_loses_link = false) {
+                   bool alpha_loses_link = false, std::chrono::seconds limit = PAIR_LIMIT) {
     ScratchDirectory dir;
     std::array<PairedRun, 2> runs;
     std::optional<CableRelay> relay;
-    if (link == Link::CABLE) {
+    const LoopbackPort modems[3];  // ALPHA's modem, BRAVO's and the telephone line's, held until they listen
+    std::optional<PhoneRelay> line;
+    if (link == Link::MODEM) {
+        line.emplace(modems[2].number(), modems[1].number());
+        EXPECT_TRUE(line->open());
+        for (size_t i = 0; i < 2; ++i)
+            runs[i] = PairedRun{scripts[i].text(), {"VYR_COM2=modem:127.0.0.1:" + modems[i].text(), FRAME_TRACE},
+                                {RETURNING_PLAYER}};
+        runs[0].environment.push_back(std::string("VYR_MODEM_NUMBERS=") + BRAVO_NUMBER + "=127.0.0.1:" + modems[2].text());
+    } else if (link == Link::CABLE) {
         const auto ends = pty_ends(dir);
         relay.emplace(ends, false);
         EXPECT_TRUE(relay->open());
@@ -303,7 +341,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
     VyrPair pair(dir, name, runs);
     Marks marks(pair, std::move(steps));
     Played played;
-    played.results = pair.wait();
+    played.results = pair.wait(limit);
     played.missed = marks.finish();
     return played;
 }

@@ -861,6 +861,8 @@ void end_debrief_layout() {
     show_ui_object(map_widgets().debrief_exit_button, 0);
 }
 
+bool debrief_on_show() { return map_widgets().debrief_exit_button && is_ui_visible(map_widgets().debrief_exit_button); }
+
 void draw_flight_path() {
     bool started = false;
     int32_t x = 0, y = 0;

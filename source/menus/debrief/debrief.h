@@ -61,6 +61,8 @@ void show_debrief();
 // The debrief is over, however it was left: the map's own Exit back in place of the debrief's, and
 // no Back hook of the log question left to swallow the next screen's Back.
 void end_debrief_layout();
+// The debrief is what the map shows: its exit button on show in place of the map's.
+bool debrief_on_show();
 // Judges the recorded flight into the debrief's state (the screens untouched).
 void judge_flight();
 // The result's title, and the mission's text shown above the judging's lines.

@@ -155,7 +155,7 @@ TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
 // the link's patience, as on a starved machine, and ALPHA gives the link up: its screen and its
 // stderr say so. Unasked, the pair ends both runs there: the test's wait for ALPHA's later mark
 // and the pair's for the runs end at once, and the one failure names ALPHA's run with its line and
-// says the link was lost as on a busy machine. A test that holds BRAVO up on purpose and says so,
+// says the link was lost as on a busy machine or by a fault in the game. A test that holds BRAVO up on purpose and says so,
 // for the runs from their start or to the pair as it holds BRAVO, sees ALPHA tell of it and go on
 // to its end, and nothing fails.
 TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedForDoesNot) {
@@ -224,7 +224,8 @@ TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedFo
         }
         ASSERT_EQ(failures.size(), 1) << all;
         const std::string lost = failures.GetTestPartResult(0).message();
-        EXPECT_THAT(lost, testing::HasSubstr("a link was lost that the test did not lose, as when the machine is too busy"));
+        EXPECT_THAT(lost, testing::HasSubstr("a link was lost that the test did not lose: the machine too busy for a run "
+                                             "to answer in time, or a fault in the game"));
         EXPECT_THAT(lost, testing::HasSubstr("every run was ended as soon as it told"));
         EXPECT_THAT(lost, testing::HasSubstr("run a: " + told));
         EXPECT_THAT(lost, testing::Not(testing::HasSubstr("run b")));

@@ -217,7 +217,8 @@ TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedFo
             continue;
         }
         EXPECT_FALSE(alpha_done);
-        EXPECT_LT(awaited, std::chrono::minutes(3)) << "the wait for ALPHA's mark learnt nothing of the loss";
+        // ALPHA's patience and the pair's five seconds to judge the loss, some ten seconds, twice over.
+        EXPECT_LT(awaited, std::chrono::seconds(20)) << "the wait for ALPHA's mark learnt late of the loss";
         for (const PairedResult& run : results) {
             EXPECT_FALSE(run.ended_at_limit);
             EXPECT_THAT(run.output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));

@@ -155,9 +155,9 @@ TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
 // the link's patience, as on a starved machine, and ALPHA gives the link up: its screen and its
 // stderr say so. Unasked, the pair ends both runs there: the test's wait for ALPHA's later mark
 // and the pair's for the runs end at once, and the one failure names ALPHA's run with its line and
-// says the link was lost as on a busy machine or by a fault in the game. A test that holds BRAVO up on purpose and says so,
-// for the runs from their start or to the pair as it holds BRAVO, sees ALPHA tell of it and go on
-// to its end, and nothing fails.
+// says the link was lost as on a busy machine or by a fault in the game. A test that holds BRAVO
+// up on purpose and says so, for the runs from their start or to the pair as it holds BRAVO, sees
+// ALPHA tell of it and go on to its end, and nothing fails.
 TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedForDoesNot) {
     const std::string told = "vyr: No response - Timed out - Data link lost - Resetting modem\n";
     enum Asked { UNASKED, BY_THE_RUNS, BY_THE_PAIR };

@@ -43,22 +43,27 @@ std::string into_channel(int run, const std::string& own, const std::string& oth
     return script + "305 click 160 143\n400 touch ../" + own + "\n400 wait ../" + other + "\n";
 }
 
-// Each presses "Start Game" when its mark comes (ALPHA's own, BRAVO's from the test, the gap
-// after). Once both fly the two meet, trace where each holds the other's aircraft, meet again, end
-// their flights and quit on the two-player screen. A script's wait holds only the script: the
-// game runs on, ALPHA's wait for BRAVO too.
+// Two flying machines meet at `tick` (this run marks `own`, waits for `other`), trace where each
+// holds the other's aircraft, and meet again so that neither ends its flight while the other
+// traces; then each ends its flight and quits on the two-player screen. A script's wait holds only
+// the script: the game runs on.
 constexpr int LATE_TRACES = 20, LATE_TRACE_STEP = 20;
+std::string trace_together(int tick, const std::string& own, const std::string& other) {
+    std::string script = std::to_string(tick) + " touch ../meet-" + own + "\n" + std::to_string(tick) + " wait ../meet-" + other + "\n";
+    for (int i = 1; i <= LATE_TRACES; ++i) script += std::to_string(tick + LATE_TRACE_STEP * i) + " digest digest.txt\n";
+    const int traced = tick + LATE_TRACE_STEP * (LATE_TRACES + 1);
+    script += std::to_string(traced) + " touch ../traced-" + own + "\n" + std::to_string(traced) + " wait ../traced-" + other + "\n";
+    return script + quit_flight(traced + 10) + quit_at(traced + 700);
+}
+
+// Each presses "Start Game" when its mark comes (ALPHA's own, BRAVO's from the test, the gap
+// after); once both fly, a second later, drawn, the two trace together. ALPHA's wait for BRAVO
+// holds only its script.
 std::string late_combat_script(int run) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
     std::string script = into_channel(run, "in-channel-" + own, "in-channel-" + other);
     script += run == 0 ? "600 touch ../alpha-presses\n605 click 580 410\n" : "600 wait ../bravo-presses\n605 click 580 410\n";
-    script += wait_for_both(700, FLIGHT_FILE);
-    // A second later, drawn: the meeting.
-    script += "900 touch ../meet-" + own + "\n900 wait ../meet-" + other + "\n";
-    for (int i = 1; i <= LATE_TRACES; ++i) script += std::to_string(900 + LATE_TRACE_STEP * i) + " digest digest.txt\n";
-    const int traced = 900 + LATE_TRACE_STEP * (LATE_TRACES + 1);
-    script += std::to_string(traced) + " touch ../traced-" + own + "\n" + std::to_string(traced) + " wait ../traced-" + other + "\n";
-    return script + quit_flight(traced + 10) + quit_at(traced + 700);
+    return script + wait_for_both(700, FLIGHT_FILE) + trace_together(900, own, other);
 }
 
 // The other player's aircraft as this machine holds it, over its traces: in the world throughout,
@@ -126,13 +131,11 @@ struct GoneCase {
 constexpr int ZONE_KOREA = 165, FIRST_MISSION_LINE = 85;
 
 // Script lines at `tick` that wait until the flights of the runs in directories `a` and `b` have
-// begun (FRAME_TRACE), then mark this run's flight `own` and wait for `other`'s; then the flight
-// ended and Ctrl+Q.
+// begun (FRAME_TRACE), then, a second later, trace together as this run `own` with `other`.
 std::string fly_with(int tick, char a, char b, const std::string& own, const std::string& other) {
     const std::string t = std::to_string(tick);
-    return t + " wait ../" + a + "/" + FLIGHT_FILE + "\n" + t + " wait ../" + b + "/" + FLIGHT_FILE + "\n" + t +
-           " touch ../flown-" + own + "\n" + t + " wait ../flown-" + other + "\n" + quit_flight(tick + 200) +
-           quit_at(tick + 1000);
+    return t + " wait ../" + a + "/" + FLIGHT_FILE + "\n" + t + " wait ../" + b + "/" + FLIGHT_FILE + "\n" +
+           trace_together(tick + 100, own, other);
 }
 
 // Single Missions over "Network": ALPHA presses "Start Game" and BRAVO after it, both on the Game
@@ -188,9 +191,10 @@ TEST_P(TwoPlayerGone, APartnerGoneDuringAMissionsSetUpFreesTheOtherWhichThenFlie
     const int survivor = 1 - c.gone;
     const int base = late_channel_ports();
     ASSERT_GT(base, 0) << "no free block of ports";
-    const std::array<PairedRun, 3> runs = {late_run(0, base, set_up_script(0, c), {FRAME_TRACE}),
-                                           late_run(1, base, set_up_script(1, c), {FRAME_TRACE}),
-                                           late_run(2, base, charlie_script(char('a' + survivor)), {FRAME_TRACE})};
+    const std::array<PairedRun, 3> runs = {
+        late_run(0, base, set_up_script(0, c), {OTHER_AIRCRAFT_TRACE, FRAME_TRACE}),
+        late_run(1, base, set_up_script(1, c), {OTHER_AIRCRAFT_TRACE, FRAME_TRACE}),
+        late_run(2, base, charlie_script(char('a' + survivor)), {OTHER_AIRCRAFT_TRACE, FRAME_TRACE})};
     VyrTrio trio(dir_, "gone", runs);
     const std::filesystem::path marks = trio.home(0).parent_path();
     for (const char* there : {"there-a", "there-b"})
@@ -208,7 +212,8 @@ TEST_P(TwoPlayerGone, APartnerGoneDuringAMissionsSetUpFreesTheOtherWhichThenFlie
     for (int run : {survivor, 2}) {
         SCOPED_TRACE(LATE_NAMES[run]);
         EXPECT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;
-        EXPECT_EQ(flights_begun(trio.home(run) / FLIGHT_FILE), 1) << "flown with the new partner";
+        EXPECT_EQ(flights_begun(trio.home(run) / FLIGHT_FILE), 1);
+        EXPECT_TRUE(holds_other_flying(trio.home(run))) << "flown with the new partner";
     }
 }
 

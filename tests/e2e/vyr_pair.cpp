@@ -190,8 +190,8 @@ VyrRuns<N>::~VyrRuns() {
 }
 
 // A link lost unasked while its partner runs on is a run too slow to answer in time (a starved
-// machine): the runs will never make the marks the test and the other runs wait for, and the check
-// that would fail is some later one. Every run is ended the moment one tells of it, every wait
+// machine) or a fault in the game: the runs will never make the marks the test and the other runs
+// wait for, and the check that would fail is some later one. Every run is ended the moment one tells of it, every wait
 // learns of it at once, and the failure says why.
 template <size_t N>
 void VyrRuns<N>::watch_for_lost_links() {
@@ -245,8 +245,8 @@ void VyrRuns<N>::finish_watching() {
     stop_watching();
     lost_links_told_ = true;
     if (!read_lost_links()) return;
-    ADD_FAILURE() << "a link was lost that the test did not lose, as when the machine is too busy for a run to "
-                     "answer in time"
+    ADD_FAILURE() << "a link was lost that the test did not lose: the machine too busy for a run to answer in "
+                     "time, or a fault in the game"
                   << (ended_on_lost_link_ ? "; every run was ended as soon as it told" : "") << ":\n"
                   << lost_unasked_;
 }

@@ -24,8 +24,9 @@ namespace vyr::e2e {
 // The file in each run's directory that its script's digest lines name ("100 digest digest.txt").
 inline constexpr const char* DIGEST_FILE = "digest.txt";
 
-// A pair's limit when its test names none, ample for a second game's pair on busy cores.
-inline constexpr std::chrono::seconds PAIR_LIMIT{300};
+// A pair's limit when its test names none: twice what the longest of those tests takes on a quiet
+// machine, so that a busy one slows a test without failing it.
+inline constexpr std::chrono::seconds PAIR_LIMIT{450};
 
 // What a run waits for before it starts, named for the failure that says it never held.
 struct StartCondition {
@@ -71,11 +72,11 @@ public:
     VyrRuns& operator=(const VyrRuns&) = delete;
 
     // Waits until all have ended or the limit has passed, ends any still running, and reads what
-    // each left. The test names the limit its runs need on busy cores in the plain build, which a
-    // sanitized build stretches (stretched_for_build); it only ends a pair that hangs, and fails
-    // the test naming each run still going, with its last capture and the marks it stood between.
-    // A run that tells of a link lost unasked (see PairedRun) while every other runs on has had every
-    // run ended the moment it told, and fails the test with its lines.
+    // each left. The test names a limit of at least twice what its runs take on a quiet machine in
+    // the plain build, which a sanitized build stretches (stretched_for_build); it only ends a pair
+    // that hangs, and fails the test naming each run still going, with its last capture and the
+    // marks it stood between. A run that tells of a link lost unasked (see PairedRun) while every
+    // other runs on has had every run ended the moment it told, and fails the test with its lines.
     std::array<PairedResult, N> wait(std::chrono::seconds limit = PAIR_LIMIT);
 
     // From now on the test loses the runs' links on purpose: it cuts the cable, drops the call, kills

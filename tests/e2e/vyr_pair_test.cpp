@@ -155,9 +155,9 @@ TEST(VyrPair, ARunWhoseConditionNeverHoldsIsNotStartedAndTheFailureNamesIt) {
 // the link's patience, as on a starved machine, and ALPHA gives the link up: its screen and its
 // stderr say so. Unasked, the pair ends both runs there: the test's wait for ALPHA's later mark
 // and the pair's for the runs end at once, and the one failure names ALPHA's run with its line and
-// says the link was lost as on a busy machine. A test that holds BRAVO up on purpose and says so,
-// for the runs from their start or to the pair as it holds BRAVO, sees ALPHA tell of it and go on
-// to its end, and nothing fails.
+// says the link was lost as on a busy machine or by a fault in the game. A test that holds BRAVO
+// up on purpose and says so, for the runs from their start or to the pair as it holds BRAVO, sees
+// ALPHA tell of it and go on to its end, and nothing fails.
 TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedForDoesNot) {
     const std::string told = "vyr: No response - Timed out - Data link lost - Resetting modem\n";
     enum Asked { UNASKED, BY_THE_RUNS, BY_THE_PAIR };
@@ -217,14 +217,16 @@ TEST(VyrPair, ALinkLostUnaskedEndsThePairAtOnceAndFailsWithItsLinesAndOneAskedFo
             continue;
         }
         EXPECT_FALSE(alpha_done);
-        EXPECT_LT(awaited, std::chrono::minutes(3)) << "the wait for ALPHA's mark learnt nothing of the loss";
+        // ALPHA's patience and the pair's five seconds to judge the loss, some ten seconds, twice over.
+        EXPECT_LT(awaited, std::chrono::seconds(20)) << "the wait for ALPHA's mark learnt late of the loss";
         for (const PairedResult& run : results) {
             EXPECT_FALSE(run.ended_at_limit);
             EXPECT_THAT(run.output, testing::EndsWith("[ended by signal 9 (Killed)]\n"));
         }
         ASSERT_EQ(failures.size(), 1) << all;
         const std::string lost = failures.GetTestPartResult(0).message();
-        EXPECT_THAT(lost, testing::HasSubstr("a link was lost that the test did not lose, as when the machine is too busy"));
+        EXPECT_THAT(lost, testing::HasSubstr("a link was lost that the test did not lose: the machine too busy for a run "
+                                             "to answer in time, or a fault in the game"));
         EXPECT_THAT(lost, testing::HasSubstr("every run was ended as soon as it told"));
         EXPECT_THAT(lost, testing::HasSubstr("run a: " + told));
         EXPECT_THAT(lost, testing::Not(testing::HasSubstr("run b")));

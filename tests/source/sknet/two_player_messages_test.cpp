@@ -24,6 +24,7 @@
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/screens.h"
+#include "source/mission/mission.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
 #include "source/sknet/net_decoder.h"
@@ -468,6 +469,34 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
                 "^0 0 0 Data link lost - Select network channel\n1 1 1 \n1 1 1 \n0 0 0 Data link lost - Select network "
                 "channel\n1 0 1 \n1 0 1 \n$");
+}
+
+// ALPHA, node 1, as player 1 of a mission: a menu item of its own.
+void item_from_player_one(int item, int value = 0) {
+    NetMessage message = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
+    message.item = item;
+    message.event = {EV_SELECT, value, 0, 0, 0};
+    receive_menu_item(message);
+}
+
+// A follower that took off waits on its Game Screen: the leader's line and Load belong on the list
+// its zone puts up, and taken here they loaded a line of another visit's list. Each is dropped and
+// counted, and nothing is chosen.
+TEST_F(PartnerLeavesTheMenus, ALineOrALoadBeforeTheLeadersZoneIsDropped) {
+    auto follower = [] {
+        create_menu_screens();
+        player_two_of_a_network_mission();
+        set_game_flow(FLOW_SINGLE_MISSION);
+        screen_stack[screen_depth++] = game_screen;
+        pair_with_other_machine();
+        hand_screens_to_remote_control();
+        const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+        for (int item : {MENU_MISSION_LINE, MENU_MISSION_NEXT}) item_from_player_one(item);
+        std::fprintf(stderr, "%d %d %d\n", net_drop_counts[NET_DROP_NOT_HERE] - dropped, current_mission != nullptr,
+                     screen_stack[screen_depth - 1] == game_screen);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(follower(), testing::ExitedWithCode(0), "^2 0 1\n$");
 }
 
 }  // namespace

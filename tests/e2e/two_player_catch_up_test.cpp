@@ -77,6 +77,25 @@ testing::AssertionResult holds_other_aircraft(const std::filesystem::path& home,
     return testing::AssertionSuccess();
 }
 
+// Whether both runs begin a flight, the second within a minute of the first, neither run ending
+// before.
+bool both_fly(const VyrPair& pair) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    std::chrono::steady_clock::time_point first = {};
+    while (std::chrono::steady_clock::now() < limit) {
+        int flying = 0;
+        for (int run = 0; run < 2; ++run) {
+            if (run_has_ended(pair.ids()[size_t(run)])) return false;
+            flying += std::filesystem::exists(pair.home(run) / FLIGHT_FILE);
+        }
+        if (flying == 2) return true;
+        if (flying == 1 && first == std::chrono::steady_clock::time_point{}) first = std::chrono::steady_clock::now();
+        if (flying == 1 && std::chrono::steady_clock::now() - first > std::chrono::minutes(1)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // A mark the test makes `seconds` after it saw ALPHA's mark `after`.
 struct Timed {
     const char* after;
@@ -112,10 +131,10 @@ TEST_P(TwoPlayerCatchUp, ALateFollowerCatchesUpWithItsLeaderAndBothFlyTogether) 
         std::this_thread::sleep_for(std::chrono::seconds(t.seconds));
         make_mark(marks / t.mark);
     }
-    for (int run = 0; run < 2; ++run)
-        ASSERT_TRUE(await_mark(pair.home(run) / FLIGHT_FILE, std::chrono::seconds(180)))
-            << CATCH_UP_NAMES[run] << " never drew a flight";
-    const auto results = pair.wait(std::chrono::seconds(240));
+    // Without the catch-up one run ends (FATAL) or flies alone; the lines tell which.
+    const bool together = both_fly(pair);
+    const auto results = pair.wait(std::chrono::seconds(together ? 240 : 5));
+    EXPECT_TRUE(together) << "both never flew";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(CATCH_UP_NAMES[run]);
         EXPECT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << results[size_t(run)].output;

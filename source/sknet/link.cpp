@@ -41,7 +41,6 @@ int32_t player_out_of_play = 0;
 namespace {
 
 constexpr const char* SOURCE = "source/sknet/net_link";
-constexpr int32_t START_RESEND_TICKS = 2000, START_SENDS = 7;
 constexpr int32_t FIRST_STATE_TICKS = 200, STATE_RESEND_TICKS = 400, STATE_TRIES = 4;
 constexpr int32_t RESTART_HEIGHT = 2'560'000;  // 10,000 ft
 constexpr int FLAG_TARGETS = 16;

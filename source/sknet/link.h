@@ -8,6 +8,11 @@
 
 namespace vyr {
 
+// A network peer's take-off sends its start position at once and every START_RESEND_TICKS until
+// the other machines' came, and gives the network game up after the START_SENDS-th.
+inline constexpr int32_t START_RESEND_TICKS = 2000, START_SENDS = 7;
+inline constexpr int32_t TAKE_OFF_WAIT_TICKS = START_SENDS * START_RESEND_TICKS;
+
 // 1 while the player is out of play in a network game.
 extern int32_t player_out_of_play;
 

@@ -14,6 +14,7 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/frame_exchange.h"
+#include "source/sknet/kept_choices.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
@@ -296,8 +297,10 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_PLAYER_QUIT:
         if (flight_running)
             receive_flight_message(message);
-        else
+        else {
+            forget_choices_of(message.node);
             receive_set_up_quit(message);
+        }
         break;
     default: receive_flight_message(message); break;
     }

@@ -301,6 +301,7 @@ void network_find_players() {
             }
             send_announce();
             net_game().other_player_count = count_other_nodes();
+            catch_up_with_leader();
         }
         sleep_thread(CLOCK_RATE);
     }

@@ -124,9 +124,24 @@ void install_remote_presses() {
 
 bool took_own_start_game() { return get_game_flow() == FLOW_SINGLE_MISSION && in_stack(game_screen); }
 
+// A line acts on the list, or on the map of a leader that left it by Exit, a Load on the list: only
+// a zone of the leader's puts the list above the Game Screen a follower's "Start Game" pushed, and
+// anywhere else a Load would load the line of another zone's list, or of another visit's.
+bool belongs_here(int item) {
+    switch (item) {
+    case 13: case 14: case 15: case 16: return following_other_machine();
+    case 17: return following_other_machine() && on_show(missions_select_screen);
+    case 18:
+        return following_other_machine() &&
+               (on_show(missions_select_screen) || (on_show(map_widgets().map_screen) && in_stack(missions_select_screen)));
+    // Only the briefing takes off: anywhere else the flight would have no mission.
+    case 19: return on_show(map_widgets().map_screen);
+    default: return true;
+    }
+}
+
 bool replay_menu_item(int item, const Event& received) {
-    if (item < 1 || item > 19 || in_flight || flight_running) return false;
-    if (item >= 13 && item <= 18 && !following_other_machine()) return false;
+    if (item < 1 || item > 19 || in_flight || flight_running || !belongs_here(item)) return false;
     Event event = replay(received);
     TwoPlayerChoices& choices = two_player_choices;
     switch (item) {
@@ -160,11 +175,7 @@ bool replay_menu_item(int item, const Event& received) {
     case 13: case 14: case 15: case 16: war_zone(item - 12, event); break;
     case 17: mission_next(event); break;
     case 18: mission_line(event); break;
-    case 19:
-        // Only the briefing takes off: anywhere else the flight would have no mission.
-        if (!on_show(map_widgets().map_screen)) return false;
-        take_off(event);
-        break;
+    case 19: take_off(event); break;
     }
     return true;
 }

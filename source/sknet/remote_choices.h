@@ -32,11 +32,14 @@ void install_remote_presses();
 // Screen in the stack, whichever screen of the mission choice is on show.
 bool took_own_start_game();
 
+// Whether a network menu item from the other machine would act on what this machine shows: a zone
+// once it has taken off as the follower (its screens under remote control), a line on the list a
+// zone of the leader's put up (or on the map above it), a Load on that list, a take-off on the
+// briefing map; the other items anywhere.
+bool belongs_here(int item);
 // A network menu item 1..19 from the other machine; false, pressing nothing, for another item,
 // while a flight is under way (two take-off items crossing would start a second flight), for a
-// position once this machine has taken off, for the zone, the mission list or its next step unless
-// this machine has taken off as the follower (its screens under remote control), or for a take-off
-// while the briefing is not on show.
+// position once this machine has taken off, or where the item does not belong.
 bool replay_menu_item(int item, const Event& event);
 
 }  // namespace vyr

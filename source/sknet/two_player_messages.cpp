@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "library/network/transport.h"
+#include "library/system/timer.h"
 #include "source/base/net_game.h"
 #include "source/flight.h"
 #include "source/frame_loop.h"
 #include "source/menus/front_end.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/kept_choices.h"
+#include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/remote_choices.h"
@@ -31,9 +34,16 @@ int32_t other_position = -1;
 // The other machine's settings came, sent by its own "Start Game": it keeps its position now, so
 // this machine's position item no longer moves it.
 bool other_took_off = false;
-// The other machine is known to fly (its combat's settings came, or a take-off item went either
-// way): a machine in a flight announces nothing, and is not taken for gone.
+// The other machine is known to fly (its combat's settings came, this machine's take-off item went,
+// or this machine took off on its take-off item): a machine in a flight announces nothing, and is
+// not taken for gone.
 bool other_flying = false;
+// The other machine's take-off item came and this machine did not take off with it: the other
+// waits for this machine's start position, announcing nothing, until its take-off wait is over.
+bool other_taking_off = false;
+int32_t other_take_off_clock = 0;
+
+bool other_in_take_off_wait() { return other_taking_off && read_clock() - other_take_off_clock < TAKE_OFF_WAIT_TICKS; }
 
 bool from_partner_node(int node) {
     return partnered && is_node_active(node) && std::memcmp(get_node_address(node), partner_address, NET_ADDRESS_SIZE) == 0;
@@ -86,7 +96,8 @@ void receive_set_up_back() {
 // or, on player 2's two-player screen, from player 1's; not while it is known to fly.
 bool partner_must_announce() {
     const bool mission = two_player_game_type == GAME_TWO_PLAYER_MISSION || two_player_game_type == GAME_PILOT_GUNNER;
-    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !mission || other_flying || in_flight)
+    if (net_game().connection_mode != CONNECTION_NETWORK || !net_game().network_active || !mission || other_flying ||
+        other_in_take_off_wait() || in_flight)
         return false;
     const bool led_by_other = !partnered && other_took_off && other_position == 0;
     return (partnered && took_own_start_game()) || led_by_other;
@@ -114,7 +125,10 @@ void send_menu_item(int item, const Event& event) {
     message.event = event;
     send_to_others(message);
     // The other machine takes the position this one did not, unless it has taken off.
-    if ((item == MENU_PLAYER_1 || item == MENU_PLAYER_2) && !other_took_off) other_position = MENU_PLAYER_2 - item;
+    if (item == MENU_PLAYER_1 || item == MENU_PLAYER_2) {
+        if (!other_took_off) other_position = MENU_PLAYER_2 - item;
+        forget_kept_choices();
+    }
     if (item == MENU_TAKE_OFF) other_flying = true;
 }
 
@@ -130,13 +144,27 @@ void send_two_player_settings() {
 
 void receive_menu_item(const NetMessage& message) {
     if (message.sender == net_game().own_player_number || !set_up_by_other_machine(message)) return;
-    if (message.item == MENU_PLAYER_1 || message.item == MENU_PLAYER_2) other_position = message.item - MENU_PLAYER_1;
-    if (message.item == MENU_TAKE_OFF) other_flying = true;
+    const int item = message.item;
+    if (item == MENU_PLAYER_1 || item == MENU_PLAYER_2) other_position = item - MENU_PLAYER_1;
+    // The leader's choices kept for a late "Start Game" belong to the set-up these end or change.
+    if (item == MENU_PLAYER_1 || item == MENU_PLAYER_2 || item == MENU_GAME_TYPE || item == MENU_LEAVE_SET_UP)
+        forget_kept_choices();
     // Another game type is another game: a machine waiting for the mission's lead follows it back.
-    if (message.item == MENU_LEAVE_SET_UP || (message.item == MENU_GAME_TYPE && took_own_start_game()))
-        receive_set_up_back();
-    else if (!replay_menu_item(message.item, message.event))
-        ++net_drop_counts[NET_DROP_NOT_HERE];
+    if (item == MENU_LEAVE_SET_UP || (item == MENU_GAME_TYPE && took_own_start_game())) return receive_set_up_back();
+    const bool kept = keep_leaders_choice(message);
+    const bool taken = !kept && replay_menu_item(item, message.event);
+    if (!kept && !taken) ++net_drop_counts[NET_DROP_NOT_HERE];
+    if (item != MENU_TAKE_OFF) return;
+    if (taken) {
+        other_flying = true;
+    } else {
+        other_taking_off = true;
+        other_take_off_clock = read_clock();
+    }
+}
+
+void catch_up_with_leader() {
+    if (net_game().network_active && replay_kept_choices()) other_flying = true;
 }
 
 // The decoder passed only the values the screen offers. A machine that has taken off keeps its
@@ -145,11 +173,15 @@ void receive_two_player_settings(const NetMessage& message) {
     if (!set_up_by_other_machine(message)) return;
     const int32_t* s = message.settings;
     const bool taken_off = took_own_start_game();
+    // A new "Start Game": whatever the other machine chose or took off into before is over.
+    forget_kept_choices();
+    other_taking_off = false;
     if (taken_off && s[1] == two_player_choices.position) return refuse_same_position();
     other_position = s[1];
     other_took_off = true;
     other_flying = s[0] == GAME_COMBAT;
     if (taken_off) return;
+    if (s[1] == 0) keep_choices_of(message.node);
     set_game_rules();
     two_player_game_type = s[0];
     TwoPlayerChoices& c = two_player_choices;
@@ -162,6 +194,8 @@ void receive_two_player_settings(const NetMessage& message) {
     show_two_player_choices();
 }
 
+// A take-off heard before this machine's press is not forgotten here: the partner may be the
+// leader still waiting for it.
 void pair_with_other_machine() {
     partnered = false;
     other_flying = false;
@@ -170,6 +204,7 @@ void pair_with_other_machine() {
             std::memcpy(partner_address, get_node_address(node), NET_ADDRESS_SIZE);
             partnered = true;
         }
+    if (partnered) pair_kept_choices(partner_address);
 }
 
 void forget_other_machine() {
@@ -177,6 +212,8 @@ void forget_other_machine() {
     other_position = -1;
     other_took_off = false;
     other_flying = false;
+    other_taking_off = false;
+    forget_kept_choices();
 }
 
 bool same_position_as_other_machine() {

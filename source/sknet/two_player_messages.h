@@ -18,6 +18,11 @@ void send_two_player_settings();
 void receive_menu_item(const NetMessage& message);
 void receive_two_player_settings(const NetMessage& message);
 
+// A follower whose "Start Game" came after its leader went on: the leader's choices kept till then
+// are pressed as their screens come, and a kept take-off takes this machine off with the leader.
+// Tried on each pass of the announcing thread.
+void catch_up_with_leader();
+
 // Once a two-player mission or pilot/gunner game is agreed: the one other machine in the channel
 // is this one's partner until the partner leaves or this machine joins a channel.
 void pair_with_other_machine();

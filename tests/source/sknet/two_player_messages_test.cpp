@@ -24,8 +24,10 @@
 #include "source/menus/maps/map_screen.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/screens.h"
+#include "source/mission/mission.h"
 #include "source/sknet/frame_exchange.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/network_screen.h"
 #include "source/sknet/modem_link.h"
@@ -468,6 +470,118 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
                 "^0 0 0 Data link lost - Select network channel\n1 1 1 \n1 1 1 \n0 0 0 Data link lost - Select network "
                 "channel\n1 0 1 \n1 0 1 \n$");
+}
+
+// ALPHA, node 1, as player 1 of a mission: its "Start Game" settings, and a menu item of its own.
+void settings_from_player_one() {
+    NetMessage settings = {};
+    settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
+    settings.node = 1;
+    settings.settings[0] = GAME_TWO_PLAYER_MISSION;
+    receive_two_player_settings(settings);
+}
+void item_from_player_one(int item, int value = 0) {
+    NetMessage message = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
+    message.item = item;
+    message.event = {EV_SELECT, value, 0, 0, 0};
+    receive_menu_item(message);
+}
+
+// A follower that took off waits on its Game Screen: the leader's line and Load belong on the list
+// its zone puts up, and taken here they loaded a line of another visit's list. Each is dropped and
+// counted, and nothing is chosen.
+TEST_F(PartnerLeavesTheMenus, ALineOrALoadBeforeTheLeadersZoneIsDropped) {
+    auto follower = [] {
+        create_menu_screens();
+        player_two_of_a_network_mission();
+        set_game_flow(FLOW_SINGLE_MISSION);
+        screen_stack[screen_depth++] = game_screen;
+        pair_with_other_machine();
+        hand_screens_to_remote_control();
+        const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+        for (int item : {MENU_MISSION_LINE, MENU_MISSION_NEXT}) item_from_player_one(item);
+        std::fprintf(stderr, "%d %d %d\n", net_drop_counts[NET_DROP_NOT_HERE] - dropped, current_mission != nullptr,
+                     screen_stack[screen_depth - 1] == game_screen);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(follower(), testing::ExitedWithCode(0), "^2 0 1\n$");
+}
+
+// Player 1 was heard taking off, before player 2's own "Start Game" or after it where no map showed:
+// it waits for player 2, announcing nothing, and is not given up through its take-off wait (seven
+// start positions 10 s apart); after it, player 2 is freed as from any silent partner. Built whole,
+// in a child process on the virtual clock, which prints a line a case: within the wait, then after.
+TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffWait) {
+    auto cases = [] {
+        create_menu_screens();
+        platform::set_clock_mode(platform::ClockMode::VIRTUAL);
+        start_timer();
+        for (const bool pressed_first : {false, true}) {
+            player_two_of_a_network_mission();
+            forget_other_machine();
+            clear_modem_messages();
+            settings_from_player_one();
+            auto own_start_game = [] {
+                set_game_flow(FLOW_SINGLE_MISSION);
+                screen_stack[screen_depth++] = game_screen;
+                pair_with_other_machine();
+                hand_screens_to_remote_control();
+            };
+            if (pressed_first) own_start_game();
+            item_from_player_one(MENU_TAKE_OFF);
+            if (!pressed_first) own_start_game();
+            for (const int periods : {TAKE_OFF_WAIT_TICKS / 2 - 100, 200}) {  // a period is two clock units
+                platform::advance_virtual_clock(periods);
+                net_nodes[1].last_heard = read_coarse_clock() - NET_DROP_TICKS - 1;
+                drop_silent_partner();
+                std::fprintf(stderr, "%d %s\n", net_game().network_active, modem_message_line(0));
+            }
+            screen_depth = 0;
+            return_screens_to_local_control();
+            set_game_flow(FLOW_NONE);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
+                "^1 \n0 Data link lost - Select network channel\n1 \n0 Data link lost - Select network channel\n$");
+}
+
+// Player 1's line, heard on player 2's two-player screen, waits for player 2's own "Start Game" and
+// is pressed on its list then, when the machine paired at the press is player 1; not when a third
+// machine in the channel is paired instead. Built whole, in a child process: a line past the list
+// clears the chosen mission, which prints 1 when pressed.
+TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedAtThePress) {
+    auto cases = [] {
+        create_menu_screens();
+        for (const bool third_machine : {false, true}) {
+            player_two_of_a_network_mission();
+            forget_other_machine();
+            settings_from_player_one();
+            const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+            item_from_player_one(MENU_MISSION_LINE, MENU_MISSION_LINES - 1);
+            if (third_machine) {
+                net_nodes[1].active = 0;
+                net_nodes[2] = {};
+                net_nodes[2].active = 1;
+                net_nodes[2].address[NET_ADDRESS_SIZE - 1] = 2;
+            }
+            set_game_flow(FLOW_SINGLE_MISSION);
+            screen_stack[screen_depth++] = game_screen;
+            screen_stack[screen_depth++] = missions_select_screen;
+            pair_with_other_machine();
+            hand_screens_to_remote_control();
+            Mission chosen = {};
+            current_mission = &chosen;
+            catch_up_with_leader();
+            std::fprintf(stderr, "%d %d\n", net_drop_counts[NET_DROP_NOT_HERE] - dropped, current_mission != &chosen);
+            current_mission = nullptr;
+            screen_depth = 0;
+            return_screens_to_local_control();
+            set_game_flow(FLOW_NONE);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^0 1\n0 0\n$");
 }
 
 }  // namespace

@@ -221,12 +221,13 @@ void refuse_same_position() {
     show_start_game_button();
 }
 
-// As when a cable's carrier is lost.
+// As when a cable's carrier is lost: the screens left behind are this player's own again.
 void receive_set_up_quit(const NetMessage& message) {
     if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);
+    close_linked_screens();
     end_network_set_up();
 }
 

@@ -272,7 +272,7 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
 
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
 // `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
-// purpose when `alpha_loses_link`.
+// purpose when `alpha_loses_link`. The pair is ended at `limit`.
 struct Played {
     std::array<PairedResult, 2> results;
     std::string missed;
@@ -280,7 +280,7 @@ struct Played {
 
 inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
                    const std::vector<std::pair<std::string, std::string>>& bravo_files = {},
-                   bool alpha_loses_link = false) {
+                   bool alpha_loses_link = false, std::chrono::seconds limit = PAIR_LIMIT) {
     ScratchDirectory dir;
     std::array<PairedRun, 2> runs;
     std::optional<CableRelay> relay;
@@ -303,7 +303,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
     VyrPair pair(dir, name, runs);
     Marks marks(pair, std::move(steps));
     Played played;
-    played.results = pair.wait();
+    played.results = pair.wait(limit);
     played.missed = marks.finish();
     return played;
 }

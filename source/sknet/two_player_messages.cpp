@@ -13,6 +13,7 @@
 #include "source/sknet/game_rules.h"
 #include "source/sknet/kept_choices.h"
 #include "source/sknet/link.h"
+#include "source/sknet/lost_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/remote_choices.h"
@@ -44,6 +45,8 @@ bool other_taking_off = false;
 int32_t other_take_off_clock = 0;
 
 bool other_in_take_off_wait() { return other_taking_off && read_clock() - other_take_off_clock < TAKE_OFF_WAIT_TICKS; }
+
+constexpr const char* NETWORK_LOST_LINE = "Data link lost - Select network channel";
 
 bool from_partner_node(int node) {
     return partnered && is_node_active(node) && std::memcmp(get_node_address(node), partner_address, NET_ADDRESS_SIZE) == 0;
@@ -79,7 +82,7 @@ void end_network_set_up() {
     set_game_rules();
     return_screens_to_local_control();
     show_start_game_button();
-    add_modem_message("Data link lost - Select network channel");
+    add_modem_message(NETWORK_LOST_LINE);
 }
 
 // Menu item 20 outside a flight: player 2 follows back to the two-player screen, its screens its
@@ -103,11 +106,32 @@ bool partner_must_announce() {
     return (partnered && took_own_start_game()) || led_by_other;
 }
 
-// Not heard for the lobby's drop time, or its node gone.
-bool partner_silent() {
+// The lobby's drop time in passes of the announcing thread, one a second.
+constexpr int SILENT_PASSES = NET_DROP_TICKS / CLOCK_RATE;
+// When the partner was last heard, as the last pass saw it, and the passes since: a machine too
+// busy to run its passes hears its partner late too, so the set-up counts silence in passes.
+int32_t partner_heard_at = 0;
+int unheard_passes = 0;
+
+// The partner's node, or -1 once it is gone.
+int partner_node() {
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
-        if (partnered ? from_partner_node(node) : is_other_node(node)) return node_silence(node) > NET_DROP_TICKS;
-    return true;
+        if (partnered ? from_partner_node(node) : is_other_node(node)) return node;
+    return -1;
+}
+
+void remove_node_at(const uint8_t* address) {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (is_node_active(node) && std::memcmp(get_node_address(node), address, NET_ADDRESS_SIZE) == 0) return remove_node(node);
+}
+
+// Unheard in the lobby's drop time of this machine's own passes, or its node gone.
+bool partner_silent(int node) {
+    if (node < 0) return true;
+    if (net_nodes[node].last_heard == partner_heard_at) return ++unheard_passes >= SILENT_PASSES;
+    partner_heard_at = net_nodes[node].last_heard;
+    unheard_passes = 0;
+    return false;
 }
 
 void send_to_others(const NetMessage& message) {
@@ -233,12 +257,13 @@ void refuse_same_position() {
     show_start_game_button();
 }
 
-// As when a cable's carrier is lost.
+// As when a cable's carrier is lost: the screens left behind are this player's own again.
 void receive_set_up_quit(const NetMessage& message) {
     if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);
+    close_linked_screens();
     end_network_set_up();
 }
 
@@ -262,12 +287,23 @@ void give_up_network_set_up() {
 }
 
 // Freed as by the partner's item 20, and the partner told as by this machine's: it may be only slow.
+// Unasked, unlike a leave, the loss goes to stderr too.
 void drop_silent_partner() {
-    if (!partner_must_announce()) return;
+    if (!partner_must_announce()) {
+        unheard_passes = 0;
+        return;
+    }
     poll_network();  // what came while this machine was busy is no silence
-    if (!partner_silent()) return;
+    const int node = partner_node();
+    if (!partner_silent(node)) return;
+    unheard_passes = 0;
+    // Kept by address: telling it polls, and a machine joining the channel moves the nodes.
+    uint8_t gone[NET_ADDRESS_SIZE] = {};
+    if (node >= 0) std::memcpy(gone, get_node_address(node), NET_ADDRESS_SIZE);
     close_linked_screens();
     give_up_network_set_up();
+    report_lost_link({NETWORK_LOST_LINE});
+    if (node >= 0) remove_node_at(gone);
     drop_silent_nodes(NET_DROP_TICKS);
 }
 

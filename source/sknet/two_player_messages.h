@@ -33,8 +33,9 @@ bool same_position_as_other_machine();
 // "Must select different ranks": both machines hold one position. Back on the two-player screen,
 // its screens its own and "Start Game" shown, this machine forgets the other's position.
 void refuse_same_position();
-// A leaving block outside a flight: from the partner, it ends the network game here, gives the
-// screens back to this player and says so on the message lines; from any other, nothing.
+// A leaving block outside a flight: from the partner, it ends the network game here, takes this
+// player back to the two-player screen, its screens its own, and says so on the message lines; from
+// any other, nothing.
 void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen, or this machine's leaving the two-player screen, its
 // game type or the network once the other machine took off into a mission, as either player: tells
@@ -44,9 +45,10 @@ void leave_network_set_up(const Event& event);
 // This machine cannot go on with the game it took "Start Game" into (a follower whose pilot may
 // not fly): the other machine is told as by player 1's Back, and the network game ends here too.
 void give_up_network_set_up();
-// The partner of a mission's set-up silent for the lobby's drop time, from this machine's own "Start
-// Game" on or, on player 2's two-player screen, from player 1's: it is told (menu item 20, in case
-// it is only slow) and this machine is freed as by its item 20; nothing while it is known to fly.
+// Once a pass of the announcing thread: the partner of a mission's set-up unheard in the lobby's
+// drop time of these passes, from this machine's own "Start Game" on or, on player 2's two-player
+// screen, from player 1's: it is told (menu item 20, in case it is only slow), this machine is freed
+// as by its item 20 and the lost link goes to stderr too; nothing while it is known to fly.
 void drop_silent_partner();
 
 }  // namespace vyr

@@ -1,8 +1,8 @@
 // Two machines fly a two-player combat over the two-player screen's "Network" connect type, on
 // UDP over 127.0.0.1: ALPHA takes off first and serves, BRAVO joins; BRAVO ends its flight and
 // ALPHA is told and flies on until it ends its own; both screens then read the same scores. In a
-// two-player mission, ALPHA leaving the program gives BRAVO back its remote-controlled screens,
-// and ALPHA going back from the Game Screen takes BRAVO back with it.
+// two-player mission, ALPHA leaving the program takes BRAVO back to its two-player screen, its
+// screens its own, and ALPHA going back from the Game Screen takes BRAVO back with it.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -273,11 +273,10 @@ Capture remote_screen(const std::filesystem::path& bravo) {
     return read_capture(bravo / series_capture_name("remote", SERIES_CAPTURES - 1));
 }
 
-// ALPHA leaves with Ctrl+Q; once ALPHA is gone BRAVO clicks "Back" again and quits.
+// ALPHA leaves with Ctrl+Q; once ALPHA is gone BRAVO captures a series and quits.
 std::string mission_script(int run) {
     if (run == 0) return mission_set_up(0) + "700 capture game.ppm\n" + quit_at(800);
-    return mission_set_up(1) + later("0 wait ../alpha-gone\n30 capture local.ppm\n40 click 480 460\n130 capture back.ppm\n" +
-                                         quit_at(230), BRAVO_ON);
+    return mission_set_up(1) + later("0 wait ../alpha-gone\n" + capture_series(10, "freed") + quit_at(SERIES_TICKS + 20), BRAVO_ON);
 }
 
 // ALPHA clicks "Back" on its Game Screen, whose fades and wait for the screen to settle take a
@@ -306,17 +305,15 @@ TEST_F(TwoPlayerNetwork, AlphaLeavingTheMissionSetUpGivesBravoItsScreensBack) {
     }));
 
     // While ALPHA drives, BRAVO's Game Screen says "Remote Controlled" and stays on show whatever
-    // BRAVO clicks; once ALPHA has left it is BRAVO's own, as ALPHA's was.
+    // BRAVO clicks; once ALPHA has left BRAVO is back on its two-player screen, which tells why.
     const Capture alpha = read_capture(home(0) / "game.ppm");
     const Capture remote = remote_screen(home(1));
     EXPECT_TRUE(same_game_screen(alpha, remote)) << "the Game Screen";
     EXPECT_FALSE(same_pixels(alpha, remote, 440, 0, 640, 22)) << "Remote Controlled";
-    EXPECT_TRUE(same_pixels(alpha, read_capture(home(1) / "local.ppm"), 440, 0, 640, 22));
-    // "Back" took BRAVO to the two-player screen, which tells why.
-    const Capture back = read_capture(home(1) / "back.ppm");
-    const int left = message_line_showing(back, "ALPHA LEFT");
-    EXPECT_GE(left, 0);
-    EXPECT_EQ(message_line_showing(back, "Data link lost - Select network channel"), left + 1);
+    EXPECT_TRUE(first_showing(home(1), "freed", [](const Capture& c) {
+        const int left = message_line_showing(c, "ALPHA LEFT");
+        return left >= 0 && message_line_showing(c, LINK_LOST) == left + 1;
+    })) << "BRAVO on its two-player screen, told ALPHA left";
 }
 
 // ALPHA going back from the Game Screen takes BRAVO back with it to the two-player screen, its

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/graphics/ddraw.h"
@@ -414,9 +415,11 @@ TEST_F(PartnerLeavesTheMenus, AFollowerThatTookOffFollowsAChangeOfGameTypeBack) 
 
 // A partner that fell silent in a mission's set-up is given up where it must be announcing: from
 // this machine's own "Start Game" on, or on player 2's screen from player 1's; never while it is
-// known to fly (a combat's settings, or a take-off item), nor before either "Start Game". Given up,
-// this machine's screens are its own again and its network game ended with the line. Built whole,
-// in a child process, which prints a line a case.
+// known to fly (a combat's settings, before or after this machine took off into a mission, or a
+// take-off item), nor before either "Start Game". Given up, this machine's screens are its own
+// again and its network game ended with the line, on stderr too. Built whole, in a child process,
+// which prints a line a case after six passes of the announcing thread, a second apart: the
+// partner heard last before the first.
 TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFlies) {
     auto cases = [] {
         create_menu_screens();
@@ -430,6 +433,7 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
             {true, 0, 0, true},                               // dropped
             {true, 0, 0, false},                              // heard
             {true, 0, MENU_TAKE_OFF, true},                   // known to fly
+            {true, GAME_COMBAT, 0, true},                     // known to fly
             {false, GAME_TWO_PLAYER_MISSION, 0, true},        // dropped
             {false, GAME_COMBAT, 0, true},                    // known to fly
             {false, 0, 0, true},                              // no "Start Game" yet
@@ -457,8 +461,12 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
                 item.event = {EV_SELECT, 0, 0, 0, 0};
                 receive_menu_item(item);
             }
-            net_nodes[1].last_heard = read_coarse_clock() - (c.silent ? NET_DROP_TICKS + 1 : 0);
-            drop_silent_partner();
+            touch_node(1);
+            for (int pass = 0; pass < 6; ++pass) {
+                if (!c.silent) touch_node(1);
+                drop_silent_partner();
+                tick_count += CLOCK_RATE / 2;
+            }
             std::fprintf(stderr, "%d %d %d %s\n", net_game().network_active, screens_under_remote_control(),
                          is_node_active(1), modem_message_line(0));
             if (c.own_start_game) screen_depth = 0;
@@ -468,7 +476,8 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
         std::_Exit(0);
     };
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
-                "^0 0 0 Data link lost - Select network channel\n1 1 1 \n1 1 1 \n0 0 0 Data link lost - Select network "
+                "^vyr: Data link lost - Select network channel\n0 0 0 Data link lost - Select network channel\n1 1 1 \n"
+                "1 1 1 \n1 1 1 \nvyr: Data link lost - Select network channel\n0 0 0 Data link lost - Select network "
                 "channel\n1 0 1 \n1 0 1 \n$");
 }
 
@@ -533,7 +542,7 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
             for (const int periods : {TAKE_OFF_WAIT_TICKS / 2 - 100, 200}) {  // a period is two clock units
                 platform::advance_virtual_clock(periods);
                 net_nodes[1].last_heard = read_coarse_clock() - NET_DROP_TICKS - 1;
-                drop_silent_partner();
+                for (int pass = 0; pass < 6; ++pass) drop_silent_partner();
                 std::fprintf(stderr, "%d %s\n", net_game().network_active, modem_message_line(0));
             }
             screen_depth = 0;
@@ -543,7 +552,8 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
         std::_Exit(0);
     };
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
-                "^1 \n0 Data link lost - Select network channel\n1 \n0 Data link lost - Select network channel\n$");
+                "^1 \nvyr: Data link lost - Select network channel\n0 Data link lost - Select network channel\n1 \n"
+                "vyr: Data link lost - Select network channel\n0 Data link lost - Select network channel\n$");
 }
 
 // Player 1's line, heard on player 2's two-player screen, waits for player 2's own "Start Game" and
@@ -582,6 +592,44 @@ TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedA
         std::_Exit(0);
     };
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^0 1\n0 0\n$");
+}
+
+// A machine too busy to run its announcing thread's passes hears its partner late too: the
+// partner's silence is counted in those passes, so a partner heard between passes however far
+// apart stays, and one last heard before the first pass goes at the sixth, on a busy machine as on
+// an idle one. Prints the pass at which each case's partner was given up, 0 for none in ten.
+TEST_F(PartnerLeavesTheMenus, APartnersSilenceIsCountedInThisMachinesOwnPasses) {
+    auto cases = [] {
+        create_menu_screens();
+        struct Case {
+            int apart;  // ticks between passes
+            bool heard;  // between each two passes, more than the lobby's drop time before the next
+        };
+        for (const Case& c : {Case{CLOCK_RATE, false}, Case{3 * NET_DROP_TICKS, false}, Case{3 * NET_DROP_TICKS, true}}) {
+            player_two_of_a_network_mission();
+            forget_other_machine();
+            set_game_flow(FLOW_SINGLE_MISSION);
+            screen_stack[screen_depth++] = game_screen;
+            pair_with_other_machine();
+            hand_screens_to_remote_control();
+            tick_count += c.apart / 2;
+            touch_node(1);
+            int given_up = 0;
+            for (int pass = 1; pass <= 10 && !given_up; ++pass) {
+                tick_count += c.apart / 2;
+                if (c.heard) net_nodes[1].last_heard = read_coarse_clock() - NET_DROP_TICKS - 1;
+                drop_silent_partner();
+                if (!net_game().network_active) given_up = pass;
+            }
+            std::fprintf(stderr, "%d\n", given_up);
+            screen_depth = 0;
+            return_screens_to_local_control();
+            set_game_flow(FLOW_NONE);
+        }
+        std::_Exit(0);
+    };
+    const std::string lost = "vyr: Data link lost - Select network channel\n";
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^" + lost + "6\n" + lost + "6\n0\n$");
 }
 
 }  // namespace

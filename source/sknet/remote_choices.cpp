@@ -47,8 +47,7 @@ bool following_other_machine() { return took_own_start_game() && screens_under_r
 // A zone or a line chosen after a Load means the leader left its briefing map by its Exit: this
 // machine's map, of a mission no longer chosen, closes as the leader's did, and its list shows.
 void leave_briefing_map(Event event) {
-    const MapWidgets& map = map_widgets();
-    if (on_show(map.map_screen) && !is_ui_visible(map.debrief_exit_button)) close_map_screen(map.map_exit_button, event);
+    if (on_show(map_widgets().map_screen) && !debrief_on_show()) close_map_screen(map_widgets().map_exit_button, event);
 }
 
 void war_zone(int zone, Event event) {
@@ -109,7 +108,7 @@ bool refuse_to_follow() {
 // here as its Exit would end it, but with nothing sent over the lost link and no screen pushed.
 void close_linked_screens() {
     if (on_show(map_widgets().map_screen)) {
-        if (is_ui_visible(map_widgets().debrief_exit_button)) end_debrief_layout();
+        if (debrief_on_show()) end_debrief_layout();
         pop_screen();
     }
     if (on_show(missions_select_screen)) pop_screen_now();

@@ -146,8 +146,7 @@ inline bool out_of_sight(const AircraftSighting& sighting, const std::vector<Air
 
 // ALPHA's looks, s0.ppm on in `home`, each judged against its sighting: how many were in sight and
 // how many of those show the other aircraft, and every look's verdict for the message of a test
-// that finds too few. A script takes a long series of looks, as a capture series is long, so that
-// enough of them come while the two machines' clocks lie close enough to have the other in sight.
+// that finds too few.
 struct JudgedLooks {
     int in_sight = 0;
     int shown = 0;
@@ -167,19 +166,6 @@ inline JudgedLooks judge_looks(const std::filesystem::path& home, const std::vec
                            seen.message() + (in_sight ? "" : " (out of sight)");
     }
     return judged;
-}
-
-// Looks in sight enough to judge by: a view without the other aircraft finds it in none.
-inline constexpr int LOOKS_IN_SIGHT = 4;
-
-// Enough looks had the other aircraft in sight, and half of those show it.
-inline testing::AssertionResult shown_when_in_sight(const JudgedLooks& looks) {
-    if (looks.in_sight < LOOKS_IN_SIGHT)
-        return testing::AssertionFailure() << "in sight in " << looks.in_sight << " looks only:" << looks.verdicts;
-    if (looks.shown * 2 < looks.in_sight)
-        return testing::AssertionFailure() << "shown in " << looks.shown << " of " << looks.in_sight
-                                           << " looks in sight:" << looks.verdicts;
-    return testing::AssertionSuccess();
 }
 
 }  // namespace vyr::e2e

@@ -91,12 +91,6 @@ void fill_slot(int node, const uint8_t* address) {
     slot.last_heard = read_coarse_clock();
 }
 
-int find_node(const uint8_t* address) {
-    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
-        if (net_nodes[node].active && std::memcmp(net_nodes[node].address, address, NET_ADDRESS_SIZE) == 0) return node;
-    return -1;
-}
-
 int find_free_slot() {
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
         if (!net_nodes[node].active) return node;
@@ -149,6 +143,12 @@ void send_queues() {
 }
 
 }  // namespace
+
+int find_node(const uint8_t* address) {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (net_nodes[node].active && std::memcmp(net_nodes[node].address, address, NET_ADDRESS_SIZE) == 0) return node;
+    return -1;
+}
 
 int32_t network_transport = 0;
 NetNode net_nodes[MAX_NET_PLAYERS];

@@ -78,6 +78,8 @@ void set_receive_callback(NetReceiveCallback callback);
 // whose machine was removed after it arrived is dropped.
 void dispatch_received_packets();
 
+// Node index of the address, or -1 when no node has it.
+int find_node(const uint8_t* address);
 // Node index, or -1 when the table is full.
 int find_or_add_node(const uint8_t* address);
 int note_own_address(const uint8_t* address);

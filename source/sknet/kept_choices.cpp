@@ -31,6 +31,8 @@ Kept kept[STEPS] = {};
 // may still be coming.
 bool replaying = false;
 
+bool is_leader(const uint8_t* address) { return keeping && std::memcmp(address, leader_address, NET_ADDRESS_SIZE) == 0; }
+
 int step_of(int item) {
     if (is_war_zone(item)) return ZONE;
     switch (item) {
@@ -51,8 +53,6 @@ void clear_from(int step) {
     for (int s = step; s < STEPS; ++s) kept[s] = {};
 }
 
-bool following() { return took_own_start_game() && screens_under_remote_control(); }
-
 // The leader's wait for this machine's start position is over: pressed now, this machine would wait
 // as long alone.
 bool expired(const Kept& k) { return k.item == MENU_TAKE_OFF && read_clock() - k.clock >= TAKE_OFF_WAIT_TICKS; }
@@ -71,25 +71,24 @@ void forget_kept_choices() {
 }
 
 void forget_choices_of(int node) {
-    if (keeping && std::memcmp(get_node_address(node), leader_address, NET_ADDRESS_SIZE) == 0) forget_kept_choices();
+    if (is_leader(get_node_address(node))) forget_kept_choices();
 }
 
 void pair_kept_choices(const uint8_t* partner_address) {
-    if (keeping && std::memcmp(partner_address, leader_address, NET_ADDRESS_SIZE) != 0) forget_kept_choices();
+    if (keeping && !is_leader(partner_address)) forget_kept_choices();
 }
 
 bool keep_leaders_choice(const NetMessage& message) {
     const int step = step_of(message.item);
-    if (!keeping || step == STEPS || std::memcmp(get_node_address(message.node), leader_address, NET_ADDRESS_SIZE) != 0)
-        return false;
-    if (following() && !any_kept() && !replaying) return false;
+    if (step == STEPS || !is_leader(get_node_address(message.node))) return false;
+    if (following_other_machine() && !any_kept() && !replaying) return false;
     clear_from(step);
     kept[step] = {true, message.item, message.event, read_clock()};
     return true;
 }
 
 bool replay_kept_choices() {
-    if (replaying || !keeping || !following()) return false;
+    if (replaying || !keeping || !following_other_machine()) return false;
     replaying = true;
     bool took_off = false;
     for (int step = 0; step < STEPS && !took_off; ++step) {

@@ -14,7 +14,6 @@
 #include "source/mission/mission_data.h"
 #include "source/sknet/chat.h"
 #include "source/sknet/frame_exchange.h"
-#include "source/sknet/kept_choices.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
@@ -297,10 +296,8 @@ void receive_net_message(NetPacket* packet) {
     case NET_MSG_PLAYER_QUIT:
         if (flight_running)
             receive_flight_message(message);
-        else {
-            forget_choices_of(message.node);
+        else
             receive_set_up_quit(message);
-        }
         break;
     default: receive_flight_message(message); break;
     }

@@ -40,10 +40,6 @@ bool in_stack(const UiObject* screen) {
     return screen && std::find(screen_stack, screen_stack + screen_depth, screen) != screen_stack + screen_depth;
 }
 
-// The other machine leads this one through the mission choice: the zone, the list and the map
-// pressed anywhere else would start a flow this machine never chose, on screens it does not show.
-bool following_other_machine() { return took_own_start_game() && screens_under_remote_control(); }
-
 // A zone or a line chosen after a Load means the leader left its briefing map by its Exit: this
 // machine's map, of a mission no longer chosen, closes as the leader's did, and its list shows.
 void leave_briefing_map(Event event) {
@@ -122,6 +118,8 @@ void install_remote_presses() {
 }
 
 bool took_own_start_game() { return get_game_flow() == FLOW_SINGLE_MISSION && in_stack(game_screen); }
+
+bool following_other_machine() { return took_own_start_game() && screens_under_remote_control(); }
 
 // A line acts on the list, or on the map of a leader that left it by Exit, a Load on the list: only
 // a zone of the leader's puts the list above the Game Screen a follower's "Start Game" pushed, and

@@ -31,6 +31,10 @@ void install_remote_presses();
 // This machine has taken its own "Start Game" of a two-player mission: the flow set and the Game
 // Screen in the stack, whichever screen of the mission choice is on show.
 bool took_own_start_game();
+// The other machine leads this one through the mission choice: this one took its own "Start Game"
+// as the follower, its screens under remote control. The zone, the list and the map pressed
+// anywhere else would start a flow this machine never chose, on screens it does not show.
+bool following_other_machine();
 
 // Whether a network menu item from the other machine would act on what this machine shows: a zone
 // once it has taken off as the follower (its screens under remote control), a line on the list a

@@ -120,11 +120,6 @@ int partner_node() {
     return -1;
 }
 
-void remove_node_at(const uint8_t* address) {
-    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
-        if (is_node_active(node) && std::memcmp(get_node_address(node), address, NET_ADDRESS_SIZE) == 0) return remove_node(node);
-}
-
 // Unheard in the lobby's drop time of this machine's own passes, or its node gone.
 bool partner_silent(int node) {
     if (node < 0) return true;
@@ -259,6 +254,7 @@ void refuse_same_position() {
 
 // As when a cable's carrier is lost: the screens left behind are this player's own again.
 void receive_set_up_quit(const NetMessage& message) {
+    forget_choices_of(message.node);  // the leader may leave before this machine paired with it
     if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
@@ -303,7 +299,7 @@ void drop_silent_partner() {
     close_linked_screens();
     give_up_network_set_up();
     report_lost_link({NETWORK_LOST_LINE});
-    if (node >= 0) remove_node_at(gone);
+    if (node >= 0) remove_node(find_node(gone));
     drop_silent_nodes(NET_DROP_TICKS);
 }
 

@@ -55,12 +55,7 @@ TEST_P(TakeOffQuit, ASigtermWhileTheTakeOffWaitsForThePartnerEndsTheGameInOrderW
     const std::array<Script, 2> scripts = taking_off_alone(c, steps);
     const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
     ASSERT_GT(base, 0) << "no free block of ports";
-    std::array<PairedRun, 2> runs;
-    for (size_t i = 0; i < 2; ++i)
-        runs[i] = PairedRun{scripts[i].text(),
-                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
-                            {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
-    VyrPair pair(dir_, "take-off-quit", runs);
+    VyrPair pair(dir_, "take-off-quit", channel_runs(scripts, base));
     Marks marks(pair, std::move(steps));
     const fs::path shared = pair.home(0).parent_path();
     ASSERT_TRUE(await_mark(shared / "waiting", std::chrono::seconds(180))) << "ALPHA never waited: " << marks.finish();

@@ -299,6 +299,17 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
     for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);
 }
 
+// The pair's runs over the network, each under its name, on the channels whose first port is
+// `base`, with its frame trace.
+inline std::array<PairedRun, 2> channel_runs(const std::array<Script, 2>& scripts, int base) {
+    std::array<PairedRun, 2> runs;
+    for (size_t i = 0; i < 2; ++i)
+        runs[i] = PairedRun{scripts[i].text(),
+                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
+                            {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+    return runs;
+}
+
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
 // `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
 // purpose when `alpha_loses_link`; the pair is ended at `limit`.
@@ -331,10 +342,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
     } else {
         const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
         EXPECT_GT(base, 0);
-        for (size_t i = 0; i < 2; ++i)
-            runs[i] = PairedRun{scripts[i].text(),
-                                {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
-                                {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
+        runs = channel_runs(scripts, base);
     }
     runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
     runs[0].expects_lost_link = alpha_loses_link;

@@ -191,8 +191,8 @@ VyrRuns<N>::~VyrRuns() {
 
 // A link lost unasked while its partner runs on is a run too slow to answer in time (a starved
 // machine) or a fault in the game: the runs will never make the marks the test and the other runs
-// wait for, and the check that would fail is some later one. Every run is ended the moment one tells of it, every wait
-// learns of it at once, and the failure says why.
+// wait for, and the check that would fail is some later one. Every run is ended the moment one
+// tells of it, every wait learns of it at once, and the failure says why.
 template <size_t N>
 void VyrRuns<N>::watch_for_lost_links() {
     while (!stop_watching_) {

@@ -165,6 +165,10 @@ public:
         call_on_window_thread([&] { show_box_until_quit(title, wrapped.c_str()); });
     }
 
+    // The connection to the display is left to the process's end. SDL wakes a waiting loop through
+    // a second connection, and the display may take a wake sent just before this call after the
+    // window is gone; closing that connection here (SDL_Quit) would read back the error, whose
+    // default handling is exit(1): the game ended with status 1 and SDL freed twice on the way.
     void shutdown() override {
         window_open = false;
         if (texture_) SDL_DestroyTexture(texture_);
@@ -173,7 +177,6 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        SDL_Quit();
     }
 
 private:

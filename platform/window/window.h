@@ -85,7 +85,8 @@ public:
     // A modal message box; from the window thread or any other.
     virtual void message_box(const char* title, const char* text) = 0;
 
-    // Gives back everything the backend holds; the last call before the process ends.
+    // Gives back what the backend holds (the display connection excepted: the process end closes
+    // it); the last call before the process ends.
     virtual void shutdown() = 0;
 };
 

@@ -166,9 +166,14 @@ void give_up_partner() {
     update_network_role();
 }
 
+// A client shot down or crashed sends nothing until it flies again, a crash's seconds later by its
+// own clock, which a busy machine stretches past the silence allowed: only one in the sky is judged.
 void drop_silent_clients() {
-    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
-        if (p != net_game().own_player_number && in_play(p) && node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p, true);
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const Drone* drone = net_game().players[p].drone;
+        if (p == net_game().own_player_number || !in_play(p) || (drone && drone->destroyed)) continue;
+        if (node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p, true);
+    }
 }
 
 void receive_join(const NetMessage& message) {

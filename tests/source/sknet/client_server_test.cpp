@@ -35,6 +35,18 @@ protected:
         net_game().server_player = 1;
         update_network_role();
     }
+    // The server's frames, BRAVO silent, until BRAVO is dropped (the ticks it took) or `limit` ticks
+    // have passed (-1).
+    int frames_until_bravo_dropped(int limit) {
+        const int start = read_clock();
+        while (read_clock() - start < limit) {
+            receive_link_frame();
+            if (net_game().players[1].slot_state == NET_SLOT_REMOVED) return read_clock() - start;
+            peer_heard();
+            wait_after_empty_poll();
+        }
+        return -1;
+    }
     // The raw blocks of a code the peer heard.
     std::vector<std::vector<uint8_t>> raw_heard(int32_t code) {
         settle();
@@ -288,18 +300,11 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
         return entry[12] | entry[13] << 8;
     };
     touch_node(1);  // BRAVO last heard now
-    const int start = read_clock();
-    int dropped_at = -1;
     testing::internal::CaptureStderr();
-    while (dropped_at < 0 && read_clock() - start < 1500) {
-        receive_link_frame();
-        if (net_game().players[1].slot_state == NET_SLOT_REMOVED) dropped_at = read_clock();
-        peer_heard();
-        wait_after_empty_poll();
-    }
+    const int dropped_after = frames_until_bravo_dropped(1500);
     const std::string told = testing::internal::GetCapturedStderr();
-    ASSERT_GE(dropped_at, 0) << "never dropped";
-    EXPECT_GE(dropped_at - start, 1000);
+    ASSERT_GE(dropped_after, 0) << "never dropped";
+    EXPECT_GE(dropped_after, 1000);
     EXPECT_EQ(first_line(), "BRAVO LEFT");
     EXPECT_EQ(told, "vyr: BRAVO LEFT\n") << "the lost link on stderr too";
     EXPECT_FALSE(is_filed(bravo));
@@ -315,6 +320,25 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
     EXPECT_FALSE(bravo->destroyed);
     receive_link_frame();
     EXPECT_EQ(bravo_aircraft_sent(), 606);
+}
+
+// A client shot down sends nothing until it flies again, a crash's seconds later by its own clock:
+// the server waits for it however long that takes, and judges its silence again once it is back.
+TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
+    all_joined = 1;
+    peer_sends(from_bravo(NET_MSG_CRASHED));
+    settle();
+    ASSERT_TRUE(bravo->destroyed);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frames_until_bravo_dropped(3000), -1) << "dropped while down";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    bravo_restored_at(ahead(1000, 3000), 606);
+    ASSERT_FALSE(bravo->destroyed);
+    testing::internal::CaptureStderr();
+    const int dropped_after = frames_until_bravo_dropped(1500);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: BRAVO LEFT\n");
+    EXPECT_GE(dropped_after, 1000);
 }
 
 // A client's silent server is out of its sky once the client serves in its place; a client

@@ -180,13 +180,9 @@ TEST_F(NetFlight, EveryGunsLaunchCarriesTheGunLineBothWays) {
 
 TEST_F(NetFlight, RestoredCrashedAndCollidedActOnTheSendersDrone) {
     remove_remote_drone(bravo);
-    NetMessage restored = from_bravo(NET_MSG_RESTORED);
-    restored.pose.position = ahead(4000, 5000);
-    restored.aircraft_object = 64;
-    peer_sends(restored);
-    settle();
+    bravo_restored_at(ahead(4000, 5000), 64);
     EXPECT_FALSE(bravo->destroyed);
-    EXPECT_EQ(bravo->pose.position.y, restored.pose.position.y);
+    EXPECT_EQ(bravo->pose.position.y, ahead(4000, 5000).y);
     EXPECT_EQ(first_line(), "BRAVO restored");
 
     peer_sends(from_bravo(NET_MSG_CRASHED));

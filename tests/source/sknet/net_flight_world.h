@@ -87,6 +87,14 @@ protected:
         message.sender = 1;
         return message;
     }
+    // BRAVO's restart: its aircraft, of `aircraft_object`, back in the sky at `at`.
+    void bravo_restored_at(const Vector3& at, int aircraft_object) {
+        NetMessage restored = from_bravo(NET_MSG_RESTORED);
+        restored.pose.position = at;
+        restored.aircraft_object = aircraft_object;
+        peer_sends(restored);
+        settle();
+    }
     std::vector<NetMessage> heard(int32_t code) {
         settle();
         std::vector<NetMessage> all = peer_heard(), of_code;

@@ -248,10 +248,16 @@ void receive_player_left(const NetMessage& message) {
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
-// world once. A player already told as leaving this flight is not told again.
+// world once. A player already told as leaving this flight is not told again. A peer-to-peer
+// frame waits for a state from every player counted, so one gone for good leaves the count here,
+// or each frame would wait out its give-up for it.
 void receive_player_quit(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     if (note_flight_leaver(message.sender)) {
+        if (!net_game().client_server_game) {
+            --net_game().other_player_count;
+            if (two_player_mission()) end_if_watching();
+        }
         post(4, LONG_TICKS, "%s LEFT", message.name);
         quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
         post_player_count();

@@ -271,7 +271,8 @@ TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
 
 // A player's end of flight and its leaving the channel on the way back to its screen both reach
 // the others, a peer's end of flight even twice: each player is told once a flight, and the count
-// of the others falls once.
+// of the others falls once. A peer whose game ended without ending its flight leaves the count
+// too: a client/server count is the server's to keep.
 TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
     const struct {
         const char* what;
@@ -285,6 +286,8 @@ TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
         {"a client", true, 0, {NET_MSG_CLIENT_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO left"}, 1, NET_SLOT_REMOVED},
         {"a peer", false, 0, {NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_QUIT},
          {"BRAVO left", "No players!"}, 0, NET_SLOT_EMPTY},
+        {"a peer's game ended", false, 0, {NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_LEFT},
+         {"BRAVO LEFT", "No players!"}, 0, NET_SLOT_REMOVED},
         {"the server", true, 1, {NET_MSG_SERVER_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO LEFT"}, 1, NET_SLOT_REMOVED},
     };
     for (const auto& c : cases) {
@@ -310,9 +313,10 @@ TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
 }
 
 // A player who quits the game: its slot goes, its aircraft leaves the world, and with the quack
-// lines on the chat says so, with the count the others keep.
+// lines on the chat says so, with the count the others keep (CHARLIE still flies).
 TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
     net_game().quack_messages = 1;
+    net_game().other_player_count = 2;
     peer_sends(from_bravo(NET_MSG_PLAYER_QUIT));
     settle();
     net_game().quack_messages = 0;
@@ -322,6 +326,32 @@ TEST_F(NetFlight, AQuitPlayerLeavesTheWorldAndTheChatQuacks) {
     EXPECT_STREQ(get_chat_line(23), "There are 1 players left in the game.");
     EXPECT_EQ(net_game().players[1].slot_state, NET_SLOT_REMOVED);
     EXPECT_EQ(flight_running, 1) << "a combat flies on";
+}
+
+// A two-player mission's partner whose game ended (its leaving block alone, no end of flight): the
+// survivor's frames no longer wait for it, and a survivor down and watching it has its flight ended.
+TEST_F(NetFlight, APartnersEndedGameIsNoLongerWaitedForAndEndsTheWatchersFlight) {
+    const struct {
+        int mode;
+        bool watching;
+    } cases[] = {{GAME_TWO_PLAYER_MISSION, false}, {GAME_TWO_PLAYER_MISSION, true}, {GAME_LINKED_MISSION, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.watching ? ", watching" : ""));
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        net_game().game_mode = c.mode;
+        views_locked = c.watching;
+        peer_sends(from_bravo(NET_MSG_PLAYER_QUIT));
+        settle();
+        EXPECT_EQ(flight_running, c.watching ? 0 : 1);
+        EXPECT_EQ(views_locked, 0);
+        const int before = read_clock();
+        receive_link_frame();
+        EXPECT_LT(read_clock() - before, 10) << "the frame waited for the gone partner";
+        EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty());
+    }
 }
 
 // A captured flag names the capturing team to every machine, blue as -1 and red as 0, and ends

@@ -323,22 +323,38 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
 }
 
 // A client shot down sends nothing until it flies again, a crash's seconds later by its own clock:
-// the server waits for it however long that takes, and judges its silence again once it is back.
+// the server waits for it well past that, and judges its silence again once it is back, or once it
+// has been down 20 s, so that one whose program died while down is still told as gone.
 TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
-    all_joined = 1;
-    peer_sends(from_bravo(NET_MSG_CRASHED));
-    settle();
-    ASSERT_TRUE(bravo->destroyed);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(frames_until_bravo_dropped(3000), -1) << "dropped while down";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const bool flies_again : {true, false}) {
+        SCOPED_TRACE(flies_again ? "flies again" : "never heard again");
+        if (!flies_again) {
+            TearDown();
+            SetUp();
+        }
+        all_joined = 1;
+        peer_sends(from_bravo(NET_MSG_CRASHED));
+        settle();
+        ASSERT_TRUE(bravo->destroyed);
+        const int downed = read_clock();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(frames_until_bravo_dropped(3000), -1) << "dropped while down";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    bravo_restored_at(ahead(1000, 3000), 606);
-    ASSERT_FALSE(bravo->destroyed);
-    testing::internal::CaptureStderr();
-    const int dropped_after = frames_until_bravo_dropped(1500);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: BRAVO LEFT\n");
-    EXPECT_GE(dropped_after, 1000);
+        if (flies_again) {
+            bravo_restored_at(ahead(1000, 3000), 606);
+            ASSERT_FALSE(bravo->destroyed);
+        }
+        const int judged = read_clock();
+        testing::internal::CaptureStderr();
+        const int dropped_after = frames_until_bravo_dropped(3000);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: BRAVO LEFT\n");
+        ASSERT_GE(dropped_after, 0) << "never dropped";
+        if (flies_again)
+            EXPECT_GE(dropped_after, 1000);
+        else
+            EXPECT_GT(judged + dropped_after - downed, 4000);
+    }
 }
 
 // A client's silent server is out of its sky once the client serves in its place; a client

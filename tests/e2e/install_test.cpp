@@ -1,10 +1,14 @@
 // The game as `cmake --install` lays it out under a prefix, as a desktop reads it and as `make
 // uninstall` takes it away again; and `make install` as root in a player's own build.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -322,7 +326,9 @@ std::vector<std::string> files_that_differ(const std::map<std::string, std::stri
 // among the player's own files; and one whose old set had no missdata/. The README's clearing,
 // typed into the shell of the source directory, keeps those files and the missions' .dta files and
 // takes the rest, language folders and all; it leaves the shell there, so that the install typed
-// next ("and install again") installs. cmake and ninja are stood in for.
+// next ("and install again") installs. cmake and ninja are stood in for. The game runs meanwhile
+// (its box invites the clearing), its lock held here: the lock file stays, so a second copy started
+// on the directory is still refused.
 TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndLeavesTheShellWhereTheInstallRunsAgain) {
     const std::string clearing = readme_block("holds an old data set");
     ASSERT_NE(clearing.find("rm -r"), std::string::npos) << "no clearing found:\n" << clearing;
@@ -344,7 +350,8 @@ TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndLeavesTheShellWhereTheIns
         const std::map<std::string, std::string> own = {{"prefs.cfg", "Quick Start Game Runs=3\r\n"},
                                                         {"log/pilot1.log", std::string("MAVERICK\0\x03\x01", 11)},
                                                         {"shot0000.raw", std::string(300, '\x7f')},
-                                                        {"missdata/isralc01.dta", "a mission saved on the map\r\n"}};
+                                                        {"missdata/isralc01.dta", "a mission saved on the map\r\n"},
+                                                        {"vyr.lock", ""}};
         for (const auto& [name, bytes] : own) {
             fs::remove(player / name);  // a link into the generated data, which must not be written through
             write_bytes(player / name, bytes);
@@ -357,6 +364,8 @@ TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndLeavesTheShellWhereTheIns
                    !(path.parent_path() == "missdata" && path.extension() == ".dta");
         });
         ASSERT_GT(tree(player).size(), kept.size() + 70) << "an old data set to take";
+        const int running_game = open((player / "vyr.lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(flock(running_game, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
 
         // The source directory, as far as `make install` reads it.
         for (const char* part : {"Makefile", "tools"}) fs::create_symlink(fs::path(VYR_SOURCE_DIR) / part, dir / part);
@@ -372,6 +381,10 @@ TEST(Install, TheReadmesClearingKeepsThePlayersFilesAndLeavesTheShellWhereTheIns
         EXPECT_EQ(run.exit_code, 0) << run.output << "\n" << clearing << again;
         EXPECT_EQ(read_bytes(dir / "cleared"), "0\n") << run.output;
         EXPECT_EQ(files_that_differ(tree(player), kept), std::vector<std::string>{}) << clearing;
+        const int second_copy = open((player / "vyr.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_NE(flock(second_copy, LOCK_EX | LOCK_NB), 0) << "a second copy would take the directory";
+        close(second_copy);
+        close(running_game);
         EXPECT_NE(read_bytes(dir / "calls.txt").find("cmake --install build --prefix " + (dir / ".local").string()),
                   std::string::npos)
             << run.output;

@@ -37,13 +37,7 @@ TEST_P(TwoPlayerLostFlight, APartnerGoneUnderTheFlightLeavesTheSurvivorsBackWork
     const LostFlightCase& c = GetParam();
     std::vector<Step> steps;
     std::array<Script, 2> scripts = onto_two_player_screens(c.link, steps);
-    choose_single_missions(scripts, steps, c.link);
-    if (c.link == Link::MODEM)
-        call_over_modems(scripts, steps);
-    else
-        press_start_game(scripts, 0, true);
-    lead_onto_map(scripts, steps, "");
-    scripts[0].click(TAKEOFF_X, TAKEOFF_Y);
+    onto_takeoff(scripts, steps, c.link);
     scripts[1].wait("never");
     if (c.at_takeoff) {
         scripts[0].look("taking-off");
@@ -51,7 +45,7 @@ TEST_P(TwoPlayerLostFlight, APartnerGoneUnderTheFlightLeavesTheSurvivorsBackWork
     } else {
         steps.push_back(both_flying("flying", 1));
     }
-    steps.push_back({"bravo-gone", [](const VyrPair& pair) { return kill(-pair.ids()[1], SIGKILL) == 0; }});
+    steps.push_back(signalled("bravo-gone", 1, SIGKILL));
     scripts[0].wait("bravo-gone");
     scripts[0].look("lost").click(BACK_X, BACK_Y).look("left").click(TWO_PLAYER_X, TWO_PLAYER_Y).look("again");
     steps.push_back(on_run(0, "lost", says("Data link lost - Resetting modem")));

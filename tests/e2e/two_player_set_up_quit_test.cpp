@@ -61,15 +61,14 @@ TEST_P(TwoPlayerSetUpQuit, APartnerEndedInOrderTakesTheOtherBackToItsTwoPlayerSc
             steps.push_back(step);
     }
     scripts[size_t(c.gone)].wait("never");
-    const int gone = c.gone;
-    steps.push_back({"ended", [gone](const VyrPair& pair) { return kill(pair.ids()[size_t(gone)], SIGTERM) == 0; }});
+    steps.push_back(signalled("ended", c.gone, SIGTERM));
     scripts[size_t(survivor)].look("freed").click(BACK_X, BACK_Y).look("back");
-    steps.push_back(on_run(survivor, "freed", told_left(NAMES[gone])));
+    steps.push_back(on_run(survivor, "freed", told_left(NAMES[c.gone])));
     steps.push_back(on_run(survivor, "back", anywhere(shows_war_zone)));
 
     const Played played = play(c.name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(120));
     EXPECT_EQ(played.missed, "") << "never held";
-    EXPECT_EQ(played.results[size_t(c.gone)].exit_code, 0) << NAMES[gone] << " ended in order\n"
+    EXPECT_EQ(played.results[size_t(c.gone)].exit_code, 0) << NAMES[c.gone] << " ended in order\n"
                                                            << played.results[size_t(c.gone)].output;
     EXPECT_EQ(played.results[size_t(survivor)].exit_code, CTRL_Q_STATUS) << NAMES[survivor] << "\n"
                                                                          << played.results[size_t(survivor)].output;

@@ -181,6 +181,11 @@ inline Step both_flying(const std::string& mark, int flights) {
             }};
 }
 
+// The signal sent to a run's process group: SIGTERM ends its program in order, SIGKILL without a word.
+inline Step signalled(const std::string& mark, int run, int signal) {
+    return {mark, [run, signal](const VyrPair& pair) { return kill(-pair.ids()[size_t(run)], signal) == 0; }};
+}
+
 inline Step on_both(const std::string& mark, const Look& look) { return {mark, {}, {{0, look}, {1, look}}}; }
 inline Step on_run(int run, const std::string& mark, const Look& look) { return {mark, {}, {{run, look}}}; }
 
@@ -286,6 +291,24 @@ inline void call_over_modems(std::array<Script, 2>& scripts, std::vector<Step>& 
         scripts[0].line("key " + code.str() + " down").pause(1).line("key " + code.str() + " up").pause(8);
     }
     scripts[0].click(DIAL_X, DIAL_Y);
+}
+
+// Single Missions over the link, led by ALPHA as far as its "Takeoff" on the map of Israel's first
+// mission. Over the network BRAVO presses "Start Game" once ALPHA's War Zone shows ALPHA's press
+// was taken, so that BRAVO follows; over modems the call starts the game.
+inline void onto_takeoff(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
+    choose_single_missions(scripts, steps, link);
+    if (link == Link::MODEM) {
+        call_over_modems(scripts, steps);
+    } else if (link == Link::NETWORK) {
+        scripts[0].click(START_X, START_Y).look("pressed");
+        scripts[1].wait("pressed").click(START_X, START_Y);
+        steps.push_back(on_run(0, "pressed", anywhere(shows_war_zone)));
+    } else {
+        press_start_game(scripts, 0, true);
+    }
+    lead_onto_map(scripts, steps, "");
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y);
 }
 
 // A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight: onto

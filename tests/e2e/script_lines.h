@@ -78,6 +78,14 @@ inline int flights_begun(const std::filesystem::path& trace) {
     return flights;
 }
 
+// The flight clock of the last flight a frame trace shows begun: the clock units its frames stepped.
+inline int flight_clock(const std::filesystem::path& trace) {
+    std::ifstream in(trace);
+    int clock = 0;
+    for (int frame = 0, ticks = 0; in >> frame >> ticks;) clock = frame == 0 ? 0 : clock + ticks;
+    return clock;
+}
+
 // Holds a run of a pair (directories a and b) at `tick` until both have written `file` in their
 // directories: with FLIGHT_FILE, the script's next lines act only once both flights have begun, as
 // a fixed tick alone does not. A file both wrote long before the wait lines the runs up no closer:

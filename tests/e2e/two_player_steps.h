@@ -87,6 +87,8 @@ struct Step {
     std::string mark;
     std::function<bool(const VyrPair&)> holds = {};
     std::vector<std::pair<int, Look>> looks = {};
+    // The step can no longer hold: both runs are ended at once, not at its limit.
+    std::function<bool(const VyrPair&)> failed = {};
 };
 
 // The frames of a recording that another process is still writing, read as they come.
@@ -141,6 +143,7 @@ private:
         for (const auto& [run, look] : step.looks) frames.emplace_back(pair_.home(run) / (step.mark + ".ppm"));
         while (!done_ && std::chrono::steady_clock::now() < limit) {
             if (step.holds && step.holds(pair_)) return true;
+            if (step.failed && step.failed(pair_)) return false;
             for (size_t i = 0; i < step.looks.size(); ++i)
                 for (Capture c = frames[i].next(); !shown[i] && c.width > 0; c = frames[i].next())
                     shown[i] = step.looks[i].second(c, pair_.home(step.looks[i].first));

@@ -3,12 +3,15 @@
 // the one left is told "%s LEFT", sees the other's aircraft gone and flies on. A link cut for
 // longer than both (the test's own relay between the two games, stopped and started again) leaves
 // each serving alone; once it is back one serves again and each sees the other fly.
-// A missile that downs the other player is one kill, the shooter's, on both machines.
+// A missile that downs the other player is one kill, the shooter's, on both machines; a client
+// killed while down is still told as left once the server has waited out any crash and its
+// silence, and never comes back into the server's sky.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,11 @@ namespace {
 
 constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 100;
 constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
+
+// A run's environment on the channel whose block of ports starts at `base`, tracing the aircraft.
+std::vector<std::string> on_channel(int base) {
+    return {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
+}
 
 // The flight and then the program quit from `at` on.
 std::string leave(int at) { return quit_flight(at) + quit_at(at + 650); }
@@ -104,6 +112,19 @@ testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sigh
     return testing::AssertionSuccess();
 }
 
+// The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
+// drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
+// AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode). Each flies until `end`
+// and `leaving` ends its script.
+std::array<PairedRun, 2> missile_runs(int base, int end, const std::array<std::string, 2>& leaving) {
+    const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
+                              std::string("1900 touch ahead\n");
+    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
+                              key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
+    return alpha_then_bravo(flight_script(0, end, alpha + leaving[0]), flight_script(1, end, bravo + leaving[1]),
+                            on_channel(base), base);
+}
+
 struct Loss {
     const char* what;
     int victim;          // the run killed
@@ -116,13 +137,11 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
         SCOPED_TRACE(loss.what);
         const int base = free_port_block();
         ASSERT_GT(base, 0);
-        const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
-                                                      OTHER_AIRCRAFT_TRACE};
         const int survivor = 1 - loss.victim, end = 5000;
         ScratchDirectory dir;
         VyrPair pair(dir, loss.victim ? "client_killed" : "server_killed",
                      alpha_then_bravo(flight_script(0, end, leave(end + 50)), flight_script(1, end, leave(end + 50)),
-                                      environment, base));
+                                      on_channel(base), base));
         // Killed once both have flown a while, each with a track the other can be held to.
         const bool flown = wait_until([&] {
             return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
@@ -165,16 +184,13 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     ASSERT_GT(bravo_base, 0);
     UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
     ASSERT_TRUE(relay.start());
-    const auto environment = [](int base) {
-        return std::vector<std::string>{"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
-    };
     // BRAVO is the client once one serves again.
     const int end = 6000;
     ScratchDirectory dir;
     VyrPair pair(dir, "outage",
                  alpha_then_bravo(flight_script(0, end, leaving_after_bravo(0, end)),
-                                  flight_script(1, end, leaving_after_bravo(1, end)), environment(alpha_base),
-                                  environment(bravo_base), alpha_base));
+                                  flight_script(1, end, leaving_after_bravo(1, end)), on_channel(alpha_base),
+                                  on_channel(bravo_base), alpha_base));
     bool flown = wait_until([&] {
         return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
     });
@@ -224,20 +240,9 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
 TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachines) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
-    const std::vector<std::string> environment = {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base),
-                                                  OTHER_AIRCRAFT_TRACE};
-    // The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
-    // drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
-    // AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode).
     const int end = 5000;
-    const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
-                              std::string("1900 touch ahead\n");
-    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
-                              key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
     ScratchDirectory dir;
-    VyrPair pair(dir, "missile",
-                 alpha_then_bravo(flight_script(0, end, alpha + leaving_after_bravo(0, end)),
-                                  flight_script(1, end, bravo + leaving_after_bravo(1, end)), environment, base));
+    VyrPair pair(dir, "missile", missile_runs(base, end, {leaving_after_bravo(0, end), leaving_after_bravo(1, end)}));
     ASSERT_TRUE(both_quit(pair, 300));
 
     const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
@@ -248,6 +253,42 @@ TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachin
     std::vector<int> one_kill(16, 0);
     one_kill[0] = 1;
     for (int run = 0; run < 2; ++run) EXPECT_EQ(traces[run].back().scores, one_kill) << NAMES[run] << "'s score table";
+}
+
+// BRAVO's program dies while it is down, its crash not yet over, so that it never flies again:
+// ALPHA waits 20 s from the downing for any crash to end, then gives BRAVO up for its silence.
+TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServerFliesOn) {
+    const int base = free_port_block();
+    ASSERT_GT(base, 0);
+    // BRAVO goes down near 3700 and is given up 20 s (2000 ticks) later: room for both when busy.
+    const int end = 8000;
+    ScratchDirectory dir;
+    VyrPair pair(dir, "downed_killed", missile_runs(base, end, {leave(end + 50), leave(end + 50)}));
+    const std::filesystem::path home = pair.home(0);
+    wait_until([&] { return sees_other_out(home) || run_has_ended(pair.ids()[0]); }, 300);
+    const bool downed = sees_other_out(home);
+    if (downed) {
+        pair.expect_lost_links();
+        // A second into its 4 s crash, which its clock, never ahead of real time, cannot cut short.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(-pair.ids()[1], SIGKILL);
+    }
+    const auto results = pair.wait();
+    ASSERT_TRUE(downed) << "ALPHA never saw BRAVO down\n" << results[0].output << results[1].output;
+    const PairedResult& alpha = results[0];
+    EXPECT_EQ(alpha.exit_code, CTRL_Q_STATUS) << alpha.output;
+    for (pid_t id : pair.ids()) EXPECT_FALSE(process_group_alive(id));
+    EXPECT_NE(alpha.output.find("vyr: BRAVO LEFT\n"), std::string::npos) << alpha.output;
+
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(home);
+    size_t out = 0;
+    while (out < sightings.size() && !sightings[out].out) ++out;
+    ASSERT_LT(out, sightings.size());
+    EXPECT_TRUE(told(home, script_time(out), end, "BRAVO LEFT")) << "no capture shows BRAVO LEFT";
+    EXPECT_GT(distance(sightings[out].own, sightings.back().own), 500 * 256) << "ALPHA flies on";
+    EXPECT_TRUE(shows_flight(read_capture(home / ("c" + std::to_string(end) + ".ppm"))));
+    for (size_t i = out; i < sightings.size(); ++i)
+        ASSERT_TRUE(sightings[i].out) << "BRAVO back in ALPHA's sky at clock " << sightings[i].clock;
 }
 
 }  // namespace

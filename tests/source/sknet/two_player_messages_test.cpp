@@ -294,6 +294,14 @@ protected:
         two_player_choices.position = 1;
         two_player_position = 2;
     }
+    // Player 2's own "Start Game" of the mission: its Game Screen up, paired with the one other
+    // machine, its screens handed to player 1.
+    static void own_start_game() {
+        set_game_flow(FLOW_SINGLE_MISSION);
+        screen_stack[screen_depth++] = game_screen;
+        pair_with_other_machine();
+        hand_screens_to_remote_control();
+    }
     // What player 2 can use: the Game Screen's Back, its "Remote Controlled", "Load Mission" and
     // the briefing's "Takeoff", each 1 when shown.
     static void print_screens() {
@@ -442,12 +450,7 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
             player_two_of_a_network_mission();
             forget_other_machine();
             clear_modem_messages();
-            if (c.own_start_game) {
-                set_game_flow(FLOW_SINGLE_MISSION);
-                screen_stack[screen_depth++] = game_screen;
-                pair_with_other_machine();
-                hand_screens_to_remote_control();
-            }
+            if (c.own_start_game) own_start_game();
             if (c.settings_type) {
                 NetMessage settings = {};
                 settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
@@ -489,10 +492,11 @@ void settings_from_player_one() {
     settings.settings[0] = GAME_TWO_PLAYER_MISSION;
     receive_two_player_settings(settings);
 }
-void item_from_player_one(int item, int value = 0) {
+// A line rides in the event's x, as player 1's list sends it.
+void item_from_player_one(int item, int line = 0) {
     NetMessage message = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
     message.item = item;
-    message.event = {EV_SELECT, value, 0, 0, 0};
+    message.event = {EV_SELECT, 0, line, 0, 0};
     receive_menu_item(message);
 }
 
@@ -503,10 +507,7 @@ TEST_F(PartnerLeavesTheMenus, ALineOrALoadBeforeTheLeadersZoneIsDropped) {
     auto follower = [] {
         create_menu_screens();
         player_two_of_a_network_mission();
-        set_game_flow(FLOW_SINGLE_MISSION);
-        screen_stack[screen_depth++] = game_screen;
-        pair_with_other_machine();
-        hand_screens_to_remote_control();
+        own_start_game();
         const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
         for (int item : {MENU_MISSION_LINE, MENU_MISSION_NEXT}) item_from_player_one(item);
         std::fprintf(stderr, "%d %d %d\n", net_drop_counts[NET_DROP_NOT_HERE] - dropped, current_mission != nullptr,
@@ -530,12 +531,6 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
             forget_other_machine();
             clear_modem_messages();
             settings_from_player_one();
-            auto own_start_game = [] {
-                set_game_flow(FLOW_SINGLE_MISSION);
-                screen_stack[screen_depth++] = game_screen;
-                pair_with_other_machine();
-                hand_screens_to_remote_control();
-            };
             if (pressed_first) own_start_game();
             item_from_player_one(MENU_TAKE_OFF);
             if (!pressed_first) own_start_game();
@@ -575,11 +570,8 @@ TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedA
                 net_nodes[2].active = 1;
                 net_nodes[2].address[NET_ADDRESS_SIZE - 1] = 2;
             }
-            set_game_flow(FLOW_SINGLE_MISSION);
-            screen_stack[screen_depth++] = game_screen;
+            own_start_game();
             screen_stack[screen_depth++] = missions_select_screen;
-            pair_with_other_machine();
-            hand_screens_to_remote_control();
             Mission chosen = {};
             current_mission = &chosen;
             catch_up_with_leader();
@@ -608,10 +600,7 @@ TEST_F(PartnerLeavesTheMenus, APartnersSilenceIsCountedInThisMachinesOwnPasses) 
         for (const Case& c : {Case{CLOCK_RATE, false}, Case{3 * NET_DROP_TICKS, false}, Case{3 * NET_DROP_TICKS, true}}) {
             player_two_of_a_network_mission();
             forget_other_machine();
-            set_game_flow(FLOW_SINGLE_MISSION);
-            screen_stack[screen_depth++] = game_screen;
-            pair_with_other_machine();
-            hand_screens_to_remote_control();
+            own_start_game();
             tick_count += c.apart / 2;
             touch_node(1);
             int given_up = 0;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "capture.h"
 #include "run_vyr.h"
@@ -46,20 +45,6 @@ int close_box_pixels(const Capture& c, int window_x, int window_y) {
     return n;
 }
 
-// The subtitles' section title.
-std::vector<std::array<int, 3>> title(const Capture& c) {
-    std::vector<std::array<int, 3>> pixels;
-    for (int y = 403; y < 418; ++y)
-        for (int x = 90; x < 300; ++x) pixels.push_back(c.at(x, y));
-    return pixels;
-}
-
-int white_pixels(const std::vector<std::array<int, 3>>& pixels) {
-    int n = 0;
-    for (const auto& pixel : pixels) n += pixel == std::array<int, 3>{255, 255, 255};
-    return n;
-}
-
 TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     ScratchDirectory dir;
     write_bytes(dir / "prefs.cfg", "Quick Start Game Runs=1\r\nSound Music=0\r\nSound Speech=1\r\nMission Planner=1\r\n");
@@ -74,14 +59,14 @@ TEST(Briefing, PlaysOverTheMapWithItsViewClearOfTheRouteAndItsSpeech) {
     EXPECT_GT(close_box_pixels(ingress, 376, 216), 20);
     EXPECT_LT(close_box_pixels(ingress, 8, 216), 5);
     EXPECT_GT(close_box_pixels(target, 8, 216), 20);
-    EXPECT_GT(white_pixels(title(ingress)), 50);
-    EXPECT_NE(title(ingress), title(target)) << "a new section's title";
+    EXPECT_TRUE(shows_subtitles_title(ingress));
+    EXPECT_FALSE(same_subtitles_title(ingress, target)) << "a new section's title";
 
     const Capture forward = read_capture(dir.path() / "forward.ppm");
     const Capture back = read_capture(dir.path() / "back.ppm");
-    EXPECT_NE(title(forward), title(target)) << "\">\" goes on to the next section";
-    EXPECT_EQ(title(back), title(target)) << "\"<\" replays the section before the one in progress";
-    EXPECT_GT(white_pixels(title(read_capture(dir.path() / "shown.ppm"))), 50) << "the subtitles shown again";
+    EXPECT_FALSE(same_subtitles_title(forward, target)) << "\">\" goes on to the next section";
+    EXPECT_TRUE(same_subtitles_title(back, target)) << "\"<\" replays the section before the one in progress";
+    EXPECT_TRUE(shows_subtitles_title(read_capture(dir.path() / "shown.ppm"))) << "the subtitles shown again";
 
     // israls01 from the line on, played whole through the "Briefing" presses while it lasts, and
     // again from the press after it.

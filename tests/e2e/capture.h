@@ -100,6 +100,16 @@ inline bool shows_flight(const Capture& c) {
 // The two-player screen, as `start`, a capture of it, shows it: its game and position rows.
 inline bool on_two_player_screen(const Capture& start, const Capture& c) { return same_pixels(start, c, 320, 60, 639, 126); }
 
+// The title line of the briefing map's subtitles box, white on the box's teal: the mission's title
+// as the map comes up, then each section's as the briefing plays.
+inline constexpr int SUBTITLES_TITLE_X0 = 90, SUBTITLES_TITLE_Y0 = 403, SUBTITLES_TITLE_X1 = 300, SUBTITLES_TITLE_Y1 = 418;
+inline bool shows_subtitles_title(const Capture& c) {
+    return pixels_of_colour(c, WHITE, SUBTITLES_TITLE_X0, SUBTITLES_TITLE_Y0, SUBTITLES_TITLE_X1, SUBTITLES_TITLE_Y1) > 50;
+}
+inline bool same_subtitles_title(const Capture& a, const Capture& b) {
+    return same_pixels(a, b, SUBTITLES_TITLE_X0, SUBTITLES_TITLE_Y0, SUBTITLES_TITLE_X1, SUBTITLES_TITLE_Y1);
+}
+
 // A war zone's list of missions under its title.
 inline bool shows_mission_list(const Capture& c) { return pixels_of_colour(c, WHITE, 18, 78, 292, 110) > 200; }
 

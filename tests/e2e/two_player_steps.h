@@ -41,6 +41,14 @@ inline constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
 // How long a look records what the run shows, at most: far longer than any step takes.
 inline constexpr int LOOK_PERIODS = 60000;
 
+// Script lines from `tick` that record what the run shows in `name`.ppm (each frame that differs
+// from the one before) until the test, which reads it, has seen what it looks for and made the mark
+// `name`; then stop.
+inline std::string look_lines(int tick, const std::string& name) {
+    return std::to_string(tick) + " record " + std::to_string(LOOK_PERIODS) + " " + name + ".ppm\n" + std::to_string(tick + 1) +
+           " wait ../" + name + "\n" + std::to_string(tick + 2) + " record 1 " + name + "-seen.ppm\n";
+}
+
 // A run's script, each line a period after the last: the lines after a wait act once it held.
 class Script {
 public:
@@ -51,11 +59,11 @@ public:
     Script& click(int x, int y) { return line("click " + std::to_string(x) + " " + std::to_string(y)); }
     Script& touch(const std::string& mark) { return line("touch ../" + mark); }
     Script& wait(const std::string& mark) { return line("wait ../" + mark); }
-    // Records what the run shows in `name`.ppm (each frame that differs from the one before) until
-    // the test, which reads it, has seen what it looks for and made the mark `name`; then stops.
+    // The look_lines of `name`.
     Script& look(const std::string& name) {
-        line("record " + std::to_string(LOOK_PERIODS) + " " + name + ".ppm").wait(name);
-        return line("record 1 " + name + "-seen.ppm");
+        text_ += look_lines(t_, name);
+        t_ += 3;
+        return *this;
     }
     // Periods for a screen of this machine's own to come up, before it is linked to any other.
     Script& pause(int periods) {

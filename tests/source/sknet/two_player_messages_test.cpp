@@ -22,7 +22,9 @@
 #include "source/frame_loop.h"
 #include "source/gameplay/game_flow.h"
 #include "source/menus/front_end.h"
+#include "source/menus/logs/pilot_log.h"
 #include "source/menus/maps/map_screen.h"
+#include "source/menus/missions/catalogue.h"
 #include "source/menus/missions/mission_select.h"
 #include "source/menus/screens.h"
 #include "source/mission/mission.h"
@@ -39,6 +41,7 @@
 #include "tests/library/network/serial_pair.h"
 #include "tests/source/menus/menu_objects.h"
 #include "tests/source/sknet/link_thread.h"
+#include "tests/support/headless_world.h"
 
 namespace vyr {
 namespace {
@@ -294,6 +297,14 @@ protected:
         two_player_choices.position = 1;
         two_player_position = 2;
     }
+    // Player 2's own "Start Game" of the mission: its Game Screen up, paired with the one other
+    // machine, its screens handed to player 1.
+    static void own_start_game() {
+        set_game_flow(FLOW_SINGLE_MISSION);
+        screen_stack[screen_depth++] = game_screen;
+        pair_with_other_machine();
+        hand_screens_to_remote_control();
+    }
     // What player 2 can use: the Game Screen's Back, its "Remote Controlled", "Load Mission" and
     // the briefing's "Takeoff", each 1 when shown.
     static void print_screens() {
@@ -442,12 +453,7 @@ TEST_F(PartnerLeavesTheMenus, APartnerSilentInAMissionsSetUpIsGivenUpUnlessItFli
             player_two_of_a_network_mission();
             forget_other_machine();
             clear_modem_messages();
-            if (c.own_start_game) {
-                set_game_flow(FLOW_SINGLE_MISSION);
-                screen_stack[screen_depth++] = game_screen;
-                pair_with_other_machine();
-                hand_screens_to_remote_control();
-            }
+            if (c.own_start_game) own_start_game();
             if (c.settings_type) {
                 NetMessage settings = {};
                 settings.code = NET_MSG_TWO_PLAYER_SETTINGS;
@@ -489,10 +495,11 @@ void settings_from_player_one() {
     settings.settings[0] = GAME_TWO_PLAYER_MISSION;
     receive_two_player_settings(settings);
 }
-void item_from_player_one(int item, int value = 0) {
+// A line rides in the event's x, as player 1's list sends it.
+void item_from_player_one(int item, int line = 0) {
     NetMessage message = {NET_MSG_MENU_ITEM, "ALPHA", 1, 1, 0, 0};
     message.item = item;
-    message.event = {EV_SELECT, value, 0, 0, 0};
+    message.event = {EV_SELECT, 0, line, 0, 0};
     receive_menu_item(message);
 }
 
@@ -503,10 +510,7 @@ TEST_F(PartnerLeavesTheMenus, ALineOrALoadBeforeTheLeadersZoneIsDropped) {
     auto follower = [] {
         create_menu_screens();
         player_two_of_a_network_mission();
-        set_game_flow(FLOW_SINGLE_MISSION);
-        screen_stack[screen_depth++] = game_screen;
-        pair_with_other_machine();
-        hand_screens_to_remote_control();
+        own_start_game();
         const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
         for (int item : {MENU_MISSION_LINE, MENU_MISSION_NEXT}) item_from_player_one(item);
         std::fprintf(stderr, "%d %d %d\n", net_drop_counts[NET_DROP_NOT_HERE] - dropped, current_mission != nullptr,
@@ -530,12 +534,6 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
             forget_other_machine();
             clear_modem_messages();
             settings_from_player_one();
-            auto own_start_game = [] {
-                set_game_flow(FLOW_SINGLE_MISSION);
-                screen_stack[screen_depth++] = game_screen;
-                pair_with_other_machine();
-                hand_screens_to_remote_control();
-            };
             if (pressed_first) own_start_game();
             item_from_player_one(MENU_TAKE_OFF);
             if (!pressed_first) own_start_game();
@@ -575,11 +573,8 @@ TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedA
                 net_nodes[2].active = 1;
                 net_nodes[2].address[NET_ADDRESS_SIZE - 1] = 2;
             }
-            set_game_flow(FLOW_SINGLE_MISSION);
-            screen_stack[screen_depth++] = game_screen;
+            own_start_game();
             screen_stack[screen_depth++] = missions_select_screen;
-            pair_with_other_machine();
-            hand_screens_to_remote_control();
             Mission chosen = {};
             current_mission = &chosen;
             catch_up_with_leader();
@@ -592,6 +587,72 @@ TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedA
         std::_Exit(0);
     };
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^0 1\n0 0\n$");
+}
+
+// What player 2 catches up with: of player 1's choices heard before its own "Start Game" (Israel,
+// the first line, Load and Takeoff, then a case's own), only those still standing. A step taken
+// again drops the steps taken after it, and player 1's leaving or its new "Start Game" after player
+// 2's drops them all; a third machine's leaving drops none. The catch-up comes after player 1's
+// take-off wait, so that a Takeoff still kept is dropped and counted rather than flown. Each case is
+// built whole over the generated missions in a child process of its own, the display's requests
+// served (the screens fade), and prints the screen player 2 shows, the number of the mission it
+// chose (0 none) and the choices it dropped, which only a Takeoff past the wait is.
+class LateFollower : public PartnerLeavesTheMenus {};
+
+TEST_F(LateFollower, CatchesUpOnlyWithTheLeadersChoicesStillStanding) {
+    enum Then { KOREA, SECOND_LINE, LOAD, LEADER_LEAVES, THIRD_MACHINE_LEAVES, OWN_START_GAME, LEADERS_START_GAME };
+    struct Case {
+        const char* name;
+        std::vector<Then> then;
+        const char* screen;
+        int mission, dropped;
+    };
+    const Case cases[] = {
+        {"another zone", {KOREA}, "Missions Select Screen", 0, 0},
+        {"another line", {SECOND_LINE}, "Missions Select Screen", 2, 0},
+        {"Load again", {LOAD}, "Map Screen", 1, 0},
+        {"player 1 leaves", {LEADER_LEAVES}, "Game Screen", 0, 0},
+        {"a third machine leaves", {THIRD_MACHINE_LEAVES}, "Map Screen", 1, 1},
+        {"player 1's Start Game after player 2's", {OWN_START_GAME, LEADERS_START_GAME}, "Game Screen", 0, 0},
+    };
+    auto follower = [](const Case& c) {
+        start_headless_system();
+        create_menu_screens();
+        load_mission_catalogue();
+        current_pilot_log = create_pilot_log();
+        set_log_status(current_pilot_log, LOG_STATUS_ACTIVE);
+        player_two_of_a_network_mission();
+        net_nodes[2].address[NET_ADDRESS_SIZE - 1] = 2;  // CHARLIE's, once in the channel
+        settings_from_player_one();
+        for (int item : {MENU_WAR_ZONE_1, MENU_MISSION_LINE, MENU_MISSION_NEXT, MENU_TAKE_OFF}) item_from_player_one(item);
+        bool started = false;
+        for (const Then then : c.then) {
+            switch (then) {
+            case KOREA: item_from_player_one(MENU_WAR_ZONE_1 + 1); break;
+            case SECOND_LINE: item_from_player_one(MENU_MISSION_LINE, 1); break;
+            case LOAD: item_from_player_one(MENU_MISSION_NEXT); break;
+            case LEADER_LEAVES: receive_set_up_quit(NetMessage{NET_MSG_PLAYER_QUIT, "ALPHA", 1, 1, 0, 0}); break;
+            case THIRD_MACHINE_LEAVES: receive_set_up_quit(NetMessage{NET_MSG_PLAYER_QUIT, "CHARLIE", 2, 2, 0, 0}); break;
+            case OWN_START_GAME:
+                own_start_game();
+                started = true;
+                break;
+            case LEADERS_START_GAME: settings_from_player_one(); break;
+            }
+        }
+        if (!started) own_start_game();
+        platform::advance_virtual_clock(TAKE_OFF_WAIT_TICKS / 2);  // a period is two clock units
+        const int32_t dropped = net_drop_counts[NET_DROP_NOT_HERE];
+        catch_up_with_leader();
+        std::fprintf(stderr, "%s %d %d\n", screen_stack[screen_depth - 1]->name, current_mission ? current_mission->number : 0,
+                     net_drop_counts[NET_DROP_NOT_HERE] - dropped);
+        std::_Exit(0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = std::string(c.screen) + " " + std::to_string(c.mission) + " " + std::to_string(c.dropped);
+        EXPECT_EXIT(follower(c), testing::ExitedWithCode(0), "^" + shown + "\n$");
+    }
 }
 
 // A machine too busy to run its announcing thread's passes hears its partner late too: the
@@ -608,10 +669,7 @@ TEST_F(PartnerLeavesTheMenus, APartnersSilenceIsCountedInThisMachinesOwnPasses) 
         for (const Case& c : {Case{CLOCK_RATE, false}, Case{3 * NET_DROP_TICKS, false}, Case{3 * NET_DROP_TICKS, true}}) {
             player_two_of_a_network_mission();
             forget_other_machine();
-            set_game_flow(FLOW_SINGLE_MISSION);
-            screen_stack[screen_depth++] = game_screen;
-            pair_with_other_machine();
-            hand_screens_to_remote_control();
+            own_start_game();
             tick_count += c.apart / 2;
             touch_node(1);
             int given_up = 0;

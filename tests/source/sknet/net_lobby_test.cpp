@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         flight_running = 0;
+        leave_network_game();  // and with it what the lobby told of this channel
         reset_net_game();
         linked_game = 0;
         two_player_choices = TwoPlayerChoices{};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/tiles.h"
@@ -45,8 +44,8 @@ constexpr int PARTNER_ROUNDS = 7;
 constexpr int NOTICE_TICKS = 200;
 // The server drops a client silent this long, as the lobby drops a silent machine.
 constexpr int SILENT_CLIENT_TICKS = 1000;
-// A client shot down sends nothing through its crash, 4 s by its own clock: it is judged by its
-// silence again only this long after it went down, room for a busy machine's stretched crash.
+// A client shot down sends nothing through its crash, 4 s by its own clock: silent this long, room
+// for a busy machine's stretched crash, it is dropped all the same.
 constexpr int DOWNED_CLIENT_TICKS = 4000;
 
 int32_t server_waiting_seen = 0;
@@ -59,8 +58,6 @@ int32_t join_sends = 0;
 double clock_base = 0;
 // Players the client's last snapshot left out: the server dropped them.
 bool out_of_snapshot[MAX_NET_PLAYERS] = {};
-// When the server first saw each client's aircraft down; none while it flies.
-std::optional<int32_t> downed_at[MAX_NET_PLAYERS];
 // The server given up at the end of the last frame, or -1. It is dropped in the next frame: the
 // frame after the wait is as long as the wait, and would age its line away unseen.
 int silent_server = -1;
@@ -173,17 +170,14 @@ void give_up_partner() {
 }
 
 // A client shot down or crashed sends nothing until it flies again, a crash's seconds later by its
-// own clock, which a busy machine stretches past the silence allowed: one down is judged only once
-// it has been down longer than any crash, so that one gone while down is still given up.
+// own clock, which a busy machine stretches past the silence allowed one in the sky: one down is
+// allowed a silence longer than any crash, so that one gone while down is still given up.
 void drop_silent_clients() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const Drone* drone = net_game().players[p].drone;
         if (p == net_game().own_player_number || !in_play(p)) continue;
-        const bool down = drone && drone->destroyed;
-        if (!down) downed_at[p].reset();
-        if (down && !downed_at[p]) downed_at[p] = read_clock();
-        if (down && read_clock() - *downed_at[p] <= DOWNED_CLIENT_TICKS) continue;
-        if (node_silence(p) > SILENT_CLIENT_TICKS) drop_player(p, true);
+        const int allowed = drone && drone->destroyed ? DOWNED_CLIENT_TICKS : SILENT_CLIENT_TICKS;
+        if (node_silence(p) > allowed) drop_player(p, true);
     }
 }
 
@@ -326,7 +320,6 @@ void reset_server_state() {
     snapshot_received = 1;
     silent_server = -1;
     std::fill(std::begin(out_of_snapshot), std::end(out_of_snapshot), false);
-    std::fill(std::begin(downed_at), std::end(downed_at), std::nullopt);
 }
 
 void send_client_join() {

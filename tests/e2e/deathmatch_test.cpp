@@ -256,7 +256,7 @@ TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachin
 }
 
 // BRAVO's program dies while it is down, its crash not yet over, so that it never flies again:
-// ALPHA waits 20 s from the downing for any crash to end, then gives BRAVO up for its silence.
+// ALPHA allows a downed BRAVO 20 s of silence, past any crash, then gives it up.
 TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServerFliesOn) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);

@@ -323,8 +323,8 @@ TEST_F(ClientServer, TheServerDropsAClientSilentForFiveSecondsUntilItIsHeardAgai
 }
 
 // A client shot down sends nothing until it flies again, a crash's seconds later by its own clock:
-// the server waits for it well past that, and judges its silence again once it is back, or once it
-// has been down 20 s, so that one whose program died while down is still told as gone.
+// the server allows a downed client 20 s of silence, well past that, and 5 s again once it is back,
+// so that one whose program died while down is still told as gone.
 TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
     for (const bool flies_again : {true, false}) {
         SCOPED_TRACE(flies_again ? "flies again" : "never heard again");

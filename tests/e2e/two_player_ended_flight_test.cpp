@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,10 +41,7 @@ bool paced(int units) { return units >= STRETCH; }
 std::optional<bool> paced_so_far(const VyrPair& pair) {
     std::string text = read_bytes(pair.home(0) / DIGEST_FILE);
     text.erase(text.find_last_of('\n') + 1);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const std::optional<int> units = flown(lines);
+    const std::optional<int> units = flown(lines_of(text));
     if (!units) return std::nullopt;
     return paced(*units);
 }

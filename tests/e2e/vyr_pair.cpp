@@ -106,13 +106,6 @@ std::string how_it_ended(const PairedResult& result, int status, const std::file
     return line + "]\n";
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A line the program writes on stderr when a link is given up after a real-time time-out (or its
 // carrier goes), or a silent player is dropped.
 bool tells_lost_link(const std::string& line) {
@@ -299,5 +292,12 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
 
 template class VyrRuns<2>;
 template class VyrRuns<3>;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 }  // namespace vyr::e2e

@@ -24,6 +24,9 @@ namespace vyr::e2e {
 // The file in each run's directory that its script's digest lines name ("100 digest digest.txt").
 inline constexpr const char* DIGEST_FILE = "digest.txt";
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
 // A pair's limit when its test names none: twice what the longest of those tests takes on a quiet
 // machine, so that a busy one slows a test without failing it.
 inline constexpr std::chrono::seconds PAIR_LIMIT{450};

@@ -250,11 +250,14 @@ void receive_player_left(const NetMessage& message) {
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
 // world once. A player already told as leaving this flight is not told again. A peer-to-peer
 // frame waits for a state from every player counted, so one gone for good leaves the count here,
-// or each frame would wait out its give-up for it.
+// or each frame would wait out its give-up for it; a machine on the channel that flies nothing
+// here, its slot never filled by a start, was never counted.
 void receive_player_quit(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
+    NetPlayer& slot = net_game().players[message.sender];
+    const bool counted = slot.slot_state == message.sender;
     if (note_flight_leaver(message.sender)) {
-        if (!net_game().client_server_game) {
+        if (counted && !net_game().client_server_game) {
             --net_game().other_player_count;
             if (two_player_mission()) end_if_watching();
         }
@@ -262,7 +265,6 @@ void receive_player_quit(const NetMessage& message) {
         quack({"%s was sick of being fwacked.", "%s pops out of existance."}, message.name);
         post_player_count();
     }
-    NetPlayer& slot = net_game().players[message.sender];
     const bool was_gone = slot.slot_state == NET_SLOT_EMPTY;
     slot.slot_state = NET_SLOT_EMPTY;
     if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;

@@ -272,23 +272,29 @@ TEST_F(NetFlight, ALeftPlayerEndsACombatAndLeavesTheOthersCount) {
 // A player's end of flight and its leaving the channel on the way back to its screen both reach
 // the others, a peer's end of flight even twice: each player is told once a flight, and the count
 // of the others falls once. A peer whose game ended without ending its flight leaves the count
-// too: a client/server count is the server's to keep.
+// too: a client/server count is the server's to keep. CAROL, on the channel as the flight began
+// but flying nothing in it, is told as leaving and leaves the count and the watch of BRAVO alone.
 TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
     const struct {
         const char* what;
         bool client_server;
         int server;
+        int sender;
         std::vector<int32_t> codes;
         std::vector<std::string> lines;
         int others_left;
-        uint8_t slot;  // taken out of the world while still flying, else simply gone
+        uint8_t slot;  // the sender's: taken out of the world while still flying, else simply gone
     } cases[] = {
-        {"a client", true, 0, {NET_MSG_CLIENT_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO left"}, 1, NET_SLOT_REMOVED},
-        {"a peer", false, 0, {NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_QUIT},
+        {"a client", true, 0, 1, {NET_MSG_CLIENT_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO left"}, 1, NET_SLOT_REMOVED},
+        {"a client's game ended", true, 0, 1, {NET_MSG_PLAYER_QUIT, NET_MSG_CLIENT_LEAVING}, {"BRAVO LEFT", "1 players"}, 1,
+         NET_SLOT_REMOVED},
+        {"a peer", false, 0, 1, {NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_QUIT},
          {"BRAVO left", "No players!"}, 0, NET_SLOT_EMPTY},
-        {"a peer's game ended", false, 0, {NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_LEFT},
+        {"a peer's game ended", false, 0, 1, {NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_LEFT},
          {"BRAVO LEFT", "No players!"}, 0, NET_SLOT_REMOVED},
-        {"the server", true, 1, {NET_MSG_SERVER_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO LEFT"}, 1, NET_SLOT_REMOVED},
+        {"the server", true, 1, 1, {NET_MSG_SERVER_LEAVING, NET_MSG_PLAYER_QUIT}, {"BRAVO LEFT"}, 1, NET_SLOT_REMOVED},
+        {"a machine flying nothing", false, 0, 2, {NET_MSG_PLAYER_QUIT, NET_MSG_PLAYER_QUIT}, {"CAROL LEFT", "1 players"}, 1,
+         NET_SLOT_EMPTY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,14 +306,32 @@ TEST_F(NetFlight, APlayerLeavingIsToldOnceWhicheverCodesCarryIt) {
         net_game().game_mode = c.client_server ? GAME_COMBAT : GAME_TWO_PLAYER_MISSION;
         net_game().server_player = c.server;
         update_network_role();
+        const auto carol = hub->open_at({platform::LOOPBACK_IP, 4675});
+        if (c.sender == 2) {
+            // On the channel as the flight began, after BRAVO in the machines' order; no start
+            // filled its slot. This machine, down, watches BRAVO.
+            flight_running = 0;
+            sends_from(*carol, {NET_MSG_ANNOUNCE, "CAROL", -1, 0, 1, 0});
+            settle();
+            fix_flight_players();
+            net_game().players[2].slot_state = NET_SLOT_EMPTY;
+            flight_running = 1;
+            views_locked = 1;
+        }
         for (int32_t code : c.codes) {
-            peer_sends(from_bravo(code));
+            NetMessage message = from_bravo(code);
+            if (c.sender == 2) {
+                std::strcpy(message.name, "CAROL");
+                message.sender = 2;
+            }
+            sends_from(c.sender == 2 ? *carol : *peer, message);
             settle();
         }
         EXPECT_EQ(shown_lines(), c.lines);
         EXPECT_EQ(net_game().other_player_count, c.others_left);
-        EXPECT_EQ(net_game().players[1].slot_state, c.slot);
+        EXPECT_EQ(net_game().players[c.sender].slot_state, c.slot);
         EXPECT_EQ(flight_running, 1);
+        EXPECT_EQ(views_locked, c.sender == 2) << "the watch of BRAVO";
     }
     net_game().server_player = 0;
 }

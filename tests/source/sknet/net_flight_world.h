@@ -76,10 +76,11 @@ protected:
         reset_end_of_flight();
         ArmedWorld::TearDown();
     }
-    void peer_sends(const NetMessage& message) {
+    static void sends_from(platform::DatagramSocket& socket, const NetMessage& message) {
         uint8_t block[NET_MESSAGE_SIZE];
-        peer->broadcast(block, size_t(encode_net_message(message, block)));
+        socket.broadcast(block, size_t(encode_net_message(message, block)));
     }
+    void peer_sends(const NetMessage& message) { sends_from(*peer, message); }
     static NetMessage from_bravo(int32_t code) {
         NetMessage message = {};
         message.code = code;

@@ -213,11 +213,15 @@ int32_t object_radius(int number) {
     return header ? header->radius : 0;
 }
 
-bool other_aircraft_alive() { return other_player_drone() && !other_player_drone()->destroyed; }
+// The other player's aircraft: over the network the partner in the players' table, over a serial
+// link the one its frames carry.
+Drone* other_aircraft() { return network_game() ? network_partner_drone() : other_player_drone(); }
+
+bool other_aircraft_alive() { return other_aircraft() && !other_aircraft()->destroyed; }
 
 // After a crash or an ejection in a two-player game: the other aircraft for the rest of the flight.
 void watch_other_aircraft() {
-    drone_view_object = &other_player_drone()->object;
+    drone_view_object = &other_aircraft()->object;
     set_view_mode(VIEW_DRONE);
     views_locked = 1;
 }

@@ -75,9 +75,13 @@ void wait_for_peer_start() {
 
 void wait_for_peer_states() {
     assert_peer_to_peer(19);
+    // Serviced every frame, with no one left to wait for too, or the frames' sends pile up unsent.
+    poll_network();
+    dispatch_received_packets();
     int tries = 0;
     int32_t deadline = read_clock() + FIRST_STATE_TICKS;
-    while (states_arrived < net_game().other_player_count) {
+    // A flight ended, here or by a block taken during the wait, takes no more states: none counts.
+    while (flight_running && states_arrived < net_game().other_player_count) {
         pump_network();
         if (read_clock() <= deadline) continue;
         deadline = read_clock() + STATE_RESEND_TICKS;

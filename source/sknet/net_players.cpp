@@ -32,6 +32,12 @@ void copy_name(char (&name)[16], const char* text) {
 Drone* other_player_drone() { return other_drone; }
 void set_other_player_drone(Drone* drone) { other_drone = drone; }
 
+Drone* network_partner_drone() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p)
+        if (p != net_game().own_player_number && is_net_player_shown(net_game().players[p])) return net_game().players[p].drone;
+    return nullptr;
+}
+
 void init_network_players() {
     if (net_game().network_active) {
         start_network_check();

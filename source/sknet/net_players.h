@@ -7,6 +7,10 @@ struct Drone;
 // The other player's aircraft in a two-player game; null when there is none.
 Drone* other_player_drone();
 void set_other_player_drone(Drone* drone);
+// The partner in a two-player network flight: the aircraft of the one slot besides this machine's
+// that is present with a drone; null when there is none. Player numbers follow the machines' order
+// on the channel, where a third machine may sort first, so the partner need not be player 0 or 1.
+Drone* network_partner_drone();
 
 // Start of a network game: starts "Check Network" once, takes the own name from the settings,
 // forgets the own number and the ready and joined bits, and empties the table.

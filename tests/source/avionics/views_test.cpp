@@ -398,6 +398,54 @@ TEST_F(Crash, ATwoPlayerMissionWatchesTheOtherAircraftForGood) {
     set_other_player_drone(nullptr);
 }
 
+// Over the network the partner is whichever other slot flies here: this machine is player 1, and
+// CAROL, whose address sorts first, holds player 0 with no aircraft. A partner down, or taken out
+// of the world by its leaving block, leaves nothing to watch: the flight ends.
+TEST_F(Crash, ANetworkTwoPlayerMissionWatchesThePartnerWhileItFlies) {
+    const struct {
+        const char* what;
+        int mode;
+        uint8_t partner_slot;
+        bool partner_down;
+        bool watches;
+    } cases[] = {
+        {"a two-player mission", GAME_TWO_PLAYER_MISSION, 2, false, true},
+        {"a linked mission", GAME_LINKED_MISSION, 2, false, true},
+        {"the partner down", GAME_TWO_PLAYER_MISSION, 2, true, false},
+        {"the partner's game ended", GAME_LINKED_MISSION, NET_SLOT_REMOVED, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        reset_net_game();
+        net_game().game_mode = c.mode;
+        net_game().connection_mode = CONNECTION_NETWORK;
+        network_role = NET_ROLE_PEER;
+        net_game().own_player_number = 1;
+        net_game().players[0].slot_state = 0;
+        net_game().players[1].slot_state = 1;
+        net_game().players[1].drone = user_drone;
+        Drone* partner = create_drone(create_task());
+        set_drone_type(partner, OBJ_VYR_HOVREN_TALSWEEP);
+        partner->destroyed = c.partner_down;
+        net_game().players[2].slot_state = c.partner_slot;
+        net_game().players[2].drone = partner;
+        enter_crash_view();
+        run_crash();
+        EXPECT_EQ(views_locked, c.watches);
+        EXPECT_EQ(flight_running, c.watches);
+        if (c.watches) {
+            EXPECT_EQ(view_mode, VIEW_DRONE);
+            EXPECT_EQ(drone_view_object, &partner->object);
+        }
+        views_locked = 0;
+        reset_net_game();
+    }
+}
+
 TEST_F(Crash, ATwoPlayerGameWithoutTheOtherAircraftSchedulesTheEnd) {
     net_game().game_mode = GAME_COMBAT;
     net_game().connection_mode = CONNECTION_DIRECT;

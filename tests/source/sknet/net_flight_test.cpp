@@ -378,6 +378,57 @@ TEST_F(NetFlight, APartnersEndedGameIsNoLongerWaitedForAndEndsTheWatchersFlight)
     }
 }
 
+// A frame whose flight has ended, by this machine or by a block taken during its wait for the
+// states, waits for no further state: the gone flight takes none, and a partner still flying is
+// not given up as lost.
+TEST_F(NetFlight, AFrameWhoseFlightEndedWaitsForNoStateAndTellsNoOneLost) {
+    const struct {
+        const char* what;
+        int32_t code;  // BRAVO's block taken during the wait; 0 for none
+    } cases[] = {{"ended here", 0}, {"BRAVO shot down", NET_MSG_SCORE}, {"BRAVO killed", NET_MSG_KILLED},
+                 {"BRAVO crashed", NET_MSG_CRASHED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+        if (c.code) {
+            views_locked = 1;  // down, watching BRAVO
+            NetMessage message = from_bravo(c.code);
+            message.index = 1;
+            message.task_id = task->id;
+            peer_sends(message);
+        } else {
+            flight_running = 0;
+        }
+        const int before = read_clock();
+        receive_link_frame();
+        EXPECT_EQ(flight_running, 0);
+        EXPECT_LT(read_clock() - before, 10) << "the frame waited for BRAVO";
+        EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty());
+        EXPECT_EQ(net_game().other_player_count, 1);
+        for (const std::string& line : shown_lines())
+            EXPECT_TRUE(line.find("LEFT") == std::string::npos && line.find("Failed") == std::string::npos) << line;
+    }
+}
+
+// A flight left with no other player still sends each frame's state as the frame goes, rather
+// than keeping them all for one burst at its end.
+TEST_F(NetFlight, AFlightWithNoOneLeftStillSendsEachFramesState) {
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().other_player_count = 0;
+    update_network_role();
+    for (int frame = 1; frame <= 3; ++frame) {
+        send_link_frame();
+        receive_link_frame();
+        int states = 0;
+        for (const NetMessage& m : peer_heard()) states += m.code == NET_MSG_PLAYER_STATE;
+        EXPECT_EQ(states, 1) << "frame " << frame;
+    }
+}
+
 // A captured flag names the capturing team to every machine, blue as -1 and red as 0, and ends
 // a capture-the-flag flight wherever it arrives; any other game has no flag to capture.
 TEST_F(NetFlight, ACapturedFlagNamesTheTeamAndEndsTheFlightOnArrival) {

@@ -26,6 +26,7 @@
 
 #include "tests/e2e/cable_relay.h"
 #include "tests/e2e/capture.h"
+#include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/phone_relay.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/script_lines.h"
@@ -334,12 +335,12 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
 }
 
 // The pair's runs over the network, each under its name, on the channels whose first port is
-// `base`, with its frame trace.
+// `base`, with its frame trace and, on its digests, its aircraft trace.
 inline std::array<PairedRun, 2> channel_runs(const std::array<Script, 2>& scripts, int base) {
     std::array<PairedRun, 2> runs;
     for (size_t i = 0; i < 2; ++i)
         runs[i] = PairedRun{scripts[i].text(),
-                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE},
+                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE, OTHER_AIRCRAFT_TRACE},
                             {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
     return runs;
 }

@@ -1,0 +1,140 @@
+// A network two-player mission in which BRAVO crashes: once its crash camera has run, BRAVO watches
+// ALPHA's aircraft for the rest of the flight, as over a cable, flying on at its own pace with no
+// one told lost; the watch and the flight end when ALPHA ends its flight, crashes or ends its game,
+// and a BRAVO whose partner's game ended during its crash camera has no one to watch and leaves.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/two_player_steps.h"
+
+namespace vyr::e2e::two_player_steps {
+namespace crash_watch {
+namespace {
+
+// A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 45 s of
+// BRAVO's flight clock, which steps with its periods however busy the machine, through its roll of
+// some 20 s, its 4 s crash and the start of its watch. Then it looks for its debrief.
+constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 4500;
+// The watch's stretch judged for its pace, in milliseconds of real time: the flight clock moves
+// by 200 units a second, 2 a period; at least half of that is its own pace on a busy machine, where
+// waiting out a give-up for a state every frame moves it by one frame's 200 units in several seconds.
+constexpr long long PACE_STRETCH_MS = 3000;
+constexpr int PACE_UNITS = 300;
+
+// The drone view puts the watched aircraft at the middle of the screen.
+bool watching(const AircraftSighting& s) {
+    return s.other_seen && !s.out && s.on_screen && std::abs(s.screen_x - 320) <= 2 && std::abs(s.screen_y - 239) <= 2;
+}
+
+std::vector<AircraftSighting> bravo_trace(const VyrPair& pair) { return read_aircraft_trace(pair.home(1)); }
+
+bool bravo_watching(const VyrPair& pair) {
+    for (const AircraftSighting& s : bravo_trace(pair))
+        if (watching(s)) return true;
+    return false;
+}
+
+// Whether BRAVO's flight clock kept pace over the watch's first PACE_STRETCH_MS; none before then.
+std::optional<bool> watch_paced(const VyrPair& pair) {
+    const std::vector<AircraftSighting> trace = bravo_trace(pair);
+    const AircraftSighting* first = nullptr;
+    for (const AircraftSighting& s : trace) {
+        if (!first && watching(s)) first = &s;
+        if (first && s.real - first->real >= PACE_STRETCH_MS) return s.clock - first->clock >= PACE_UNITS;
+    }
+    return std::nullopt;
+}
+
+// BRAVO's crash has begun: its aircraft, rolled off the runway's height onto the ground, stands still
+// from one line to the next, as only a wreck does.
+bool bravo_crashing(const VyrPair& pair) {
+    const std::vector<AircraftSighting> trace = bravo_trace(pair);
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const WorldPoint &a = trace[i - 1].own, &b = trace[i].own;
+        if (b.z == 0 && a.x == b.x && a.y == b.y && a.z == b.z && trace[i].clock > trace[i - 1].clock) return true;
+    }
+    return false;
+}
+
+enum class Partner { ENDS_ITS_FLIGHT, CRASHES, ENDS_ITS_GAME, ENDS_ITS_GAME_IN_THE_CRASH };
+
+struct WatchCase {
+    const char* name;
+    Partner partner;
+};
+
+class TwoPlayerCrashWatch : public testing::TestWithParam<WatchCase> {};
+
+// Throttle open, wheel brakes off: left alone, the aircraft rolls until its gear gives way at about
+// 260 knots, and is wrecked on the ground beyond the runway.
+void roll_to_a_crash(Script& script) { script.line("key 0x11 down").line("key 0x11 up").line("key 0x0d down"); }
+
+// Single Missions over the network, ALPHA leading; both stand on the runway, and BRAVO rolls to its
+// crash. Before the mend the crash's end found no other aircraft over the network, so BRAVO left in
+// the middle of a frame, which then refused every state, waited out its give-up and told "Network
+// Failed - ALPHA LEFT" of a partner flying on, whom it never watched.
+TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone) {
+    const Partner partner = GetParam().partner;
+    const bool in_crash = partner == Partner::ENDS_ITS_GAME_IN_THE_CRASH;
+    const bool alpha_signalled = partner == Partner::ENDS_ITS_GAME || in_crash;
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = onto_two_player_screens(Link::NETWORK, steps);
+    onto_takeoff(scripts, steps, Link::NETWORK);
+    steps.push_back(both_flying("flying", 1));
+    scripts[1].wait("flying");
+    roll_to_a_crash(scripts[1]);
+    for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) scripts[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
+    scripts[1].look("debrief");
+
+    if (in_crash) {
+        steps.push_back({"crashing", bravo_crashing});
+        steps.push_back(signalled("alpha-ended", 0, SIGTERM));
+    } else {
+        steps.push_back({"watching", bravo_watching});
+        steps.push_back({"paced", [](const VyrPair& pair) { return watch_paced(pair) == true; }, {},
+                         [](const VyrPair& pair) { return watch_paced(pair) == false; }});
+        scripts[0].wait("paced");
+    }
+    if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].quit_flight();
+    if (partner == Partner::CRASHES) roll_to_a_crash(scripts[0]);
+    if (partner == Partner::ENDS_ITS_GAME) steps.push_back(signalled("alpha-ended", 0, SIGTERM));
+    Step debrief = on_run(1, "debrief", debriefed);
+    // With its partner gone before its crash camera ran out, BRAVO has no aircraft to watch.
+    if (in_crash) debrief.failed = bravo_watching;
+    steps.push_back(debrief);
+    if (alpha_signalled) {
+        scripts[0].wait("never");
+    } else {
+        scripts[0].wait("debrief").look("alpha-debrief");
+        steps.push_back(on_run(0, "alpha-debrief", debriefed));
+    }
+
+    const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(300));
+    EXPECT_EQ(played.missed, "") << "never held";
+    for (const PairedResult& result : played.results)
+        EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;
+    EXPECT_EQ(played.results[0].output.find("BRAVO LEFT"), std::string::npos) << played.results[0].output;
+    if (!alpha_signalled) EXPECT_EQ(played.results[1].output.find("ALPHA LEFT"), std::string::npos) << played.results[1].output;
+    EXPECT_EQ(played.results[0].exit_code, alpha_signalled ? 0 : CTRL_Q_STATUS) << played.results[0].output;
+    EXPECT_EQ(played.results[1].exit_code, CTRL_Q_STATUS) << played.results[1].output;
+}
+
+INSTANTIATE_TEST_SUITE_P(InFlight, TwoPlayerCrashWatch,
+                         testing::Values(WatchCase{"UntilThePartnerEndsItsFlight", Partner::ENDS_ITS_FLIGHT},
+                                         WatchCase{"UntilThePartnerCrashes", Partner::CRASHES},
+                                         WatchCase{"UntilThePartnersGameEnds", Partner::ENDS_ITS_GAME},
+                                         WatchCase{"NotAPartnerWhoseGameEndedInTheCrash", Partner::ENDS_ITS_GAME_IN_THE_CRASH}),
+                         [](const testing::TestParamInfo<WatchCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace crash_watch
+}  // namespace vyr::e2e::two_player_steps

@@ -123,7 +123,9 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     for (const PairedResult& result : played.results)
         EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;
     EXPECT_EQ(played.results[0].output.find("BRAVO LEFT"), std::string::npos) << played.results[0].output;
-    if (!alpha_signalled) EXPECT_EQ(played.results[1].output.find("ALPHA LEFT"), std::string::npos) << played.results[1].output;
+    if (!alpha_signalled) {
+        EXPECT_EQ(played.results[1].output.find("ALPHA LEFT"), std::string::npos) << played.results[1].output;
+    }
     EXPECT_EQ(played.results[0].exit_code, alpha_signalled ? 0 : CTRL_Q_STATUS) << played.results[0].output;
     EXPECT_EQ(played.results[1].exit_code, CTRL_Q_STATUS) << played.results[1].output;
 }

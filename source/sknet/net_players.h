@@ -4,7 +4,8 @@
 namespace vyr {
 
 struct Drone;
-// The other player's aircraft in a two-player game; null when there is none.
+// The other player's aircraft in a two-player game over a serial link, as its frames last set it;
+// null when there is none, and always over the network (network_partner_drone finds it there).
 Drone* other_player_drone();
 void set_other_player_drone(Drone* drone);
 // The partner in a two-player network flight: the aircraft of the one slot besides this machine's

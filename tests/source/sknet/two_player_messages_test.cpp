@@ -273,6 +273,45 @@ TEST_F(TwoPlayerMessages, APositionChosenAfterTheOtherTookOffIsRefusedAtTheTakeO
     clear_modem_messages();
 }
 
+// Player 2 of a mission, before its own "Start Game", hears a leaving block: from the leader whose
+// choices it keeps (heard taking off, a third machine in the channel since), or from the one other
+// machine in the channel, the game ends here as for a partner, told at once; a third machine's own
+// leaving changes nothing.
+TEST_F(TwoPlayerMessages, AMachineThisOneWouldFollowEndsTheGameByLeavingBeforeThisOnesStartGame) {
+    struct Case {
+        const char* name;
+        bool leader;  // ALPHA, node 1, pressed "Start Game" as player 1 and took off
+        bool third_machine;
+        int leaver;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the leader, a third machine in the channel", true, true, 1, true},
+        {"the one other machine, no choices kept", false, false, 1, true},
+        {"a third machine, the leader's choices kept", true, true, 2, false},
+        {"one of two others, no choices kept", false, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        clear_modem_messages();
+        if (c.leader) {
+            settings_from_other({GAME_TWO_PLAYER_MISSION, 0, 0, 0, 0});
+            item_from_other(MENU_TAKE_OFF);
+        }
+        net_nodes[2].active = c.third_machine;
+        NetMessage quit = {NET_MSG_PLAYER_QUIT, "", c.leaver, c.leaver, 0, 0};
+        std::strcpy(quit.name, c.leaver == 1 ? "ALPHA" : "CHARLIE");
+        receive_set_up_quit(quit);
+        EXPECT_EQ(net_game().network_active, c.ends ? 0 : 1);
+        EXPECT_STREQ(modem_message_line(0), c.ends ? "ALPHA LEFT" : "");
+        EXPECT_STREQ(modem_message_line(1), c.ends ? "Data link lost - Select network channel" : "");
+        TearDown();
+        SetUp();
+    }
+    clear_modem_messages();
+}
+
 // The front end built whole over the generated data. Building it starts the menus' threads, which
 // outlive a test, so each build runs in a child process of its own that prints what it found.
 class PartnerLeavesTheMenus : public MenuObjects {
@@ -320,6 +359,7 @@ protected:
 TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
     auto player_two = [] {
         create_menu_screens();
+        player_two_of_a_network_mission();
         for (int node = 0; node < 3; ++node) {
             net_nodes[node] = {};
             net_nodes[node].active = node < 2;  // the third machine joins after the two agreed

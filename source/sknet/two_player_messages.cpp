@@ -259,12 +259,15 @@ void refuse_same_position() {
 }
 
 // As when a cable's carrier is lost: the screens left behind are this player's own again. Player 2
-// is paired only by its own "Start Game", but the leader whose choices it keeps, or the one machine
-// it could pair with, is gone all the same: unsaid, its next press would follow a machine that left,
-// and that machine's take-off, still recorded, would hold off the silent partner's drop.
+// is paired only by its own "Start Game", but the leader whose choices it keeps, or the one other
+// machine whose "Start Game" came, is gone all the same: unsaid, its next press would follow a
+// machine that left, and that machine's take-off, still recorded, would hold off the silent
+// partner's drop. A machine merely in the channel ends nothing: each leaves the channel and joins
+// it again as a flight ends, and the one back first would lose the next game.
 void receive_set_up_quit(const NetMessage& message) {
     const bool from_leader = forget_choices_of(message.node);  // by address, before the kept choices go
-    if (!setting_up_over_network() || !(from_leader || from_other_machine(message))) return;
+    const bool in_this_game = partnered || other_took_off;
+    if (!setting_up_over_network() || !(from_leader || (in_this_game && from_other_machine(message)))) return;
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);

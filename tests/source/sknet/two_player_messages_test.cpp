@@ -273,32 +273,33 @@ TEST_F(TwoPlayerMessages, APositionChosenAfterTheOtherTookOffIsRefusedAtTheTakeO
     clear_modem_messages();
 }
 
-// Player 2 of a mission, before its own "Start Game", hears a leaving block: from the leader whose
-// choices it keeps (heard taking off, a third machine in the channel since), or from the one other
-// machine in the channel, the game ends here as for a partner, told at once; a third machine's own
-// leaving changes nothing.
+// Before its own "Start Game" this machine hears a leaving block: from the leader whose choices it
+// keeps (heard taking off, a third machine in the channel since), or from the one other machine in
+// the channel once that machine's "Start Game" came, the game ends here as for a partner, told at
+// once. From the one other machine before its "Start Game" (each leaves the channel and joins it
+// again as a flight ends), or from a third machine, nothing changes.
 TEST_F(TwoPlayerMessages, AMachineThisOneWouldFollowEndsTheGameByLeavingBeforeThisOnesStartGame) {
+    enum Pressed { NOT_PRESSED = -1, AS_PLAYER_1, AS_PLAYER_2 };
     struct Case {
         const char* name;
-        bool leader;  // ALPHA, node 1, pressed "Start Game" as player 1 and took off
+        Pressed alpha;  // ALPHA's, node 1's, "Start Game"; as player 1 it leads and takes off
         bool third_machine;
         int leaver;
         bool ends;
     };
     const Case cases[] = {
-        {"the leader, a third machine in the channel", true, true, 1, true},
-        {"the one other machine, no choices kept", false, false, 1, true},
-        {"a third machine, the leader's choices kept", true, true, 2, false},
-        {"one of two others, no choices kept", false, true, 2, false},
+        {"the leader, a third machine in the channel", AS_PLAYER_1, true, 1, true},
+        {"the one other machine, pressed as player 2", AS_PLAYER_2, false, 1, true},
+        {"the one other machine, not pressed", NOT_PRESSED, false, 1, false},
+        {"a third machine, the leader's choices kept", AS_PLAYER_1, true, 2, false},
+        {"a third machine, the other pressed as player 2", AS_PLAYER_2, true, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
         clear_modem_messages();
-        if (c.leader) {
-            settings_from_other({GAME_TWO_PLAYER_MISSION, 0, 0, 0, 0});
-            item_from_other(MENU_TAKE_OFF);
-        }
+        if (c.alpha != NOT_PRESSED) settings_from_other({GAME_TWO_PLAYER_MISSION, c.alpha, 0, 0, 0});
+        if (c.alpha == AS_PLAYER_1) item_from_other(MENU_TAKE_OFF);
         net_nodes[2].active = c.third_machine;
         NetMessage quit = {NET_MSG_PLAYER_QUIT, "", c.leaver, c.leaver, 0, 0};
         std::strcpy(quit.name, c.leaver == 1 ? "ALPHA" : "CHARLIE");

@@ -70,8 +70,10 @@ void forget_kept_choices() {
     clear_from(ZONE);
 }
 
-void forget_choices_of(int node) {
-    if (is_leader(get_node_address(node))) forget_kept_choices();
+bool forget_choices_of(int node) {
+    if (!is_leader(get_node_address(node))) return false;
+    forget_kept_choices();
+    return true;
 }
 
 void pair_kept_choices(const uint8_t* partner_address) {

@@ -14,8 +14,9 @@ struct NetMessage;
 void keep_choices_of(int node);
 // Nothing kept, from no machine: the set-up the choices belonged to is over or changed.
 void forget_kept_choices();
-// The node's leaving block: when it is the machine choices are kept from, they are forgotten.
-void forget_choices_of(int node);
+// The node's leaving block: when it is the machine choices are kept from, they are forgotten, and
+// true is answered; false otherwise.
+bool forget_choices_of(int node);
 // Paired at this machine's "Start Game": choices kept from any machine but this one are forgotten.
 void pair_kept_choices(const uint8_t* partner_address);
 // A zone, line, Load or Takeoff item from the machine choices are kept from: kept, true, before

@@ -59,15 +59,21 @@ bool two_player_game_mode() {
            net_game().game_mode == GAME_LINKED_MISSION;
 }
 
-// A set-up choice is taken only while this machine sets up a two-player game over the network,
-// from the one other machine in the channel, or once paired only from the partner: no lobby of
-// another game, no flight and no third machine is steered by one. False counts the drop.
+// This machine sets up a two-player game over the network: no lobby of another game, no flight.
+bool setting_up_over_network() {
+    return net_game().connection_mode == CONNECTION_NETWORK && net_game().network_active && two_player_game_mode() && !in_flight &&
+           !flight_running;
+}
+
+// The machine this one sets up with: the one other machine in the channel, or once paired only the
+// partner, so that no third machine speaks for it.
+bool from_other_machine(const NetMessage& message) {
+    return partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
+}
+
+// A set-up choice is taken only from the machine this one sets up with. False counts the drop.
 bool set_up_by_other_machine(const NetMessage& message) {
-    const bool setting_up =
-        net_game().connection_mode == CONNECTION_NETWORK && net_game().network_active && two_player_game_mode() && !in_flight && !flight_running;
-    const bool from_other =
-        partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
-    if (setting_up && from_other) return true;
+    if (setting_up_over_network() && from_other_machine(message)) return true;
     ++net_drop_counts[NET_DROP_NOT_HERE];
     return false;
 }
@@ -252,10 +258,16 @@ void refuse_same_position() {
     show_start_game_button();
 }
 
-// As when a cable's carrier is lost: the screens left behind are this player's own again.
+// As when a cable's carrier is lost: the screens left behind are this player's own again. Player 2
+// is paired only by its own "Start Game", but the leader whose choices it keeps, or the one other
+// machine whose "Start Game" came, is gone all the same: unsaid, its next press would follow a
+// machine that left, and that machine's take-off, still recorded, would hold off the silent
+// partner's drop. A machine merely in the channel ends nothing: each leaves the channel and joins
+// it again as a flight ends, and the one back first would lose the next game.
 void receive_set_up_quit(const NetMessage& message) {
-    forget_choices_of(message.node);  // the leader may leave before this machine paired with it
-    if (in_flight || flight_running || !net_game().network_active || !from_partner(message)) return;
+    const bool from_leader = forget_choices_of(message.node);  // by address, before the kept choices go
+    const bool in_this_game = partnered || other_took_off;
+    if (!setting_up_over_network() || !(from_leader || (in_this_game && from_other_machine(message)))) return;
     char line[MODEM_MESSAGE_SIZE];
     std::snprintf(line, sizeof line, "%s LEFT", message.name);
     add_modem_message(line);

@@ -33,9 +33,10 @@ bool same_position_as_other_machine();
 // "Must select different ranks": both machines hold one position. Back on the two-player screen,
 // its screens its own and "Start Game" shown, this machine forgets the other's position.
 void refuse_same_position();
-// A leaving block outside a flight: from the partner, it ends the network game here, takes this
-// player back to the two-player screen, its screens its own, and says so on the message lines; from
-// any other, nothing.
+// A leaving block outside a flight: from the partner, or before this machine is paired from the
+// machine whose choices it keeps or the one other machine in the channel once its "Start Game"
+// came, it ends the network game here, forgets that machine, takes this player back to the
+// two-player screen, its screens its own, and says so on the message lines; from any other, nothing.
 void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen, or this machine's leaving the two-player screen, its
 // game type or the network once the other machine took off into a mission, as either player: tells

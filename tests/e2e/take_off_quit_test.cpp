@@ -1,5 +1,6 @@
 // A quit the outside world asks while a network take-off waits for its partner: the game ends
-// through its exit path within seconds, as it does from any screen, not once the wait runs out.
+// through its exit path within seconds, as it does from any screen, not once the wait runs out, and
+// the partner, which has not pressed "Start Game", is told at once.
 #include <signal.h>
 #include <unistd.h>
 
@@ -78,6 +79,27 @@ TEST_P(TakeOffQuit, ASigtermWhileTheTakeOffWaitsForThePartnerEndsTheGameInOrderW
     EXPECT_NE(read_bytes(pair.home(0) / "prefs.cfg").find("Quick Start Game Runs=2"), std::string::npos) << "its settings written";
     EXPECT_EQ(results[1].exit_code, CTRL_Q_STATUS) << results[1].output;
     EXPECT_EQ(marks.finish(), "") << "never held";
+}
+
+// BRAVO, in the channel but not pressed, was told nothing of ALPHA ended in its take-off wait: its
+// "Found one other player" stood until that wait would have run out, its "Start Game" meanwhile
+// opened a War Zone that no leader would drive, and "ALPHA LEFT" never came. Now it is told at
+// once, its "Start Game" says why it cannot start and stays, and its Back leaves the screen.
+TEST_P(TakeOffQuit, PlayerTwoNotYetPressedIsToldAtOnceOfALeaderEndedInItsWait) {
+    const AloneCase& c = GetParam();
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = taking_off_alone(c, steps);
+    scripts[1].look("freed").click(START_X, START_Y).look("refused").click(BACK_X, BACK_Y).look("back");
+    steps.push_back({"alpha-waits", [](const VyrPair& pair) { return fs::exists(pair.home(0).parent_path() / "waiting"); }});
+    for (const Step& step : {signalled("alpha-ended", 0, SIGTERM), on_run(1, "freed", told_left(NAMES[0])),
+                             on_run(1, "refused", says("Not Connected to Network. Try another channel")),
+                             on_run(1, "back", anywhere(shows_war_zone))})  // the Combat Screen, plated as a War Zone
+        steps.push_back(step);
+
+    const Played played = play(c.name, Link::NETWORK, scripts, std::move(steps));
+    EXPECT_EQ(played.missed, "") << "never held";
+    EXPECT_EQ(played.results[0].exit_code, 0) << "ALPHA ended in order\n" << played.results[0].output;
+    EXPECT_EQ(played.results[1].exit_code, CTRL_Q_STATUS) << played.results[1].output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, TakeOffQuit,

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "tests/e2e/capture.h"
-#include "tests/e2e/screen_text.h"
 #include "tests/e2e/two_player_steps.h"
 
 namespace vyr::e2e::two_player_steps {
@@ -23,15 +22,6 @@ struct QuitCase {
     int gone;     // the run ended by SIGTERM: 0 ALPHA, the leader; 1 BRAVO, the follower
     bool on_map;  // else on the War Zone
 };
-
-// "X LEFT" on the two-player screen, the lost link's line under it.
-Look told_left(const std::string& name) {
-    return [name](const Capture& c, const fs::path& home) {
-        const int left = message_line_showing(c, name + " LEFT");
-        return on_two_player_screen(c, home) && left >= 0 &&
-               message_line_shows(c, glyph_pixels("Data link lost - Select network channel"), left + 1);
-    };
-}
 
 // The briefing map's text box under the map, in the debrief's teal.
 bool briefing_box_shown(const Capture& c, const fs::path&) { return pixels_of_colour(c, REPORT_TEAL, 80, 400, 550, 456) > 15000; }

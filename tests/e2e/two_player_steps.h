@@ -225,6 +225,15 @@ inline Look says(const std::string& text) {
     };
 }
 
+// "X LEFT" on the two-player screen, the lost link's line under it.
+inline Look told_left(const std::string& name) {
+    return [name](const Capture& c, const fs::path& home) {
+        const int left = message_line_showing(c, name + " LEFT");
+        return on_two_player_screen(c, home) && left >= 0 &&
+               message_line_shows(c, glyph_pixels("Data link lost - Select network channel"), left + 1);
+    };
+}
+
 inline constexpr int COMBAT_X = 500, COMBAT_Y = 215, TWO_PLAYER_X = 500, TWO_PLAYER_Y = 360;
 inline constexpr int POSITION_X = 590, POSITION_Y = 107, GAME_MODE_X = 610, GAME_MODE_Y = 75;
 inline constexpr int NETWORK_X = 160, NETWORK_Y = 143, START_X = 580, START_Y = 410, BACK_X = 480, BACK_Y = 460;

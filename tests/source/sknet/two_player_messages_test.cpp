@@ -273,6 +273,46 @@ TEST_F(TwoPlayerMessages, APositionChosenAfterTheOtherTookOffIsRefusedAtTheTakeO
     clear_modem_messages();
 }
 
+// Before its own "Start Game" this machine hears a leaving block: from the leader whose choices it
+// keeps (heard taking off, a third machine in the channel since), or from the one other machine in
+// the channel once that machine's "Start Game" came, the game ends here as for a partner, told at
+// once. From the one other machine before its "Start Game" (each leaves the channel and joins it
+// again as a flight ends), or from a third machine, nothing changes.
+TEST_F(TwoPlayerMessages, AMachineThisOneWouldFollowEndsTheGameByLeavingBeforeThisOnesStartGame) {
+    enum Pressed { NOT_PRESSED = -1, AS_PLAYER_1, AS_PLAYER_2 };
+    struct Case {
+        const char* name;
+        Pressed alpha;  // ALPHA's, node 1's, "Start Game"; as player 1 it leads and takes off
+        bool third_machine;
+        int leaver;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the leader, a third machine in the channel", AS_PLAYER_1, true, 1, true},
+        {"the one other machine, pressed as player 2", AS_PLAYER_2, false, 1, true},
+        {"the one other machine, not pressed", NOT_PRESSED, false, 1, false},
+        {"a third machine, the leader's choices kept", AS_PLAYER_1, true, 2, false},
+        {"a third machine, the other pressed as player 2", AS_PLAYER_2, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        clear_modem_messages();
+        if (c.alpha != NOT_PRESSED) settings_from_other({GAME_TWO_PLAYER_MISSION, c.alpha, 0, 0, 0});
+        if (c.alpha == AS_PLAYER_1) item_from_other(MENU_TAKE_OFF);
+        net_nodes[2].active = c.third_machine;
+        NetMessage quit = {NET_MSG_PLAYER_QUIT, "", c.leaver, c.leaver, 0, 0};
+        std::strcpy(quit.name, c.leaver == 1 ? "ALPHA" : "CHARLIE");
+        receive_set_up_quit(quit);
+        EXPECT_EQ(net_game().network_active, c.ends ? 0 : 1);
+        EXPECT_STREQ(modem_message_line(0), c.ends ? "ALPHA LEFT" : "");
+        EXPECT_STREQ(modem_message_line(1), c.ends ? "Data link lost - Select network channel" : "");
+        TearDown();
+        SetUp();
+    }
+    clear_modem_messages();
+}
+
 // The front end built whole over the generated data. Building it starts the menus' threads, which
 // outlive a test, so each build runs in a child process of its own that prints what it found.
 class PartnerLeavesTheMenus : public MenuObjects {
@@ -320,6 +360,7 @@ protected:
 TEST_F(PartnerLeavesTheMenus, TheScreensComeBackWhenThePartnerLeaves) {
     auto player_two = [] {
         create_menu_screens();
+        player_two_of_a_network_mission();
         for (int node = 0; node < 3; ++node) {
             net_nodes[node] = {};
             net_nodes[node].active = node < 2;  // the third machine joins after the two agreed

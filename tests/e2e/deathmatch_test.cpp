@@ -30,7 +30,9 @@
 namespace vyr::e2e {
 namespace {
 
-constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 100;
+// A capture twice as often as a notice lasts (200 clock ticks, 100 of the script's), so that none
+// goes unseen.
+constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 50;
 constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
 
 // A run's environment on the channel whose block of ports starts at `base`, tracing the aircraft.

@@ -44,20 +44,12 @@ std::vector<std::string> on_channel(int base) {
 // The flight and then the program quit from `at` on.
 std::string leave(int at) { return quit_flight(at) + quit_at(at + 650); }
 
-// ALPHA's first missile, and how much later it comes when BRAVO starts behind ALPHA.
-constexpr int FIRST_SHOT = 3400, BEHIND_FIRE_DELAY = 1000;
-
-// A run's directory beside the other's.
-std::string run_dir(int run) { return run == 0 ? "../a/" : "../b/"; }
-
-// Into the lobby, the take-off by the run that serves (player 0, ALPHA unless a test orders the
-// two otherwise) once the other is there, then from FLYING on a digest (and with it a line of the
-// aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`; `leaving` (and whatever
-// else the run does in flight) ends the run.
-std::string flight_script(int run, int end, const std::string& leaving, int server = 0) {
-    std::string script = INTO_LOBBY;
-    script += run == server ? "400 wait " + run_dir(1 - run) + "lobby\n700 click 583 410\n710 touch off\n"
-                            : "400 touch lobby\n710 wait " + run_dir(server) + "off\n";
+// Into the lobby, ALPHA's take-off once BRAVO is there, then from FLYING on a digest (and with it a
+// line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`; `leaving`
+// (and whatever else the run does in flight) ends the run.
+std::string flight_script(int run, int end, const std::string& leaving) {
+    std::string script = INTO_LOBBY + (run == 0 ? "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n"
+                                                : "400 touch lobby\n710 wait ../a/off\n");
     script += std::to_string(FLYING) + " touch flying\n";
     for (int t = FLYING; t <= end; t += STEP) script += std::to_string(t) + " digest digest.txt\n";
     for (int t = FLYING; t <= end; t += CAPTURE_STEP)
@@ -76,12 +68,12 @@ bool wait_until(Condition done, int seconds = 120) {
     return true;
 }
 
-// The client (BRAVO unless a test makes ALPHA one) leaves first and the server only once the client
-// answered its question: a client's frame waits out the server's question, and the Y typed
-// meanwhile would go before its own question showed, leaving that question unanswered.
-std::string leaving_client_first(int run, int end, int client = 1) {
-    return run != client ? std::to_string(end + 10) + " wait " + run_dir(client) + "left\n" + leave(end + 50)
-                         : leave(end + 50) + std::to_string(end + 120) + " touch left\n";
+// BRAVO, the client, leaves first and ALPHA only once BRAVO answered its question: a client's frame
+// waits out the server's question, and the Y typed meanwhile would go before its own question
+// showed, leaving that question unanswered.
+std::string leaving_after_bravo(int run, int end) {
+    return run == 0 ? std::to_string(end + 10) + " wait ../b/left\n" + leave(end + 50)
+                    : leave(end + 50) + std::to_string(end + 120) + " touch left\n";
 }
 
 // The run's trace so far shows the other player's aircraft out of the world.
@@ -133,21 +125,15 @@ testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sigh
 // drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
 // AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode). Each flies until `end`
 // and `leaving` ends its script. ALPHA's channel starts at bases[0] and BRAVO's at bases[1], one
-// channel unless a relay joins two; BRAVO starts once ALPHA holds `alpha_port`, and `server` takes
-// off.
-std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int alpha_port, int end,
-                                      const std::array<std::string, 2>& leaving, int server = 0) {
-    // Player 0 starts behind player 1: a BRAVO that serves has the longer way to ALPHA's nose.
-    const int opened = server == 1 ? 800 : 400, delay = server == 1 ? BEHIND_FIRE_DELAY : 0;
-    const std::string open = std::to_string(1100 + opened), closed = std::to_string(1100 + 2 * opened);
-    const std::string bravo = "1100 key 0x0d down\n" + open + " key 0x0d up\n" + open + " key 0x0c down\n" + closed +
-                              " key 0x0c up\n" + closed + " touch ahead\n";
-    const std::string fires = "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(FIRST_SHOT, 0x39) + key(3550, 0x39) +
-                              key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
-    const std::string alpha = key(1150, 0x13) + later(fires, delay);
-    const std::string scripts[2] = {flight_script(0, end, alpha + leaving[0], server),
-                                    flight_script(1, end, bravo + leaving[1], server)};
-    return alpha_then_bravo(scripts[0], scripts[1], on_channel(bases[0]), on_channel(bases[1]), alpha_port);
+// channel unless a relay joins two.
+std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int end,
+                                      const std::array<std::string, 2>& leaving) {
+    const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
+                              std::string("1900 touch ahead\n");
+    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
+                              key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
+    return alpha_then_bravo(flight_script(0, end, alpha + leaving[0]), flight_script(1, end, bravo + leaving[1]),
+                            on_channel(bases[0]), on_channel(bases[1]), bases[0]);
 }
 
 struct Loss {
@@ -213,8 +199,8 @@ TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     const int end = 6000;
     ScratchDirectory dir;
     VyrPair pair(dir, "outage",
-                 alpha_then_bravo(flight_script(0, end, leaving_client_first(0, end)),
-                                  flight_script(1, end, leaving_client_first(1, end)), on_channel(alpha_base),
+                 alpha_then_bravo(flight_script(0, end, leaving_after_bravo(0, end)),
+                                  flight_script(1, end, leaving_after_bravo(1, end)), on_channel(alpha_base),
                                   on_channel(bravo_base), alpha_base));
     bool flown = wait_until([&] {
         return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
@@ -268,7 +254,7 @@ TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachin
     const int end = 5000;
     ScratchDirectory dir;
     VyrPair pair(dir, "missile",
-                 missile_runs({base, base}, base, end, {leaving_client_first(0, end), leaving_client_first(1, end)}));
+                 missile_runs({base, base}, end, {leaving_after_bravo(0, end), leaving_after_bravo(1, end)}));
     ASSERT_TRUE(both_quit(pair, 300));
 
     const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
@@ -289,7 +275,7 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
     // BRAVO goes down near 3700 and is given up 20 s (2000 ticks) later: room for both when busy.
     const int end = 8000;
     ScratchDirectory dir;
-    VyrPair pair(dir, "downed_killed", missile_runs({base, base}, base, end, {leave(end + 50), leave(end + 50)}));
+    VyrPair pair(dir, "downed_killed", missile_runs({base, base}, end, {leave(end + 50), leave(end + 50)}));
     const std::filesystem::path home = pair.home(0);
     wait_until([&] { return sees_other_out(home) || run_has_ended(pair.ids()[0]); }, 300);
     const bool downed = sees_other_out(home);
@@ -317,11 +303,11 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
         ASSERT_TRUE(sightings[i].out) << "BRAVO back in ALPHA's sky at clock " << sightings[i].clock;
 }
 
-// A run's own trace: the first line from `from` on that finds its aircraft where the line before
-// did, held where it fell through its crash; the trace's size when there is none.
-size_t crash_line(const std::vector<AircraftSighting>& own, size_t from) {
-    for (size_t i = std::max<size_t>(from, 1); i < own.size(); ++i)
-        if (distance(own[i].own, own[i - 1].own) == 0) return i;
+// A run's own trace: the first line whose flight's clock moved on from the line before's while its
+// aircraft did not, held where it fell through its crash; the trace's size when there is none.
+size_t crash_line(const std::vector<AircraftSighting>& own) {
+    for (size_t i = 1; i < own.size(); ++i)
+        if (own[i].clock > own[i - 1].clock && distance(own[i].own, own[i - 1].own) == 0) return i;
     return own.size();
 }
 
@@ -333,71 +319,75 @@ size_t restart_line(const std::vector<AircraftSighting>& own, size_t from) {
     return own.size();
 }
 
-// ALPHA's missile downs BRAVO, and BRAVO's restart is lost: the link between the two drops
-// everything from a while into BRAVO's crash (by its own clock) until it has flown again for a
-// moment, short of any silence either would let the other go for. BRAVO serves or not as the
-// relay's ports order the two: the lowest address is player 0, which serves. BRAVO is back in ALPHA's sky soon
-// after, flying its own track, and told restored once; never shown before its restart.
+// A player downed, and its restart lost: the link between the two drops everything from a while
+// into its crash (by its own clock) until it has flown again for a moment, short of any silence
+// either would let the other go for. The client BRAVO is downed by ALPHA's missile; the server
+// ALPHA dives into the ground, the stick held forward for six seconds. The other shows the downed
+// player out until its restart, back soon after the link's return flying its own track, and told
+// restored once.
 TEST(Deathmatch, ADownedPlayerWhoseRestartIsLostIsBackInTheOthersSkyToldOnce) {
     const struct {
         const char* what;
-        bool bravo_serves;
-        int cut_into_crash;  // ticks of BRAVO's clock
-    } cases[] = {{"the client's restart lost", false, 200}, {"the server's restart lost", true, 500}};
+        int downed;          // the run
+        int cut_into_crash;  // ticks of its clock
+    } cases[] = {{"the client's restart lost", 1, 200}, {"the server's restart lost", 0, 500}};
+    const std::string dive = "1200 key 0x48 down\n1800 key 0x48 up\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // ALPHA's block holds the relay's first port after ALPHA's own; BRAVO's the relay's before BRAVO's.
         const int alpha_base = free_port_block();
         ASSERT_GT(alpha_base, 0);
         const int bravo_base = free_port_block(alpha_base + 16);
         ASSERT_GT(bravo_base, 0);
-        // The relay holds the first port of one block and the second of the other; each game takes the
-        // first free one of its own.
-        const int alpha_port = alpha_base + c.bravo_serves, bravo_port = bravo_base + !c.bravo_serves;
-        UdpRelay relay(alpha_base + !c.bravo_serves, alpha_port, bravo_base + c.bravo_serves, bravo_port);
+        UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
         ASSERT_TRUE(relay.start());
-        const int server = c.bravo_serves, end = 6500 + (c.bravo_serves ? BEHIND_FIRE_DELAY : 0);
+        const int other = 1 - c.downed, end = 6500;
+        const std::array<std::string, 2> leaving = {leaving_after_bravo(0, end), leaving_after_bravo(1, end)};
         ScratchDirectory dir;
-        VyrPair pair(dir, c.bravo_serves ? "server_restart_lost" : "client_restart_lost",
-                     missile_runs({alpha_base, bravo_base}, alpha_port, end,
-                                  {leaving_client_first(0, end, 1 - server), leaving_client_first(1, end, 1 - server)},
-                                  server));
-        const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
-        const auto bravo_ended = [&] { return run_has_ended(pair.ids()[1]); };
+        const std::array<PairedRun, 2> runs =
+            c.downed ? missile_runs({alpha_base, bravo_base}, end, leaving)
+                     : alpha_then_bravo(flight_script(0, end, dive + leaving[0]), flight_script(1, end, leaving[1]),
+                                        on_channel(alpha_base), on_channel(bravo_base), alpha_base);
+        VyrPair pair(dir, c.downed ? "client_restart_lost" : "server_restart_lost", runs);
+        const std::filesystem::path downed_home = pair.home(c.downed), other_home = pair.home(other);
+        const auto downed_ended = [&] { return run_has_ended(pair.ids()[size_t(c.downed)]); };
         size_t crashed = 0, restarted = 0;
         const bool cut = wait_until([&] {
-            const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
-            crashed = crash_line(own, size_t((FIRST_SHOT - FLYING) / STEP));
-            return bravo_ended() || (crashed < own.size() && own.back().clock >= own[crashed].clock + c.cut_into_crash);
-        }, 300) && !bravo_ended();
+            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
+            crashed = crash_line(own);
+            return downed_ended() ||
+                   (crashed < own.size() && own.back().clock >= own[crashed].clock + c.cut_into_crash);
+        }, 300) && !downed_ended();
         if (cut) relay.stop();
         const bool flew_again = cut && wait_until([&] {
-            const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
             restarted = restart_line(own, crashed);
-            return bravo_ended() || restarted + 4 < own.size();
-        }) && !bravo_ended();
-        const size_t mended_at = read_aircraft_trace(alpha_home).size();
+            return downed_ended() || restarted + 4 < own.size();
+        }) && !downed_ended();
+        const size_t mended_at = read_aircraft_trace(other_home).size();
         if (cut) {
             EXPECT_TRUE(relay.start());
         }
         ASSERT_TRUE(both_quit(pair, 300));
-        ASSERT_TRUE(cut) << "BRAVO never crashed";
-        ASSERT_TRUE(flew_again) << "BRAVO never flew again";
+        ASSERT_TRUE(cut) << "never crashed";
+        ASSERT_TRUE(flew_again) << "never flew again";
 
-        const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
-        const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+        const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
+        const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
         size_t out = 0;
         while (out < sightings.size() && !sightings[out].out) ++out;
-        ASSERT_LT(out, sightings.size()) << "never shot down";
+        ASSERT_LT(out, sightings.size()) << "never seen down";
         size_t back = out;
         while (back < sightings.size() && (sightings[back].out || sightings[back].real <= own[restarted - 1].real)) {
             EXPECT_TRUE(sightings[back].out) << "shown alive before its restart, at clock " << sightings[back].clock;
             ++back;
         }
-        ASSERT_LT(back, sightings.size()) << "never back in ALPHA's sky";
+        ASSERT_LT(back, sightings.size()) << "never back in the other's sky";
         EXPECT_LE(int(back) - int(mended_at), 1000 / STEP) << "back soon after the link";
         EXPECT_TRUE(follows_other(sightings, back + 4, own));
-        const std::vector<int> times = times_told(alpha_home, end, "BRAVO RESTORED");
-        ASSERT_FALSE(times.empty()) << "no capture shows BRAVO RESTORED";
+        const std::string line = std::string(NAMES[c.downed]) + " RESTORED";
+        const std::vector<int> times = times_told(other_home, end, line);
+        ASSERT_FALSE(times.empty()) << "no capture shows " << line;
         EXPECT_GE(times.front(), script_time(back) - CAPTURE_STEP);
         EXPECT_LE(times.back() - times.front(), 3 * CAPTURE_STEP) << "told more than once";
     }

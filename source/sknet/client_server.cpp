@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/tiles.h"
@@ -47,6 +48,10 @@ constexpr int SILENT_CLIENT_TICKS = 1000;
 // A client shot down sends nothing through its crash, 4 s by its own clock: silent this long, room
 // for a busy machine's stretched crash, it is dropped all the same.
 constexpr int DOWNED_CLIENT_TICKS = 4000;
+// A downed player's machine is quiet through its crash, 4 s by its own clock, and what it sent
+// before it learnt of its downing comes well within half of that: a sign of its flight after a
+// quiet this long since the downing is its restart.
+constexpr int32_t RESTART_QUIET_TICKS = 400;
 
 int32_t server_waiting_seen = 0;
 int32_t start_done = 0;
@@ -61,6 +66,14 @@ bool out_of_snapshot[MAX_NET_PLAYERS] = {};
 // The server given up at the end of the last frame, or -1. It is dropped in the next frame: the
 // frame after the wait is as long as the wait, and would age its line away unseen.
 int silent_server = -1;
+// Since when each other player, down in this sky, has shown no sign of flight (its states on the
+// server, the server's own moves on a client); none while it is not down. No block says a player
+// flies again but its restart block, sent once: lost, the player would stay down here for good.
+std::optional<int32_t> quiet_since[MAX_NET_PLAYERS];
+// A restart known here by its sign alone: SEEN, it is told at the next frame's start, as a silent
+// server is dropped; TOLD, the restart block coming late tells nothing.
+enum class UnheardRestart : uint8_t { NONE, SEEN, TOLD };
+UnheardRestart unheard_restart[MAX_NET_PLAYERS] = {};
 
 bool is_server() { return net_game().client_server_game && net_game().network_active && net_game().own_player_number == net_game().server_player; }
 bool valid_player(int player) { return player >= 0 && player < MAX_NET_PLAYERS; }
@@ -144,6 +157,47 @@ void drop_player(int player, bool silent) {
     post_left(player, slot.name, "%s LEFT", 4, silent);
 }
 
+// In play here, its aircraft down.
+bool downed(int player) {
+    const Drone* drone = net_game().players[player].drone;
+    return in_play(player) && drone && drone->destroyed;
+}
+
+// At a frame's start: the restarts seen in the last frame are told, and each downed player's quiet
+// starts at the frame that first finds it down. A restart seen in a client's wait for a snapshot,
+// told at once, would show in a frame as long as the wait, which ages its line away unseen.
+void follow_downed_players() {
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        if (p == net_game().own_player_number) continue;
+        if (unheard_restart[p] == UnheardRestart::SEEN) {
+            unheard_restart[p] = UnheardRestart::NONE;
+            if (downed(p)) {
+                const NetPlayer& slot = net_game().players[p];
+                restore_player(p, slot.pose, slot.aircraft_object, slot.name);
+                unheard_restart[p] = UnheardRestart::TOLD;
+            }
+        }
+        if (!downed(p)) {
+            quiet_since[p].reset();
+        } else if (!quiet_since[p]) {
+            quiet_since[p] = read_clock();
+            unheard_restart[p] = UnheardRestart::NONE;
+        }
+    }
+}
+
+// A sign of the player's flight, its slot holding the pose it showed. One down here that shows it
+// after a long enough quiet has restarted; sooner, the sign left its machine before the downing
+// was known there.
+void flies_again(int player) {
+    if (!downed(player)) return;
+    const int32_t now = read_clock();
+    if (quiet_since[player] && now - *quiet_since[player] >= RESTART_QUIET_TICKS)
+        unheard_restart[player] = UnheardRestart::SEEN;
+    else
+        quiet_since[player] = now;
+}
+
 void bring_back(int player) {
     NetPlayer& slot = net_game().players[player];
     if (slot.slot_state != NET_SLOT_REMOVED) return;
@@ -225,7 +279,12 @@ void follow_presence(const NetMessage& message) {
 
 void receive_snapshot(const NetMessage& message) {
     if (!hands_serving_back(message) && !from_server(message)) return;
-    if (flight_running && all_joined) follow_presence(message);
+    // Through its crash the server's own aircraft stays where it fell; the restart moves it.
+    const Vector3& was = net_game().players[message.node].pose.position;
+    const Vector3& now = message.snapshot[message.node].position;
+    const bool server_moved = was.x != now.x || was.y != now.y || was.z != now.z;
+    const bool followed = flight_running && all_joined;
+    if (followed) follow_presence(message);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         const SnapshotEntry& entry = message.snapshot[p];
         NetPlayer& slot = net_game().players[p];
@@ -239,6 +298,7 @@ void receive_snapshot(const NetMessage& message) {
             slot.pose.matrix[row][0] = axis.x, slot.pose.matrix[row][1] = axis.y, slot.pose.matrix[row][2] = axis.z;
         }
     }
+    if (followed && server_moved) flies_again(message.node);
     snapshot_received = 1;
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
 }
@@ -251,6 +311,7 @@ void receive_client_state(const NetMessage& message) {
     slot.speed = message.speed;
     slot.last_update_time = message.receive_time - clock_base;
     slot.status_bits |= NET_STATUS_FRESH;
+    flies_again(message.sender);
 }
 
 void receive_server_leaving(const NetMessage& message) {
@@ -320,6 +381,14 @@ void reset_server_state() {
     snapshot_received = 1;
     silent_server = -1;
     std::fill(std::begin(out_of_snapshot), std::end(out_of_snapshot), false);
+    std::fill(std::begin(quiet_since), std::end(quiet_since), std::nullopt);
+    std::fill(std::begin(unheard_restart), std::end(unheard_restart), UnheardRestart::NONE);
+}
+
+bool restart_is_news(int player) {
+    if (player < 0 || player >= MAX_NET_PLAYERS || unheard_restart[player] != UnheardRestart::TOLD) return true;
+    unheard_restart[player] = UnheardRestart::NONE;
+    return false;
 }
 
 void send_client_join() {
@@ -467,6 +536,7 @@ void drop_silent_server() {
 }
 
 void serve_frame() {
+    follow_downed_players();
     drop_silent_server();
     drop_silent_clients();
     snapshot_to_every_other();
@@ -474,6 +544,7 @@ void serve_frame() {
 }
 
 void wait_for_snapshot() {
+    follow_downed_players();
     drop_silent_server();
     const int32_t start = read_clock();
     while (!snapshot_received && flight_running) {

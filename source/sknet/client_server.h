@@ -53,5 +53,8 @@ void send_client_leaving();
 void extrapolate_players();
 
 void reset_server_state();
+// A player's restart block tells its restart, unless this machine, seeing it fly again after its
+// downing, brought it back already: that block, come late, tells nothing (and the next does).
+bool restart_is_news(int player);
 
 }  // namespace vyr

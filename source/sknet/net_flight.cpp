@@ -277,13 +277,7 @@ void receive_player_quit(const NetMessage& message) {
 void receive_restored(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
-    Drone* drone = net_game().players[message.sender].drone;
-    if (!drone) return;
-    if (!drone->destroyed) remove_remote_drone(drone);
-    drone->pose = message.pose;
-    set_player_drone_type(drone, message.aircraft_object);
-    post(3, SHORT_TICKS, "%s restored", message.name);
-    quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, message.name);
+    if (restart_is_news(message.sender)) restore_player(message.sender, message.pose, message.aircraft_object, message.name);
 }
 
 void receive_crashed(const NetMessage& message) {
@@ -339,6 +333,16 @@ void receive_flag_captured(const NetMessage& message) {
 }
 
 }  // namespace
+
+void restore_player(int player, const Pose& pose, int32_t aircraft_object, const char* name) {
+    Drone* drone = net_game().players[player].drone;
+    if (!drone) return;
+    if (!drone->destroyed) remove_remote_drone(drone);
+    drone->pose = pose;
+    set_player_drone_type(drone, aircraft_object);
+    post(3, SHORT_TICKS, "%s restored", name);
+    quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, name);
+}
 
 void clear_start_arrivals() {
     std::memset(start_arrived, 0, sizeof start_arrived);

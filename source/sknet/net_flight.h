@@ -8,6 +8,7 @@
 namespace vyr {
 
 struct NetMessage;
+struct Pose;
 struct WeaponRound;
 
 // A round the player launched, a flare, a chaff bundle, one message each to the others; nothing
@@ -37,6 +38,9 @@ void clear_flight_leavers();
 void send_start_position();
 void send_player_state();
 void send_restored();
+// The player flies again after its loss: its aircraft rebuilt whole at `pose` and back in the
+// world, and its restart told.
+void restore_player(int player, const Pose& pose, int32_t aircraft_object, const char* name);
 // The player collided with the aircraft of this index in its task.
 void send_collided(int32_t index, int32_t task_id);
 // The own aircraft was destroyed by another player: the flight ends shot down, and the aircraft

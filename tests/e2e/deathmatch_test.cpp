@@ -5,7 +5,8 @@
 // each serving alone; once it is back one serves again and each sees the other fly.
 // A missile that downs the other player is one kill, the shooter's, on both machines; a client
 // killed while down is still told as left once the server has waited out any crash and its
-// silence, and never comes back into the server's sky.
+// silence, and never comes back into the server's sky; a downed player whose restart the link
+// lost is back in the other's sky once it flies again, told once.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@
 namespace vyr::e2e {
 namespace {
 
-constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 100;
+// A capture twice as often as a notice lasts (200 clock ticks, 100 of the script's), so that none
+// goes unseen.
+constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 50;
 constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
 
 // A run's environment on the channel whose block of ports starts at `base`, tracing the aircraft.
@@ -83,12 +86,18 @@ bool sees_other_out(const std::filesystem::path& home) {
 // The script's time of a trace line.
 int script_time(size_t line) { return FLYING + STEP * int(line); }
 
+// The times (by the run's clock) of the captures up to `to` that show the line.
+std::vector<int> times_told(const std::filesystem::path& home, int to, const std::string& line) {
+    std::vector<int> times;
+    for (int t = FLYING; t <= to; t += CAPTURE_STEP)
+        if (cockpit_message_showing(read_capture(home / ("c" + std::to_string(t) + ".ppm")), line)) times.push_back(t);
+    return times;
+}
+
 // A capture from `from` on (by the run's clock) that shows the line.
 bool told(const std::filesystem::path& home, int from, int to, const std::string& line) {
-    for (int t = FLYING; t <= to; t += CAPTURE_STEP)
-        if (t >= from && cockpit_message_showing(read_capture(home / ("c" + std::to_string(t) + ".ppm")), line))
-            return true;
-    return false;
+    const std::vector<int> times = times_told(home, to, line);
+    return std::any_of(times.begin(), times.end(), [from](int t) { return t >= from; });
 }
 
 // The other player's aircraft, in the sightings from `first` on, moves along the other run's own
@@ -115,14 +124,16 @@ testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sigh
 // The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
 // drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
 // AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode). Each flies until `end`
-// and `leaving` ends its script.
-std::array<PairedRun, 2> missile_runs(int base, int end, const std::array<std::string, 2>& leaving) {
+// and `leaving` ends its script. ALPHA's channel starts at bases[0] and BRAVO's at bases[1], one
+// channel unless a relay joins two.
+std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int end,
+                                      const std::array<std::string, 2>& leaving) {
     const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
                               std::string("1900 touch ahead\n");
     const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
                               key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
     return alpha_then_bravo(flight_script(0, end, alpha + leaving[0]), flight_script(1, end, bravo + leaving[1]),
-                            on_channel(base), base);
+                            on_channel(bases[0]), on_channel(bases[1]), bases[0]);
 }
 
 struct Loss {
@@ -242,7 +253,8 @@ TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachin
     ASSERT_GT(base, 0);
     const int end = 5000;
     ScratchDirectory dir;
-    VyrPair pair(dir, "missile", missile_runs(base, end, {leaving_after_bravo(0, end), leaving_after_bravo(1, end)}));
+    VyrPair pair(dir, "missile",
+                 missile_runs({base, base}, end, {leaving_after_bravo(0, end), leaving_after_bravo(1, end)}));
     ASSERT_TRUE(both_quit(pair, 300));
 
     const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
@@ -263,7 +275,7 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
     // BRAVO goes down near 3700 and is given up 20 s (2000 ticks) later: room for both when busy.
     const int end = 8000;
     ScratchDirectory dir;
-    VyrPair pair(dir, "downed_killed", missile_runs(base, end, {leave(end + 50), leave(end + 50)}));
+    VyrPair pair(dir, "downed_killed", missile_runs({base, base}, end, {leave(end + 50), leave(end + 50)}));
     const std::filesystem::path home = pair.home(0);
     wait_until([&] { return sees_other_out(home) || run_has_ended(pair.ids()[0]); }, 300);
     const bool downed = sees_other_out(home);
@@ -289,6 +301,96 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
     EXPECT_TRUE(shows_flight(read_capture(home / ("c" + std::to_string(end) + ".ppm"))));
     for (size_t i = out; i < sightings.size(); ++i)
         ASSERT_TRUE(sightings[i].out) << "BRAVO back in ALPHA's sky at clock " << sightings[i].clock;
+}
+
+// A run's own trace: the first line whose flight's clock moved on from the line before's while its
+// aircraft did not, held where it fell through its crash; the trace's size when there is none.
+size_t crash_line(const std::vector<AircraftSighting>& own) {
+    for (size_t i = 1; i < own.size(); ++i)
+        if (own[i].clock > own[i - 1].clock && distance(own[i].own, own[i - 1].own) == 0) return i;
+    return own.size();
+}
+
+// The first line after `from` whose aircraft is far from the line before's, put high above a
+// restart point; the trace's size when there is none.
+size_t restart_line(const std::vector<AircraftSighting>& own, size_t from) {
+    for (size_t i = from + 1; i < own.size(); ++i)
+        if (distance(own[i].own, own[i - 1].own) > 1'000'000) return i;
+    return own.size();
+}
+
+// A player downed, and its restart lost: the link between the two drops everything from a while
+// into its crash (by its own clock) until it has flown again for a moment, short of any silence
+// either would let the other go for. The client BRAVO is downed by ALPHA's missile; the server
+// ALPHA dives into the ground, the stick held forward for six seconds. The other shows the downed
+// player out until its restart, back soon after the link's return flying its own track, and told
+// restored once.
+TEST(Deathmatch, ADownedPlayerWhoseRestartIsLostIsBackInTheOthersSkyToldOnce) {
+    const struct {
+        const char* what;
+        int downed;          // the run
+        int cut_into_crash;  // ticks of its clock
+    } cases[] = {{"the client's restart lost", 1, 200}, {"the server's restart lost", 0, 500}};
+    const std::string dive = "1200 key 0x48 down\n1800 key 0x48 up\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // ALPHA's block holds the relay's first port after ALPHA's own; BRAVO's the relay's before BRAVO's.
+        const int alpha_base = free_port_block();
+        ASSERT_GT(alpha_base, 0);
+        const int bravo_base = free_port_block(alpha_base + 16);
+        ASSERT_GT(bravo_base, 0);
+        UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
+        ASSERT_TRUE(relay.start());
+        const int other = 1 - c.downed, end = 6500;
+        const std::array<std::string, 2> leaving = {leaving_after_bravo(0, end), leaving_after_bravo(1, end)};
+        ScratchDirectory dir;
+        const std::array<PairedRun, 2> runs =
+            c.downed ? missile_runs({alpha_base, bravo_base}, end, leaving)
+                     : alpha_then_bravo(flight_script(0, end, dive + leaving[0]), flight_script(1, end, leaving[1]),
+                                        on_channel(alpha_base), on_channel(bravo_base), alpha_base);
+        VyrPair pair(dir, c.downed ? "client_restart_lost" : "server_restart_lost", runs);
+        const std::filesystem::path downed_home = pair.home(c.downed), other_home = pair.home(other);
+        const auto downed_ended = [&] { return run_has_ended(pair.ids()[size_t(c.downed)]); };
+        size_t crashed = 0, restarted = 0;
+        const bool cut = wait_until([&] {
+            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
+            crashed = crash_line(own);
+            return downed_ended() ||
+                   (crashed < own.size() && own.back().clock >= own[crashed].clock + c.cut_into_crash);
+        }, 300) && !downed_ended();
+        if (cut) relay.stop();
+        const bool flew_again = cut && wait_until([&] {
+            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
+            restarted = restart_line(own, crashed);
+            return downed_ended() || restarted + 4 < own.size();
+        }) && !downed_ended();
+        const size_t mended_at = read_aircraft_trace(other_home).size();
+        if (cut) {
+            EXPECT_TRUE(relay.start());
+        }
+        ASSERT_TRUE(both_quit(pair, 300));
+        ASSERT_TRUE(cut) << "never crashed";
+        ASSERT_TRUE(flew_again) << "never flew again";
+
+        const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
+        const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
+        size_t out = 0;
+        while (out < sightings.size() && !sightings[out].out) ++out;
+        ASSERT_LT(out, sightings.size()) << "never seen down";
+        size_t back = out;
+        while (back < sightings.size() && (sightings[back].out || sightings[back].real <= own[restarted - 1].real)) {
+            EXPECT_TRUE(sightings[back].out) << "shown alive before its restart, at clock " << sightings[back].clock;
+            ++back;
+        }
+        ASSERT_LT(back, sightings.size()) << "never back in the other's sky";
+        EXPECT_LE(int(back) - int(mended_at), 1000 / STEP) << "back soon after the link";
+        EXPECT_TRUE(follows_other(sightings, back + 4, own));
+        const std::string line = std::string(NAMES[c.downed]) + " RESTORED";
+        const std::vector<int> times = times_told(other_home, end, line);
+        ASSERT_FALSE(times.empty()) << "no capture shows " << line;
+        EXPECT_GE(times.front(), script_time(back) - CAPTURE_STEP);
+        EXPECT_LE(times.back() - times.front(), 3 * CAPTURE_STEP) << "told more than once";
+    }
 }
 
 }  // namespace

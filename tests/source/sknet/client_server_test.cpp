@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "library/3dvisual/tiles.h"
 #include "library/system/event.h"
 #include "source/base/net_game.h"
+#include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
 #include "tests/source/sknet/net_flight_world.h"
 
@@ -354,6 +356,94 @@ TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
             EXPECT_GE(dropped_after, 1000);
         else
             EXPECT_GT(judged + dropped_after - downed, 4000);
+    }
+}
+
+// No block but the restart block, sent once, tells that a downed player flies again. Lost, the
+// player is back in the other's sky once it is seen flying after a quiet since its downing (the
+// server hears the client's states again; a client sees the server's aircraft, held still where it
+// fell through its crash, move), and told once; a state or snapshot sent before its machine knew
+// of the downing, arriving after it, never shows it alive. A restart block that arrives brings it
+// back as it always did, and one that comes after a bring-back tells nothing.
+TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLost) {
+    enum Downing { CRASHED, THIS_MACHINES_MISSILE };
+    const struct {
+        const char* what;
+        bool bravo_serves;
+        Downing downing;
+        bool late_sign;      // BRAVO's last state or snapshot from before it knew, right after the downing
+        bool block_arrives;  // BRAVO's restart block comes before its first sign
+    } cases[] = {
+        {"the client's restart block lost", false, CRASHED, false, false},
+        {"the server's restart block lost", true, THIS_MACHINES_MISSILE, false, false},
+        {"the server's missile, the client's last state after the kill", false, THIS_MACHINES_MISSILE, true, false},
+        {"the client's missile, the server's last snapshot after the kill", true, THIS_MACHINES_MISSILE, true, false},
+        {"the client's restart block arrives", false, CRASHED, false, true},
+        {"the server's restart block arrives", true, CRASHED, false, true},
+    };
+    const Vector3 flying = ahead(1000, 3000), fell = ahead(1200, 2000), restarted = ahead(-5000, 40000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.bravo_serves) bravo_serves();
+        all_joined = 1;
+        net_game().players[1].aircraft_object = 606;
+        // BRAVO flying at `at`: its state to the server ALPHA, or its snapshot to the client ALPHA.
+        const auto bravo_seen_at = [&](const Vector3& at) {
+            if (c.bravo_serves) {
+                SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+                entries[1].position = at;
+                entries[1].aircraft_object = 606;
+                uint8_t snapshot[NET_SNAPSHOT_SIZE];
+                encode_server_snapshot(entries, snapshot);
+                peer->broadcast(snapshot, sizeof snapshot);
+            } else {
+                NetMessage state = from_bravo(NET_MSG_CLIENT_STATE);
+                state.pose.position = at;
+                peer_sends(state);
+            }
+            settle();
+        };
+        const auto restored_lines = [] {
+            return std::ranges::count(shown_lines(), std::string("BRAVO restored"));
+        };
+
+        bravo_seen_at(flying);
+        receive_link_frame();
+        if (c.downing == CRASHED)
+            peer_sends(from_bravo(NET_MSG_CRASHED));
+        else
+            kill_networked_drone(bravo);
+        settle();
+        ASSERT_TRUE(bravo->destroyed);
+        receive_link_frame();
+        if (c.late_sign) bravo_seen_at(fell);
+        EXPECT_TRUE(bravo->destroyed) << "shown alive by what it sent before it knew";
+        // ALPHA's frames through BRAVO's crash: a server's hear nothing of BRAVO, a client's see
+        // BRAVO's aircraft held where it fell.
+        for (const int start = read_clock(); read_clock() - start < 900;) {
+            if (c.bravo_serves) bravo_seen_at(fell);
+            receive_link_frame();
+            peer_heard();
+            ASSERT_TRUE(bravo->destroyed) << "alive " << read_clock() - start << " ticks into the crash";
+            wait_after_empty_poll();
+        }
+        init_message_area();
+        if (c.block_arrives) bravo_restored_at(restarted, 606);
+        bravo_seen_at(restarted);
+        receive_link_frame();
+        EXPECT_FALSE(bravo->destroyed);
+        EXPECT_TRUE(is_filed(bravo)) << "back in the sky";
+        EXPECT_EQ(restored_lines(), 1);
+        if (!c.block_arrives) {
+            bravo_restored_at(ahead(-6000, 40000), 606);
+            EXPECT_FALSE(bravo->destroyed);
+            EXPECT_EQ(restored_lines(), 1) << "the late restart block told again";
+        }
+        bravo_seen_at(ahead(-5500, 40000));
+        receive_link_frame();
+        EXPECT_EQ(restored_lines(), 1);
     }
 }
 

@@ -187,14 +187,19 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
     }
 }
 
+// Two free blocks of channel ports with the test's relay between them: ALPHA's block holds the
+// relay's first port after ALPHA's own, BRAVO's the relay's before BRAVO's. 0 for a block not found.
+struct RelayedChannels {
+    int alpha = free_port_block();
+    int bravo = alpha > 0 ? free_port_block(alpha + 16) : 0;
+    UdpRelay relay{alpha + 1, alpha, bravo, bravo + 1};
+};
+
 TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
-    // ALPHA's block holds the relay's first port after ALPHA's own; BRAVO's the relay's before BRAVO's.
-    const int alpha_base = free_port_block();
-    ASSERT_GT(alpha_base, 0);
-    const int bravo_base = free_port_block(alpha_base + 16);
-    ASSERT_GT(bravo_base, 0);
-    UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
-    ASSERT_TRUE(relay.start());
+    RelayedChannels channels;
+    ASSERT_TRUE(channels.alpha > 0 && channels.bravo > 0 && channels.relay.start()) << "no free ports for the relay";
+    const int alpha_base = channels.alpha, bravo_base = channels.bravo;
+    UdpRelay& relay = channels.relay;
     // BRAVO is the client once one serves again.
     const int end = 6000;
     ScratchDirectory dir;
@@ -334,13 +339,10 @@ TEST(Deathmatch, ADownedPlayerWhoseRestartIsLostIsBackInTheOthersSkyToldOnce) {
     const std::string dive = "1200 key 0x48 down\n1800 key 0x48 up\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // ALPHA's block holds the relay's first port after ALPHA's own; BRAVO's the relay's before BRAVO's.
-        const int alpha_base = free_port_block();
-        ASSERT_GT(alpha_base, 0);
-        const int bravo_base = free_port_block(alpha_base + 16);
-        ASSERT_GT(bravo_base, 0);
-        UdpRelay relay(alpha_base + 1, alpha_base, bravo_base, bravo_base + 1);
-        ASSERT_TRUE(relay.start());
+        RelayedChannels channels;
+        ASSERT_TRUE(channels.alpha > 0 && channels.bravo > 0 && channels.relay.start()) << "no free ports for the relay";
+        const int alpha_base = channels.alpha, bravo_base = channels.bravo;
+        UdpRelay& relay = channels.relay;
         const int other = 1 - c.downed, end = 6500;
         const std::array<std::string, 2> leaving = {leaving_after_bravo(0, end), leaving_after_bravo(1, end)};
         ScratchDirectory dir;

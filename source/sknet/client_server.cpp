@@ -67,8 +67,8 @@ bool out_of_snapshot[MAX_NET_PLAYERS] = {};
 // frame after the wait is as long as the wait, and would age its line away unseen.
 int silent_server = -1;
 // Since when each other player, down in this sky, has shown no sign of flight (its states on the
-// server, the server's own moves on a client); none while it is not down. No block says a player
-// flies again but its restart block, sent once: lost, the player would stay down here for good.
+// server, its entry's moves in a client's snapshots); none while it is not down. No block says a
+// player flies again but its restart block, sent once: lost, the player would stay down for good.
 std::optional<int32_t> quiet_since[MAX_NET_PLAYERS];
 // A restart known here by its sign alone: SEEN, it is told at the next frame's start, as a silent
 // server is dropped; TOLD, the restart block coming late tells nothing.
@@ -279,10 +279,6 @@ void follow_presence(const NetMessage& message) {
 
 void receive_snapshot(const NetMessage& message) {
     if (!hands_serving_back(message) && !from_server(message)) return;
-    // Through its crash the server's own aircraft stays where it fell; the restart moves it.
-    const Vector3& was = net_game().players[message.node].pose.position;
-    const Vector3& now = message.snapshot[message.node].position;
-    const bool server_moved = was.x != now.x || was.y != now.y || was.z != now.z;
     const bool followed = flight_running && all_joined;
     if (followed) follow_presence(message);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
@@ -290,6 +286,11 @@ void receive_snapshot(const NetMessage& message) {
         NetPlayer& slot = net_game().players[p];
         if (entry.aircraft_object) slot.aircraft_object = entry.aircraft_object;
         if (!flight_running) continue;
+        // Through its crash a player's entry stays where it fell (the server's own aircraft, and a
+        // downed client as the server holds it); its restart moves it.
+        const Vector3& was = slot.pose.position;
+        const bool moved = was.x != entry.position.x || was.y != entry.position.y || was.z != entry.position.z;
+        if (followed && moved && p != net_game().own_player_number) flies_again(p);
         slot.pose.position = entry.position;
         slot.speed = entry.speed;
         for (int row = 0; row < 3; ++row) {
@@ -298,7 +299,6 @@ void receive_snapshot(const NetMessage& message) {
             slot.pose.matrix[row][0] = axis.x, slot.pose.matrix[row][1] = axis.y, slot.pose.matrix[row][2] = axis.z;
         }
     }
-    if (followed && server_moved) flies_again(message.node);
     snapshot_received = 1;
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
 }
@@ -465,6 +465,9 @@ void extrapolate_players() {
         if (p == net_game().own_player_number || !slot.drone) continue;
         const double seconds = (now - slot.last_update_time) * 0.005;
         slot.last_update_time = now;
+        // A downed client's entry stays exactly where it fell, so that the clients take only its
+        // restart for a move.
+        if (slot.drone->destroyed) continue;
         int32_t* axes[3] = {&slot.pose.position.x, &slot.pose.position.y, &slot.pose.position.z};
         for (int k = 0; k < 3; ++k) {
             // Speeds and times come from other machines: 64 bits, and the point stays in the world.

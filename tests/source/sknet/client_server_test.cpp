@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/3dvisual/tiles.h"
+#include "library/maths/units.h"
 #include "library/system/event.h"
 #include "source/base/net_game.h"
 #include "source/sknet/kill_reports.h"
@@ -360,26 +361,30 @@ TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
 }
 
 // No block but the restart block, sent once, tells that a downed player flies again. Lost, the
-// player is back in the other's sky once it is seen flying after a quiet since its downing (the
-// server hears the client's states again; a client sees the server's aircraft, held still where it
-// fell through its crash, move), and told once; a state or snapshot sent before its machine knew
-// of the downing, arriving after it, never shows it alive. A restart block that arrives brings it
-// back as it always did, and one that comes after a bring-back tells nothing.
+// player is back in this sky once it is seen flying after a quiet since its downing (the server
+// hears the client's states again; a client sees the player's entry in the server's snapshots,
+// held still where it fell through its crash, move), and told once; a state or snapshot sent
+// before its machine knew of the downing, arriving after it, never shows it alive. A restart block
+// that arrives brings it back as it always did, and one that comes after a bring-back tells
+// nothing. ALPHA is this machine, BRAVO the peer; CHARLIE, another client of the server BRAVO,
+// is heard of only through BRAVO's snapshots.
 TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLost) {
     enum Downing { CRASHED, THIS_MACHINES_MISSILE };
     const struct {
         const char* what;
+        int downed;  // BRAVO (1) or CHARLIE (2)
         bool bravo_serves;
         Downing downing;
-        bool late_sign;      // BRAVO's last state or snapshot from before it knew, right after the downing
-        bool block_arrives;  // BRAVO's restart block comes before its first sign
+        bool late_sign;      // the downed player's last state or snapshot from before it knew, right after the downing
+        bool block_arrives;  // the restart block comes before the first sign
     } cases[] = {
-        {"the client's restart block lost", false, CRASHED, false, false},
-        {"the server's restart block lost", true, THIS_MACHINES_MISSILE, false, false},
-        {"the server's missile, the client's last state after the kill", false, THIS_MACHINES_MISSILE, true, false},
-        {"the client's missile, the server's last snapshot after the kill", true, THIS_MACHINES_MISSILE, true, false},
-        {"the client's restart block arrives", false, CRASHED, false, true},
-        {"the server's restart block arrives", true, CRASHED, false, true},
+        {"the client's restart block lost", 1, false, CRASHED, false, false},
+        {"the server's restart block lost", 1, true, THIS_MACHINES_MISSILE, false, false},
+        {"another client's restart block lost, seen in the server's snapshots", 2, true, THIS_MACHINES_MISSILE, false, false},
+        {"the server's missile, the client's last state after the kill", 1, false, THIS_MACHINES_MISSILE, true, false},
+        {"the client's missile, the server's last snapshot after the kill", 1, true, THIS_MACHINES_MISSILE, true, false},
+        {"the client's restart block arrives", 1, false, CRASHED, false, true},
+        {"the server's restart block arrives", 1, true, CRASHED, false, true},
     };
     const Vector3 flying = ahead(1000, 3000), fell = ahead(1200, 2000), restarted = ahead(-5000, 40000);
     for (const auto& c : cases) {
@@ -389,12 +394,22 @@ TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLo
         if (c.bravo_serves) bravo_serves();
         all_joined = 1;
         net_game().players[1].aircraft_object = 606;
-        // BRAVO flying at `at`: its state to the server ALPHA, or its snapshot to the client ALPHA.
-        const auto bravo_seen_at = [&](const Vector3& at) {
+        NetPlayer& slot = net_game().players[c.downed];
+        Drone* const downed = c.downed == 1 ? bravo : bravo->next;
+        if (c.downed == 2) {
+            slot.drone = downed;
+            slot.slot_state = 2;
+            slot.aircraft_id = task->id << 16 | 2;
+            std::strcpy(slot.name, "CHARLIE");
+        }
+        // The downed player flying at `at`: its state to the server ALPHA, or its entry in BRAVO's
+        // snapshot to the client ALPHA (the server BRAVO itself flying on when it is not the one).
+        const auto seen_at = [&](const Vector3& at) {
             if (c.bravo_serves) {
                 SnapshotEntry entries[MAX_NET_PLAYERS] = {};
-                entries[1].position = at;
-                entries[1].aircraft_object = 606;
+                entries[1].position = flying;
+                entries[c.downed].position = at;
+                entries[1].aircraft_object = entries[c.downed].aircraft_object = 606;
                 uint8_t snapshot[NET_SNAPSHOT_SIZE];
                 encode_server_snapshot(entries, snapshot);
                 peer->broadcast(snapshot, sizeof snapshot);
@@ -405,43 +420,42 @@ TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLo
             }
             settle();
         };
-        const auto restored_lines = [] {
-            return std::ranges::count(shown_lines(), std::string("BRAVO restored"));
-        };
+        const std::string restored_line = std::string(slot.name) + " restored";
+        const auto restored_lines = [&] { return std::ranges::count(shown_lines(), restored_line); };
 
-        bravo_seen_at(flying);
+        seen_at(flying);
         receive_link_frame();
         if (c.downing == CRASHED)
             peer_sends(from_bravo(NET_MSG_CRASHED));
         else
-            kill_networked_drone(bravo);
+            kill_networked_drone(downed);
         settle();
-        ASSERT_TRUE(bravo->destroyed);
+        ASSERT_TRUE(downed->destroyed);
         receive_link_frame();
-        if (c.late_sign) bravo_seen_at(fell);
-        EXPECT_TRUE(bravo->destroyed) << "shown alive by what it sent before it knew";
-        // ALPHA's frames through BRAVO's crash: a server's hear nothing of BRAVO, a client's see
-        // BRAVO's aircraft held where it fell.
+        if (c.late_sign) seen_at(fell);
+        EXPECT_TRUE(downed->destroyed) << "shown alive by what it sent before it knew";
+        // ALPHA's frames through the crash: a server's hear nothing of BRAVO, a client's see the
+        // downed player's entry held where it fell.
         for (const int start = read_clock(); read_clock() - start < 900;) {
-            if (c.bravo_serves) bravo_seen_at(fell);
+            if (c.bravo_serves) seen_at(fell);
             receive_link_frame();
             peer_heard();
-            ASSERT_TRUE(bravo->destroyed) << "alive " << read_clock() - start << " ticks into the crash";
+            ASSERT_TRUE(downed->destroyed) << "alive " << read_clock() - start << " ticks into the crash";
             wait_after_empty_poll();
         }
         init_message_area();
         if (c.block_arrives) bravo_restored_at(restarted, 606);
-        bravo_seen_at(restarted);
+        seen_at(restarted);
         receive_link_frame();
-        EXPECT_FALSE(bravo->destroyed);
-        EXPECT_TRUE(is_filed(bravo)) << "back in the sky";
+        EXPECT_FALSE(downed->destroyed);
+        EXPECT_TRUE(is_filed(downed)) << "back in the sky";
         EXPECT_EQ(restored_lines(), 1);
-        if (!c.block_arrives) {
+        if (!c.block_arrives && c.downed == 1) {
             bravo_restored_at(ahead(-6000, 40000), 606);
             EXPECT_FALSE(bravo->destroyed);
             EXPECT_EQ(restored_lines(), 1) << "the late restart block told again";
         }
-        bravo_seen_at(ahead(-5500, 40000));
+        seen_at(ahead(-5500, 40000));
         receive_link_frame();
         EXPECT_EQ(restored_lines(), 1);
     }
@@ -563,6 +577,28 @@ TEST_F(ClientServer, ExtrapolationStaysInsideTheWorld) {
     extrapolate_players();
     EXPECT_EQ(net_game().players[1].pose.position.x, WORLD_LIMIT);
     EXPECT_EQ(net_game().players[1].pose.position.y, 0);
+}
+
+// However long the frame, the server carries a client in the sky on from its last state and holds
+// a downed one exactly where it fell: the clients take a move of its entry for its restart.
+TEST_F(ClientServer, TheServerCarriesOnAClientInTheSkyAndHoldsADownedOneStill) {
+    NetPlayer& slot = net_game().players[1];
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "in the sky");
+        if (down) kill_networked_drone(bravo);
+        ASSERT_EQ(bravo->destroyed, down);
+        const Vector3 at = ahead(1000, 3000);
+        slot.pose.position = at;
+        slot.pose.matrix = {{{0, 0, 0}, {0, 0x7FFFFFFF, 0}, {0, 0, 0}}};
+        slot.speed = 600;
+        const int32_t now = read_clock();
+        slot.last_update_time = now - 10 * TICKS_PER_SECOND;
+        extrapolate_players();
+        EXPECT_EQ(slot.pose.position.y > at.y, !down);
+        EXPECT_EQ(slot.pose.position.x, at.x);
+        EXPECT_EQ(slot.pose.position.z, at.z);
+        EXPECT_GE(slot.last_update_time, now) << "a restart carried on from the downing";
+    }
 }
 
 }  // namespace

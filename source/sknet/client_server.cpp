@@ -8,6 +8,7 @@
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/tiles.h"
 #include "library/debug/fatal.h"
+#include "library/maths/units.h"
 #include "library/system/event.h"
 #include "library/system/timer.h"
 #include "library/system/winmain.h"
@@ -48,10 +49,13 @@ constexpr int SILENT_CLIENT_TICKS = 1000;
 // A client shot down sends nothing through its crash, 4 s by its own clock: silent this long, room
 // for a busy machine's stretched crash, it is dropped all the same.
 constexpr int DOWNED_CLIENT_TICKS = 4000;
-// A downed player's machine is quiet through its crash, 4 s by its own clock, and what it sent
-// before it learnt of its downing comes well within half of that: a sign of its flight after a
-// quiet this long since the downing is its restart.
-constexpr int32_t RESTART_QUIET_TICKS = 400;
+// What a downed player's machine sent before it learnt of its downing may come late, from as far
+// as the player flew unheard: no aircraft flies faster than 1,300 knots (Mach 2.2 high up, where
+// the engine's tables end), and a link that still holds brings no word more than 5 s late (a
+// client silent that long is given up). A sign farther than that from where the player fell here
+// was flown after its restart. A restart puts it 10,000 ft over a route point, most often farther;
+// a nearer one shows once the player flies out of reach, or by its block.
+constexpr double UNHEARD_REACH = 1300.0 * KNOT * SILENT_CLIENT_TICKS / TICKS_PER_SECOND;
 
 int32_t server_waiting_seen = 0;
 int32_t start_done = 0;
@@ -66,10 +70,11 @@ bool out_of_snapshot[MAX_NET_PLAYERS] = {};
 // The server given up at the end of the last frame, or -1. It is dropped in the next frame: the
 // frame after the wait is as long as the wait, and would age its line away unseen.
 int silent_server = -1;
-// Since when each other player, down in this sky, has shown no sign of flight (its states on the
-// server, the server's own moves on a client); none while it is not down. No block says a player
-// flies again but its restart block, sent once: lost, the player would stay down here for good.
-std::optional<int32_t> quiet_since[MAX_NET_PLAYERS];
+// Where this machine held each other player as it went down in this sky; none while it is not
+// down. No block says a player flies again but its restart block, sent once: lost, the player
+// would stay down for good but for its signs of flight (its states on the server, its entry in a
+// client's snapshots).
+std::optional<Vector3> fell_at[MAX_NET_PLAYERS];
 // A restart known here by its sign alone: SEEN, it is told at the next frame's start, as a silent
 // server is dropped; TOLD, the restart block coming late tells nothing.
 enum class UnheardRestart : uint8_t { NONE, SEEN, TOLD };
@@ -163,9 +168,16 @@ bool downed(int player) {
     return in_play(player) && drone && drone->destroyed;
 }
 
-// At a frame's start: the restarts seen in the last frame are told, and each downed player's quiet
-// starts at the frame that first finds it down. A restart seen in a client's wait for a snapshot,
-// told at once, would show in a frame as long as the wait, which ages its line away unseen.
+// The first time the player is found down here: where it fell, before any late sign moves it.
+void hold_where_fell(int player) {
+    if (fell_at[player]) return;
+    fell_at[player] = net_game().players[player].pose.position;
+    unheard_restart[player] = UnheardRestart::NONE;
+}
+
+// At a frame's start: the restarts seen in the last frame are told, and each player found down is
+// held where it fell. A restart seen in a client's wait for a snapshot, told at once, would show in
+// a frame as long as the wait, which ages its line away unseen.
 void follow_downed_players() {
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
         if (p == net_game().own_player_number) continue;
@@ -177,25 +189,21 @@ void follow_downed_players() {
                 unheard_restart[p] = UnheardRestart::TOLD;
             }
         }
-        if (!downed(p)) {
-            quiet_since[p].reset();
-        } else if (!quiet_since[p]) {
-            quiet_since[p] = read_clock();
-            unheard_restart[p] = UnheardRestart::NONE;
-        }
+        if (downed(p))
+            hold_where_fell(p);
+        else
+            fell_at[p].reset();
     }
 }
 
-// A sign of the player's flight, its slot holding the pose it showed. One down here that shows it
-// after a long enough quiet has restarted; sooner, the sign left its machine before the downing
-// was known there.
-void flies_again(int player) {
+// A sign of the player's flight at `shown`, taken before it overwrites the slot's pose: one down
+// here that shows it beyond the reach of where it fell has restarted.
+void flies_again(int player, const Vector3& shown) {
     if (!downed(player)) return;
-    const int32_t now = read_clock();
-    if (quiet_since[player] && now - *quiet_since[player] >= RESTART_QUIET_TICKS)
+    hold_where_fell(player);
+    const Vector3& fell = *fell_at[player];
+    if (std::hypot(double(shown.x) - fell.x, double(shown.y) - fell.y, double(shown.z) - fell.z) > UNHEARD_REACH)
         unheard_restart[player] = UnheardRestart::SEEN;
-    else
-        quiet_since[player] = now;
 }
 
 void bring_back(int player) {
@@ -279,10 +287,6 @@ void follow_presence(const NetMessage& message) {
 
 void receive_snapshot(const NetMessage& message) {
     if (!hands_serving_back(message) && !from_server(message)) return;
-    // Through its crash the server's own aircraft stays where it fell; the restart moves it.
-    const Vector3& was = net_game().players[message.node].pose.position;
-    const Vector3& now = message.snapshot[message.node].position;
-    const bool server_moved = was.x != now.x || was.y != now.y || was.z != now.z;
     const bool followed = flight_running && all_joined;
     if (followed) follow_presence(message);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
@@ -290,6 +294,7 @@ void receive_snapshot(const NetMessage& message) {
         NetPlayer& slot = net_game().players[p];
         if (entry.aircraft_object) slot.aircraft_object = entry.aircraft_object;
         if (!flight_running) continue;
+        if (followed && p != net_game().own_player_number) flies_again(p, entry.position);
         slot.pose.position = entry.position;
         slot.speed = entry.speed;
         for (int row = 0; row < 3; ++row) {
@@ -298,7 +303,6 @@ void receive_snapshot(const NetMessage& message) {
             slot.pose.matrix[row][0] = axis.x, slot.pose.matrix[row][1] = axis.y, slot.pose.matrix[row][2] = axis.z;
         }
     }
-    if (followed && server_moved) flies_again(message.node);
     snapshot_received = 1;
     server_timeout = read_clock() + SERVER_TIMEOUT_TICKS;
 }
@@ -307,11 +311,11 @@ void receive_client_state(const NetMessage& message) {
     if (!flight_running || message.sender == net_game().own_player_number) return;
     bring_back(message.sender);
     NetPlayer& slot = net_game().players[message.sender];
+    flies_again(message.sender, message.pose.position);
     slot.pose = message.pose;
     slot.speed = message.speed;
     slot.last_update_time = message.receive_time - clock_base;
     slot.status_bits |= NET_STATUS_FRESH;
-    flies_again(message.sender);
 }
 
 void receive_server_leaving(const NetMessage& message) {
@@ -381,7 +385,7 @@ void reset_server_state() {
     snapshot_received = 1;
     silent_server = -1;
     std::fill(std::begin(out_of_snapshot), std::end(out_of_snapshot), false);
-    std::fill(std::begin(quiet_since), std::end(quiet_since), std::nullopt);
+    std::fill(std::begin(fell_at), std::end(fell_at), std::nullopt);
     std::fill(std::begin(unheard_restart), std::end(unheard_restart), UnheardRestart::NONE);
 }
 
@@ -465,6 +469,9 @@ void extrapolate_players() {
         if (p == net_game().own_player_number || !slot.drone) continue;
         const double seconds = (now - slot.last_update_time) * 0.005;
         slot.last_update_time = now;
+        // A wreck is not carried on: a downed client's entry stays exactly where it fell, from where
+        // every machine judges its restart.
+        if (slot.drone->destroyed) continue;
         int32_t* axes[3] = {&slot.pose.position.x, &slot.pose.position.y, &slot.pose.position.z};
         for (int k = 0; k < 3; ++k) {
             // Speeds and times come from other machines: 64 bits, and the point stays in the world.

@@ -49,7 +49,8 @@ void receive_client_server_message(const NetMessage& message);
 // Leaving the flight, told to the clients or the server.
 void send_server_leaving();
 void send_client_leaving();
-// The server carries every other player's aircraft on from its last state to this frame.
+// The server carries every other player's aircraft in the sky on from its last state to this
+// frame; a downed one stays where it fell.
 void extrapolate_players();
 
 void reset_server_state();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/3dvisual/tiles.h"
+#include "library/maths/units.h"
 #include "library/system/event.h"
 #include "source/base/net_game.h"
 #include "source/sknet/kill_reports.h"
@@ -360,28 +361,43 @@ TEST_F(ClientServer, AShotDownClientIsWaitedForUntilItFliesAgain) {
 }
 
 // No block but the restart block, sent once, tells that a downed player flies again. Lost, the
-// player is back in the other's sky once it is seen flying after a quiet since its downing (the
-// server hears the client's states again; a client sees the server's aircraft, held still where it
-// fell through its crash, move), and told once; a state or snapshot sent before its machine knew
-// of the downing, arriving after it, never shows it alive. A restart block that arrives brings it
-// back as it always did, and one that comes after a bring-back tells nothing.
+// player is back in this sky, told once, when a sign of its flight (its state on the server, its
+// entry in the server's snapshot on a client) lies beyond the reach of where it fell here; a state
+// or snapshot sent before its machine knew of the downing, however late, lies within it and never
+// shows it alive, whatever the crash's length on this clock. A restart within reach is taken once
+// the player flies out of it, or by its block. A restart block that arrives brings it back as it
+// always did, and one that comes after a bring-back tells nothing. ALPHA is this machine, BRAVO the
+// peer; CHARLIE, another client of the server BRAVO, is seen only in BRAVO's snapshots.
 TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLost) {
     enum Downing { CRASHED, THIS_MACHINES_MISSILE };
+    enum Restart { FAR, WITHIN_REACH };
+    enum Block { LOST, FIRST, AFTER_THE_FIRST_SIGN };
+    constexpr int LONG = 900, SHORT = 50;  // ticks from the downing to the first sign of the restart
+    const Vector3 flying = ahead(1000, 3000), fell = ahead(1200, 2000), flown_on = ahead(9000, 3000);
+    const Vector3 far = ahead(-5000, 40000), near = ahead(-3000, 10000), out_of_reach = ahead(-12000, 10000);
     const struct {
         const char* what;
+        int downed;  // BRAVO (1) or CHARLIE (2)
         bool bravo_serves;
         Downing downing;
-        bool late_sign;      // BRAVO's last state or snapshot from before it knew, right after the downing
-        bool block_arrives;  // BRAVO's restart block comes before its first sign
+        int quiet;
+        bool late_signs;  // what it sent before it knew, right after the downing and after the quiet
+        Restart restart;
+        Block block;
     } cases[] = {
-        {"the client's restart block lost", false, CRASHED, false, false},
-        {"the server's restart block lost", true, THIS_MACHINES_MISSILE, false, false},
-        {"the server's missile, the client's last state after the kill", false, THIS_MACHINES_MISSILE, true, false},
-        {"the client's missile, the server's last snapshot after the kill", true, THIS_MACHINES_MISSILE, true, false},
-        {"the client's restart block arrives", false, CRASHED, false, true},
-        {"the server's restart block arrives", true, CRASHED, false, true},
+        {"the client's restart block lost", 1, false, CRASHED, LONG, false, FAR, LOST},
+        {"the server's restart block lost", 1, true, THIS_MACHINES_MISSILE, LONG, false, FAR, LOST},
+        {"another client's restart block lost", 2, true, THIS_MACHINES_MISSILE, LONG, false, FAR, LOST},
+        {"the server's missile, the client's last states late", 1, false, THIS_MACHINES_MISSILE, LONG, true, FAR, LOST},
+        {"the client's missile, the server's last snapshots late", 1, true, THIS_MACHINES_MISSILE, LONG, true, FAR, LOST},
+        {"the client's restart after a short quiet here", 1, false, CRASHED, SHORT, false, FAR, LOST},
+        {"the server's restart after a short quiet here", 1, true, CRASHED, SHORT, false, FAR, LOST},
+        {"the client's restart within reach, flown out of", 1, false, CRASHED, LONG, false, WITHIN_REACH, LOST},
+        {"the server's restart within reach, by its block", 1, true, THIS_MACHINES_MISSILE, LONG, false, WITHIN_REACH, AFTER_THE_FIRST_SIGN},
+        {"another client's restart within reach, flown out of", 2, true, THIS_MACHINES_MISSILE, LONG, true, WITHIN_REACH, LOST},
+        {"the client's restart block arrives", 1, false, CRASHED, LONG, false, FAR, FIRST},
+        {"the server's restart block arrives", 1, true, CRASHED, LONG, false, FAR, FIRST},
     };
-    const Vector3 flying = ahead(1000, 3000), fell = ahead(1200, 2000), restarted = ahead(-5000, 40000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -389,12 +405,22 @@ TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLo
         if (c.bravo_serves) bravo_serves();
         all_joined = 1;
         net_game().players[1].aircraft_object = 606;
-        // BRAVO flying at `at`: its state to the server ALPHA, or its snapshot to the client ALPHA.
-        const auto bravo_seen_at = [&](const Vector3& at) {
+        NetPlayer& slot = net_game().players[c.downed];
+        Drone* const downed = c.downed == 1 ? bravo : bravo->next;
+        if (c.downed == 2) {
+            slot.drone = downed;
+            slot.slot_state = 2;
+            slot.aircraft_id = task->id << 16 | 2;
+            std::strcpy(slot.name, "CHARLIE");
+        }
+        // The downed player flying at `at`: its state to the server ALPHA, or its entry in BRAVO's
+        // snapshot to the client ALPHA (the server BRAVO itself flying on when it is not the one).
+        const auto seen_at = [&](const Vector3& at) {
             if (c.bravo_serves) {
                 SnapshotEntry entries[MAX_NET_PLAYERS] = {};
-                entries[1].position = at;
-                entries[1].aircraft_object = 606;
+                entries[1].position = flying;
+                entries[c.downed].position = at;
+                entries[1].aircraft_object = entries[c.downed].aircraft_object = 606;
                 uint8_t snapshot[NET_SNAPSHOT_SIZE];
                 encode_server_snapshot(entries, snapshot);
                 peer->broadcast(snapshot, sizeof snapshot);
@@ -404,45 +430,53 @@ TEST_F(ClientServer, ADownedPlayerFlyingAgainIsBackOnceThoughItsRestartBlockIsLo
                 peer_sends(state);
             }
             settle();
+            receive_link_frame();
         };
-        const auto restored_lines = [] {
-            return std::ranges::count(shown_lines(), std::string("BRAVO restored"));
-        };
+        const std::string restored_line = std::string(slot.name) + " restored";
+        const auto restored_lines = [&] { return std::ranges::count(shown_lines(), restored_line); };
 
-        bravo_seen_at(flying);
-        receive_link_frame();
+        seen_at(flying);
         if (c.downing == CRASHED)
             peer_sends(from_bravo(NET_MSG_CRASHED));
         else
-            kill_networked_drone(bravo);
+            kill_networked_drone(downed);
         settle();
-        ASSERT_TRUE(bravo->destroyed);
+        ASSERT_TRUE(downed->destroyed);
         receive_link_frame();
-        if (c.late_sign) bravo_seen_at(fell);
-        EXPECT_TRUE(bravo->destroyed) << "shown alive by what it sent before it knew";
-        // ALPHA's frames through BRAVO's crash: a server's hear nothing of BRAVO, a client's see
-        // BRAVO's aircraft held where it fell.
-        for (const int start = read_clock(); read_clock() - start < 900;) {
-            if (c.bravo_serves) bravo_seen_at(fell);
-            receive_link_frame();
+        if (c.late_signs) seen_at(fell);
+        // ALPHA's frames through the crash: a server's hear nothing of BRAVO, a client's see the
+        // downed player's entry held where it fell.
+        for (const int start = read_clock(); read_clock() - start < c.quiet;) {
+            if (c.bravo_serves)
+                seen_at(fell);
+            else
+                receive_link_frame();
             peer_heard();
-            ASSERT_TRUE(bravo->destroyed) << "alive " << read_clock() - start << " ticks into the crash";
+            ASSERT_TRUE(downed->destroyed) << "alive " << read_clock() - start << " ticks into the crash";
             wait_after_empty_poll();
         }
+        if (c.late_signs) seen_at(flown_on);
+        EXPECT_TRUE(downed->destroyed) << "shown alive by what it sent before it knew";
         init_message_area();
-        if (c.block_arrives) bravo_restored_at(restarted, 606);
-        bravo_seen_at(restarted);
-        receive_link_frame();
-        EXPECT_FALSE(bravo->destroyed);
-        EXPECT_TRUE(is_filed(bravo)) << "back in the sky";
+        const Vector3 restart = c.restart == FAR ? far : near;
+        if (c.block == FIRST) bravo_restored_at(restart, 606);
+        seen_at(restart);
+        if (c.restart == WITHIN_REACH) {
+            EXPECT_TRUE(downed->destroyed) << "a restart within reach taken at once";
+            if (c.block == AFTER_THE_FIRST_SIGN)
+                bravo_restored_at(restart, 606);
+            else
+                seen_at(out_of_reach);
+        }
+        EXPECT_FALSE(downed->destroyed);
+        EXPECT_TRUE(is_filed(downed)) << "back in the sky";
         EXPECT_EQ(restored_lines(), 1);
-        if (!c.block_arrives) {
+        if (c.block == LOST && c.downed == 1) {
             bravo_restored_at(ahead(-6000, 40000), 606);
             EXPECT_FALSE(bravo->destroyed);
             EXPECT_EQ(restored_lines(), 1) << "the late restart block told again";
         }
-        bravo_seen_at(ahead(-5500, 40000));
-        receive_link_frame();
+        seen_at(ahead(-5500, 40000));
         EXPECT_EQ(restored_lines(), 1);
     }
 }
@@ -563,6 +597,28 @@ TEST_F(ClientServer, ExtrapolationStaysInsideTheWorld) {
     extrapolate_players();
     EXPECT_EQ(net_game().players[1].pose.position.x, WORLD_LIMIT);
     EXPECT_EQ(net_game().players[1].pose.position.y, 0);
+}
+
+// However long the frame, the server carries a client in the sky on from its last state and holds
+// a downed one exactly where it fell, from where its restart is judged.
+TEST_F(ClientServer, TheServerCarriesOnAClientInTheSkyAndHoldsADownedOneStill) {
+    NetPlayer& slot = net_game().players[1];
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "down" : "in the sky");
+        if (down) kill_networked_drone(bravo);
+        ASSERT_EQ(bravo->destroyed, down);
+        const Vector3 at = ahead(1000, 3000);
+        slot.pose.position = at;
+        slot.pose.matrix = {{{0, 0, 0}, {0, 0x7FFFFFFF, 0}, {0, 0, 0}}};
+        slot.speed = 600;
+        const int32_t now = read_clock();
+        slot.last_update_time = now - 10 * TICKS_PER_SECOND;
+        extrapolate_players();
+        EXPECT_EQ(slot.pose.position.y > at.y, !down);
+        EXPECT_EQ(slot.pose.position.x, at.x);
+        EXPECT_EQ(slot.pose.position.z, at.z);
+        EXPECT_GE(slot.last_update_time, now) << "a restart carried on from the downing";
+    }
 }
 
 }  // namespace

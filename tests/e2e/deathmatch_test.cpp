@@ -410,8 +410,10 @@ struct OwnFlight {
     size_t crashed = 0, restarted = 0;
     explicit OwnFlight(const std::filesystem::path& home)
         : own(read_aircraft_trace(home)), crashed(crash_line(own)), restarted(restart_line(own, crashed)) {}
-    // It has flown again for a moment.
-    bool flown_again() const { return restarted + 4 < own.size(); }
+    // Its crash began at least `ticks` of its clock ago.
+    bool into_crash(int ticks) const { return crashed < own.size() && own.back().clock >= own[crashed].clock + ticks; }
+    // It has restarted and flown `lines` more.
+    bool flown_again(size_t lines) const { return restarted + lines < own.size(); }
 };
 
 // A dive into the ground, the stick held forward for six seconds.
@@ -430,14 +432,12 @@ void expect_back_after_lost_restart(const std::string& name, const std::array<Pa
     std::optional<OwnFlight> flight;
     const bool cut = wait_until([&] {
         flight.emplace(downed_home);
-        const std::vector<AircraftSighting>& own = flight->own;
-        return downed_ended() ||
-               (flight->crashed < own.size() && own.back().clock >= own[flight->crashed].clock + cut_into_crash);
+        return downed_ended() || flight->into_crash(cut_into_crash);
     }, 300) && !downed_ended();
     if (cut) link.stop();
     const bool flew_again = cut && wait_until([&] {
         flight.emplace(downed_home);
-        return downed_ended() || flight->flown_again();
+        return downed_ended() || flight->flown_again(4);
     }) && !downed_ended();
     const size_t mended_at = read_aircraft_trace(watcher_home).size();
     if (cut) {
@@ -517,6 +517,53 @@ long long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
+// A client's crash heard late, and its restart lost: the relay holds what BRAVO sends ALPHA from
+// the block that tells its crash on, until HEARD_INTO_CRASH ticks into its 4 s crash (by its
+// clock), lets that through, and loses what follows until BRAVO has restarted. ALPHA learns of the
+// downing under a second before the restart, its quiet far shorter than the crash, as when a
+// loaded link or machine is slow with the news; and only BRAVO's flight then tells it of the
+// restart. ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
+// restored once.
+TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillSeenToRestart) {
+    constexpr int HEARD_INTO_CRASH = 640;
+    constexpr int32_t CRASHED = 21;  // the block's code
+    RelayedChannels<2> channels;
+    ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+    UdpRelay& relay = channels.relay(0, 1);
+    relay.hold_from(UdpRelay::Way::B_TO_A, CRASHED);
+    const int end = 6500;
+    ScratchDirectory dir;
+    VyrPair pair(dir, "crash_heard_late",
+                 alpha_then_bravo(flight_script(0, end, leaving_after_clients(0, end)),
+                                  flight_script(1, end, DIVE + leaving_after_clients(1, end)),
+                                  on_channel(channels.base(0)), on_channel(channels.base(1)), channels.base(0)));
+    const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
+    const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
+    std::optional<OwnFlight> flight;
+    const bool heard = wait_until([&] {
+        flight.emplace(bravo_home);
+        return ended() || flight->into_crash(HEARD_INTO_CRASH);
+    }, 300) && !ended();
+    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
+    const long long let_through = now_ms();
+    const bool restarted = heard && wait_until([&] {
+        flight.emplace(bravo_home);
+        return ended() || flight->flown_again(0);
+    }) && !ended();
+    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
+    const size_t mended_at = read_aircraft_trace(alpha_home).size();
+    ASSERT_TRUE(both_quit(pair, 300));
+    ASSERT_TRUE(heard) << "never crashed";
+    ASSERT_TRUE(restarted) << "never flew again";
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
+    const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+    const size_t out = first_out(sightings);
+    ASSERT_LT(out, sightings.size()) << "never seen down";
+    ASSERT_GT(sightings[out].real, own[flight->crashed].real + 2000) << "the crash heard on time";
+    ASSERT_LT(let_through, own[flight->restarted].real) << "the restart held, not lost";
+    expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);
+}
+
 // What a downed player's machine sent before it learnt of its downing, coming late: the relay
 // copies what the victim sends the shooter from a little before the first missile until the
 // shooter has had it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the
@@ -560,7 +607,7 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
         std::optional<OwnFlight> flight;
         const bool flew_again = shot_down && wait_until([&] {
             flight.emplace(victim_home);
-            return ended() || flight->flown_again();
+            return ended() || flight->flown_again(4);
         }) && !ended();
         const size_t mended_at = read_aircraft_trace(shooter_home).size();
         ASSERT_TRUE(both_quit(pair, 300));

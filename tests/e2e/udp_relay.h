@@ -41,12 +41,12 @@ public:
         running_ = true;
         pump_ = std::thread([this] {
             while (running_) {
-                if (passing_[0] == Passing::CARRIED) flush(a_to_b_, b_, b_port_);
-                if (passing_[1] == Passing::CARRIED) flush(b_to_a_, a_, a_port_);
+                if (lets_go(passing_[0])) flush(a_to_b_, b_, b_port_);
+                if (lets_go(passing_[1])) flush(b_to_a_, a_, a_port_);
                 pollfd sides[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
                 if (poll(sides, 2, 10) <= 0) continue;
-                carry(a_, a_port_, b_, b_port_, a_to_b_, passing_[0]);
-                carry(b_, b_port_, a_, a_port_, b_to_a_, passing_[1]);
+                carry(a_, a_port_, b_, b_port_, a_to_b_, 0);
+                carry(b_, b_port_, a_, a_port_, b_to_a_, 1);
             }
         });
         return true;
@@ -56,11 +56,16 @@ public:
     enum class Way { A_TO_B, B_TO_A };
     enum class Passing {
         CARRIED,
-        HELD,    // waits in the relay; carried on in order once carried again
-        LOST,
-        COPIED,  // carried now, and again, late, once carried again: a slow path's duplicate
+        HELD,    // waits in the relay; carried on in order once carried again or lost
+        LOST,    // what comes from now on; what waited is carried on
+        COPIED,  // carried now, and again, late, once carried again or lost: a slow path's duplicate
     };
-    void pass(Way way, Passing passing) { passing_[size_t(way)] = passing; }
+    void pass(Way way, Passing passing) {
+        hold_code_[size_t(way)] = NO_CODE;
+        passing_[size_t(way)] = passing;
+    }
+    // Carried until a block of `code` (its first four bytes) comes, which is held with all after it.
+    void hold_from(Way way, int32_t code) { hold_code_[size_t(way)] = code; }
     // Both ways held, or both carried.
     void hold(bool held) {
         for (Way way : {Way::A_TO_B, Way::B_TO_A}) pass(way, held ? Passing::HELD : Passing::CARRIED);
@@ -91,11 +96,13 @@ private:
         return -1;
     }
     using Held = std::deque<std::vector<unsigned char>>;
+    static bool lets_go(Passing passing) { return passing == Passing::CARRIED || passing == Passing::LOST; }
     static constexpr int32_t ANNOUNCE = 2;  // the block's code, its first four bytes
+    static constexpr int32_t NO_CODE = -1;
 
     // What waits on `from` that came from the game at `from_port`, on to the game at `to_port` as
     // the way passes it: into `held` while held or while earlier blocks wait there.
-    static void carry(int from, int from_port, int to, int to_port, Held& held, const std::atomic<Passing>& way) {
+    void carry(int from, int from_port, int to, int to_port, Held& held, size_t way) {
         unsigned char data[2048];
         for (;;) {
             sockaddr_in source{};
@@ -105,7 +112,8 @@ private:
             if (ntohs(source.sin_port) != from_port || source.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
             int32_t code = -1;
             if (got >= 4) std::memcpy(&code, data, 4);
-            const Passing passing = way;
+            if (got >= 4 && code == hold_code_[way]) pass(Way(way), Passing::HELD);
+            const Passing passing = passing_[way];
             if (code == ANNOUNCE) {
                 send_to(to, to_port, data, size_t(got));
                 continue;
@@ -128,6 +136,7 @@ private:
     int a_ = -1, b_ = -1;
     std::atomic<bool> running_{false};
     std::atomic<Passing> passing_[2] = {Passing::CARRIED, Passing::CARRIED};
+    std::atomic<int32_t> hold_code_[2] = {NO_CODE, NO_CODE};
     Held a_to_b_, b_to_a_;  // the pump's own
     std::thread pump_;
 };

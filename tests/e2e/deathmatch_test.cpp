@@ -140,23 +140,32 @@ testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sigh
     return testing::AssertionSuccess();
 }
 
-// The two start side by side. The target opens the throttle for a while and closes it as far
-// again, drawing ahead of the shooter's nose; the shooter (ALPHA unless named) switches its radar
-// on, which locks on the target, selects the AMRAAM (Enter) and fires both from FIRST_MISSILE on,
-// then both AIM-9Ms (K, the dogfight mode). Each flies until `end` and `leaving` ends its script.
-// ALPHA's channel starts at bases[0] and BRAVO's at bases[1], one channel unless a relay joins two.
+// The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
+// drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
+// AMRAAM (Enter) and fires both from FIRST_MISSILE on, then both AIM-9Ms (K, the dogfight mode).
+// Each flies until `end` and `leaving` ends its script. ALPHA's channel starts at bases[0] and
+// BRAVO's at bases[1], one channel unless a relay joins two.
 constexpr int FIRST_MISSILE = 3400;
-std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int end, const std::array<std::string, 2>& leaving,
-                                      int shooter = 0) {
-    const std::string target = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
-                               std::string("1900 touch ahead\n");
-    const std::string shooting = key(1150, 0x13) + "3190 wait ../" + run_directory(1 - shooter) + "/ahead\n" +
-                                 key(3200, 0x1c) + key(FIRST_MISSILE, 0x39) + key(3550, 0x39) + key(3700, 0x25) +
-                                 key(3850, 0x39) + key(4000, 0x39);
-    std::array<std::string, 2> flying = {target, target};
-    flying[size_t(shooter)] = shooting;
-    return alpha_then_bravo(flight_script(0, end, flying[0] + leaving[0]), flight_script(1, end, flying[1] + leaving[1]),
+std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int end,
+                                      const std::array<std::string, 2>& leaving) {
+    const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
+                              std::string("1900 touch ahead\n");
+    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(FIRST_MISSILE, 0x39) +
+                              key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
+    return alpha_then_bravo(flight_script(0, end, alpha + leaving[0]), flight_script(1, end, bravo + leaving[1]),
                             on_channel(bases[0]), on_channel(bases[1]), bases[0]);
+}
+
+// A dive into the ground, the stick held forward for six seconds.
+const std::string DIVE = "1200 key 0x48 down\n1800 key 0x48 up\n";
+
+// The two start side by side and fly on but `diver`, which dives into the ground.
+std::array<PairedRun, 2> dive_runs(const std::array<int, 2>& bases, int end, const std::array<std::string, 2>& leaving,
+                                   int diver) {
+    std::array<std::string, 2> flying = leaving;
+    flying[size_t(diver)] = DIVE + flying[size_t(diver)];
+    return alpha_then_bravo(flight_script(0, end, flying[0]), flight_script(1, end, flying[1]), on_channel(bases[0]),
+                            on_channel(bases[1]), bases[0]);
 }
 
 struct Loss {
@@ -416,9 +425,6 @@ struct OwnFlight {
     bool flown_again(size_t lines) const { return restarted + lines < own.size(); }
 };
 
-// A dive into the ground, the stick held forward for six seconds.
-const std::string DIVE = "1200 key 0x48 down\n1800 key 0x48 up\n";
-
 // The downed player's restart lost on its way to `watcher`: `link`, the relay between the two,
 // stops from `cut_into_crash` ticks into the crash (by the downed player's clock) until the player
 // has flown again for a moment, short of any silence either would let the other go for.
@@ -464,12 +470,10 @@ TEST(Deathmatch, ADownedPlayerWhoseRestartIsLostIsBackInTheOthersSkyToldOnce) {
         SCOPED_TRACE(c.what);
         RelayedChannels<2> channels;
         ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
-        const int alpha_base = channels.base(0), bravo_base = channels.base(1), end = 6500;
+        const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
+        const int end = 6500;
         const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
-        const std::array<PairedRun, 2> runs =
-            c.downed ? missile_runs({alpha_base, bravo_base}, end, leaving)
-                     : alpha_then_bravo(flight_script(0, end, DIVE + leaving[0]), flight_script(1, end, leaving[1]),
-                                        on_channel(alpha_base), on_channel(bravo_base), alpha_base);
+        const std::array<PairedRun, 2> runs = c.downed ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0);
         expect_back_after_lost_restart(c.downed ? "client_restart_lost" : "server_restart_lost", runs, channels.relay(0, 1),
                                        c.downed, 1 - c.downed, c.cut_into_crash, end);
     }
@@ -534,9 +538,8 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
     const int end = 6500;
     ScratchDirectory dir;
     VyrPair pair(dir, "crash_heard_late",
-                 alpha_then_bravo(flight_script(0, end, leaving_after_clients(0, end)),
-                                  flight_script(1, end, DIVE + leaving_after_clients(1, end)),
-                                  on_channel(channels.base(0)), on_channel(channels.base(1)), channels.base(0)));
+                 dive_runs({channels.base(0), channels.base(1)}, end,
+                           {leaving_after_clients(0, end), leaving_after_clients(1, end)}, 1));
     const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
     const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
     std::optional<OwnFlight> flight;
@@ -565,60 +568,65 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
 }
 
 // What a downed player's machine sent before it learnt of its downing, coming late: the relay
-// copies what the victim sends the shooter from a little before the first missile until the
-// shooter has had it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the
-// copies through in order, well before the victim's 4 s crash is over; the originals pass on
-// time, so that the flights and the missile go as they would (held, the client's states would
-// stand its aircraft still on the server, and the server's snapshots its flight on the client).
-// A client's states reach the server late, and the server's snapshots a client. The shooter shows
-// the victim out until its restart, back soon after, and told restored once.
+// copies what the victim sends the other from a little before its downing until the other has had
+// it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the copies through in
+// order, well before the victim's 4 s crash is over; the originals pass on time, so that the
+// flights and the downing go as they would (held, the client's states would stand its aircraft
+// still on the server, and the server's snapshots the client's flight). The client BRAVO is shot
+// down by ALPHA's missile, its states late to the server; the server ALPHA dives into the ground,
+// its snapshots late to the client. The other shows the victim out until its restart, back soon
+// after, and told restored once.
 TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive) {
     constexpr int LATE_TICKS = 500;
+    constexpr double NEAR_GROUND = 200'000;  // 780 ft: a second of the dive before it hits
     const struct {
         const char* what;
-        int shooter;
-        UdpRelay::Way late;  // the victim's to the shooter
-    } cases[] = {{"the client's states late to the server", 0, UdpRelay::Way::B_TO_A},
-                 {"the server's snapshots late to the client", 1, UdpRelay::Way::A_TO_B}};
+        int victim;
+        UdpRelay::Way late;  // the victim's to the other
+    } cases[] = {{"the client's states late to the server", 1, UdpRelay::Way::B_TO_A},
+                 {"the server's snapshots late to the client", 0, UdpRelay::Way::A_TO_B}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RelayedChannels<2> channels;
         ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
         UdpRelay& relay = channels.relay(0, 1);
-        const int victim = 1 - c.shooter, end = 6500;
+        const int other = 1 - c.victim, end = 6500;
+        const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
+        const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
         ScratchDirectory dir;
-        VyrPair pair(dir, c.shooter ? "server_late" : "client_late",
-                     missile_runs({channels.base(0), channels.base(1)}, end,
-                                  {leaving_after_clients(0, end), leaving_after_clients(1, end)}, c.shooter));
-        const std::filesystem::path shooter_home = pair.home(c.shooter), victim_home = pair.home(victim);
+        VyrPair pair(dir, c.victim ? "client_late" : "server_late",
+                     c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
+        const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
         const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
-        const bool firing = wait_until([&] {
-            return ended() || script_time(read_aircraft_trace(shooter_home).size()) >= FIRST_MISSILE - 50;
+        const bool near_downing = wait_until([&] {
+            if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
+            const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+            return ended() || (!own.empty() && own.back().own.z < NEAR_GROUND);
         }, 300) && !ended();
         const long long copied_from = now_ms();
-        if (firing) relay.pass(c.late, UdpRelay::Passing::COPIED);
-        const bool shot_down = firing && wait_until([&] {
-            const std::vector<AircraftSighting> sightings = read_aircraft_trace(shooter_home);
+        if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
+        const bool downed = near_downing && wait_until([&] {
+            const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
             const size_t out = first_out(sightings);
             return ended() || (out < sightings.size() && sightings.back().clock >= sightings[out].clock + LATE_TICKS);
         }) && !ended();
         relay.pass(c.late, UdpRelay::Passing::CARRIED);
         const long long let_through = now_ms();
         std::optional<OwnFlight> flight;
-        const bool flew_again = shot_down && wait_until([&] {
+        const bool flew_again = downed && wait_until([&] {
             flight.emplace(victim_home);
             return ended() || flight->flown_again(4);
         }) && !ended();
-        const size_t mended_at = read_aircraft_trace(shooter_home).size();
+        const size_t mended_at = read_aircraft_trace(other_home).size();
         ASSERT_TRUE(both_quit(pair, 300));
-        ASSERT_TRUE(firing) << "never flew";
-        ASSERT_TRUE(shot_down) << "never shot down";
+        ASSERT_TRUE(near_downing) << "never near its downing";
+        ASSERT_TRUE(downed) << "never downed";
         ASSERT_TRUE(flew_again) << "never flew again";
-        const std::vector<AircraftSighting> sightings = read_aircraft_trace(shooter_home);
+        const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
         const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
         ASSERT_GT(sightings[first_out(sightings)].real, copied_from) << "copied only from after the downing";
         EXPECT_LT(let_through, own[flight->restarted].real) << "let through only after the restart";
-        expect_back_once(shooter_home, sightings, own, flight->restarted, mended_at, NAMES[victim], end);
+        expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);
     }
 }
 

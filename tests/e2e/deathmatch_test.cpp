@@ -6,7 +6,9 @@
 // A missile that downs the other player is one kill, the shooter's, on both machines; a client
 // killed while down is still told as left once the server has waited out any crash and its
 // silence, and never comes back into the server's sky; a downed player whose restart the link
-// lost is back in the other's sky once it flies again, told once.
+// lost, to the other or to a third machine, is back in that machine's sky once it flies again,
+// told once; and what its machine sent before it learnt of its downing, coming late, never shows
+// it alive.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,22 +38,34 @@ namespace {
 // A capture twice as often as a notice lasts (200 clock ticks, 100 of the script's), so that none
 // goes unseen.
 constexpr int FLYING = 1100, STEP = 25, CAPTURE_STEP = 50;
-constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
+constexpr const char* NAMES[3] = {"ALPHA", "BRAVO", "CHARLIE"};
 
-// A run's environment on the channel whose block of ports starts at `base`, tracing the aircraft.
+// A run's directory beside the others': a, b, c.
+std::string run_directory(int run) { return std::string(1, char('a' + run)); }
+
+// A run's environment on the channel whose block of ports starts at `base`, tracing the aircraft
+// and the flight's frames.
 std::vector<std::string> on_channel(int base) {
-    return {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE};
+    return {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), OTHER_AIRCRAFT_TRACE, FRAME_TRACE};
 }
 
 // The flight and then the program quit from `at` on.
 std::string leave(int at) { return quit_flight(at) + quit_at(at + 650); }
 
-// Into the lobby, ALPHA's take-off once BRAVO is there, then from FLYING on a digest (and with it a
+// Into the lobby, ALPHA's take-off once the other `games` are there, then, once every game's flight
+// has begun (a busy machine may take seconds to load one), from FLYING on a digest (and with it a
 // line of the aircraft trace) every STEP and a capture every CAPTURE_STEP until `end`; `leaving`
 // (and whatever else the run does in flight) ends the run.
-std::string flight_script(int run, int end, const std::string& leaving) {
-    std::string script = INTO_LOBBY + (run == 0 ? "400 wait ../b/lobby\n700 click 583 410\n710 touch off\n"
-                                                : "400 touch lobby\n710 wait ../a/off\n");
+std::string flight_script(int run, int end, const std::string& leaving, int games = 2) {
+    std::string script = INTO_LOBBY;
+    if (run == 0) {
+        for (int other = 1; other < games; ++other) script += "400 wait ../" + run_directory(other) + "/lobby\n";
+        script += "700 click 583 410\n710 touch off\n";
+    } else {
+        script += "400 touch lobby\n710 wait ../a/off\n";
+    }
+    for (int game = 0; game < games; ++game)
+        script += std::to_string(FLYING - 10) + " wait ../" + run_directory(game) + "/" + FLIGHT_FILE + "\n";
     script += std::to_string(FLYING) + " touch flying\n";
     for (int t = FLYING; t <= end; t += STEP) script += std::to_string(t) + " digest digest.txt\n";
     for (int t = FLYING; t <= end; t += CAPTURE_STEP)
@@ -68,12 +84,15 @@ bool wait_until(Condition done, int seconds = 120) {
     return true;
 }
 
-// BRAVO, the client, leaves first and ALPHA only once BRAVO answered its question: a client's frame
-// waits out the server's question, and the Y typed meanwhile would go before its own question
-// showed, leaving that question unanswered.
-std::string leaving_after_bravo(int run, int end) {
-    return run == 0 ? std::to_string(end + 10) + " wait ../b/left\n" + leave(end + 50)
-                    : leave(end + 50) + std::to_string(end + 120) + " touch left\n";
+// The clients leave first and ALPHA only once each answered its question: a client's frame waits
+// out the server's question, and the Y typed meanwhile would go before its own question showed,
+// leaving that question unanswered.
+std::string leaving_after_clients(int run, int end, int games = 2) {
+    if (run > 0) return leave(end + 50) + std::to_string(end + 120) + " touch left\n";
+    std::string waits;
+    for (int client = 1; client < games; ++client)
+        waits += std::to_string(end + 10) + " wait ../" + run_directory(client) + "/left\n";
+    return waits + leave(end + 50);
 }
 
 // The run's trace so far shows the other player's aircraft out of the world.
@@ -123,17 +142,30 @@ testing::AssertionResult follows_other(const std::vector<AircraftSighting>& sigh
 
 // The two start side by side. BRAVO opens the throttle for a while and closes it as far again,
 // drawing ahead of ALPHA's nose; ALPHA switches its radar on, which locks on BRAVO, selects the
-// AMRAAM (Enter) and fires both, then both AIM-9Ms (K, the dogfight mode). Each flies until `end`
-// and `leaving` ends its script. ALPHA's channel starts at bases[0] and BRAVO's at bases[1], one
-// channel unless a relay joins two.
+// AMRAAM (Enter) and fires both from FIRST_MISSILE on, then both AIM-9Ms (K, the dogfight mode).
+// Each flies until `end` and `leaving` ends its script. ALPHA's channel starts at bases[0] and
+// BRAVO's at bases[1], one channel unless a relay joins two.
+constexpr int FIRST_MISSILE = 3400;
 std::array<PairedRun, 2> missile_runs(const std::array<int, 2>& bases, int end,
                                       const std::array<std::string, 2>& leaving) {
     const std::string bravo = "1100 key 0x0d down\n1500 key 0x0d up\n1500 key 0x0c down\n1900 key 0x0c up\n" +
                               std::string("1900 touch ahead\n");
-    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(3400, 0x39) +
+    const std::string alpha = key(1150, 0x13) + "3190 wait ../b/ahead\n" + key(3200, 0x1c) + key(FIRST_MISSILE, 0x39) +
                               key(3550, 0x39) + key(3700, 0x25) + key(3850, 0x39) + key(4000, 0x39);
     return alpha_then_bravo(flight_script(0, end, alpha + leaving[0]), flight_script(1, end, bravo + leaving[1]),
                             on_channel(bases[0]), on_channel(bases[1]), bases[0]);
+}
+
+// A dive into the ground, the stick held forward for six seconds.
+const std::string DIVE = "1200 key 0x48 down\n1800 key 0x48 up\n";
+
+// The two start side by side and fly on but `diver`, which dives into the ground.
+std::array<PairedRun, 2> dive_runs(const std::array<int, 2>& bases, int end, const std::array<std::string, 2>& leaving,
+                                   int diver) {
+    std::array<std::string, 2> flying = leaving;
+    flying[size_t(diver)] = DIVE + flying[size_t(diver)];
+    return alpha_then_bravo(flight_script(0, end, flying[0]), flight_script(1, end, flying[1]), on_channel(bases[0]),
+                            on_channel(bases[1]), bases[0]);
 }
 
 struct Loss {
@@ -187,25 +219,49 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
     }
 }
 
-// Two free blocks of channel ports with the test's relay between them: ALPHA's block holds the
-// relay's first port after ALPHA's own, BRAVO's the relay's before BRAVO's. 0 for a block not found.
-struct RelayedChannels {
-    int alpha = free_port_block();
-    int bravo = alpha > 0 ? free_port_block(alpha + 16) : 0;
-    UdpRelay relay{alpha + 1, alpha, bravo, bravo + 1};
+// Free blocks of channel ports, one a game, with one of the test's relays between each two: game k
+// takes port k of its block, and port j of it is the relay to game j, so that each game finds the
+// others in the same order, ALPHA first, and the test may slow or cut any one pair alone. Empty
+// when the blocks are not found or a relay's port is taken.
+template <size_t N>
+class RelayedChannels {
+public:
+    RelayedChannels() {
+        int from = 0;
+        for (int& base : bases_) {
+            if ((base = free_port_block(from)) <= 0) return;
+            from = base + 16;
+        }
+        for (size_t j = 0; j < N; ++j)
+            for (size_t k = j + 1; k < N; ++k) {
+                relays_[j][k] = std::make_unique<UdpRelay>(bases_[j] + int(k), bases_[j] + int(j), bases_[k] + int(j),
+                                                           bases_[k] + int(k));
+                if (!relays_[j][k]->start()) return;
+            }
+        ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    int base(size_t game) const { return bases_[game]; }
+    // The relay between games j and k (j before k), its a side game j's.
+    UdpRelay& relay(size_t j, size_t k) { return *relays_[j][k]; }
+
+private:
+    std::array<int, N> bases_{};
+    std::array<std::array<std::unique_ptr<UdpRelay>, N>, N> relays_;
+    bool ready_ = false;
 };
 
 TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
-    RelayedChannels channels;
-    ASSERT_TRUE(channels.alpha > 0 && channels.bravo > 0 && channels.relay.start()) << "no free ports for the relay";
-    const int alpha_base = channels.alpha, bravo_base = channels.bravo;
-    UdpRelay& relay = channels.relay;
+    RelayedChannels<2> channels;
+    ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+    const int alpha_base = channels.base(0), bravo_base = channels.base(1);
+    UdpRelay& relay = channels.relay(0, 1);
     // BRAVO is the client once one serves again.
     const int end = 6000;
     ScratchDirectory dir;
     VyrPair pair(dir, "outage",
-                 alpha_then_bravo(flight_script(0, end, leaving_after_bravo(0, end)),
-                                  flight_script(1, end, leaving_after_bravo(1, end)), on_channel(alpha_base),
+                 alpha_then_bravo(flight_script(0, end, leaving_after_clients(0, end)),
+                                  flight_script(1, end, leaving_after_clients(1, end)), on_channel(alpha_base),
                                   on_channel(bravo_base), alpha_base));
     bool flown = wait_until([&] {
         return read_aircraft_trace(pair.home(0)).size() > 20 && read_aircraft_trace(pair.home(1)).size() > 20;
@@ -259,7 +315,7 @@ TEST(Deathmatch, AMissileThatDownsTheOtherPlayerIsOneKillTheShootersOnBothMachin
     const int end = 5000;
     ScratchDirectory dir;
     VyrPair pair(dir, "missile",
-                 missile_runs({base, base}, end, {leaving_after_bravo(0, end), leaving_after_bravo(1, end)}));
+                 missile_runs({base, base}, end, {leaving_after_clients(0, end), leaving_after_clients(1, end)}));
     ASSERT_TRUE(both_quit(pair, 300));
 
     const std::vector<AircraftSighting> traces[2] = {read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))};
@@ -324,74 +380,253 @@ size_t restart_line(const std::vector<AircraftSighting>& own, size_t from) {
     return own.size();
 }
 
+// The first sighting that shows the other player's aircraft out of the world; the trace's size
+// when none does.
+size_t first_out(const std::vector<AircraftSighting>& sightings) {
+    size_t out = 0;
+    while (out < sightings.size() && !sightings[out].out) ++out;
+    return out;
+}
+
+// What a machine (its run's directory `home`, its `sightings` of the downed player) showed of a
+// player downed and flying again, `own` the player's own trace and own[restarted] its first line
+// after its restart: out of the world from its downing until then, whatever came late; back soon
+// after the watcher's line `mended_at`, flying its own track; and told restored once.
+void expect_back_once(const std::filesystem::path& home, const std::vector<AircraftSighting>& sightings,
+                      const std::vector<AircraftSighting>& own, size_t restarted, size_t mended_at,
+                      const std::string& name, int end) {
+    const size_t out = first_out(sightings);
+    ASSERT_LT(out, sightings.size()) << "never seen down";
+    size_t back = out;
+    while (back < sightings.size() && (sightings[back].out || sightings[back].real <= own[restarted - 1].real)) {
+        EXPECT_TRUE(sightings[back].out) << "shown alive before its restart, at clock " << sightings[back].clock;
+        ++back;
+    }
+    ASSERT_LT(back, sightings.size()) << "never back in the sky";
+    EXPECT_LE(int(back) - int(mended_at), 1000 / STEP) << "back soon after";
+    EXPECT_TRUE(follows_other(sightings, back + 4, own));
+    const std::string line = name + " RESTORED";
+    const std::vector<int> times = times_told(home, end, line);
+    ASSERT_FALSE(times.empty()) << "no capture shows " << line;
+    EXPECT_GE(times.front(), script_time(back) - CAPTURE_STEP);
+    EXPECT_LE(times.back() - times.front(), 3 * CAPTURE_STEP) << "told more than once";
+}
+
+// The downed player's own trace so far, with the lines of its crash and of its restart (the trace's
+// size for one not come yet).
+struct OwnFlight {
+    std::vector<AircraftSighting> own;
+    size_t crashed = 0, restarted = 0;
+    explicit OwnFlight(const std::filesystem::path& home)
+        : own(read_aircraft_trace(home)), crashed(crash_line(own)), restarted(restart_line(own, crashed)) {}
+    // Its crash began at least `ticks` of its clock ago.
+    bool into_crash(int ticks) const { return crashed < own.size() && own.back().clock >= own[crashed].clock + ticks; }
+    // It has restarted and flown `lines` more.
+    bool flown_again(size_t lines) const { return restarted + lines < own.size(); }
+};
+
+// The downed player's restart lost on its way to `watcher`: `link`, the relay between the two,
+// stops from `cut_into_crash` ticks into the crash (by the downed player's clock) until the player
+// has flown again for a moment, short of any silence either would let the other go for.
+template <size_t N>
+void expect_back_after_lost_restart(const std::string& name, const std::array<PairedRun, N>& runs, UdpRelay& link,
+                                    int downed, int watcher, int cut_into_crash, int end) {
+    ScratchDirectory dir;
+    VyrRuns<N> games(dir, name, runs);
+    const std::filesystem::path downed_home = games.home(downed), watcher_home = games.home(watcher);
+    const auto downed_ended = [&] { return run_has_ended(games.ids()[size_t(downed)]); };
+    std::optional<OwnFlight> flight;
+    const bool cut = wait_until([&] {
+        flight.emplace(downed_home);
+        return downed_ended() || flight->into_crash(cut_into_crash);
+    }, 300) && !downed_ended();
+    if (cut) link.stop();
+    const bool flew_again = cut && wait_until([&] {
+        flight.emplace(downed_home);
+        return downed_ended() || flight->flown_again(4);
+    }) && !downed_ended();
+    const size_t mended_at = read_aircraft_trace(watcher_home).size();
+    if (cut) {
+        EXPECT_TRUE(link.start());
+    }
+    ASSERT_TRUE(both_quit(games, 300));
+    ASSERT_TRUE(cut) << "never crashed";
+    ASSERT_TRUE(flew_again) << "never flew again";
+    expect_back_once(watcher_home, sightings_of(read_aircraft_trace(watcher_home), downed), read_aircraft_trace(downed_home),
+                     flight->restarted, mended_at, NAMES[downed], end);
+}
+
 // A player downed, and its restart lost: the link between the two drops everything from a while
-// into its crash (by its own clock) until it has flown again for a moment, short of any silence
-// either would let the other go for. The client BRAVO is downed by ALPHA's missile; the server
-// ALPHA dives into the ground, the stick held forward for six seconds. The other shows the downed
-// player out until its restart, back soon after the link's return flying its own track, and told
-// restored once.
+// into its crash until it has flown again for a moment. The client BRAVO is downed by ALPHA's
+// missile; the server ALPHA dives into the ground. The other shows the downed player out until its
+// restart, back soon after the link's return flying its own track, and told restored once.
 TEST(Deathmatch, ADownedPlayerWhoseRestartIsLostIsBackInTheOthersSkyToldOnce) {
     const struct {
         const char* what;
         int downed;          // the run
         int cut_into_crash;  // ticks of its clock
     } cases[] = {{"the client's restart lost", 1, 200}, {"the server's restart lost", 0, 500}};
-    const std::string dive = "1200 key 0x48 down\n1800 key 0x48 up\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RelayedChannels channels;
-        ASSERT_TRUE(channels.alpha > 0 && channels.bravo > 0 && channels.relay.start()) << "no free ports for the relay";
-        const int alpha_base = channels.alpha, bravo_base = channels.bravo;
-        UdpRelay& relay = channels.relay;
-        const int other = 1 - c.downed, end = 6500;
-        const std::array<std::string, 2> leaving = {leaving_after_bravo(0, end), leaving_after_bravo(1, end)};
-        ScratchDirectory dir;
-        const std::array<PairedRun, 2> runs =
-            c.downed ? missile_runs({alpha_base, bravo_base}, end, leaving)
-                     : alpha_then_bravo(flight_script(0, end, dive + leaving[0]), flight_script(1, end, leaving[1]),
-                                        on_channel(alpha_base), on_channel(bravo_base), alpha_base);
-        VyrPair pair(dir, c.downed ? "client_restart_lost" : "server_restart_lost", runs);
-        const std::filesystem::path downed_home = pair.home(c.downed), other_home = pair.home(other);
-        const auto downed_ended = [&] { return run_has_ended(pair.ids()[size_t(c.downed)]); };
-        size_t crashed = 0, restarted = 0;
-        const bool cut = wait_until([&] {
-            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
-            crashed = crash_line(own);
-            return downed_ended() ||
-                   (crashed < own.size() && own.back().clock >= own[crashed].clock + c.cut_into_crash);
-        }, 300) && !downed_ended();
-        if (cut) relay.stop();
-        const bool flew_again = cut && wait_until([&] {
-            const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
-            restarted = restart_line(own, crashed);
-            return downed_ended() || restarted + 4 < own.size();
-        }) && !downed_ended();
-        const size_t mended_at = read_aircraft_trace(other_home).size();
-        if (cut) {
-            EXPECT_TRUE(relay.start());
-        }
-        ASSERT_TRUE(both_quit(pair, 300));
-        ASSERT_TRUE(cut) << "never crashed";
-        ASSERT_TRUE(flew_again) << "never flew again";
+        RelayedChannels<2> channels;
+        ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+        const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
+        const int end = 6500;
+        const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
+        const std::array<PairedRun, 2> runs = c.downed ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0);
+        expect_back_after_lost_restart(c.downed ? "client_restart_lost" : "server_restart_lost", runs, channels.relay(0, 1),
+                                       c.downed, 1 - c.downed, c.cut_into_crash, end);
+    }
+}
 
+// ALPHA, BRAVO and CHARLIE, each on its own relayed channel, each started once the one before holds
+// its port.
+std::array<PairedRun, 3> trio_runs(const std::array<std::string, 3>& scripts, const RelayedChannels<3>& channels) {
+    const std::array<PairedRun, 2> first = alpha_then_bravo(scripts[0], scripts[1], on_channel(channels.base(0)),
+                                                            on_channel(channels.base(1)), channels.base(0));
+    const int bravo_port = channels.base(1) + 1;
+    return {first[0], first[1],
+            PairedRun{scripts[2], on_channel(channels.base(2)), {{"prefs.cfg", settings("CHARLIE")}},
+                      {"BRAVO holds its channel's port", [bravo_port] { return !udp_port_free(bravo_port); }}}};
+}
+
+// Among three, the link between the downed player and the third machine, CHARLIE, alone drops
+// across the restart: CHARLIE hears a client's flight only from the server's snapshots, and the
+// server's from the server. The downed player dives into the ground. CHARLIE shows it out until its
+// restart, back soon after flying its own track, and told restored once.
+TEST(Deathmatch, ADownedPlayerWhoseRestartTheThirdMachineLostIsBackInItsSkyToldOnce) {
+    const struct {
+        const char* what;
+        int downed;
+        int cut_into_crash;
+    } cases[] = {{"the client's restart lost on the third", 1, 200}, {"the server's restart lost on the third", 0, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayedChannels<3> channels;
+        ASSERT_TRUE(channels.ready()) << "no free ports for the relays";
+        const int end = 6500;
+        std::array<std::string, 3> scripts;
+        for (int run = 0; run < 3; ++run)
+            scripts[size_t(run)] =
+                flight_script(run, end, (run == c.downed ? DIVE : "") + leaving_after_clients(run, end, 3), 3);
+        expect_back_after_lost_restart(c.downed ? "client_restart_lost_on_third" : "server_restart_lost_on_third",
+                                       trio_runs(scripts, channels), channels.relay(size_t(c.downed), 2), c.downed, 2,
+                                       c.cut_into_crash, end);
+    }
+}
+
+// Milliseconds by the monotonic clock the runs' traces share.
+long long now_ms() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+// A client's crash heard late, and its restart lost: the relay holds what BRAVO sends ALPHA from
+// the block that tells its crash on, until HEARD_INTO_CRASH ticks into its 4 s crash (by its
+// clock), lets that through, and loses what follows until BRAVO has restarted. ALPHA learns of the
+// downing under a second before the restart, its quiet far shorter than the crash, as when a
+// loaded link or machine is slow with the news; and only BRAVO's flight then tells it of the
+// restart. ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
+// restored once.
+TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillSeenToRestart) {
+    constexpr int HEARD_INTO_CRASH = 640;
+    constexpr int32_t CRASHED = 21;  // the block's code
+    RelayedChannels<2> channels;
+    ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+    UdpRelay& relay = channels.relay(0, 1);
+    relay.hold_from(UdpRelay::Way::B_TO_A, CRASHED);
+    const int end = 6500;
+    ScratchDirectory dir;
+    VyrPair pair(dir, "crash_heard_late",
+                 dive_runs({channels.base(0), channels.base(1)}, end,
+                           {leaving_after_clients(0, end), leaving_after_clients(1, end)}, 1));
+    const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
+    const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
+    std::optional<OwnFlight> flight;
+    const bool heard = wait_until([&] {
+        flight.emplace(bravo_home);
+        return ended() || flight->into_crash(HEARD_INTO_CRASH);
+    }, 300) && !ended();
+    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
+    const long long let_through = now_ms();
+    const bool restarted = heard && wait_until([&] {
+        flight.emplace(bravo_home);
+        return ended() || flight->flown_again(0);
+    }) && !ended();
+    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
+    const size_t mended_at = read_aircraft_trace(alpha_home).size();
+    ASSERT_TRUE(both_quit(pair, 300));
+    ASSERT_TRUE(heard) << "never crashed";
+    ASSERT_TRUE(restarted) << "never flew again";
+    const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
+    const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+    const size_t out = first_out(sightings);
+    ASSERT_LT(out, sightings.size()) << "never seen down";
+    ASSERT_GT(sightings[out].real, own[flight->crashed].real + 2000) << "the crash heard on time";
+    ASSERT_LT(let_through, own[flight->restarted].real) << "the restart held, not lost";
+    expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);
+}
+
+// What a downed player's machine sent before it learnt of its downing, coming late: the relay
+// copies what the victim sends the other from a little before its downing until the other has had
+// it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the copies through in
+// order, well before the victim's 4 s crash is over; the originals pass on time, so that the
+// flights and the downing go as they would (held, the client's states would stand its aircraft
+// still on the server, and the server's snapshots the client's flight). The client BRAVO is shot
+// down by ALPHA's missile, its states late to the server; the server ALPHA dives into the ground,
+// its snapshots late to the client. The other shows the victim out until its restart, back soon
+// after, and told restored once.
+TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive) {
+    constexpr int LATE_TICKS = 500;
+    constexpr double NEAR_GROUND = 200'000;  // 780 ft: a second of the dive before it hits
+    const struct {
+        const char* what;
+        int victim;
+        UdpRelay::Way late;  // the victim's to the other
+    } cases[] = {{"the client's states late to the server", 1, UdpRelay::Way::B_TO_A},
+                 {"the server's snapshots late to the client", 0, UdpRelay::Way::A_TO_B}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RelayedChannels<2> channels;
+        ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+        UdpRelay& relay = channels.relay(0, 1);
+        const int other = 1 - c.victim, end = 6500;
+        const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
+        const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
+        ScratchDirectory dir;
+        VyrPair pair(dir, c.victim ? "client_late" : "server_late",
+                     c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
+        const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
+        const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
+        const bool near_downing = wait_until([&] {
+            if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
+            const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+            return ended() || (!own.empty() && own.back().own.z < NEAR_GROUND);
+        }, 300) && !ended();
+        const long long copied_from = now_ms();
+        if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
+        const bool downed = near_downing && wait_until([&] {
+            const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
+            const size_t out = first_out(sightings);
+            return ended() || (out < sightings.size() && sightings.back().clock >= sightings[out].clock + LATE_TICKS);
+        }) && !ended();
+        relay.pass(c.late, UdpRelay::Passing::CARRIED);
+        const long long let_through = now_ms();
+        std::optional<OwnFlight> flight;
+        const bool flew_again = downed && wait_until([&] {
+            flight.emplace(victim_home);
+            return ended() || flight->flown_again(4);
+        }) && !ended();
+        const size_t mended_at = read_aircraft_trace(other_home).size();
+        ASSERT_TRUE(both_quit(pair, 300));
+        ASSERT_TRUE(near_downing) << "never near its downing";
+        ASSERT_TRUE(downed) << "never downed";
+        ASSERT_TRUE(flew_again) << "never flew again";
         const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
-        const std::vector<AircraftSighting> own = read_aircraft_trace(downed_home);
-        size_t out = 0;
-        while (out < sightings.size() && !sightings[out].out) ++out;
-        ASSERT_LT(out, sightings.size()) << "never seen down";
-        size_t back = out;
-        while (back < sightings.size() && (sightings[back].out || sightings[back].real <= own[restarted - 1].real)) {
-            EXPECT_TRUE(sightings[back].out) << "shown alive before its restart, at clock " << sightings[back].clock;
-            ++back;
-        }
-        ASSERT_LT(back, sightings.size()) << "never back in the other's sky";
-        EXPECT_LE(int(back) - int(mended_at), 1000 / STEP) << "back soon after the link";
-        EXPECT_TRUE(follows_other(sightings, back + 4, own));
-        const std::string line = std::string(NAMES[c.downed]) + " RESTORED";
-        const std::vector<int> times = times_told(other_home, end, line);
-        ASSERT_FALSE(times.empty()) << "no capture shows " << line;
-        EXPECT_GE(times.front(), script_time(back) - CAPTURE_STEP);
-        EXPECT_LE(times.back() - times.front(), 3 * CAPTURE_STEP) << "told more than once";
+        const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+        ASSERT_GT(sightings[first_out(sightings)].real, copied_from) << "copied only from after the downing";
+        EXPECT_LT(let_through, own[flight->restarted].real) << "let through only after the restart";
+        expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);
     }
 }
 

@@ -30,6 +30,15 @@ struct WorldPoint {
     double x = 0, y = 0, z = 0;
 };
 
+// One other player's drone as a trace line holds it.
+struct OtherSighting {
+    int player = 0;
+    WorldPoint at;
+    bool out = false;
+    bool on_screen = false;
+    int screen_x = 0, screen_y = 0;
+};
+
 struct AircraftSighting {
     int clock = 0;
     long long real = 0;  // milliseconds by the machine's monotonic clock, which both runs share
@@ -40,6 +49,8 @@ struct AircraftSighting {
     bool on_screen = false;
     int screen_x = 0, screen_y = 0;
     std::vector<int> scores;  // the deathmatch score of each player number
+    // Every other player's drone; the fields above merge them, as one other player's.
+    std::vector<OtherSighting> others;
 };
 
 inline double distance(const WorldPoint& a, const WorldPoint& b) {
@@ -63,10 +74,18 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
             } else if (word == "player") {
                 int player;
                 s.other_seen = bool(words >> player >> s.other.x >> s.other.y >> s.other.z);
+                if (s.other_seen) s.others.push_back({player, s.other});
             } else if (word == "out") {
                 s.out = true;
+                if (!s.others.empty()) s.others.back().out = true;
             } else if (word == "at") {
                 s.on_screen = bool(words >> s.screen_x >> s.screen_y);
+                if (!s.others.empty()) {
+                    OtherSighting& other = s.others.back();
+                    other.on_screen = s.on_screen;
+                    other.screen_x = s.screen_x;
+                    other.screen_y = s.screen_y;
+                }
             } else if (word == "scores") {
                 for (int score; words >> score;) s.scores.push_back(score);
             }
@@ -74,6 +93,24 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
         sightings.push_back(s);
     }
     return sightings;
+}
+
+// The trace as it shows one other player alone: a machine among three holds two.
+inline std::vector<AircraftSighting> sightings_of(const std::vector<AircraftSighting>& trace, int player) {
+    std::vector<AircraftSighting> of;
+    for (AircraftSighting s : trace) {
+        const auto it =
+            std::find_if(s.others.begin(), s.others.end(), [player](const OtherSighting& o) { return o.player == player; });
+        const OtherSighting other = it == s.others.end() ? OtherSighting{} : *it;
+        s.other_seen = it != s.others.end();
+        s.other = other.at;
+        s.out = other.out;
+        s.on_screen = other.on_screen;
+        s.screen_x = other.screen_x;
+        s.screen_y = other.screen_y;
+        of.push_back(s);
+    }
+    return of;
 }
 
 // How far the point lies from the nearest own position of the other run.

@@ -1,6 +1,7 @@
 // A network link between two games on 127.0.0.1, run by the test, that it can stop and start
-// again: each game's channel block holds one of the relay's ports, so the game takes the relay
-// for the other machine, and the relay carries every datagram on to the other game's own port.
+// again, or make slow or lossy one way: each game's channel block holds one of the relay's ports,
+// so the game takes the relay for the other machine, and the relay carries every datagram on to
+// the other game's own port.
 #pragma once
 
 #include <arpa/inet.h>
@@ -40,22 +41,35 @@ public:
         running_ = true;
         pump_ = std::thread([this] {
             while (running_) {
-                if (!held_) {
-                    flush(a_to_b_, b_, b_port_);
-                    flush(b_to_a_, a_, a_port_);
-                }
+                if (lets_go(passing_[0])) flush(a_to_b_, b_, b_port_);
+                if (lets_go(passing_[1])) flush(b_to_a_, a_, a_port_);
                 pollfd sides[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
                 if (poll(sides, 2, 10) <= 0) continue;
-                carry(a_, a_port_, b_, b_port_, a_to_b_);
-                carry(b_, b_port_, a_, a_port_, b_to_a_);
+                carry(a_, a_port_, b_, b_port_, a_to_b_, 0);
+                carry(b_, b_port_, a_, a_port_, b_to_a_, 1);
             }
         });
         return true;
     }
-    // Held, what either game sends waits in the relay; let go, it is carried on in order. A game's
-    // announces pass all the same, as over a network only slow for the rest: a partner not heard
-    // for five seconds is given up.
-    void hold(bool held) { held_ = held; }
+    // How what one game sends passes. A game's announces pass all the same, as over a network only
+    // slow or lossy for the rest: a partner not heard for five seconds is given up.
+    enum class Way { A_TO_B, B_TO_A };
+    enum class Passing {
+        CARRIED,
+        HELD,    // waits in the relay; carried on in order once carried again or lost
+        LOST,    // what comes from now on; what waited is carried on
+        COPIED,  // carried now, and again, late, once carried again or lost: a slow path's duplicate
+    };
+    void pass(Way way, Passing passing) {
+        hold_code_[size_t(way)] = NO_CODE;
+        passing_[size_t(way)] = passing;
+    }
+    // Carried until a block of `code` (its first four bytes) comes, which is held with all after it.
+    void hold_from(Way way, int32_t code) { hold_code_[size_t(way)] = code; }
+    // Both ways held, or both carried.
+    void hold(bool held) {
+        for (Way way : {Way::A_TO_B, Way::B_TO_A}) pass(way, held ? Passing::HELD : Passing::CARRIED);
+    }
     // Closes both sides: nothing passes until `start`.
     void stop() {
         running_ = false;
@@ -82,11 +96,13 @@ private:
         return -1;
     }
     using Held = std::deque<std::vector<unsigned char>>;
+    static bool lets_go(Passing passing) { return passing == Passing::CARRIED || passing == Passing::LOST; }
     static constexpr int32_t ANNOUNCE = 2;  // the block's code, its first four bytes
+    static constexpr int32_t NO_CODE = -1;
 
-    // What waits on `from` that came from the game at `from_port`, on to the game at `to_port`, or
-    // into `held` while held or while earlier blocks wait there.
-    void carry(int from, int from_port, int to, int to_port, Held& held) {
+    // What waits on `from` that came from the game at `from_port`, on to the game at `to_port` as
+    // the way passes it: into `held` while held or while earlier blocks wait there.
+    void carry(int from, int from_port, int to, int to_port, Held& held, size_t way) {
         unsigned char data[2048];
         for (;;) {
             sockaddr_in source{};
@@ -96,10 +112,16 @@ private:
             if (ntohs(source.sin_port) != from_port || source.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
             int32_t code = -1;
             if (got >= 4) std::memcpy(&code, data, 4);
-            if ((held_ || !held.empty()) && code != ANNOUNCE)
-                held.emplace_back(data, data + got);
-            else
+            if (got >= 4 && code == hold_code_[way]) pass(Way(way), Passing::HELD);
+            const Passing passing = passing_[way];
+            if (code == ANNOUNCE) {
                 send_to(to, to_port, data, size_t(got));
+                continue;
+            }
+            if (passing == Passing::LOST) continue;
+            const bool carried_now = passing == Passing::CARRIED && held.empty();
+            if (!carried_now) held.emplace_back(data, data + got);  // held, copied, or behind what waits
+            if (carried_now || passing == Passing::COPIED) send_to(to, to_port, data, size_t(got));
         }
     }
     static void flush(Held& held, int to, int to_port) {
@@ -113,7 +135,8 @@ private:
     int a_side_, a_port_, b_side_, b_port_;
     int a_ = -1, b_ = -1;
     std::atomic<bool> running_{false};
-    std::atomic<bool> held_{false};
+    std::atomic<Passing> passing_[2] = {Passing::CARRIED, Passing::CARRIED};
+    std::atomic<int32_t> hold_code_[2] = {NO_CODE, NO_CODE};
     Held a_to_b_, b_to_a_;  // the pump's own
     std::thread pump_;
 };

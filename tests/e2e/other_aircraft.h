@@ -40,6 +40,7 @@ struct AircraftSighting {
     bool on_screen = false;
     int screen_x = 0, screen_y = 0;
     std::vector<int> scores;  // the deathmatch score of each player number
+    std::vector<int> players;  // the player number of each drone it holds for another, in order; the last told above
 };
 
 inline double distance(const WorldPoint& a, const WorldPoint& b) {
@@ -63,6 +64,7 @@ inline std::vector<AircraftSighting> read_aircraft_trace(const std::filesystem::
             } else if (word == "player") {
                 int player;
                 s.other_seen = bool(words >> player >> s.other.x >> s.other.y >> s.other.z);
+                if (s.other_seen) s.players.push_back(player);
             } else if (word == "out") {
                 s.out = true;
             } else if (word == "at") {

@@ -127,6 +127,18 @@ void set_linked_rules() {
     }
 }
 
+// A peer-to-peer network flight's players are the machines that fly it, wherever they sort among
+// the channel's: the partner's slot is filled by its start, a machine that only looks on gets none,
+// and no slot keeps an aircraft of an earlier flight, whose drone the pool may have handed on.
+void take_own_slot() {
+    for (NetPlayer& player : net_game().players) player.drone = nullptr;
+    const int own = net_game().own_player_number;
+    if (own < 0 || own >= MAX_NET_PLAYERS) return;
+    NetPlayer& slot = net_game().players[own];
+    slot.slot_state = uint8_t(own);
+    std::snprintf(slot.name, sizeof slot.name, "%s", net_game().own_network_name);
+}
+
 }  // namespace
 
 void set_game_rules() {
@@ -146,13 +158,18 @@ void set_two_player_names() {
         clear_player_scores();
     }
     net_game().other_player_count = 1;
+    // Over a network every machine numbers the players by the shared node table, and the others
+    // send to the number they know this machine by: the screen's position does not decide it.
+    const bool network = net_game().connection_mode == CONNECTION_NETWORK;
+    net_game().own_player_number = network ? find_own_node() : two_player_position == 2 ? 1 : 0;
+    if (network && !net_game().client_server_game) {
+        take_own_slot();
+        return;
+    }
     for (int player = 0; player < 2; ++player) {
         net_game().players[player].slot_state = uint8_t(player);
         std::snprintf(net_game().players[player].name, sizeof net_game().players[player].name, "Player %d", player + 1);
     }
-    // Over a network every machine numbers the players by the shared node table, and the others
-    // send to the number they know this machine by: the screen's position does not decide it.
-    net_game().own_player_number = net_game().connection_mode == CONNECTION_NETWORK ? find_own_node() : two_player_position == 2 ? 1 : 0;
 }
 
 void load_comms_phrases() {

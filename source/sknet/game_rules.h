@@ -28,7 +28,9 @@ constexpr int32_t COMBAT_NIGHT_START = 14'760'000;  // 20:30
 void set_game_rules();
 // The two players of a two-player game: slots 0 and 1 named "Player 1" and "Player 2", the own
 // number by position, the link's pending events and outcome cleared; the scores cleared only the
-// first time in a run, so they total a whole run's wins.
+// first time in a run, so they total a whole run's wins. A peer-to-peer network flight numbers the
+// players by the node table and marks only the own slot, under the own name, holding no aircraft
+// yet: the partner's is filled by its start, wherever it sorts.
 void set_two_player_names();
 
 // Comms phrases: three sets of ten, each a setting "<set name> <slot>"; phrase k (1..10) is slot

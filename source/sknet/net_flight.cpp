@@ -54,6 +54,10 @@ bool left_flight[MAX_NET_PLAYERS] = {};
 bool from_another(const NetMessage& message) { return message.sender != net_game().own_player_number; }
 bool in_flight_from_another(const NetMessage& message) { return flight_running && from_another(message); }
 
+// A player of this flight, its slot filled by its start; a machine on the channel that flies
+// nothing here holds none.
+bool flies_here(int player) { return net_game().players[player].slot_state == player; }
+
 bool two_player_mission() { return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION; }
 
 // The text posted, for a caller that tells it elsewhere too.
@@ -244,7 +248,12 @@ std::string peer_left(int player, const char* name, const char* format) {
 }
 
 void receive_player_left(const NetMessage& message) {
-    if (!net_game().client_server_game && in_flight_from_another(message)) peer_left(message.sender, message.name, "%s left");
+    if (net_game().client_server_game || !in_flight_from_another(message)) return;
+    if (!flies_here(message.sender)) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
+    peer_left(message.sender, message.name, "%s left");
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
@@ -255,7 +264,7 @@ void receive_player_left(const NetMessage& message) {
 void receive_player_quit(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     NetPlayer& slot = net_game().players[message.sender];
-    const bool counted = slot.slot_state == message.sender;
+    const bool counted = flies_here(message.sender);
     if (note_flight_leaver(message.sender)) {
         if (counted && !net_game().client_server_game) {
             --net_game().other_player_count;
@@ -355,7 +364,7 @@ void drop_silent_peers() {
     post_message(FAILED, 4, 100);
     post_message(RESYNCING, 4, 100);
     for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
-        if (p == net_game().own_player_number || net_game().players[p].slot_state != p || state_arrived[p]) continue;
+        if (p == net_game().own_player_number || !flies_here(p) || state_arrived[p]) continue;
         const std::string left = peer_left(p, net_game().players[p].name, "%s LEFT");
         if (!left.empty()) report_lost_link({FAILED, RESYNCING, left.c_str()});
     }

@@ -22,6 +22,7 @@
 #include "source/mission/goals.h"
 #include "source/recorder.h"
 #include "source/sknet/kill_reports.h"
+#include "source/sknet/net_players.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/effects.h"
 #include "source/weapons/guidance.h"
@@ -102,6 +103,14 @@ bool spared_by_side(const WeaponRound* round, int victim_side) {
 
 bool is_linked_mission() {
     return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER || net_game().game_mode == GAME_LINKED_MISSION;
+}
+
+// The other player's aircraft, or the shared one of a pilot and gunner. Over the network the
+// partner is found by its present slot: it may sort anywhere, and a slot it does not hold may keep
+// the pointer of a pool drone now flown by the computer.
+bool flown_by_player(const Drone* drone) {
+    const Drone* partner = net_game().connection_mode == CONNECTION_NETWORK ? network_partner_drone() : get_other_player_drone();
+    return drone == partner || (net_game().game_mode == GAME_PILOT_GUNNER && drone == user_drone);
 }
 
 int kill_report_side(int side) {
@@ -190,10 +199,8 @@ void credit_ground_kill(ground_object* record, const Vector3& position, const We
         if (Drone* drone = shooter_drone(round)) {
             record_ground_object_kill_by(record, kill_kind(drone));
             if (is_linked_mission()) {
-                const bool by_player = drone == get_other_player_drone() ||
-                                       (net_game().game_mode == GAME_PILOT_GUNNER && drone == user_drone);
                 record_ground_kill(position.x, position.y,
-                                   by_player ? KIND_BY_PLAYER : kill_report_side(get_target_side(&drone->target)));
+                                   flown_by_player(drone) ? KIND_BY_PLAYER : kill_report_side(get_target_side(&drone->target)));
             }
         }
         return;
@@ -218,12 +225,9 @@ int32_t credit_drone_kill(Drone* victim, const WeaponRound* round) {
             const int side = get_target_side(&drone->target);
             kind = kill_kind(drone);
             record_mobile_object_kill_by(victim, kind);
-            if (is_linked_mission()) {
-                const bool by_player =
-                    drone == get_other_player_drone() || (net_game().game_mode == GAME_PILOT_GUNNER && drone == user_drone);
+            if (is_linked_mission())
                 record_kill(kill_report_task_id(victim), drone_task_index(victim),
-                            by_player ? KIND_BY_PLAYER : kill_report_side(side));
-            }
+                            flown_by_player(drone) ? KIND_BY_PLAYER : kill_report_side(side));
         }
         break;
     default:

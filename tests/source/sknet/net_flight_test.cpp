@@ -96,6 +96,80 @@ TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
     EXPECT_NE(net_game().players[1].drone, nullptr) << "BRAVO, still there, flies";
 }
 
+// A two-player mission flown by this machine and BRAVO while CHARLIE, still on its two-player
+// screen, shares the channel and sorts first or between them. Only the two fliers hold slots, the
+// partner's aircraft is BRAVO's, CHARLIE's slot keeps no aircraft (not even a drone an earlier
+// flight left it), and CHARLIE's leaving ends no watch and changes no count; BRAVO's still does.
+struct ChannelOrder {
+    const char* name;
+    int own, partner, third;
+};
+
+class ThirdMachineOnTheChannel : public NetFlight, public testing::WithParamInterface<ChannelOrder> {};
+
+TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
+    const ChannelOrder& c = GetParam();
+    // The channel in the machines' order, the fixture's BRAVO off it: this machine's port is 4661.
+    flight_running = 0;
+    set_node_sorting(1);
+    remove_node(1);
+    auto port = [&](int number) { return uint16_t(number < c.own ? 4650 + number : 4663 + number); };
+    const auto bravo_socket = hub->open_at({platform::LOOPBACK_IP, port(c.partner)});
+    const auto charlie = hub->open_at({platform::LOOPBACK_IP, port(c.third)});
+    sends_from(*bravo_socket, {NET_MSG_ANNOUNCE, "BRAVO", -1, 0, 1, 0});
+    sends_from(*charlie, {NET_MSG_ANNOUNCE, "CHARLIE", -1, 0, 1, 0});
+    settle();
+    update_own_player_number();
+    ASSERT_EQ(net_game().own_player_number, c.own);
+    // Each number's drone of the task, every slot pointing at it as an earlier flight left them.
+    Drone* drones[] = {user_drone, bravo, bravo->next};
+    for (int p = 0; p < 3; ++p) {
+        drones[p]->player = -1;
+        net_game().players[p].drone = drones[p];
+    }
+    user_drone = drones[c.own];
+
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    flight_running = 1;
+    start_two_player_game();
+    NetMessage start = {NET_MSG_START_POSITION, "BRAVO", c.partner, 0, 0, 0};
+    start.pose.position = ahead(1000, 3000);
+    sends_from(*bravo_socket, start);
+    start_linked_flight();
+    ASSERT_EQ(net_game().network_active, 1) << "BRAVO's start was taken";
+
+    for (int p = 0; p < MAX_NET_PLAYERS; ++p) {
+        const bool flies = p == c.own || p == c.partner;
+        EXPECT_EQ(net_game().players[p].slot_state, flies ? p : NET_SLOT_EMPTY) << "slot " << p;
+    }
+    EXPECT_EQ(net_game().players[c.third].drone, nullptr);
+    EXPECT_EQ(drones[c.third]->player, -1) << "CHARLIE's number flies no drone";
+    EXPECT_EQ(network_partner_drone(), drones[c.partner]);
+    EXPECT_EQ(net_game().other_player_count, 1);
+
+    views_locked = 1;  // down, watching BRAVO
+    for (int32_t code : {NET_MSG_PLAYER_LEFT, NET_MSG_PLAYER_QUIT}) {
+        sends_from(*charlie, {code, "CHARLIE", c.third, 0, 0, 0});
+        settle();
+    }
+    EXPECT_EQ(shown_lines(), (std::vector<std::string>{"CHARLIE LEFT", "1 players"}));
+    EXPECT_EQ(net_game().other_player_count, 1);
+    EXPECT_EQ(views_locked, 1);
+    EXPECT_EQ(flight_running, 1);
+
+    sends_from(*bravo_socket, {NET_MSG_PLAYER_QUIT, "BRAVO", c.partner, 0, 0, 0});
+    settle();
+    EXPECT_EQ(net_game().other_player_count, 0);
+    EXPECT_EQ(views_locked, 0) << "BRAVO's end ends the watch";
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereverItSorts, ThirdMachineOnTheChannel,
+                         testing::Values(ChannelOrder{"FirstBeforeThisMachineAndBravo", 1, 2, 0},
+                                         ChannelOrder{"FirstBeforeBravoAndThisMachine", 2, 1, 0},
+                                         ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1},
+                                         ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1}),
+                         [](const testing::TestParamInfo<ChannelOrder>& info) { return std::string(info.param.name); });
+
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
     const int before = read_clock();
     testing::internal::CaptureStderr();

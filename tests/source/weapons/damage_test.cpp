@@ -8,6 +8,7 @@
 #include "source/base/net_game.h"
 #include "source/base/skill.h"
 #include "source/recorder.h"
+#include "source/sknet/kill_reports.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/drone_fire.h"
 #include "source/weapons/weapons_frame.h"
@@ -184,6 +185,44 @@ TEST_F(Damage, AKillRecordsItsKillerByTheShootersSide) {
     EXPECT_DEATH(kill_drone_by_round(&victim->object, strange), "Killed by something strange!");
     release_target(point);
     release_target(site);
+}
+
+// In a network mission the partner may sort after a third machine on the channel (here this
+// machine 0, the third 1, the partner 2): its kills, of drones and of ground objects, are still a
+// player's, and a computer's drone is credited to its side even where the third machine's empty
+// slot still points at it from an earlier flight.
+TEST_F(Damage, ANetworkPartnersKillsAreAPlayersWhereverItSorts) {
+    place_objects({{BRIDGE, {CENTRE + 5000 * FOOT, CENTRE, 0}}, {BRIDGE, {CENTRE - 5000 * FOOT, CENTRE, 0}}});
+    net_game().connection_mode = CONNECTION_NETWORK;
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    net_game().own_player_number = 0;
+    Drone* partner = drone_at({CENTRE, CENTRE - 1000 * FOOT, 0});
+    Drone* computer = drone_at({CENTRE, CENTRE + 1000 * FOOT, 0});
+    for (Drone* shooter : {partner, computer}) set_side(shooter, SIDE_ALLIED);
+    partner->player = 2;
+    net_game().players[2].drone = partner;
+    net_game().players[2].slot_state = 2;
+    net_game().players[1].drone = computer;
+    constexpr int32_t BY_PLAYER = 3;
+    const struct {
+        const char* who;
+        Drone* shooter;
+        int32_t kind;
+    } cases[] = {{"the partner", partner, BY_PLAYER}, {"a computer's drone", computer, SIDE_ALLIED}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.who);
+        clear_kill_lists();
+        Drone* victim = drone_at({CENTRE, CENTRE, 0}, 0, AH64C);
+        kill_drone_by_round(&victim->object, round_of(HYDRA, &c.shooter->target));
+        destroy_ground_object(object(int(i)), object_position(int(i)), round_of(HYDRA, &c.shooter->target));
+        ASSERT_EQ(outgoing_kills.kill_count, 1);
+        ASSERT_EQ(outgoing_kills.ground_kill_count, 1);
+        EXPECT_EQ(outgoing_kills.kills[0].kind, c.kind);
+        EXPECT_EQ(outgoing_kills.ground_kills[0].kind, c.kind);
+    }
+    clear_kill_lists();
+    reset_net_game();
 }
 
 // Sections of the same bridge within 500 ft fall with it; one farther stands. The section hit

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/network_lobby.h"
 #include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/screen_text.h"
 #include "tests/e2e/two_player_steps.h"
 
 namespace vyr::e2e::two_player_steps {
@@ -120,8 +121,8 @@ long long now_ms() {
 // Single Missions over the network, ALPHA leading; CHARLIE enters on the War Zone. Both stand on the
 // runway and BRAVO rolls to its crash. CHARLIE, player 0 or 1, stood at the world's origin in both
 // fliers' worlds, and BRAVO watched it; its Ctrl+Q during the watch then ended BRAVO's flight and
-// left ALPHA with no players. Now BRAVO watches ALPHA until ALPHA ends its flight, and both are
-// debriefed.
+// left ALPHA with no players. Now BRAVO watches ALPHA until ALPHA ends its flight, ALPHA is told
+// CHARLIE left and still counts one player, and both are debriefed.
 TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachinesLeavingLeavesInPlay) {
     Steps steps;
     std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
@@ -134,7 +135,7 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
     lead_onto_map(fliers, steps, "");
     fliers[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying");
     for (int i = 0; i < 10; ++i) fliers[0].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
-    fliers[0].wait("watched-on").quit_flight().wait("debrief").look("alpha-debrief");
+    fliers[0].wait("watching").look("alpha-told").wait("watched-on").quit_flight().wait("debrief").look("alpha-debrief");
     fliers[1].wait("flying");
     roll_to_a_crash(fliers[1]);
     for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) fliers[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
@@ -169,18 +170,28 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
                          return std::any_of(trace.begin(), trace.end(), [&](const AircraftSighting& s) { return watches_alpha(s, alpha); });
                      },
                      {}, holds_more});
-    steps.push_back({"charlie-leaves", [](const VyrTrio&) { return true; }});
+    // CHARLIE leaves once ALPHA records what it is told.
+    steps.push_back({"charlie-leaves", [](const VyrTrio& trio) { return std::filesystem::exists(trio.home(0) / "alpha-told.ppm"); }});
     steps.push_back({"charlie-gone", [&left_at](const VyrTrio& trio) {
                          if (!run_has_ended(trio.ids()[2])) return false;
                          left_at = now_ms();
                          return true;
                      }});
+    // ALPHA is told CHARLIE left, as of any machine on the channel, and its count of players stays.
+    bool told_left = false, told_count = false, told_none = false;
+    steps.push_back(on_run<3>(0, "alpha-told", [&](const Capture& c, const std::filesystem::path&) {
+        told_left = told_left || cockpit_message_showing(c, "CHARLIE LEFT");
+        told_count = told_count || cockpit_message_showing(c, "1 PLAYERS");
+        told_none = told_none || cockpit_message_showing(c, "NO PLAYERS!");
+        return told_left && told_count;
+    }));
     steps.push_back({"watched-on", [watched_on](const VyrTrio& trio) { return watched_on(trio) == true; }, {},
                      [watched_on](const VyrTrio& trio) { return watched_on(trio) == false; }});
     steps.push_back(on_run<3>(1, "debrief", debriefed));
     steps.push_back(on_run<3>(0, "alpha-debrief", debriefed));
 
     expect_played_apart(play({fliers[0], fliers[1], charlie}, std::move(steps)));
+    EXPECT_FALSE(told_none) << "ALPHA told it has no players";
 }
 
 // Flight clock units from a flier's first trace line to its last: 4 s of flight.

@@ -21,9 +21,10 @@
 
 namespace vyr::e2e {
 
-// Binds 127.0.0.1:port; -1 when it is taken.
+// Binds 127.0.0.1:port; -1 when it is taken. Runs started meanwhile do not inherit it: the port is
+// free once the test closes it.
 inline int bind_loopback(int port) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in in{};
     in.sin_family = AF_INET;
     in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -30,11 +30,6 @@ constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 4500;
 constexpr long long PACE_STRETCH_MS = 3000;
 constexpr int PACE_UNITS = 300;
 
-// The drone view puts the watched aircraft at the middle of the screen.
-bool watching(const AircraftSighting& s) {
-    return s.other_seen && !s.out && s.on_screen && std::abs(s.screen_x - 320) <= 2 && std::abs(s.screen_y - 239) <= 2;
-}
-
 std::vector<AircraftSighting> bravo_trace(const VyrPair& pair) { return read_aircraft_trace(pair.home(1)); }
 
 bool bravo_watching(const VyrPair& pair) {
@@ -73,10 +68,6 @@ struct WatchCase {
 };
 
 class TwoPlayerCrashWatch : public testing::TestWithParam<WatchCase> {};
-
-// Throttle open, wheel brakes off: left alone, the aircraft rolls until its gear gives way at about
-// 260 knots, and is wrecked on the ground beyond the runway.
-void roll_to_a_crash(Script& script) { script.line("key 0x11 down").line("key 0x11 up").line("key 0x0d down"); }
 
 // Single Missions over the network, ALPHA leading; both stand on the runway, and BRAVO rolls to its
 // crash. Before the mend the crash's end found no other aircraft over the network, so BRAVO left in

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,8 +38,9 @@ namespace vyr::e2e::two_player_steps {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* RUNS[2] = {"a", "b"};
-inline constexpr const char* NAMES[2] = {"ALPHA", "BRAVO"};
+// The pair's runs, and a third machine's beside them.
+inline constexpr const char* RUNS[3] = {"a", "b", "c"};
+inline constexpr const char* NAMES[3] = {"ALPHA", "BRAVO", "CHARLIE"};
 // How long a look records what the run shows, at most: far longer than any step takes.
 inline constexpr int LOOK_PERIODS = 60000;
 
@@ -91,14 +93,17 @@ inline Look anywhere(const Shows& shows) {
 }
 
 // A mark the scripts wait for, made by the test once what it stands for holds: a condition of the
-// pair's files, or a frame that each run's recording of the look shows.
-struct Step {
+// runs' files, or a frame that each run's recording of the look shows. Steps of N runs: the pair's,
+// or a pair's with a third machine beside it.
+template <size_t N>
+struct StepOf {
     std::string mark;
-    std::function<bool(const VyrPair&)> holds = {};
+    std::function<bool(const VyrRuns<N>&)> holds = {};
     std::vector<std::pair<int, Look>> looks = {};
-    // The step can no longer hold: both runs are ended at once, not at its limit.
-    std::function<bool(const VyrPair&)> failed = {};
+    // The step can no longer hold: every run is ended at once, not at its limit.
+    std::function<bool(const VyrRuns<N>&)> failed = {};
 };
+using Step = StepOf<2>;
 
 // The frames of a recording that another process is still writing, read as they come.
 class Frames {
@@ -129,14 +134,15 @@ private:
     size_t offset_ = 0;
 };
 
-// Makes the marks in order; a step that does not hold within its limit ends both runs at once,
+// Makes the marks in order; a step that does not hold within its limit ends every run at once,
 // and is named.
-class Marks {
+template <size_t N>
+class MarksOf {
 public:
-    Marks(const VyrPair& pair, std::vector<Step> steps) : pair_(pair), steps_(std::move(steps)) {
+    MarksOf(const VyrRuns<N>& pair, std::vector<StepOf<N>> steps) : pair_(pair), steps_(std::move(steps)) {
         thread_ = std::thread([this] { run(); });
     }
-    ~Marks() { finish(); }
+    ~MarksOf() { finish(); }
     // Once the runs are over: the step that never held, or empty.
     std::string finish() {
         done_ = true;
@@ -145,7 +151,7 @@ public:
     }
 
 private:
-    bool holds(const Step& step) {
+    bool holds(const StepOf<N>& step) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(step.holds ? 150 : 90);
         std::vector<Frames> frames;
         std::vector<bool> shown(step.looks.size(), false);
@@ -163,7 +169,7 @@ private:
     }
 
     void run() {
-        for (const Step& step : steps_) {
+        for (const StepOf<N>& step : steps_) {
             if (holds(step)) {
                 make_mark(pair_.home(0).parent_path() / step.mark);
                 // Whole screens, a flight's end among them: read, they would only fill the directory.
@@ -178,28 +184,37 @@ private:
         }
     }
 
-    const VyrPair& pair_;
-    std::vector<Step> steps_;
+    const VyrRuns<N>& pair_;
+    std::vector<StepOf<N>> steps_;
     std::string missed_;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
+using Marks = MarksOf<2>;
 
 // Both runs' frame traces show `flights` flights begun.
-inline Step both_flying(const std::string& mark, int flights) {
-    return {mark, [flights](const VyrPair& pair) {
+template <size_t N = 2>
+StepOf<N> both_flying(const std::string& mark, int flights) {
+    return {mark, [flights](const VyrRuns<N>& pair) {
                 return flights_begun(pair.home(0) / FLIGHT_FILE) >= flights &&
                        flights_begun(pair.home(1) / FLIGHT_FILE) >= flights;
             }};
 }
 
 // The signal sent to a run's process group: SIGTERM ends its program in order, SIGKILL without a word.
-inline Step signalled(const std::string& mark, int run, int signal) {
-    return {mark, [run, signal](const VyrPair& pair) { return kill(-pair.ids()[size_t(run)], signal) == 0; }};
+template <size_t N = 2>
+StepOf<N> signalled(const std::string& mark, int run, int signal) {
+    return {mark, [run, signal](const VyrRuns<N>& pair) { return kill(-pair.ids()[size_t(run)], signal) == 0; }};
 }
 
-inline Step on_both(const std::string& mark, const Look& look) { return {mark, {}, {{0, look}, {1, look}}}; }
-inline Step on_run(int run, const std::string& mark, const Look& look) { return {mark, {}, {{run, look}}}; }
+template <size_t N = 2>
+StepOf<N> on_both(const std::string& mark, const Look& look) {
+    return {mark, {}, {{0, look}, {1, look}}};
+}
+template <size_t N = 2>
+StepOf<N> on_run(int run, const std::string& mark, const Look& look) {
+    return {mark, {}, {{run, look}}};
+}
 
 inline Capture start_of(const fs::path& home) { return read_capture(home / "start.ppm"); }
 // The two-player screen as start.ppm showed it, its connect type chosen. (Its picture has "Start
@@ -263,18 +278,20 @@ inline Script onto_two_player_screen(int run, Link link) {
 
 inline constexpr const char* FOUND_ONE = "Found one other player";
 
-inline std::array<Script, 2> onto_two_player_screens(Link link, std::vector<Step>& steps) {
-    if (link == Link::NETWORK) steps.push_back(on_both("found", says(FOUND_ONE)));
+template <size_t N>
+std::array<Script, 2> onto_two_player_screens(Link link, std::vector<StepOf<N>>& steps) {
+    if (link == Link::NETWORK) steps.push_back(on_both<N>("found", says(FOUND_ONE)));
     return {onto_two_player_screen(0, link), onto_two_player_screen(1, link)};
 }
 
 // Single Missions on both: over a serial line each chooses it, over the network ALPHA does and BRAVO takes it.
-inline void choose_single_missions(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
+template <size_t N>
+void choose_single_missions(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, Link link) {
     for (int run = 0; run < 2; ++run) {
         if (run == 0 || link != Link::NETWORK) scripts[size_t(run)].click(GAME_MODE_X, GAME_MODE_Y);
         scripts[size_t(run)].look("single");
     }
-    steps.push_back(on_both("single", other_game_shown));
+    steps.push_back(on_both<N>("single", other_game_shown));
 }
 
 // "Start Game" over a cable: the first game's opens each machine's port, so both press; on a link
@@ -287,12 +304,13 @@ inline void press_start_game(std::array<Script, 2>& scripts, int run, bool first
 // From the War Zone on, marked `n`, ALPHA chooses Israel's first mission and loads it: its screens
 // each looked at before its next press, BRAVO's looked at alike (its exchange takes ALPHA's presses
 // in order) to the line; ALPHA's map is up, with its "Takeoff".
-inline void lead_onto_map(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n) {
+template <size_t N>
+void lead_onto_map(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, const std::string& n) {
     scripts[0].look("zone" + n).click(ISRAEL_X, ISRAEL_Y).look("list" + n);
     scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
     scripts[1].look("zone" + n).look("list" + n).look("line" + n);
-    for (const Step& step : {on_both("zone" + n, anywhere(shows_war_zone)), on_both("list" + n, anywhere(shows_mission_list)),
-                             on_both("line" + n, description_shown), on_run(0, "map" + n, takeoff_shown)})
+    for (const StepOf<N>& step : {on_both<N>("zone" + n, anywhere(shows_war_zone)), on_both<N>("list" + n, anywhere(shows_mission_list)),
+                                  on_both<N>("line" + n, description_shown), on_run<N>(0, "map" + n, takeoff_shown)})
         steps.push_back(step);
 }
 
@@ -301,9 +319,10 @@ inline constexpr const char* BRAVO_NUMBER = "555-0123";
 
 // Both modems initialised, BRAVO answers calls and ALPHA types BRAVO's number and dials: the call
 // links them, which takes both onto the War Zone after Single Missions.
-inline void call_over_modems(std::array<Script, 2>& scripts, std::vector<Step>& steps) {
+template <size_t N>
+void call_over_modems(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps) {
     for (Script& script : scripts) script.look("modems-ready");
-    steps.push_back(on_both("modems-ready", says("ATS0=0")));
+    steps.push_back(on_both<N>("modems-ready", says("ATS0=0")));
     scripts[1].pause(100).click(ANSWER_X, ANSWER_Y).pause(50).touch("answering");
     scripts[0].wait("answering").click(NUMBER_X, NUMBER_Y).pause(20);
     for (const int key : {0x06, 0x06, 0x06, 0x0c, 0x0b, 0x02, 0x03, 0x04, 0x1c}) {  // 555-0123, Enter
@@ -314,22 +333,39 @@ inline void call_over_modems(std::array<Script, 2>& scripts, std::vector<Step>& 
     scripts[0].click(DIAL_X, DIAL_Y);
 }
 
-// Single Missions over the link, led by ALPHA as far as its "Takeoff" on the map of Israel's first
-// mission. Over the network BRAVO presses "Start Game" once ALPHA's War Zone shows ALPHA's press
-// was taken, so that BRAVO follows; over modems the call starts the game.
-inline void onto_takeoff(std::array<Script, 2>& scripts, std::vector<Step>& steps, Link link) {
+// Single Missions over the link, both started onto the War Zone. Over the network BRAVO presses
+// "Start Game" once ALPHA's War Zone shows ALPHA's press was taken, so that BRAVO follows; over
+// modems the call starts the game.
+template <size_t N>
+void onto_war_zone(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, Link link) {
     choose_single_missions(scripts, steps, link);
     if (link == Link::MODEM) {
         call_over_modems(scripts, steps);
     } else if (link == Link::NETWORK) {
         scripts[0].click(START_X, START_Y).look("pressed");
         scripts[1].wait("pressed").click(START_X, START_Y);
-        steps.push_back(on_run(0, "pressed", anywhere(shows_war_zone)));
+        steps.push_back(on_run<N>(0, "pressed", anywhere(shows_war_zone)));
     } else {
         press_start_game(scripts, 0, true);
     }
+}
+
+// Single Missions over the link, led by ALPHA as far as its "Takeoff" on the map of Israel's first
+// mission.
+template <size_t N>
+void onto_takeoff(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, Link link) {
+    onto_war_zone(scripts, steps, link);
     lead_onto_map(scripts, steps, "");
     scripts[0].click(TAKEOFF_X, TAKEOFF_Y);
+}
+
+// Throttle open, wheel brakes off: left alone, the aircraft rolls until its gear gives way at about
+// 260 knots, and is wrecked on the ground beyond the runway.
+inline void roll_to_a_crash(Script& script) { script.line("key 0x11 down").line("key 0x11 up").line("key 0x0d down"); }
+
+// A crashed player's drone view puts the watched aircraft at the middle of the screen.
+inline bool watching(const AircraftSighting& s) {
+    return s.other_seen && !s.out && s.on_screen && std::abs(s.screen_x - 320) <= 2 && std::abs(s.screen_y - 239) <= 2;
 }
 
 // A mission over a cable led by ALPHA from "Start Game", marked `n`, to the `flights`th flight: onto
@@ -343,11 +379,12 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
     for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);
 }
 
-// The pair's runs over the network, each under its name, on the channels whose first port is
-// `base`, with its frame trace and, on its digests, its aircraft trace.
-inline std::array<PairedRun, 2> channel_runs(const std::array<Script, 2>& scripts, int base) {
-    std::array<PairedRun, 2> runs;
-    for (size_t i = 0; i < 2; ++i)
+// The runs over the network, each under its name, on the channels whose first port is `base`, with
+// its frame trace and, on its digests, its aircraft trace.
+template <size_t N>
+std::array<PairedRun, N> channel_runs(const std::array<Script, N>& scripts, int base) {
+    std::array<PairedRun, N> runs;
+    for (size_t i = 0; i < N; ++i)
         runs[i] = PairedRun{scripts[i].text(),
                             {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE, OTHER_AIRCRAFT_TRACE},
                             {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
@@ -357,10 +394,25 @@ inline std::array<PairedRun, 2> channel_runs(const std::array<Script, 2>& script
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
 // `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
 // purpose when `alpha_loses_link`; the pair is ended at `limit`.
-struct Played {
-    std::array<PairedResult, 2> results;
+template <size_t N>
+struct PlayedOf {
+    std::array<PairedResult, N> results;
     std::string missed;
 };
+using Played = PlayedOf<2>;
+
+// The runs started in `dir`/`name`, their steps marked as their scripts reach them, until all have
+// ended or `limit` has passed.
+template <size_t N>
+PlayedOf<N> play_marked(const ScratchDirectory& dir, const char* name, const std::array<PairedRun, N>& runs,
+                        std::vector<StepOf<N>> steps, std::chrono::seconds limit) {
+    VyrRuns<N> all(dir, name, runs);
+    MarksOf<N> marks(all, std::move(steps));
+    PlayedOf<N> played;
+    played.results = all.wait(limit);
+    played.missed = marks.finish();
+    return played;
+}
 
 inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
                    const std::vector<std::pair<std::string, std::string>>& bravo_files = {},
@@ -390,12 +442,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
     }
     runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
     runs[0].expects_lost_link = alpha_loses_link;
-    VyrPair pair(dir, name, runs);
-    Marks marks(pair, std::move(steps));
-    Played played;
-    played.results = pair.wait(limit);
-    played.missed = marks.finish();
-    return played;
+    return play_marked(dir, name, runs, std::move(steps), limit);
 }
 
 inline void expect_both_quit(const Played& played) {

@@ -16,6 +16,7 @@
 #include "source/sknet/lost_link.h"
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_lobby.h"
+#include "source/sknet/net_players.h"
 #include "source/sknet/remote_choices.h"
 #include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
@@ -263,16 +264,24 @@ void refuse_same_position() {
 // machine whose "Start Game" came, is gone all the same: unsaid, its next press would follow a
 // machine that left, and that machine's take-off, still recorded, would hold off the silent
 // partner's drop. A machine merely in the channel ends nothing: each leaves the channel and joins
-// it again as a flight ends, and the one back first would lose the next game.
+// it again as a flight ends, and the one back first would lose the next game. It is gone from the
+// channel all the same: the two-player screen drops no silent machine, so a press would count it
+// still and start a game with no one, or be told the channel is full.
 void receive_set_up_quit(const NetMessage& message) {
     const bool from_leader = forget_choices_of(message.node);  // by address, before the kept choices go
-    const bool in_this_game = partnered || other_took_off;
-    if (!setting_up_over_network() || !(from_leader || (in_this_game && from_other_machine(message)))) return;
-    char line[MODEM_MESSAGE_SIZE];
-    std::snprintf(line, sizeof line, "%s LEFT", message.name);
-    add_modem_message(line);
-    close_linked_screens();
-    end_network_set_up();
+    if (!setting_up_over_network()) return;
+    const bool from_other = from_other_machine(message);
+    if (from_leader || ((partnered || other_took_off) && from_other)) {
+        char line[MODEM_MESSAGE_SIZE];
+        std::snprintf(line, sizeof line, "%s LEFT", message.name);
+        add_modem_message(line);
+        close_linked_screens();
+        return end_network_set_up();
+    }
+    if (from_other) forget_other_machine();  // a third machine's leaving leaves what the other told
+    if (is_other_node(message.node)) remove_node(message.node);
+    net_game().other_player_count = count_other_nodes();
+    set_network_name(net_game().own_network_name);  // the nodes moved up: this machine's slot with them
 }
 
 // Player 1 goes back from the Game Screen before a war zone is chosen, or either player leaves the

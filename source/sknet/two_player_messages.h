@@ -36,7 +36,9 @@ void refuse_same_position();
 // A leaving block outside a flight: from the partner, or before this machine is paired from the
 // machine whose choices it keeps or the one other machine in the channel once its "Start Game"
 // came, it ends the network game here, forgets that machine, takes this player back to the
-// two-player screen, its screens its own, and says so on the message lines; from any other, nothing.
+// two-player screen, its screens its own, and says so on the message lines. Any other machine
+// leaves the channel untold, the network game going on: its node goes, the other machines are
+// counted again, and the one other machine's position is forgotten with it.
 void receive_set_up_quit(const NetMessage& message);
 // Player 1's Back from the linked Game Screen, or this machine's leaving the two-player screen, its
 // game type or the network once the other machine took off into a mission, as either player: tells

@@ -89,6 +89,17 @@ inline int message_line_showing(const Capture& c, const std::string& text) {
     return -1;
 }
 
+// Whether a line of the message area below the first one that shows `above` shows `text`: a line
+// told after another, while an older copy of it may still be in view higher up.
+inline bool message_line_below(const Capture& c, const std::string& above, const std::string& text) {
+    const int first = message_line_showing(c, above);
+    if (first < 0) return false;
+    const std::vector<std::array<int, 2>> ink = glyph_pixels(text);
+    for (int line = first + 1; line < MODEM_LINES; ++line)
+        if (message_line_shows(c, ink, line)) return true;
+    return false;
+}
+
 // The cockpit's message lines show the text (upper case, as they draw it): somewhere in the data
 // display every glyph pixel has one colour that most pixels around the glyphs lack.
 inline bool cockpit_message_showing(const Capture& capture, const std::string& text) {

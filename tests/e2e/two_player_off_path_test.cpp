@@ -1,13 +1,18 @@
 // Two (or three) machines off the two-player screen's main path: a player who leaves a cable's
 // link for a solo flight, or for another connect type; a leader that leaves a network mission's
-// set-up its partner already took off into; a third game in a channel.
+// set-up its partner already took off into; a third game in a channel, or leaving it.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/cable_relay.h"
@@ -261,13 +266,18 @@ int lines_showing(const Capture& c, const std::string& text) {
 
 // ALPHA, BRAVO and CHARLIE in that order onto channel 1 of the two-player screen's network; once
 // all three are in, each reads its message lines in a series (crowd-N.ppm), the last once many
-// announces have passed. ALPHA and BRAVO move on to channel 2 and fly a combat there; CHARLIE stays.
+// announces have passed. The lines end before CROWDED + 20.
 constexpr int CROWDED = 500 + SERIES_TICKS;
-std::string crowd_script(int run) {
+std::string into_crowd(int run) {
     std::string script = line(60, COMBAT) + line(200, TWO_PLAYER);
     if (run > 0) script += line(300, std::string("wait ../in-channel-") + RUNS[run - 1]);
-    script += line(305, NETWORK) + meet(400, run, "in-channel", 3) + capture_series(500, "crowd") +
-              meet(CROWDED + 10, run, "crowd", 3);
+    return script + line(305, NETWORK) + meet(400, run, "in-channel", 3) + capture_series(500, "crowd") +
+           meet(CROWDED + 10, run, "crowd", 3);
+}
+
+// ALPHA and BRAVO move on from the crowd to channel 2 and fly a combat there; CHARLIE stays.
+std::string crowd_script(int run) {
+    const std::string script = into_crowd(run);
     if (run == 2) return script + line(CROWDED + 100, "wait ../flown-a") + line(CROWDED + 100, "wait ../flown-b") + quit_at(CROWDED + 200);
     return script + network_combat(run, CROWDED + 50, CHANNEL_PLUS, "moved");
 }
@@ -280,23 +290,71 @@ bool told_whole(const Capture& c) {
     return first >= 0 && message_line_showing(c, "Select another channel") == first + 1;
 }
 
+const char* const CROWD_NAMES[3] = {"ALPHA", "BRAVO", "CHARLIE"};
+
+// The three runs of a crowd on the channels from `base`, each under its name.
+std::array<PairedRun, 3> crowd_runs(int base, std::string (*script)(int)) {
+    std::array<PairedRun, 3> runs;
+    for (int run = 0; run < 3; ++run)
+        runs[size_t(run)] = PairedRun{script(run), network_at(base), {{"prefs.cfg", settings(CROWD_NAMES[run])}}};
+    return runs;
+}
+
 TEST(TwoPlayerOffPath, AThirdGameInTheChannelIsToldOnceWholeAndThePairFliesOnAnother) {
     ScratchDirectory dir;
     const int base = free_ports(64);
     ASSERT_GT(base, 0);
-    std::array<PairedRun, 3> runs;
-    const char* const names[3] = {"ALPHA", "BRAVO", "CHARLIE"};
-    for (int run = 0; run < 3; ++run)
-        runs[size_t(run)] = PairedRun{crowd_script(run), network_at(base), {{"prefs.cfg", settings(names[run])}}};
-    VyrTrio trio(dir, "crowd", runs);
+    VyrTrio trio(dir, "crowd", crowd_runs(base, crowd_script));
     ASSERT_TRUE(both_quit(trio, 600));
     for (int run = 0; run < 3; ++run) {
         const std::vector<Capture> crowd = read_series(trio.home(run), "crowd");
-        ASSERT_EQ(crowd.size(), size_t(SERIES_CAPTURES)) << names[run];
-        EXPECT_TRUE(told_whole(crowd.back())) << names[run] << ": told whole, once the series' window passed";
-        EXPECT_EQ(lines_showing(crowd.back(), CROWDED_OUT), 1) << names[run] << ": told once";
+        ASSERT_EQ(crowd.size(), size_t(SERIES_CAPTURES)) << CROWD_NAMES[run];
+        EXPECT_TRUE(told_whole(crowd.back())) << CROWD_NAMES[run] << ": told whole, once the series' window passed";
+        EXPECT_EQ(lines_showing(crowd.back(), CROWDED_OUT), 1) << CROWD_NAMES[run] << ": told once";
     }
-    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(trio.home(run), "flying", shows_flight)) << names[run];
+    for (int run = 0; run < 2; ++run) EXPECT_TRUE(first_showing(trio.home(run), "flying", shows_flight)) << CROWD_NAMES[run];
+}
+
+// From the crowd CHARLIE's game is ended in order by the test (charlie-gone once it has), before
+// anyone pressed "Start Game"; ALPHA and BRAVO read their lines again (alone-N.ppm) and, staying on
+// channel 1, fly a combat there.
+std::string third_leaves_script(int run) {
+    const std::string script = into_crowd(run);
+    if (run == 2) return script + line(CROWDED + 20, "wait ../never") + quit_at(CROWDED + 30);
+    return script + line(CROWDED + 20, "wait ../charlie-gone") + capture_series(CROWDED + 30, "alone") +
+           network_combat(run, CROWDED + 40 + SERIES_TICKS, "move 320 240", "stayed");
+}
+
+// The two left in the channel kept CHARLIE counted: told nothing more, their presses were answered
+// "Game already running. Select another channel" for as long as they tried.
+TEST(TwoPlayerOffPath, AThirdGameEndedBeforeAnyStartGameLeavesTheOtherTwoToPlayInTheChannel) {
+    ScratchDirectory dir;
+    const int base = free_ports(64);
+    ASSERT_GT(base, 0);
+    VyrTrio trio(dir, "third-leaves", crowd_runs(base, third_leaves_script));
+    const std::filesystem::path shared = trio.home(0).parent_path();
+    bool crowded = true;
+    for (const char* run : RUNS) crowded = crowded && await_mark(shared / (std::string("crowd-") + run), std::chrono::seconds(180));
+    const pid_t charlie = trio.ids()[2];
+    if (crowded) kill(-charlie, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (crowded && !run_has_ended(charlie) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = run_has_ended(charlie);
+    if (!ended) kill(-charlie, SIGKILL);
+    make_mark(shared / "charlie-gone");
+    const auto results = trio.wait(std::chrono::seconds(600));
+    ASSERT_TRUE(crowded) << "the three never met in the channel";
+    ASSERT_TRUE(ended) << "CHARLIE still ran 20 s after its SIGTERM\n" << results[2].output;
+    EXPECT_EQ(results[2].exit_code, 0) << "CHARLIE ended in order\n" << results[2].output;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(results[size_t(run)].exit_code, CTRL_Q_STATUS) << CROWD_NAMES[run] << "\n" << results[size_t(run)].output;
+        const std::vector<Capture> alone = read_series(trio.home(run), "alone");
+        ASSERT_FALSE(alone.empty()) << CROWD_NAMES[run];
+        EXPECT_TRUE(message_line_below(alone.back(), "Select another channel", "Found one other player"))
+            << CROWD_NAMES[run] << ": told of the one other player again, before its press";
+        EXPECT_TRUE(first_showing(trio.home(run), "flying", shows_flight)) << CROWD_NAMES[run];
+    }
 }
 
 }  // namespace

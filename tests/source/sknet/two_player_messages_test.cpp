@@ -277,7 +277,8 @@ TEST_F(TwoPlayerMessages, APositionChosenAfterTheOtherTookOffIsRefusedAtTheTakeO
 // keeps (heard taking off, a third machine in the channel since), or from the one other machine in
 // the channel once that machine's "Start Game" came, the game ends here as for a partner, told at
 // once. From the one other machine before its "Start Game" (each leaves the channel and joins it
-// again as a flight ends), or from a third machine, nothing changes.
+// again as a flight ends), or from a third machine, nothing is told and the game goes on, but the
+// leaver is gone from the channel and from the count of the others.
 TEST_F(TwoPlayerMessages, AMachineThisOneWouldFollowEndsTheGameByLeavingBeforeThisOnesStartGame) {
     enum Pressed { NOT_PRESSED = -1, AS_PLAYER_1, AS_PLAYER_2 };
     struct Case {
@@ -301,16 +302,56 @@ TEST_F(TwoPlayerMessages, AMachineThisOneWouldFollowEndsTheGameByLeavingBeforeTh
         if (c.alpha != NOT_PRESSED) settings_from_other({GAME_TWO_PLAYER_MISSION, c.alpha, 0, 0, 0});
         if (c.alpha == AS_PLAYER_1) item_from_other(MENU_TAKE_OFF);
         net_nodes[2].active = c.third_machine;
+        net_game().other_player_count = count_other_nodes();
+        uint8_t leaver[NET_ADDRESS_SIZE];
+        std::memcpy(leaver, get_node_address(c.leaver), NET_ADDRESS_SIZE);
         NetMessage quit = {NET_MSG_PLAYER_QUIT, "", c.leaver, c.leaver, 0, 0};
         std::strcpy(quit.name, c.leaver == 1 ? "ALPHA" : "CHARLIE");
         receive_set_up_quit(quit);
         EXPECT_EQ(net_game().network_active, c.ends ? 0 : 1);
         EXPECT_STREQ(modem_message_line(0), c.ends ? "ALPHA LEFT" : "");
         EXPECT_STREQ(modem_message_line(1), c.ends ? "Data link lost - Select network channel" : "");
+        if (!c.ends) {
+            EXPECT_LT(find_node(leaver), 0) << "the leaver still in the channel";
+            EXPECT_EQ(net_game().other_player_count, c.third_machine ? 1 : 0);
+        }
         TearDown();
         SetUp();
     }
     clear_modem_messages();
+}
+
+// The one other machine told its seat and left before either pressed "Start Game": this player's
+// press, now on that seat, finds no one to play with, not a clash with a machine that is gone, and
+// not a channel whose names are out of step where the leaver sorted before this machine.
+TEST_F(TwoPlayerMessages, AStartGameAfterTheOnlyOtherMachineLeftUnpressedFindsNoOneThere) {
+    for (const int other : {1, 0}) {
+        SCOPED_TRACE(other ? "the other after this machine" : "the other before this machine");
+        const int own = 1 - other;
+        for (int node = 0; node < 2; ++node) {
+            net_nodes[node].self = node == own;
+            net_nodes[node].name = node == own ? "ALPHA" : "BRAVO";
+            std::snprintf(net_game().players[node].name, sizeof net_game().players[node].name, "%s", net_nodes[node].name.c_str());
+        }
+        std::snprintf(net_game().own_network_name, sizeof net_game().own_network_name, "ALPHA");
+        net_game().own_player_number = own;
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        two_player_connect_type = CONNECT_NETWORK;
+        clear_modem_messages();
+        item_from_other(MENU_PLAYER_1, EV_SELECT, other);
+        NetMessage quit = {NET_MSG_PLAYER_QUIT, "BRAVO", other, other, 0, 0};
+        receive_set_up_quit(quit);
+        two_player_choices.position = 0;  // the player's own choice since, "Player 1"
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        start_game_button(nullptr, press);
+        EXPECT_STREQ(modem_message_line(0), "Taking off");
+        EXPECT_STREQ(modem_message_line(1), "You must have one other player");
+        EXPECT_EQ(net_game().network_active, 1) << "still in the channel for the next machine";
+        two_player_connect_type = CONNECT_DIRECT;
+        clear_modem_messages();
+        TearDown();
+        SetUp();
+    }
 }
 
 // The front end built whole over the generated data. Building it starts the menus' threads, which

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -521,61 +522,93 @@ long long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
+// Runs a try of a test whose relay must act inside a window of the games' own timing, which a busy
+// machine can make them miss: each try, in games of its own, judges the behaviour once its staging
+// held, or leaves `missed` saying why it did not and judges nothing. A missed try is tried again,
+// three in all; a judged one, failing or not, is the test's result.
+template <typename Try>
+void until_staged(Try try_once) {
+    constexpr int TRIES = 3;
+    std::string misses;
+    for (int attempt = 1; attempt <= TRIES; ++attempt) {
+        std::string missed;
+        try_once(missed);
+        if (missed.empty()) return;
+        misses += "\n  try " + std::to_string(attempt) + ": " + missed;
+        std::cerr << "staging missed, try " << attempt << " of " << TRIES << ": " << missed << "\n";
+    }
+    FAIL() << "the staging never held in " << TRIES << " tries:" << misses;
+}
+
 // A client's crash heard late, and its restart lost: the relay holds what BRAVO sends ALPHA from
 // the block that tells its crash on, until HEARD_INTO_CRASH ticks into its 4 s crash (by its
 // clock), lets that through, and loses what follows until BRAVO has restarted. ALPHA learns of the
 // downing under a second before the restart, its quiet far shorter than the crash, as when a
 // loaded link or machine is slow with the news; and only BRAVO's flight then tells it of the
-// restart. ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
+// restart (a try that came to let it through only once BRAVO's trace had restarted is staged
+// again). ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
 // restored once.
 TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillSeenToRestart) {
     constexpr int HEARD_INTO_CRASH = 640;
     constexpr int32_t CRASHED = 21;  // the block's code
-    RelayedChannels<2> channels;
-    ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
-    UdpRelay& relay = channels.relay(0, 1);
-    relay.hold_from(UdpRelay::Way::B_TO_A, CRASHED);
-    const int end = 6500;
-    ScratchDirectory dir;
-    VyrPair pair(dir, "crash_heard_late",
-                 dive_runs({channels.base(0), channels.base(1)}, end,
-                           {leaving_after_clients(0, end), leaving_after_clients(1, end)}, 1));
-    const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
-    const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
-    std::optional<OwnFlight> flight;
-    const bool heard = wait_until([&] {
-        flight.emplace(bravo_home);
-        return ended() || flight->into_crash(HEARD_INTO_CRASH);
-    }, 300) && !ended();
-    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
-    const long long let_through = now_ms();
-    const bool restarted = heard && wait_until([&] {
-        flight.emplace(bravo_home);
-        return ended() || flight->flown_again(0);
-    }) && !ended();
-    relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
-    const size_t mended_at = read_aircraft_trace(alpha_home).size();
-    ASSERT_TRUE(both_quit(pair, 300));
-    ASSERT_TRUE(heard) << "never crashed";
-    ASSERT_TRUE(restarted) << "never flew again";
-    const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
-    const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
-    const size_t out = first_out(sightings);
-    ASSERT_LT(out, sightings.size()) << "never seen down";
-    ASSERT_GT(sightings[out].real, own[flight->crashed].real + 2000) << "the crash heard on time";
-    ASSERT_LT(let_through, own[flight->restarted].real) << "the restart held, not lost";
-    expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);
+    until_staged([&](std::string& missed) {
+        RelayedChannels<2> channels;
+        ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+        UdpRelay& relay = channels.relay(0, 1);
+        relay.hold_from(UdpRelay::Way::B_TO_A, CRASHED);
+        const int end = 6500;
+        ScratchDirectory dir;
+        VyrPair pair(dir, "crash_heard_late",
+                     dive_runs({channels.base(0), channels.base(1)}, end,
+                               {leaving_after_clients(0, end), leaving_after_clients(1, end)}, 1));
+        const std::filesystem::path alpha_home = pair.home(0), bravo_home = pair.home(1);
+        const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
+        std::optional<OwnFlight> flight;
+        const bool heard = wait_until([&] {
+            flight.emplace(bravo_home);
+            return ended() || flight->into_crash(HEARD_INTO_CRASH);
+        }, 300) && !ended();
+        if (heard && flight->flown_again(0)) {
+            missed = "BRAVO restarted before its crash was let through";
+            return;
+        }
+        relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
+        const long long let_through = now_ms();
+        const bool restarted = heard && wait_until([&] {
+            flight.emplace(bravo_home);
+            return ended() || flight->flown_again(0);
+        }) && !ended();
+        relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
+        const size_t mended_at = read_aircraft_trace(alpha_home).size();
+        ASSERT_TRUE(both_quit(pair, 300));
+        ASSERT_TRUE(heard) << "never crashed";
+        ASSERT_TRUE(restarted) << "never flew again";
+        const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
+        const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+        const size_t out = first_out(sightings);
+        ASSERT_LT(out, sightings.size()) << "never seen down";
+        if (sightings[out].real <= own[flight->crashed].real + 2000) {
+            missed = "the crash heard on time";
+            return;
+        }
+        if (let_through >= own[flight->restarted].real) {
+            missed = "the restart held, not lost";
+            return;
+        }
+        expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);
+    });
 }
 
 // What a downed player's machine sent before it learnt of its downing, coming late: the relay
 // copies what the victim sends the other from a little before its downing until the other has had
 // it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the copies through in
-// order, well before the victim's 4 s crash is over; the originals pass on time, so that the
-// flights and the downing go as they would (held, the client's states would stand its aircraft
-// still on the server, and the server's snapshots the client's flight). The client BRAVO is shot
-// down by ALPHA's missile, its states late to the server; the server ALPHA dives into the ground,
-// its snapshots late to the client. The other shows the victim out until its restart, back soon
-// after, and told restored once.
+// order while the victim is still inside its 4 s crash (a busy machine may hold the other's clock
+// back until the victim's own trace has restarted: that try is staged again); the originals pass on
+// time, so that the flights and the downing go as they would (held, the client's states would
+// stand its aircraft still on the server, and the server's snapshots the client's flight). The
+// client BRAVO is shot down by ALPHA's missile, its states late to the server; the server ALPHA
+// dives into the ground, its snapshots late to the client. The other shows the victim out until its
+// restart, back soon after, and told restored once.
 TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive) {
     constexpr int LATE_TICKS = 500;
     constexpr double NEAR_GROUND = 200'000;  // 780 ft: a second of the dive before it hits
@@ -587,46 +620,59 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
                  {"the server's snapshots late to the client", 0, UdpRelay::Way::A_TO_B}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RelayedChannels<2> channels;
-        ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
-        UdpRelay& relay = channels.relay(0, 1);
-        const int other = 1 - c.victim, end = 6500;
-        const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
-        const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
-        ScratchDirectory dir;
-        VyrPair pair(dir, c.victim ? "client_late" : "server_late",
-                     c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
-        const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
-        const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
-        const bool near_downing = wait_until([&] {
-            if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
-            const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
-            return ended() || (!own.empty() && own.back().own.z < NEAR_GROUND);
-        }, 300) && !ended();
-        const long long copied_from = now_ms();
-        if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
-        const bool downed = near_downing && wait_until([&] {
+        until_staged([&](std::string& missed) {
+            RelayedChannels<2> channels;
+            ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+            UdpRelay& relay = channels.relay(0, 1);
+            const int other = 1 - c.victim, end = 6500;
+            const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
+            const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
+            ScratchDirectory dir;
+            VyrPair pair(dir, c.victim ? "client_late" : "server_late",
+                         c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
+            const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
+            const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
+            const bool near_downing = wait_until([&] {
+                if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
+                const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+                return ended() || (!own.empty() && own.back().own.z < NEAR_GROUND);
+            }, 300) && !ended();
+            const long long copied_from = now_ms();
+            if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
+            const bool downed = near_downing && wait_until([&] {
+                const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
+                const size_t out = first_out(sightings);
+                return ended() || (out < sightings.size() && sightings.back().clock >= sightings[out].clock + LATE_TICKS);
+            }) && !ended();
+            // A busy machine may hold the other's clock back past the victim's crash.
+            if (downed && OwnFlight(victim_home).flown_again(0)) {
+                missed = "the victim restarted before the other had had it down long enough";
+                return;
+            }
+            relay.pass(c.late, UdpRelay::Passing::CARRIED);
+            const long long let_through = now_ms();
+            std::optional<OwnFlight> flight;
+            const bool flew_again = downed && wait_until([&] {
+                flight.emplace(victim_home);
+                return ended() || flight->flown_again(4);
+            }) && !ended();
+            const size_t mended_at = read_aircraft_trace(other_home).size();
+            ASSERT_TRUE(both_quit(pair, 300));
+            ASSERT_TRUE(near_downing) << "never near its downing";
+            ASSERT_TRUE(downed) << "never downed";
+            ASSERT_TRUE(flew_again) << "never flew again";
             const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
-            const size_t out = first_out(sightings);
-            return ended() || (out < sightings.size() && sightings.back().clock >= sightings[out].clock + LATE_TICKS);
-        }) && !ended();
-        relay.pass(c.late, UdpRelay::Passing::CARRIED);
-        const long long let_through = now_ms();
-        std::optional<OwnFlight> flight;
-        const bool flew_again = downed && wait_until([&] {
-            flight.emplace(victim_home);
-            return ended() || flight->flown_again(4);
-        }) && !ended();
-        const size_t mended_at = read_aircraft_trace(other_home).size();
-        ASSERT_TRUE(both_quit(pair, 300));
-        ASSERT_TRUE(near_downing) << "never near its downing";
-        ASSERT_TRUE(downed) << "never downed";
-        ASSERT_TRUE(flew_again) << "never flew again";
-        const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
-        const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
-        ASSERT_GT(sightings[first_out(sightings)].real, copied_from) << "copied only from after the downing";
-        EXPECT_LT(let_through, own[flight->restarted].real) << "let through only after the restart";
-        expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);
+            const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+            if (sightings[first_out(sightings)].real <= copied_from) {
+                missed = "copied only from after the downing";
+                return;
+            }
+            if (let_through >= own[flight->restarted].real) {
+                missed = "let through only after the restart";
+                return;
+            }
+            expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);
+        });
     }
 }
 

@@ -10,6 +10,7 @@
 #include "source/base/frame_clock.h"
 #include "source/base/skill.h"
 #include "source/base/war_random.h"
+#include "source/base/world_point.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_war.h"
 #include "source/drone/drone_weapons.h"
@@ -61,14 +62,23 @@ int32_t compute_decoy_delay(Drone* drone, int weapon_id) {
     return p + next_drone_random(drone) % p + DECOY_DELAY_FLOOR;
 }
 
+// Another player's aircraft stands where its machine put it, up to the integer's edge: the point
+// behind it is worked out in 64 bits, and none beyond the world or that edge is released. The
+// timer runs on either way, so that every machine draws alike.
 void launch_decoy(Drone* drone, const DecoyKind& kind) {
-    Pose pose = drone->pose;
-    pose.position.x -= mul31(pose.matrix[1][0], kind.back_offset);
-    pose.position.y -= mul31(pose.matrix[1][1], kind.back_offset);
-    pose.position.z -= mul31(pose.matrix[1][2], kind.back_offset);
+    const Vector3& at = drone->pose.position;
+    const int32_t* forward = drone->pose.matrix[1];
+    const int64_t behind[3] = {int64_t(at.x) - mul31(forward[0], kind.back_offset),
+                               int64_t(at.y) - mul31(forward[1], kind.back_offset),
+                               int64_t(at.z) - mul31(forward[2], kind.back_offset)};
     const WeaponInfo& weapon = weapon_info[kind.weapon_id];
     const int32_t sink = weapon.round_class == ROUND_CLASS_DECOY ? weapon.spread : 0;
-    if (WeaponRound* round = activate_round(launch_dropped_round(kind.weapon_id, pose, &drone->target, sink, drone))) {
+    WeaponRound* round = nullptr;
+    if (is_launch_point(behind)) {
+        const Pose pose = {{int32_t(behind[0]), int32_t(behind[1]), int32_t(behind[2])}, drone->pose.matrix};
+        round = activate_round(launch_dropped_round(kind.weapon_id, pose, &drone->target, sink, drone));
+    }
+    if (round) {
         Target& decoy = drone->*kind.target;
         decoy = {};
         decoy.kind = TARGET_MOBILE;

@@ -8,12 +8,12 @@
 #include "library/3dvisual/instance.h"
 #include "library/3dvisual/mobile.h"
 #include "library/3dvisual/terrain.h"
-#include "library/3dvisual/tiles.h"
 #include "library/debug/fatal.h"
 #include "library/maths/matrix.h"
 #include "library/maths/units.h"
 #include "library/maths/vector.h"
 #include "source/base/net_game.h"
+#include "source/base/world_point.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_types.h"
 #include "source/drone/drone_weapons.h"
@@ -115,8 +115,6 @@ WeaponRound* started(WeaponRound* round, const NetPlayer& slot) {
     return round;
 }
 
-bool over_world(const int64_t (&p)[3]) { return p[0] >= 0 && p[0] <= WORLD_LIMIT && p[1] >= 0 && p[1] <= WORLD_LIMIT; }
-
 // Four rounds from points stepped along the sent direction, a weapon interval's flight apart;
 // a step into the ground is taken back. The sent position may lie anywhere in 32 bits: the points
 // are stepped in 64, and one outside the world fires no round.
@@ -129,9 +127,9 @@ void fire_remote_gun(Drone* drone, const NetPlayer& slot, int w) {
     Pose pose = drone->pose;
     for (int i = 0; i < 4; ++i) {
         const int64_t next[3] = {at[0] + step[0], at[1] + step[1], at[2] + step[2]};
-        const int32_t ground = over_world(next) ? get_ground_height(int32_t(next[0]), int32_t(next[1])) : 0;
+        const int32_t ground = over_world_square(next[0], next[1]) ? get_ground_height(int32_t(next[0]), int32_t(next[1])) : 0;
         if (next[2] >= ground) std::copy(next, next + 3, at);
-        if (!over_world(at) || at[2] > INT32_MAX) continue;
+        if (!is_launch_point(at)) continue;
         pose.position = {int32_t(at[0]), int32_t(at[1]), int32_t(at[2])};
         activate_round(started(launch_unguided_round(w, pose, &drone->target, drone), slot));
     }

@@ -15,6 +15,7 @@
 #include "source/base/frame_clock.h"
 #include "source/base/message_pool.h"
 #include "source/base/net_game.h"
+#include "source/base/world_point.h"
 #include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/user_drone.h"
@@ -294,6 +295,7 @@ void receive_snapshot(const NetMessage& message) {
         NetPlayer& slot = net_game().players[p];
         if (entry.aircraft_object) slot.aircraft_object = entry.aircraft_object;
         if (!flight_running) continue;
+        // An entry's 24-bit coordinates read back inside the world box: none is held.
         if (followed && p != net_game().own_player_number) flies_again(p, entry.position);
         slot.pose.position = entry.position;
         slot.speed = entry.speed;
@@ -311,8 +313,9 @@ void receive_client_state(const NetMessage& message) {
     if (!flight_running || message.sender == net_game().own_player_number) return;
     bring_back(message.sender);
     NetPlayer& slot = net_game().players[message.sender];
-    flies_again(message.sender, message.pose.position);
-    slot.pose = message.pose;
+    const Pose pose = taken_pose(slot.pose, message.pose);
+    flies_again(message.sender, pose.position);
+    slot.pose = pose;
     slot.speed = message.speed;
     slot.last_update_time = message.receive_time - clock_base;
     slot.status_bits |= NET_STATUS_FRESH;

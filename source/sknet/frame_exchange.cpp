@@ -12,6 +12,7 @@
 #include "source/avionics/views.h"
 #include "source/base/message_pool.h"
 #include "source/base/net_game.h"
+#include "source/base/world_point.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_reactions.h"
 #include "source/drone/drone_weapons.h"
@@ -309,7 +310,7 @@ void apply_pilot_state(const uint8_t* r) {
     data.roll = get32(r + 8);
     if (!die_flag && player_object && player_position && !(user_drone && user_drone->destroyed)) {
         unlink_mobile_object(player_object);
-        player_position->position = get_vector(r + 52);
+        player_position->position = taken_position(player_position->position, get_vector(r + 52));
         build_rotation_matrix(uint32_t(data.heading), uint32_t(data.pitch), uint32_t(data.roll), player_position->matrix);
         link_mobile_object(player_object);
     }
@@ -379,7 +380,7 @@ void pack_combat_frame(uint8_t* r) {
 
 void apply_combat_frame(const uint8_t* r) {
     NetPlayer& slot = other_slot();
-    slot.pose = get_pose(r);
+    slot.pose = taken_pose(slot.pose, get_pose(r));
     slot.speed = get32(r + 48);
     if (two_player_position == 2) received_frame_ticks = r[93];
     const uint8_t flags = r[94];

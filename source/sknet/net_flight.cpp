@@ -12,6 +12,7 @@
 #include "source/avionics/views.h"
 #include "source/base/message_pool.h"
 #include "source/base/net_game.h"
+#include "source/base/world_point.h"
 #include "source/drone/drone.h"
 #include "source/drone/drone_reactions.h"
 #include "source/drone/drone_weapons.h"
@@ -141,7 +142,7 @@ void receive_start_position(const NetMessage& message) {
 void receive_player_state(const NetMessage& message) {
     if (net_game().client_server_game || !in_flight_from_another(message) || !note_state_arrival(message.sender)) return;
     NetPlayer& slot = net_game().players[message.sender];
-    slot.pose = message.pose;
+    slot.pose = taken_pose(slot.pose, message.pose);
     slot.speed = message.speed;
     // A slot without a drone (the mission lacks that leader) keeps the state and aims at nothing.
     Drone* drone = slot.drone;

@@ -8,6 +8,7 @@
 
 #include "source/base/net_game.h"
 #include "tests/source/drone/armed_world.h"
+#include "tests/source/drone/edge_poses.h"
 
 namespace vyr {
 namespace {
@@ -115,6 +116,29 @@ TEST_F(DroneReactions, AnotherPlayersAircraftDropsOnlyTheChaffItsMachineReports)
     launch_drone_chaff(other);
     EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 1u);
     EXPECT_EQ(is_drone_chaff_active(other), 1);
+}
+
+// Another player's aircraft stands wherever its machine put it, up to the integer's edge: chaff
+// whose point behind it lies beyond the world or that edge is not released, its timer running on
+// all the same; behind an aircraft inside the world it falls 4,200 units back along it.
+TEST_F(DroneReactions, ChaffIsReleasedOnlyWhereItsPointLiesInTheWorld) {
+    const auto chaff_from = [](const Pose& pose) {
+        clear_rounds();
+        game_clock = 1000;
+        Drone* other = unit(SIDE_ENEMY, TASK_COUNTER_AIR, FIGHTER, pose.position);
+        other->pose.matrix = pose.matrix;
+        launch_drone_chaff(other);
+        EXPECT_GT(other->chaff_timer, game_clock);
+        return rounds_of(WEAPON_CHAFF);
+    };
+    for (const EdgePose& c : edge_poses(ahead(0, 3000))) EXPECT_TRUE(chaff_from(c.pose).empty()) << c.what;
+    const Pose inside = climbing_north_east(ahead(0, 3000));
+    const std::vector<WeaponRound*> chaff = chaff_from(inside);
+    ASSERT_EQ(chaff.size(), 1u);
+    const Vector3& at = inside.position;
+    const int32_t* forward = inside.matrix[1];
+    const Vector3 behind = {at.x - mul31(forward[0], 4200), at.y - mul31(forward[1], 4200), at.z - mul31(forward[2], 4200)};
+    EXPECT_EQ(xyz(chaff[0]->pose.position), xyz(behind));
 }
 
 TEST_F(DroneReactions, OnlyAirborneFlyersReleaseDecoys) {

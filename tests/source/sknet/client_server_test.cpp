@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "library/3dvisual/tiles.h"
+#include "source/base/world_point.h"
+#include "source/drone/drone.h"
 #include "library/maths/units.h"
 #include "library/system/event.h"
 #include "source/base/net_game.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
+#include "tests/source/drone/edge_poses.h"
 #include "tests/source/sknet/net_flight_world.h"
 
 namespace vyr {
@@ -587,6 +590,43 @@ TEST_F(ClientServer, AKillIsCreditedOnceToTheShooterOnly) {
     EXPECT_EQ(net_game().player_scores[0], 1) << "the server's own kill";
     EXPECT_EQ(heard(NET_MSG_SCORES).size(), 1u);
     EXPECT_EQ(scoring_lines(), 1);
+}
+
+// BRAVO's aircraft sent to the edges of the 32-bit range, its chaff released every frame. The
+// server takes each client state but for the position, which stays where the aircraft last was,
+// the chaff falling from there; a snapshot's 24-bit coordinates read back inside the world, where
+// a client places BRAVO.
+TEST_F(ClientServer, AnAircraftSentPastTheWorldStaysInsideItAndItsChaffFallsThere) {
+    const Vector3 last = ahead(1000, 3000);
+    const auto client_state = [this](const Pose& pose) {
+        peer_sends(from_bravo(NET_MSG_CHAFF));
+        NetMessage state = from_bravo(NET_MSG_CLIENT_STATE);
+        state.pose = pose;
+        peer_sends(state);
+        settle();
+    };
+    const auto snapshot = [this](const Pose& pose) {
+        peer_sends(from_bravo(NET_MSG_CHAFF));
+        SnapshotEntry entries[MAX_NET_PLAYERS] = {};
+        entries[1].position = pose.position;
+        entries[1].aircraft_object = 606;
+        for (int i = 0; i < 9; ++i) entries[1].matrix[i] = int16_t(pose.matrix[i / 3][i % 3] >> 16);
+        uint8_t block[NET_SNAPSHOT_SIZE];
+        encode_server_snapshot(entries, block);
+        peer->broadcast(block, sizeof block);
+        settle();
+    };
+    send_each_edge_pose(last, client_state, [&](const EdgePose& c) {
+        expect_held_at(last, net_game().players[1], *bravo, c.pose);
+        EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 3u);
+    });
+    bravo_serves();
+    all_joined = 1;
+    send_each_edge_pose(last, snapshot, [&](const EdgePose&) {
+        const Vector3& at = net_game().players[1].pose.position;
+        EXPECT_TRUE(is_in_world_box(at));
+        EXPECT_EQ(xyz(bravo->pose.position), xyz(at));
+    });
 }
 
 TEST_F(ClientServer, ExtrapolationStaysInsideTheWorld) {

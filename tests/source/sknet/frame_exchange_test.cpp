@@ -19,6 +19,7 @@
 #include "platform/timer/timer.h"
 #include "source/avionics/messages.h"
 #include "source/base/net_game.h"
+#include "source/drone/drone.h"
 #include "source/drone/remote_drones.h"
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"
@@ -35,6 +36,7 @@
 #include "source/weapons/rounds.h"
 #include "tests/library/network/serial_pair.h"
 #include "tests/source/drone/armed_world.h"
+#include "tests/source/drone/edge_poses.h"
 
 namespace vyr {
 namespace {
@@ -43,6 +45,11 @@ using Bytes = std::vector<uint8_t>;
 
 void put32(Bytes& r, int at, int32_t v) {
     for (int i = 0; i < 4; ++i) r[size_t(at + i)] = uint8_t(uint32_t(v) >> (8 * i));
+}
+void put_vector(Bytes& r, int at, const Vector3& v) {
+    put32(r, at, v.x);
+    put32(r, at + 4, v.y);
+    put32(r, at + 8, v.z);
 }
 int32_t get32(const Bytes& r, int at) {
     uint32_t v = 0;
@@ -404,6 +411,36 @@ TEST_F(FrameExchange, GunLaunchCarriesTheForwardAxis) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(net_game().players[1].target_data[i], axes[1][i]);
         net_game().players[1].weapon = 0;
     }
+}
+
+// The other machine's aircraft sent to the edges of the 32-bit range, its chaff released every
+// frame: the record is taken but for the position, which stays where the aircraft last was, and
+// the chaff falls from there. The gunner's machine keeps the pilot's aircraft where it was alike.
+TEST_F(FrameExchange, AnAircraftSentPastTheWorldStaysWhereItWasAndItsChaffFallsThere) {
+    const Vector3 last = ahead(1000, 3000);
+    const auto send_frame = [this](const Pose& pose) {
+        Bytes r = record(0, LINK_FLAG_CHAFF);
+        put_vector(r, 0, pose.position);
+        for (int i = 0; i < 9; ++i) put32(r, 12 + 4 * i, pose.matrix[i / 3][i % 3]);
+        other_sends(r);
+        receive_two_player_frame();
+    };
+    send_each_edge_pose(last, send_frame, [&](const EdgePose& c) {
+        expect_held_at(last, net_game().players[1], *other_drone(), c.pose);
+        EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 3u);
+    });
+
+    become(2, GAME_PILOT_GUNNER);
+    net_game().control_mode = CONTROL_GUNNER;
+    for (const EdgePose& c : edge_poses(last)) {
+        player_position->position = last;
+        Bytes r(TWO_PLAYER_STATE_SIZE, 0);
+        put_vector(r, 52, c.pose.position);
+        other_sends(r);
+        receive_two_player_frame();
+        EXPECT_EQ(xyz(player_position->position), xyz(last)) << c.what;
+    }
+    unlink_mobile_object(player_object);
 }
 
 // Each malformed record, named for the side that receives it, leaves the flight running: combat-

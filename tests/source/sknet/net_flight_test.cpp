@@ -29,6 +29,7 @@
 #include "source/sknet/net_players.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/drone/armed_world.h"
+#include "tests/source/drone/edge_poses.h"
 #include "tests/source/sknet/hub_peer.h"
 #include "tests/source/sknet/net_flight_world.h"
 
@@ -224,6 +225,27 @@ TEST_F(NetFlight, DoubtfulStatesAreKeptWithoutHarm) {
     receive_link_frame();
     EXPECT_EQ(net_game().players[1].pose.position.z, 7);
     EXPECT_EQ(net_drop_counts[NET_DROP_NOT_HERE], not_here + 1);
+}
+
+// BRAVO's aircraft sent to the edges of the 32-bit range, its chaff released every frame: each
+// state is counted and taken but for the position, which stays where the aircraft last was, and
+// the chaff falls from there.
+TEST_F(NetFlight, AnAircraftSentPastTheWorldStaysWhereItWasAndItsChaffFallsThere) {
+    const Vector3 last = ahead(1000, 3000);
+    const auto send_frame = [this](const Pose& pose) {
+        NetMessage state = from_bravo(NET_MSG_PLAYER_STATE);
+        state.pose = pose;
+        state.speed = 350;
+        peer_sends(from_bravo(NET_MSG_CHAFF));
+        peer_sends(state);
+        receive_link_frame();
+    };
+    send_each_edge_pose(last, send_frame, [&](const EdgePose& c) {
+        expect_held_at(last, net_game().players[1], *bravo, c.pose);
+        EXPECT_EQ(net_game().players[1].speed, 350);
+        EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 3u);
+        EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty()) << "every state counted as arrived";
+    });
 }
 
 TEST_F(NetFlight, EveryGunsLaunchCarriesTheGunLineBothWays) {

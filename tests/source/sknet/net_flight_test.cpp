@@ -97,12 +97,14 @@ TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
 }
 
 // A two-player mission flown by this machine and BRAVO while CHARLIE, still on its two-player
-// screen, shares the channel and sorts first or between them. Only the two fliers hold slots, the
-// partner's aircraft is BRAVO's, CHARLIE's slot keeps no aircraft (not even a drone an earlier
-// flight left it), and CHARLIE's leaving ends no watch and changes no count; BRAVO's still does.
+// screen, shares the channel and sorts first or between them. Only the two fliers hold slots, each
+// flying the flight's aircraft of its place on the two-player screen whatever its number, CHARLIE's
+// slot keeps no aircraft (not even a drone an earlier flight left it), and CHARLIE's leaving ends
+// no watch and changes no count; BRAVO's still does.
 struct ChannelOrder {
     const char* name;
     int own, partner, third;
+    int place;  // this machine's on the two-player screen: 0 player 1, 1 player 2
 };
 
 class ThirdMachineOnTheChannel : public NetFlight, public testing::WithParamInterface<ChannelOrder> {};
@@ -127,7 +129,8 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
         drones[p]->player = -1;
         net_game().players[p].drone = drones[p];
     }
-    user_drone = drones[c.own];
+    user_drone = drones[c.place];
+    two_player_position = c.place + 1;
 
     net_game().game_mode = GAME_TWO_PLAYER_MISSION;
     flight_running = 1;
@@ -143,8 +146,9 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
         EXPECT_EQ(net_game().players[p].slot_state, flies ? p : NET_SLOT_EMPTY) << "slot " << p;
     }
     EXPECT_EQ(net_game().players[c.third].drone, nullptr);
-    EXPECT_EQ(drones[c.third]->player, -1) << "CHARLIE's number flies no drone";
-    EXPECT_EQ(network_partner_drone(), drones[c.partner]);
+    EXPECT_EQ(drones[2]->player, -1) << "the flight's third aircraft is no player's";
+    EXPECT_EQ(network_partner_drone(), drones[1 - c.place]);
+    EXPECT_EQ(drones[1 - c.place]->player, c.partner);
     EXPECT_EQ(net_game().other_player_count, 1);
 
     views_locked = 1;  // down, watching BRAVO
@@ -164,10 +168,10 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WhereverItSorts, ThirdMachineOnTheChannel,
-                         testing::Values(ChannelOrder{"FirstBeforeThisMachineAndBravo", 1, 2, 0},
-                                         ChannelOrder{"FirstBeforeBravoAndThisMachine", 2, 1, 0},
-                                         ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1},
-                                         ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1}),
+                         testing::Values(ChannelOrder{"FirstBeforeThisMachineAndBravo", 1, 2, 0, 0},
+                                         ChannelOrder{"FirstBeforeBravoAndThisMachine", 2, 1, 0, 1},
+                                         ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1, 1},
+                                         ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1, 0}),
                          [](const testing::TestParamInfo<ChannelOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {

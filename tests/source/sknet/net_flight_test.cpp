@@ -278,6 +278,47 @@ TEST_F(NetFlight, RestoredCrashedAndCollidedActOnTheSendersDrone) {
     EXPECT_FALSE(user_drone->destroyed);
 }
 
+// In a two-player mission over the network a player's number need not be its aircraft's index in
+// the flight: here this machine (player 0) flies aircraft 1, BRAVO (player 1) aircraft 2 and
+// CHARLIE (player 2) aircraft 0. BRAVO's killed block takes BRAVO's aircraft out, and its
+// collision with aircraft 0 names CHARLIE, whose aircraft it is.
+TEST_F(NetFlight, KilledAndCollidedBlocksActOnTheAircraftOfThePlayerTheyName) {
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    Drone* aircraft[] = {user_drone, bravo, bravo->next};
+    const int flown_by[] = {2, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        aircraft[i]->player = flown_by[i];
+        net_game().players[flown_by[i]].drone = aircraft[i];
+    }
+    user_drone = aircraft[1];
+    net_game().players[2].slot_state = 2;
+    std::strcpy(net_game().players[2].name, "CHARLIE");
+
+    NetMessage killed = from_bravo(NET_MSG_KILLED);
+    killed.task_id = task->id;
+    peer_sends(killed);
+    settle();
+    EXPECT_TRUE(aircraft[2]->destroyed) << "BRAVO's aircraft";
+    EXPECT_FALSE(aircraft[1]->destroyed) << "this machine's";
+
+    net_game().quack_messages = 1;
+    set_game_random_state(1);
+    NetMessage collided = from_bravo(NET_MSG_COLLIDED);
+    collided.index = 0;
+    collided.task_id = task->id;
+    for (int i = 0; i < 3; ++i) peer_sends(collided);
+    settle();
+    net_game().quack_messages = 0;
+    EXPECT_TRUE(aircraft[0]->destroyed) << "CHARLIE's aircraft";
+    int naming_charlie = 0;
+    for (int line = 21; line < 24; ++line) {
+        const std::string quacked = get_chat_line(line);
+        EXPECT_EQ(quacked.find("ALPHA"), std::string::npos) << quacked;
+        naming_charlie += quacked.find("CHARLIE") != std::string::npos;
+    }
+    EXPECT_GT(naming_charlie, 0);
+}
+
 TEST_F(NetFlight, OwnDeathIsFinalOnlyWhereNoOneRestarts) {
     const struct {
         int mode;

@@ -84,8 +84,8 @@ struct RemoteKeyQueue {
 struct NetGame {
     // This machine's player number in a linked game, -1 until known.
     int32_t own_player_number = -1;
-    // This machine's place on the two-player screen: 0 player 1, 1 player 2. The partner holds the
-    // other, as take-off refuses two machines in one place.
+    // This machine's place on the two-player screen as a two-player flight starts: 0 player 1, 1
+    // player 2. The partner holds the other, as take-off refuses two machines in one place.
     int32_t own_two_player_place = 0;
     NetPlayer players[MAX_NET_PLAYERS] = {};
     // The deathmatch kill count of each player.

@@ -82,9 +82,11 @@ struct RemoteKeyQueue {
 };
 
 struct NetGame {
-    // This machine's player number in a linked game, -1 until known; its drone is the user task's
-    // drone of that index.
+    // This machine's player number in a linked game, -1 until known.
     int32_t own_player_number = -1;
+    // This machine's place on the two-player screen as a two-player flight starts: 0 player 1, 1
+    // player 2. The partner holds the other, as take-off refuses two machines in one place.
+    int32_t own_two_player_place = 0;
     NetPlayer players[MAX_NET_PLAYERS] = {};
     // The deathmatch kill count of each player.
     int32_t player_scores[MAX_NET_PLAYERS] = {};
@@ -138,5 +140,10 @@ void reset_net_game();
 
 // The own player's team bit in capture the flag: 1 blue, 0 red.
 int own_team_bit();
+// The index in the user task (or the second task) of the aircraft a player flies: its number's,
+// but in a two-player mission over the network its place's on the two-player screen. There the
+// numbers follow the order of every machine on the channel, those that only look on among them, so
+// a flier's number may lie past the flight's aircraft.
+int flight_index_of(int player);
 
 }  // namespace vyr

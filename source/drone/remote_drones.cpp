@@ -139,12 +139,12 @@ void fire_remote_gun(Drone* drone, const NetPlayer& slot, int w) {
 
 void clear_player_scores() { std::fill(std::begin(net_game().player_scores), std::end(net_game().player_scores), 0); }
 
-int attach_player_drone(int player, int object_number, int task_number) {
+int attach_player_drone(int player, int index, int object_number, int task_number) {
     if (!linked() || player < 0 || player >= MAX_NET_PLAYERS) return 0;
     Task* task = nth_task(task_number);
     if (!task) return 0;
     Drone* drone = task->first_drone;
-    while (drone && drone->index != player) drone = drone->next;
+    while (drone && drone->index != index) drone = drone->next;
     if (!drone) return 0;
     change_side(drone, side_for_game_mode(task_number));
     drone->player = player;
@@ -165,7 +165,7 @@ void allocate_player_drones() {
         if (slot.slot_state == NET_SLOT_EMPTY || slot.slot_state == NET_SLOT_REMOVED || p == net_game().own_player_number) continue;
         int object_number = 0, task_number = 0;
         choose_player_aircraft(slot, object_number, task_number);
-        if (attach_player_drone(p, object_number, task_number)) set_identity_matrix(slot.pose.matrix);
+        if (attach_player_drone(p, flight_index_of(p), object_number, task_number)) set_identity_matrix(slot.pose.matrix);
     }
     if (net_game().connection_mode == CONNECTION_NETWORK) clear_player_scores();
     if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)

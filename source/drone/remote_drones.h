@@ -9,14 +9,13 @@ namespace vyr {
 
 struct Drone;
 
-// The start of a linked flight: every other player in a slot gets the drone of its number from the
-// first or second task, by the aircraft it flies; in the deathmatch and flag modes every other
-// local drone leaves the world but the flags and supply dumps.
+// The start of a linked flight: every other player in a slot gets the drone flight_index_of gives
+// it from the first or second task, by the aircraft it flies; in the deathmatch and flag modes
+// every other local drone leaves the world but the flags and supply dumps.
 void allocate_player_drones();
-// The leader of the task (0 first, 1 second) whose index is the player number becomes the
-// player's drone, of the object number and of the side the game mode gives; 0 when there is none
-// or no link.
-int attach_player_drone(int player, int object_number, int task_number);
+// The leader of the task (0 first, 1 second) of that index becomes the player's drone, of the
+// object number and of the side the game mode gives; 0 when there is none or no link.
+int attach_player_drone(int player, int index, int object_number, int task_number);
 // Drones 473, 994 and 995 of this machine turn enemy; every other one of this machine is made
 // inactive and taken out of the world.
 void clear_non_player_drones();

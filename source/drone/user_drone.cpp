@@ -433,11 +433,16 @@ void create_user_drone() {
     }
     set_user_task(task_list);
     if (!task_list) return;
+    const int own = net_game().own_player_number;
+    const int index = flight_index_of(own);
     Drone* drone = task_list->first_drone;
-    while (drone && drone->index != net_game().own_player_number) drone = drone->next;
+    while (drone && drone->index != index) drone = drone->next;
     if (!drone) return;
-    drone->player = net_game().own_player_number;
+    drone->player = own;
     set_user_drone(drone);
+    // A kill is told as the player's whose slot holds the aircraft's network id: the own one too.
+    if (net_game().network_active && own >= 0 && own < MAX_NET_PLAYERS)
+        net_game().players[own].aircraft_id = (task_list->id << 16) | drone->index;
 }
 
 void set_user_drone(Drone* drone) {

@@ -50,8 +50,8 @@ int toggle_air_brake(int key_code);
 int toggle_wheel_brakes(int key_code);
 
 struct Drone;
-// Mission start: the player's drone by game mode; fatal "No user drone set" when a mode flown
-// alone finds none.
+// Mission start: the player's drone by game mode, linked the first task's drone flight_index_of
+// gives the own player; fatal "No user drone set" when a mode flown alone finds none.
 void create_user_drone();
 // Makes a drone the player's aircraft as the world and the weapons see it, its 3D object rebuilt
 // from the gear and the stores still on the airframe, its attack target the designated target,

@@ -158,10 +158,11 @@ void set_two_player_names() {
         clear_player_scores();
     }
     net_game().other_player_count = 1;
+    net_game().own_two_player_place = two_player_position == 2 ? 1 : 0;
     // Over a network every machine numbers the players by the shared node table, and the others
     // send to the number they know this machine by: the screen's position does not decide it.
     const bool network = net_game().connection_mode == CONNECTION_NETWORK;
-    net_game().own_player_number = network ? find_own_node() : two_player_position == 2 ? 1 : 0;
+    net_game().own_player_number = network ? find_own_node() : net_game().own_two_player_place;
     if (network && !net_game().client_server_game) {
         take_own_slot();
         return;

@@ -210,7 +210,7 @@ void receive_killed(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     if (two_player_mission()) end_if_watching();
     if (net_game().game_mode == GAME_PILOT_GUNNER) flight_running = 0;
-    remove_unless_own_alive(find_drone_by_net_id(message.task_id, message.sender));
+    remove_unless_own_alive(net_game().players[message.sender].drone);
 }
 
 void post_player_count() {
@@ -310,7 +310,8 @@ void receive_collided(const NetMessage& message) {
         handle_own_death();
         return;
     }
-    const char* other_name = message.index >= 0 && message.index < MAX_NET_PLAYERS ? net_game().players[message.index].name : "";
+    const char* player = other ? get_drone_player_name(other) : nullptr;
+    const char* other_name = player ? player : "";
     post(3, SHORT_TICKS, "%s collided", message.name);
     quack({"%s died due to their dire flying skills.", "%s does the last tango with %s.",
            "%s escorts %s to the promised land."},

@@ -38,9 +38,9 @@ namespace vyr::e2e::two_player_steps {
 
 namespace fs = std::filesystem;
 
-// The pair's runs, and a third machine's beside them.
-inline constexpr const char* RUNS[3] = {"a", "b", "c"};
-inline constexpr const char* NAMES[3] = {"ALPHA", "BRAVO", "CHARLIE"};
+// The pair's runs, and those of the machines that look on beside them.
+inline constexpr const char* RUNS[4] = {"a", "b", "c", "d"};
+inline constexpr const char* NAMES[4] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
 // How long a look records what the run shows, at most: far longer than any step takes.
 inline constexpr int LOOK_PERIODS = 60000;
 
@@ -252,7 +252,8 @@ inline Look told_left(const std::string& name) {
 inline constexpr int COMBAT_X = 500, COMBAT_Y = 215, TWO_PLAYER_X = 500, TWO_PLAYER_Y = 360;
 inline constexpr int POSITION_X = 590, POSITION_Y = 107, GAME_MODE_X = 610, GAME_MODE_Y = 75;
 inline constexpr int NETWORK_X = 160, NETWORK_Y = 143, START_X = 580, START_Y = 410, BACK_X = 480, BACK_Y = 460;
-inline constexpr int ISRAEL_X = 500, ISRAEL_Y = 70, FIRST_LINE_X = 100, FIRST_LINE_Y = 85, LOAD_X = 580, LOAD_Y = 410;
+inline constexpr int ISRAEL_X = 500, ISRAEL_Y = 70, FIRST_LINE_X = 100, FIRST_LINE_Y = 85, LINE_STEP = 16, LOAD_X = 580,
+                     LOAD_Y = 410;
 inline constexpr int TAKEOFF_X = 600, TAKEOFF_Y = 29, MAP_EXIT_X = 610, MAP_EXIT_Y = 470;
 inline constexpr int MODEM_X = 160, MODEM_Y = 108, ANSWER_X = 615, ANSWER_Y = 310, NUMBER_X = 500, NUMBER_Y = 241,
                      DIAL_X = 470, DIAL_Y = 343;
@@ -301,13 +302,14 @@ inline void press_start_game(std::array<Script, 2>& scripts, int run, bool first
     if (first) scripts[size_t(1 - run)].click(START_X, START_Y);
 }
 
-// From the War Zone on, marked `n`, ALPHA chooses Israel's first mission and loads it: its screens
-// each looked at before its next press, BRAVO's looked at alike (its exchange takes ALPHA's presses
-// in order) to the line; ALPHA's map is up, with its "Takeoff".
+// From the War Zone on, marked `n`, ALPHA chooses Israel's mission on the list's line `line` (the
+// first is 0) and loads it: its screens each looked at before its next press, BRAVO's looked at
+// alike (its exchange takes ALPHA's presses in order) to the line; ALPHA's map is up, with its
+// "Takeoff".
 template <size_t N>
-void lead_onto_map(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, const std::string& n) {
+void lead_onto_map(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps, const std::string& n, int line = 0) {
     scripts[0].look("zone" + n).click(ISRAEL_X, ISRAEL_Y).look("list" + n);
-    scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
+    scripts[0].click(FIRST_LINE_X, FIRST_LINE_Y + LINE_STEP * line).look("line" + n).click(LOAD_X, LOAD_Y).look("map" + n);
     scripts[1].look("zone" + n).look("list" + n).look("line" + n);
     for (const StepOf<N>& step : {on_both<N>("zone" + n, anywhere(shows_war_zone)), on_both<N>("list" + n, anywhere(shows_mission_list)),
                                   on_both<N>("line" + n, description_shown), on_run<N>(0, "map" + n, takeoff_shown)})

@@ -1,16 +1,21 @@
-// A third machine on the channel of a network two-player game, sorted before both fliers or between
-// them, is none of the game's players: it enters the channel during the set-up, is told it found
-// more than one other player and stays on its two-player screen. Neither flier holds an aircraft for
-// it, a crashed BRAVO watches ALPHA, and its leaving ends no watch.
+// Machines on the channel of a network two-player game, sorted before both fliers, between them or
+// before player 2 alone, are none of the game's players: each enters the channel during the set-up,
+// is told it found more than one other player and stays on its two-player screen. Neither flier
+// holds an aircraft for them, each flies the aircraft of its place on the two-player screen, a
+// crashed BRAVO watches ALPHA, and their leaving ends no watch.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +23,11 @@
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/two_player_steps.h"
+#include "tests/support/paths.h"
 
 namespace vyr::e2e::two_player_steps {
 namespace third_machine {
 namespace {
-
-using Steps = std::vector<StepOf<3>>;
 
 // Where CHARLIE's port lies among the fliers': network player numbers follow the ports, so that
 // CHARLIE is player 0 (ALPHA 1, BRAVO 2) or 1 (ALPHA 0, BRAVO 2) while the fliers' set-up sorts it in.
@@ -53,45 +57,115 @@ std::string stranger_held(const std::filesystem::path& home, const std::filesyst
     return "";
 }
 
-class TwoPlayerThirdMachine : public testing::TestWithParam<Place> {
+// Where each aircraft of the first task of one of the data set's missions starts: the first
+// waypoint of each, in the task's order.
+std::vector<WorldPoint> flight_starts(const std::string& mission) {
+    std::ifstream in(GENERATED_DATA / "missdata" / (mission + ".dta"));
+    std::vector<WorldPoint> starts;
+    int tasks = 0;
+    bool drone_begun = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == ":Task" && ++tasks > 1) break;
+        if (line == ":Drone") drone_begun = true;
+        if (line != ":Waypoint" || !drone_begun || !std::getline(in, line)) continue;
+        drone_begun = false;
+        std::istringstream values(line);
+        char comma = 0;
+        int type = 0;
+        WorldPoint start;
+        values >> type >> comma >> start.x >> comma >> start.y;
+        starts.push_back(start);
+    }
+    return starts;
+}
+
+// The aircraft of `mission`'s flight a flier's first trace line stands on the start of, within a
+// tenth of the starts' spacing (850 ft); -1 when none.
+int aircraft_flown(const std::filesystem::path& home, const std::string& mission) {
+    const std::vector<AircraftSighting> trace = read_aircraft_trace(home);
+    const std::vector<WorldPoint> starts = flight_starts(mission);
+    if (trace.empty()) return -1;
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (std::hypot(trace.front().own.x - starts[i].x, trace.front().own.y - starts[i].y) < 85 * 256) return int(i);
+    return -1;
+}
+
+// Flight clock units from a flier's first trace line to its last: 4 s of flight.
+constexpr int TRACES = 20, TRACE_STEP = 20;
+
+// ALPHA and BRAVO set up a network two-player game while each machine from run 2 on enters the
+// channel on its two-player screen and looks on.
+template <size_t N>
+class OnlookersOf : public testing::Test {
 protected:
-    ~TwoPlayerThirdMachine() override {
-        if (held_ >= 0) close(held_);
+    using Steps = std::vector<StepOf<N>>;
+
+    OnlookersOf() { held_.fill(-1); }
+    ~OnlookersOf() override {
+        for (int held : held_)
+            if (held >= 0) close(held);
     }
 
-    // CHARLIE onto its two-player screen; at the mark charlie-enters into the channel, where it is
-    // told `told` (the mark charlie-in); at the mark charlie-leaves, Ctrl+Q. The test holds CHARLIE's
-    // port of the channel while the fliers take theirs, each the first one free, and lets it go as
-    // CHARLIE enters.
-    Script charlie_enters(Steps& steps, const std::string& told) {
-        Script script;
-        script.click(COMBAT_X, COMBAT_Y).pause(140).click(TWO_PLAYER_X, TWO_PLAYER_Y).pause(100).wait("charlie-enters");
-        script.click(NETWORK_X, NETWORK_Y).pause(100).line("capture start.ppm").look("charlie-in").wait("charlie-leaves");
-        steps.push_back({"charlie-enters", [this](const VyrTrio&) {
-                             close(held_);
-                             held_ = -1;
+    // The marks of a run that looks on: "charlie-enters" and the like.
+    static std::string mark(int run, const std::string& what) {
+        std::string name = NAMES[run];
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return name + "-" + what;
+    }
+
+    // `run`'s script: onto its two-player screen; at its mark "-enters" into the channel, where it is
+    // told `told` (its mark "-in"); at its mark "-leaves", Ctrl+Q. The test holds the run's port of
+    // the channel while the fliers take theirs, each the first one free, and lets it go as it enters.
+    void enters(Steps& steps, int run, const std::string& told) {
+        Script& script = onlookers_[size_t(run - 2)];
+        script.click(COMBAT_X, COMBAT_Y).pause(140).click(TWO_PLAYER_X, TWO_PLAYER_Y).pause(100).wait(mark(run, "enters"));
+        script.click(NETWORK_X, NETWORK_Y).pause(100).line("capture start.ppm").look(mark(run, "in")).wait(mark(run, "leaves"));
+        steps.push_back({mark(run, "enters"), [this, run](const VyrRuns<N>&) {
+                             int& held = held_[size_t(run - 2)];
+                             close(held);
+                             held = -1;
                              return true;
                          }});
-        steps.push_back(on_run<3>(2, "charlie-in", says(told)));
-        return script;
+        steps.push_back(on_run<N>(run, mark(run, "in"), says(told)));
     }
 
-    // The three over the network, the fliers' channel ports taken around CHARLIE's.
-    PlayedOf<3> play(const std::array<Script, 3>& scripts, Steps steps) {
+    // Single Missions over the network, ALPHA leading, as far as its map of Israel's mission on the
+    // list's line `line`; every machine from run 2 on enters on the War Zone, one after the other,
+    // once BRAVO too is in the game (else it refuses BRAVO's "Start Game"). The fliers' scripts.
+    std::array<Script, 2> onto_mission_map(Steps& steps, int line) {
+        std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
+        onto_war_zone(fliers, steps, Link::NETWORK);
+        fliers[1].look("bravo-zone");
+        steps.push_back(on_run<N>(1, "bravo-zone", anywhere(shows_war_zone)));
+        for (int run = 2; run < int(N); ++run) enters(steps, run, FOUND_MORE);
+        fliers[0].wait(mark(int(N) - 1, "in"));
+        lead_onto_map(fliers, steps, "", line);
+        return fliers;
+    }
+
+    // The fliers and the machines that entered over the network; the port of channel 1 (the
+    // two-player screen's) that each machine from run 2 on takes is `ports` (0 the first), held until
+    // it enters.
+    PlayedOf<N> play(const std::array<Script, 2>& fliers, Steps steps, const std::array<int, N - 2>& ports) {
         const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
         EXPECT_GT(base, 0);
-        held_ = bind_loopback(base + 16 + (GetParam() == Place::FIRST ? 0 : 1));  // channel 1: the two-player screen's
-        EXPECT_GE(held_, 0);
+        std::array<Script, N> scripts;
+        std::copy(fliers.begin(), fliers.end(), scripts.begin());
+        std::copy(onlookers_.begin(), onlookers_.end(), scripts.begin() + 2);
+        for (size_t i = 0; i < N - 2; ++i) {
+            held_[i] = bind_loopback(base + 16 + ports[i]);
+            EXPECT_GE(held_[i], 0);
+        }
         return play_marked(dir_, NAME, channel_runs(scripts, base), std::move(steps), std::chrono::seconds(360));
     }
     std::filesystem::path home(int run) const { return dir_ / NAME / RUNS[run]; }
 
     // Every run quit with Ctrl+Q, no step missed, no flier lost its link; each flier's aircraft
     // trace holds its partner's drone alone.
-    void expect_played_apart(const PlayedOf<3>& played) {
+    void expect_played_apart(const PlayedOf<N>& played) {
         EXPECT_EQ(played.missed, "") << "never held";
-        for (int run = 0; run < 3; ++run)
-            EXPECT_EQ(played.results[size_t(run)].exit_code, CTRL_Q_STATUS) << NAMES[run] << "\n" << played.results[size_t(run)].output;
+        for (size_t run = 0; run < N; ++run)
+            EXPECT_EQ(played.results[run].exit_code, CTRL_Q_STATUS) << NAMES[run] << "\n" << played.results[run].output;
         for (int run = 0; run < 2; ++run) {
             EXPECT_EQ(played.results[size_t(run)].output.find("Network Failed"), std::string::npos) << played.results[size_t(run)].output;
             EXPECT_FALSE(read_aircraft_trace(home(run)).empty()) << NAMES[run];
@@ -99,9 +173,45 @@ protected:
         }
     }
 
-    static constexpr const char* NAME = "trio";
+    // Each flier, from where its script stands, traces where it holds the other's aircraft, marks it
+    // and ends its flight once the other has traced too; then the machines that look on leave.
+    void trace_then_leave(std::array<Script, 2>& fliers, Steps& steps) {
+        for (int run = 0; run < 2; ++run) {
+            Script& flier = fliers[size_t(run)];
+            for (int i = 0; i < TRACES; ++i) flier.line(std::string("digest ") + DIGEST_FILE).pause(TRACE_STEP - 1);
+            flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[1 - run]).quit_flight().pause(300);
+        }
+        for (int run = 2; run < int(N); ++run)
+            steps.push_back({mark(run, "leaves"), [](const VyrRuns<N>& runs) {
+                                 const std::filesystem::path marks = runs.home(0).parent_path();
+                                 return std::filesystem::exists(marks / "traced-a") && std::filesystem::exists(marks / "traced-b");
+                             }});
+    }
+
+    // ALPHA flies the flight's first aircraft and BRAVO its second, whatever their numbers.
+    void expect_first_two_aircraft_flown(const std::string& mission) {
+        for (int run = 0; run < 2; ++run) EXPECT_EQ(aircraft_flown(home(run), mission), run) << NAMES[run];
+    }
+
+    static constexpr const char* NAME = "channel";
     ScratchDirectory dir_;
-    int held_ = -1;
+    std::array<Script, N - 2> onlookers_;
+    std::array<int, N - 2> held_;
+};
+
+// Israel's single missions: their line on the mission list and their data file.
+struct Mission {
+    const char* name;
+    int line;
+    const char* file;
+};
+constexpr Mission PATROL = {"Patrol", 0, "israls01"}, STRIKE = {"Strike", 1, "israls02"};
+
+class TwoPlayerThirdMachine : public OnlookersOf<3>, public testing::WithParamInterface<Place> {
+protected:
+    PlayedOf<3> play(const std::array<Script, 2>& fliers, Steps steps) {
+        return OnlookersOf::play(fliers, std::move(steps), {GetParam() == Place::FIRST ? 0 : 1});
+    }
 };
 
 // BRAVO's aircraft trace, read while it is written.
@@ -125,14 +235,7 @@ long long now_ms() {
 // CHARLIE left and still counts one player, and both are debriefed.
 TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachinesLeavingLeavesInPlay) {
     Steps steps;
-    std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
-    onto_war_zone(fliers, steps, Link::NETWORK);
-    // BRAVO too is in the game before CHARLIE enters: else CHARLIE refuses BRAVO's "Start Game".
-    fliers[1].look("bravo-zone");
-    steps.push_back(on_run<3>(1, "bravo-zone", anywhere(shows_war_zone)));
-    const Script charlie = charlie_enters(steps, FOUND_MORE);
-    fliers[0].wait("charlie-in");
-    lead_onto_map(fliers, steps, "");
+    std::array<Script, 2> fliers = onto_mission_map(steps, PATROL.line);
     fliers[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying");
     for (int i = 0; i < 10; ++i) fliers[0].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
     fliers[0].wait("watching").look("alpha-told").wait("watched-on").quit_flight().wait("debrief").look("alpha-debrief");
@@ -190,12 +293,10 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
     steps.push_back(on_run<3>(1, "debrief", debriefed));
     steps.push_back(on_run<3>(0, "alpha-debrief", debriefed));
 
-    expect_played_apart(play({fliers[0], fliers[1], charlie}, std::move(steps)));
+    expect_played_apart(play(fliers, std::move(steps)));
     EXPECT_FALSE(told_none) << "ALPHA told it has no players";
+    expect_first_two_aircraft_flown(PATROL.file);
 }
-
-// Flight clock units from a flier's first trace line to its last: 4 s of flight.
-constexpr int TRACES = 20, TRACE_STEP = 20;
 
 // A flier's trace holds its partner's aircraft in the world throughout, moved by the partner's
 // states: a fighter flies over 1,000 ft in the traces' time.
@@ -219,18 +320,11 @@ TEST_P(TwoPlayerThirdMachine, ACombatIsFlownByItsTwoFliersAlone) {
     fliers[0].click(START_X, START_Y);
     fliers[1].pause(15).click(START_X, START_Y);
     steps.push_back(both_flying<3>("flying", 1));
-    const Script charlie = charlie_enters(steps, "Select network channel number");
-    for (int run = 0; run < 2; ++run) {
-        fliers[size_t(run)].wait("charlie-in").pause(100);
-        for (int i = 0; i < TRACES; ++i) fliers[size_t(run)].line(std::string("digest ") + DIGEST_FILE).pause(TRACE_STEP - 1);
-        fliers[size_t(run)].touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[1 - run]).quit_flight().pause(300);
-    }
-    steps.push_back({"charlie-leaves", [](const VyrTrio& trio) {
-                         const std::filesystem::path marks = trio.home(0).parent_path();
-                         return std::filesystem::exists(marks / "traced-a") && std::filesystem::exists(marks / "traced-b");
-                     }});
+    enters(steps, 2, "Select network channel number");
+    for (Script& flier : fliers) flier.wait("charlie-in").pause(100);
+    trace_then_leave(fliers, steps);
 
-    expect_played_apart(play({fliers[0], fliers[1], charlie}, std::move(steps)));
+    expect_played_apart(play(fliers, std::move(steps)));
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(holds_partner_flying(home(run))) << NAMES[run];
 }
 
@@ -238,6 +332,30 @@ INSTANTIATE_TEST_SUITE_P(Places, TwoPlayerThirdMachine, testing::Values(Place::F
                          [](const testing::TestParamInfo<Place>& p) {
                              return std::string(p.param == Place::FIRST ? "SortedFirst" : "SortedBetween");
                          });
+
+class TwoPlayerOnlookers : public OnlookersOf<4>, public testing::WithParamInterface<Mission> {};
+
+// Single Missions over the network, ALPHA leading; CHARLIE and DELTA enter on the War Zone, each told
+// it found more than one other player, and stay, both sorted before BRAVO: CHARLIE 0, ALPHA 1, DELTA
+// 2, BRAVO 3. A patrol's flight has no aircraft 3, so BRAVO's game ended at ALPHA's take-off with
+// "no user drone set!!" and ALPHA flew alone a minute later. Now both fly the flight's first two
+// aircraft, each holding the other's on its track, and end their flights; then the two leave.
+TEST_P(TwoPlayerOnlookers, SortedBeforePlayerTwoTheyLeaveBothFliersTheFlightsFirstAircraft) {
+    Steps steps;
+    std::array<Script, 2> fliers = onto_mission_map(steps, GetParam().line);
+    fliers[0].click(TAKEOFF_X, TAKEOFF_Y);
+    // A flier's game that ended fails the step at once.
+    steps.push_back({"flying", both_flying<4>("flying", 1).holds, {},
+                     [](const VyrRuns<4>& runs) { return run_has_ended(runs.ids()[0]) || run_has_ended(runs.ids()[1]); }});
+    for (Script& flier : fliers) flier.wait("flying");
+    trace_then_leave(fliers, steps);
+
+    expect_played_apart(play(fliers, std::move(steps), {0, 2}));
+    expect_first_two_aircraft_flown(GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, TwoPlayerOnlookers, testing::Values(PATROL, STRIKE),
+                         [](const testing::TestParamInfo<Mission>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace third_machine

@@ -292,6 +292,7 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
 
 template class VyrRuns<2>;
 template class VyrRuns<3>;
+template class VyrRuns<4>;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-// Two (or three) headless runs of the real program side by side, as linked machines will be: each
+// Two to four headless runs of the real program side by side, as linked machines will be: each
 // with its own script, player's directory and environment, on the virtual clock and the generated
 // data. Whatever happens (success, a failed assertion, a run that never ends, one that never
 // starts) every process, and anything they started, is ended and reaped before the runs are gone.

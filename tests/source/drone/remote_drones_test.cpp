@@ -104,7 +104,7 @@ protected:
     // The remote player 1 flies the second task's drone 1, at a point with weapon w pending.
     Drone* remote_shooter(int w, int target_kind = 0, Vector3 data = {}) {
         seat(1, 606);
-        attach_player_drone(1, 606, 1);
+        attach_player_drone(1, 1, 606, 1);
         Drone* d = leader(tasks[1], 1);
         NetPlayer& p = net_game().players[1];
         p.pose.position = d->pose.position;
@@ -158,6 +158,40 @@ TEST_F(RemoteDrones, ADeathmatchBindsEachPlayerAndClearsTheRest) {
     EXPECT_FALSE(user_drone->object.flags & INSTANCE_INACTIVE);
 }
 
+// A partner in a two-player mission over the network flies the aircraft of its place on the
+// two-player screen, the one this machine does not, whatever numbers the order of the machines on
+// the channel gave the two; a cable's partner and a combat's fly their numbers'.
+TEST_F(RemoteDrones, EachPartnerFliesTheAircraftItsGameGivesIt) {
+    const struct {
+        const char* what;
+        int mode, connection, own, place, partner;
+        int index;  // of the partner's drone in the first task
+    } cases[] = {
+        {"a network mission, this machine player 2 numbered 3", GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, 3, 1, 1, 0},
+        {"a network mission, the partner player 2 numbered 2", GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, 0, 0, 2, 1},
+        {"a cable's mission", GAME_TWO_PLAYER_MISSION, CONNECTION_DIRECT, 1, 1, 0, 0},
+        {"a network combat", GAME_COMBAT, CONNECTION_NETWORK, 0, 0, 2, 2},
+    };
+    user_drone = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (NetPlayer& p : net_game().players) p = NetPlayer{};
+        for (Drone* d = tasks[0]->first_drone; d; d = d->next) d->player = -1;
+        net_game().game_mode = c.mode;
+        net_game().connection_mode = c.connection;
+        net_game().client_server_game = c.mode == GAME_COMBAT;
+        net_game().own_player_number = c.own;
+        net_game().own_two_player_place = c.place;
+        seat(c.own, 606, NET_STATUS_BLUE_TEAM);
+        seat(c.partner, 606, NET_STATUS_BLUE_TEAM);  // the first task's fighter
+        allocate_player_drones();
+        Drone* d = leader(tasks[0], c.index);
+        EXPECT_EQ(net_game().players[c.partner].drone, d);
+        EXPECT_EQ(d->player, c.partner);
+        EXPECT_EQ(find_player_by_aircraft_id(tasks[0]->id, c.index), c.partner);
+    }
+}
+
 TEST_F(RemoteDrones, SidesByGameModeAndNothingWithoutALink) {
     const struct {
         int mode;
@@ -169,14 +203,14 @@ TEST_F(RemoteDrones, SidesByGameModeAndNothingWithoutALink) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         net_game().game_mode = c.mode;
-        ASSERT_EQ(attach_player_drone(2, FIGHTER, c.task), 1);
+        ASSERT_EQ(attach_player_drone(2, 2, FIGHTER, c.task), 1);
         EXPECT_EQ(side_of(leader(tasks[c.task], 2)), c.side);
     }
-    EXPECT_EQ(attach_player_drone(9, FIGHTER, 0), 0) << "no leader of that index";
+    EXPECT_EQ(attach_player_drone(9, 9, FIGHTER, 0), 0) << "no leader of that index";
     net_game().game_mode = GAME_SINGLE;
-    EXPECT_DEATH(attach_player_drone(2, FIGHTER, 0), "GAME SINGLE PLAYER IN ALLOCATE DRONES");
+    EXPECT_DEATH(attach_player_drone(2, 2, FIGHTER, 0), "GAME SINGLE PLAYER IN ALLOCATE DRONES");
     net_game().connection_mode = CONNECTION_NONE;
-    EXPECT_EQ(attach_player_drone(2, FIGHTER, 0), 0);
+    EXPECT_EQ(attach_player_drone(2, 2, FIGHTER, 0), 0);
     EXPECT_EQ(find_player_by_aircraft_id(tasks[1]->id, 1), -1);
 }
 

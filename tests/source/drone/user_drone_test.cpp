@@ -252,7 +252,7 @@ protected:
         gear_state = GEAR_DOWN;
     }
     void TearDown() override {
-        net_game().game_mode = GAME_SINGLE;
+        reset_net_game();
         net_game().own_player_number = 0;
         player_object = saved_object;
         player_position = saved_position;
@@ -429,20 +429,48 @@ TEST_F(UserDrone, MainWheelsSmokeWhereTheyMeetTheGround) {
     EXPECT_EQ(wheel_on_ground[2], 0);
 }
 
-TEST_F(UserDrone, LinkedThePlayerFliesTheDroneOfItsNumber) {
-    net_game().game_mode = GAME_COMBAT;
-    net_game().own_player_number = 1;
-    Task* first = make_task(3);
-    create_user_drone();
-    Drone* own = first->first_drone->next;
-    EXPECT_EQ(get_user_task(), first);
-    EXPECT_EQ(user_drone, own);
-    EXPECT_EQ(own->player, 1);
-
-    user_drone = nullptr;
-    net_game().own_player_number = 5;  // no drone of that number: no user drone
-    create_user_drone();
-    EXPECT_EQ(user_drone, nullptr);
+// Linked, the player flies the first task's drone of its number; in a two-player mission over the
+// network, whose numbers count the machines that only look on, the drone of its place on the
+// two-player screen, its slot holding that drone's network id for the kills it is told of.
+TEST_F(UserDrone, LinkedThePlayerFliesTheDroneOfItsNumberOrOverTheNetworkOfItsPlace) {
+    const struct {
+        const char* what;
+        int mode, connection, own, place;
+        int index;  // of the drone flown; -1 none
+    } cases[] = {
+        {"a cable's combat, player 2", GAME_COMBAT, CONNECTION_DIRECT, 1, 1, 1},
+        {"a cable's mission, player 2", GAME_TWO_PLAYER_MISSION, CONNECTION_DIRECT, 1, 1, 1},
+        {"a network combat keeps the number", GAME_COMBAT, CONNECTION_NETWORK, 2, 0, 2},
+        {"a network mission's player 2 numbered 3", GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, 3, 1, 1},
+        {"a network mission's player 1 numbered 2", GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, 2, 0, 0},
+        {"a network mission's player 2 numbered 0", GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, 0, 1, 1},
+        {"a combat's number past the flight flies nothing", GAME_COMBAT, CONNECTION_NETWORK, 5, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool network = c.connection == CONNECTION_NETWORK;
+        net_game().game_mode = c.mode;
+        net_game().connection_mode = c.connection;
+        net_game().network_active = network;
+        net_game().client_server_game = network && c.mode == GAME_COMBAT;
+        net_game().own_player_number = c.own;
+        net_game().own_two_player_place = c.place;
+        net_game().players[c.own].aircraft_id = 0;
+        Task* first = make_task(3);  // a patrol's flight
+        user_drone = nullptr;
+        create_user_drone();
+        EXPECT_EQ(get_user_task(), first);
+        Drone* own = first->first_drone;
+        while (own && own->index != c.index) own = own->next;
+        EXPECT_EQ(user_drone, own);
+        if (own) {
+            EXPECT_EQ(own->player, c.own);
+        }
+        if (own && network) {
+            EXPECT_EQ(net_game().players[c.own].aircraft_id, first->id << 16 | c.index);
+        }
+        destroy_all_tasks();
+    }
 }
 
 TEST_F(UserDrone, AloneWithoutADroneIsFatal) {

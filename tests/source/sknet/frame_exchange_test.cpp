@@ -118,7 +118,7 @@ protected:
         net_game().own_player_number = position - 1;
         start_two_player_game();
         user_drone = position == 1 ? players->first_drone : players->first_drone->next;
-        ASSERT_TRUE(attach_player_drone(2 - position, FIGHTER, 0));
+        ASSERT_TRUE(attach_player_drone(2 - position, 2 - position, FIGHTER, 0));
     }
     Drone* other_drone() { return net_game().players[net_game().own_player_number == 0 ? 1 : 0].drone; }
 

@@ -98,12 +98,14 @@ TEST_F(NetFlight, APlayerWhoLeftTheLobbyBeforeTakeOffFliesNothing) {
 }
 
 // A two-player mission flown by this machine and BRAVO while CHARLIE, still on its two-player
-// screen, shares the channel and sorts first or between them. Only the two fliers hold slots, the
-// partner's aircraft is BRAVO's, CHARLIE's slot keeps no aircraft (not even a drone an earlier
-// flight left it), and CHARLIE's leaving ends no watch and changes no count; BRAVO's still does.
+// screen, shares the channel and sorts first or between them. Only the two fliers hold slots, each
+// flying the flight's aircraft of its place on the two-player screen whatever its number, CHARLIE's
+// slot keeps no aircraft (not even a drone an earlier flight left it), and CHARLIE's leaving ends
+// no watch and changes no count; BRAVO's still does.
 struct ChannelOrder {
     const char* name;
     int own, partner, third;
+    int place;  // this machine's on the two-player screen: 0 player 1, 1 player 2
 };
 
 class ThirdMachineOnTheChannel : public NetFlight, public testing::WithParamInterface<ChannelOrder> {};
@@ -128,7 +130,8 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
         drones[p]->player = -1;
         net_game().players[p].drone = drones[p];
     }
-    user_drone = drones[c.own];
+    user_drone = drones[c.place];
+    two_player_position = c.place + 1;
 
     net_game().game_mode = GAME_TWO_PLAYER_MISSION;
     flight_running = 1;
@@ -144,8 +147,9 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
         EXPECT_EQ(net_game().players[p].slot_state, flies ? p : NET_SLOT_EMPTY) << "slot " << p;
     }
     EXPECT_EQ(net_game().players[c.third].drone, nullptr);
-    EXPECT_EQ(drones[c.third]->player, -1) << "CHARLIE's number flies no drone";
-    EXPECT_EQ(network_partner_drone(), drones[c.partner]);
+    EXPECT_EQ(drones[2]->player, -1) << "the flight's third aircraft is no player's";
+    EXPECT_EQ(network_partner_drone(), drones[1 - c.place]);
+    EXPECT_EQ(drones[1 - c.place]->player, c.partner);
     EXPECT_EQ(net_game().other_player_count, 1);
 
     views_locked = 1;  // down, watching BRAVO
@@ -165,10 +169,10 @@ TEST_P(ThirdMachineOnTheChannel, IsNoPlayerOfATwoPlayerMission) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WhereverItSorts, ThirdMachineOnTheChannel,
-                         testing::Values(ChannelOrder{"FirstBeforeThisMachineAndBravo", 1, 2, 0},
-                                         ChannelOrder{"FirstBeforeBravoAndThisMachine", 2, 1, 0},
-                                         ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1},
-                                         ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1}),
+                         testing::Values(ChannelOrder{"FirstBeforeThisMachineAndBravo", 1, 2, 0, 0},
+                                         ChannelOrder{"FirstBeforeBravoAndThisMachine", 2, 1, 0, 1},
+                                         ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1, 1},
+                                         ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1, 0}),
                          [](const testing::TestParamInfo<ChannelOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
@@ -294,6 +298,47 @@ TEST_F(NetFlight, RestoredCrashedAndCollidedActOnTheSendersDrone) {
     settle();
     EXPECT_EQ(die_flag, END_SHOT_DOWN);
     EXPECT_FALSE(user_drone->destroyed);
+}
+
+// In a two-player mission over the network a player's number need not be its aircraft's index in
+// the flight: here this machine (player 0) flies aircraft 1, BRAVO (player 1) aircraft 2 and
+// CHARLIE (player 2) aircraft 0. BRAVO's killed block takes BRAVO's aircraft out, and its
+// collision with aircraft 0 names CHARLIE, whose aircraft it is.
+TEST_F(NetFlight, KilledAndCollidedBlocksActOnTheAircraftOfThePlayerTheyName) {
+    net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+    Drone* aircraft[] = {user_drone, bravo, bravo->next};
+    const int flown_by[] = {2, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        aircraft[i]->player = flown_by[i];
+        net_game().players[flown_by[i]].drone = aircraft[i];
+    }
+    user_drone = aircraft[1];
+    net_game().players[2].slot_state = 2;
+    std::strcpy(net_game().players[2].name, "CHARLIE");
+
+    NetMessage killed = from_bravo(NET_MSG_KILLED);
+    killed.task_id = task->id;
+    peer_sends(killed);
+    settle();
+    EXPECT_TRUE(aircraft[2]->destroyed) << "BRAVO's aircraft";
+    EXPECT_FALSE(aircraft[1]->destroyed) << "this machine's";
+
+    net_game().quack_messages = 1;
+    set_game_random_state(1);
+    NetMessage collided = from_bravo(NET_MSG_COLLIDED);
+    collided.index = 0;
+    collided.task_id = task->id;
+    for (int i = 0; i < 3; ++i) peer_sends(collided);
+    settle();
+    net_game().quack_messages = 0;
+    EXPECT_TRUE(aircraft[0]->destroyed) << "CHARLIE's aircraft";
+    int naming_charlie = 0;
+    for (int line = 21; line < 24; ++line) {
+        const std::string quacked = get_chat_line(line);
+        EXPECT_EQ(quacked.find("ALPHA"), std::string::npos) << quacked;
+        naming_charlie += quacked.find("CHARLIE") != std::string::npos;
+    }
+    EXPECT_GT(naming_charlie, 0);
 }
 
 TEST_F(NetFlight, OwnDeathIsFinalOnlyWhereNoOneRestarts) {

@@ -17,6 +17,7 @@
 #include "source/base/net_game.h"
 #include "source/drone/task.h"
 #include "source/frame_loop.h"
+#include "source/sknet/frame_exchange.h"
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
@@ -71,6 +72,7 @@ protected:
     }
     void TearDown() override {
         flight_running = 0;
+        two_player_position = 1;
         reset_net_game();
         views_locked = 0;
         reset_end_of_flight();

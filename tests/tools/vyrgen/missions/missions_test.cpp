@@ -101,6 +101,23 @@ TEST_F(MissionFiles, EveryLanguageHasAMissionsBlkOfTheMissionsWithHeaders) {
     }
 }
 
+// A two-player mission picks one of the single missions, and its player 2 flies the first task's
+// second aircraft: every single mission written has one.
+TEST_F(MissionFiles, EverySingleMissionHasAnAircraftForEachOfTwoPlayers) {
+    int singles = 0;
+    for (const auto& [name, header] : files) {
+        if (!name.ends_with(".mis") || std::string(header.begin(), header.end()).find(":Game Flow\n3\n") != 0) continue;
+        ++singles;
+        const std::vector<uint8_t>& data = files.at(name.substr(0, name.size() - 4) + ".dta");
+        const std::string text(data.begin(), data.end());
+        const size_t second_task = text.find(":Task\n", 1);
+        int first_task_drones = 0;
+        for (size_t at = text.find(":Drone\n"); at < second_task; at = text.find(":Drone\n", at + 1)) ++first_task_drones;
+        EXPECT_GE(first_task_drones, 2) << name;
+    }
+    EXPECT_EQ(singles, 8) << "a patrol and a strike in each theatre";
+}
+
 // Every level 1 to 10 of a campaign finds a mission with its texts, briefing and speech; level 3,
 // where campaigns start, is one mission in Korea and in Israel.
 TEST_F(MissionFiles, EveryCampaignLevelHasItsMissionsWithTextsAndSpeech) {

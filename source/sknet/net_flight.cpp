@@ -123,6 +123,11 @@ void own_aircraft_state(NetMessage& message) {
     message.speed = player_flight_data.airspeed;
 }
 
+void clear_start_arrivals() {
+    std::memset(start_arrived, 0, sizeof start_arrived);
+    start_positions_arrived = 0;
+}
+
 void receive_start_position(const NetMessage& message) {
     if (net_game().client_server_game || !in_flight_from_another(message) || start_arrived[message.sender]) return;
     start_arrived[message.sender] = true;
@@ -353,11 +358,6 @@ void restore_player(int player, const Pose& pose, int32_t aircraft_object, const
     quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, name);
 }
 
-void clear_start_arrivals() {
-    std::memset(start_arrived, 0, sizeof start_arrived);
-    start_positions_arrived = 0;
-}
-
 void drop_silent_peers() {
     constexpr const char* FAILED = "Network Failed";
     constexpr const char* RESYNCING = "Re-Syncing";
@@ -369,6 +369,9 @@ void drop_silent_peers() {
         if (!left.empty()) report_lost_link({FAILED, RESYNCING, left.c_str()});
     }
 }
+
+void open_start_wait() { clear_start_arrivals(); }
+void close_start_wait() { clear_start_arrivals(); }
 
 void clear_state_arrivals() {
     std::memset(state_arrived, 0, sizeof state_arrived);

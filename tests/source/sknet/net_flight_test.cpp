@@ -57,6 +57,20 @@ TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGiv
     EXPECT_EQ(net_game().other_player_count, 0);
 }
 
+// BRAVO's frames resent its start while the last flight flew, waiting for a late state: the next
+// flight's wait sends this machine's start all the same and waits for BRAVO's new one, here until
+// it gives BRAVO up.
+TEST_F(NetFlight, AStartResentInTheLastFlightCountsForNoneOfTheNextWait) {
+    peer_sends(from_bravo(NET_MSG_START_POSITION));
+    start_linked_flight();
+    peer_sends(from_bravo(NET_MSG_START_POSITION));
+    settle();
+    peer_heard();
+    start_linked_flight();
+    EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 7u);
+    EXPECT_EQ(net_game().network_active, 0);
+}
+
 // ZULU, whose address sorts first, met in the lobby: it is player 0, and this machine player 1.
 TEST_F(NetFlight, PlayerZerosSeedsAreAdoptedFromItsStart) {
     flight_running = 0;

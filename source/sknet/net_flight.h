@@ -23,6 +23,7 @@ extern int32_t states_arrived;
 void clear_state_arrivals();
 // This machine's own start wait, for the others' starts or a server's for its clients' joins: it
 // opens clean of any start resent while the last flight flew, and closes with its arrivals cleared.
+// In it a partner that leaves before its start or join came is no longer waited for.
 void open_start_wait();
 void close_start_wait();
 // True, counting it, for the player's first per-frame state of the frame.

@@ -70,7 +70,6 @@ void wait_for_peer_start() {
         }
         pump_start_wait();
     }
-    clear_start_arrivals();
 }
 
 void wait_for_peer_states() {
@@ -152,12 +151,14 @@ void start_linked_flight() {
         for (int p = 0; p < MAX_NET_PLAYERS; ++p)
             if (!is_node_active(p)) net_game().players[p].slot_state = NET_SLOT_EMPTY;
         if (net_game().own_player_number >= 0 && net_game().own_player_number < MAX_NET_PLAYERS) net_game().players[net_game().own_player_number].drone = user_drone;
+        open_start_wait();
         if (!net_game().client_server_game)
             wait_for_peer_start();
         else if (net_game().own_player_number == net_game().server_player)
             run_server_start();
         else
             run_client_start();
+        close_start_wait();
         allocate_player_drones();
         return;
     default: unknown_connection();

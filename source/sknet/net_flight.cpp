@@ -31,6 +31,7 @@
 #include "source/sknet/net_lobby.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
+#include "source/sknet/two_player_messages.h"
 #include "source/warmodel/war_model.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/release.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr const char* SOURCE = "source/sknet/net_flight";
 constexpr int SHORT_TICKS = 200, LONG_TICKS = 400;
 
+bool start_wait_open = false;
 bool start_arrived[MAX_NET_PLAYERS] = {};
 bool state_arrived[MAX_NET_PLAYERS] = {};
 bool left_flight[MAX_NET_PLAYERS] = {};
@@ -58,6 +60,18 @@ bool in_flight_from_another(const NetMessage& message) { return flight_running &
 // A player of this flight, its slot filled by its start; a machine on the channel that flies
 // nothing here holds none.
 bool flies_here(int player) { return net_game().players[player].slot_state == player; }
+
+// Whether the sender's leaving lowers the count of the others, which the waits count against. A
+// peer-to-peer frame waits for a state from every player counted: one whose slot its start filled,
+// and in the own start wait the partner paired with at this machine's "Start Game", whose start may
+// not have come; a machine on the channel that flies nothing here was never counted. A client/server
+// count is the server's to keep, and only its join wait counts against it, for those not yet joined.
+bool leaving_counts(const NetMessage& message) {
+    const int player = message.sender;
+    if (!net_game().client_server_game) return flies_here(player) || (start_wait_open && from_partner(message));
+    return start_wait_open && network_role == NET_ROLE_SERVER && flies_here(player) &&
+           !(net_game().players[player].status_bits & NET_STATUS_JOINED);
+}
 
 bool two_player_mission() { return net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_LINKED_MISSION; }
 
@@ -124,8 +138,19 @@ void own_aircraft_state(NetMessage& message) {
     message.speed = player_flight_data.airspeed;
 }
 
+void clear_start_arrivals() {
+    std::memset(start_arrived, 0, sizeof start_arrived);
+    start_positions_arrived = 0;
+}
+
 void receive_start_position(const NetMessage& message) {
     if (net_game().client_server_game || !in_flight_from_another(message) || start_arrived[message.sender]) return;
+    // Overtaken by its sender's leaving: counted out already, it would get an aircraft waited for
+    // every frame.
+    if (left_flight[message.sender]) {
+        ++net_drop_counts[NET_DROP_NOT_HERE];
+        return;
+    }
     start_arrived[message.sender] = true;
     ++start_positions_arrived;
     NetPlayer& slot = net_game().players[message.sender];
@@ -250,7 +275,7 @@ std::string peer_left(int player, const char* name, const char* format) {
 
 void receive_player_left(const NetMessage& message) {
     if (net_game().client_server_game || !in_flight_from_another(message)) return;
-    if (!flies_here(message.sender)) {
+    if (!leaving_counts(message)) {
         ++net_drop_counts[NET_DROP_NOT_HERE];
         return;
     }
@@ -258,16 +283,14 @@ void receive_player_left(const NetMessage& message) {
 }
 
 // The sender left the network game: its slot is gone for good, its aircraft taken out of the
-// world once. A player already told as leaving this flight is not told again. A peer-to-peer
-// frame waits for a state from every player counted, so one gone for good leaves the count here,
-// or each frame would wait out its give-up for it; a machine on the channel that flies nothing
-// here, its slot never filled by a start, was never counted.
+// world once. A player already told as leaving this flight is not told again. One counted leaves
+// the count here, or each frame or the start would wait out its give-up for it.
 void receive_player_quit(const NetMessage& message) {
     if (!in_flight_from_another(message)) return;
     NetPlayer& slot = net_game().players[message.sender];
-    const bool counted = flies_here(message.sender);
+    const bool counted = leaving_counts(message);
     if (note_flight_leaver(message.sender)) {
-        if (counted && !net_game().client_server_game) {
+        if (counted) {
             --net_game().other_player_count;
             if (two_player_mission()) end_if_watching();
         }
@@ -355,11 +378,6 @@ void restore_player(int player, const Pose& pose, int32_t aircraft_object, const
     quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, name);
 }
 
-void clear_start_arrivals() {
-    std::memset(start_arrived, 0, sizeof start_arrived);
-    start_positions_arrived = 0;
-}
-
 void drop_silent_peers() {
     constexpr const char* FAILED = "Network Failed";
     constexpr const char* RESYNCING = "Re-Syncing";
@@ -370,6 +388,16 @@ void drop_silent_peers() {
         const std::string left = peer_left(p, net_game().players[p].name, "%s LEFT");
         if (!left.empty()) report_lost_link({FAILED, RESYNCING, left.c_str()});
     }
+}
+
+void open_start_wait() {
+    clear_start_arrivals();
+    start_wait_open = true;
+}
+
+void close_start_wait() {
+    clear_start_arrivals();
+    start_wait_open = false;
 }
 
 void clear_state_arrivals() {

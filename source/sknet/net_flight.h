@@ -20,8 +20,12 @@ void send_chaff_message();
 // This wait's start positions and this frame's states, each counted once per player.
 extern int32_t start_positions_arrived;
 extern int32_t states_arrived;
-void clear_start_arrivals();
 void clear_state_arrivals();
+// This machine's own start wait, for the others' starts or a server's for its clients' joins: it
+// opens clean of any start resent while the last flight flew, and closes with its arrivals cleared.
+// In it a partner that leaves before its start or join came is no longer waited for.
+void open_start_wait();
+void close_start_wait();
 // True, counting it, for the player's first per-frame state of the frame.
 bool note_state_arrival(int player);
 // The link failed ("Network Failed", "Re-Syncing"): every other player whose state did not come

@@ -53,8 +53,6 @@ bool from_partner_node(int node) {
     return partnered && is_node_active(node) && std::memcmp(get_node_address(node), partner_address, NET_ADDRESS_SIZE) == 0;
 }
 
-bool from_partner(const NetMessage& message) { return from_partner_node(message.node); }
-
 bool two_player_game_mode() {
     return net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
            net_game().game_mode == GAME_LINKED_MISSION;
@@ -232,6 +230,8 @@ void pair_with_other_machine() {
         }
     if (partnered) pair_kept_choices(partner_address);
 }
+
+bool from_partner(const NetMessage& message) { return from_partner_node(message.node); }
 
 void forget_other_machine() {
     partnered = false;

@@ -27,6 +27,8 @@ void catch_up_with_leader();
 // is this one's partner until the partner leaves or this machine joins a channel.
 void pair_with_other_machine();
 void forget_other_machine();
+// The block came from the partner this machine paired with.
+bool from_partner(const NetMessage& message);
 // In a two-player game, this machine's position is the one the other machine last said it holds
 // (by its position items or its settings), or last took from this machine's own position item.
 bool same_position_as_other_machine();

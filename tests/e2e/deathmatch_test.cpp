@@ -220,38 +220,6 @@ TEST(Deathmatch, APlayerKilledOutrightIsToldAsLeftAndTakenOutWhileTheOtherFliesO
     }
 }
 
-// Free blocks of channel ports, one a game, with one of the test's relays between each two: game k
-// takes port k of its block, and port j of it is the relay to game j, so that each game finds the
-// others in the same order, ALPHA first, and the test may slow or cut any one pair alone. Empty
-// when the blocks are not found or a relay's port is taken.
-template <size_t N>
-class RelayedChannels {
-public:
-    RelayedChannels() {
-        int from = 0;
-        for (int& base : bases_) {
-            if ((base = free_port_block(from)) <= 0) return;
-            from = base + 16;
-        }
-        for (size_t j = 0; j < N; ++j)
-            for (size_t k = j + 1; k < N; ++k) {
-                relays_[j][k] = std::make_unique<UdpRelay>(bases_[j] + int(k), bases_[j] + int(j), bases_[k] + int(j),
-                                                           bases_[k] + int(k));
-                if (!relays_[j][k]->start()) return;
-            }
-        ready_ = true;
-    }
-    bool ready() const { return ready_; }
-    int base(size_t game) const { return bases_[game]; }
-    // The relay between games j and k (j before k), its a side game j's.
-    UdpRelay& relay(size_t j, size_t k) { return *relays_[j][k]; }
-
-private:
-    std::array<int, N> bases_{};
-    std::array<std::array<std::unique_ptr<UdpRelay>, N>, N> relays_;
-    bool ready_ = false;
-};
-
 TEST(Deathmatch, AfterALongOutageOneServesAgainAndEachSeesTheOtherFly) {
     RelayedChannels<2> channels;
     ASSERT_TRUE(channels.ready()) << "no free ports for the relay";

@@ -1,6 +1,6 @@
 // Machines of one network game over UDP on 127.0.0.1, each in its own run: the channel's block of
-// ports, the way into the lobby, and the pair started in order (ALPHA first, so that it takes the
-// block's first port and serves).
+// ports (or a block each, joined by the test's relays), the way into the lobby, and the pair started
+// in order (ALPHA first, so that it takes the block's first port and serves).
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/loopback_port.h"
+#include "udp_relay.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -37,6 +39,38 @@ inline int bind_loopback(int port) {
 // The first block of 16 ports from `from` (a multiple of 16) on that no one holds nor another test
 // process has claimed; claimed now.
 inline int free_port_block(int from = 0) { return free_udp_ports(std::max(from, 47600 + 16 * (getpid() % 64)), 16); }
+
+// Free blocks of channel ports, one a game, with one of the test's relays between each two: game k
+// takes port k of its block, and port j of it is the relay to game j, so that each game finds the
+// others in the same order, ALPHA first, and the test may slow or cut any one pair alone. Empty
+// when the blocks are not found or a relay's port is taken.
+template <size_t N>
+class RelayedChannels {
+public:
+    RelayedChannels() {
+        int from = 0;
+        for (int& base : bases_) {
+            if ((base = free_port_block(from)) <= 0) return;
+            from = base + 16;
+        }
+        for (size_t j = 0; j < N; ++j)
+            for (size_t k = j + 1; k < N; ++k) {
+                relays_[j][k] = std::make_unique<UdpRelay>(bases_[j] + int(k), bases_[j] + int(j), bases_[k] + int(j),
+                                                           bases_[k] + int(k));
+                if (!relays_[j][k]->start()) return;
+            }
+        ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    int base(size_t game) const { return bases_[game]; }
+    // The relay between games j and k (j before k), its a side game j's.
+    UdpRelay& relay(size_t j, size_t k) { return *relays_[j][k]; }
+
+private:
+    std::array<int, N> bases_{};
+    std::array<std::array<std::unique_ptr<UdpRelay>, N>, N> relays_;
+    bool ready_ = false;
+};
 
 inline const std::string INTO_LOBBY = "60 click 500 215\n200 click 500 265\n";  // Combat, then Network
 

@@ -1,6 +1,7 @@
 // A quit the outside world asks while a network take-off waits for its partner: the game ends
 // through its exit path within seconds, as it does from any screen, not once the wait runs out, and
-// the partner, which has not pressed "Start Game", is told at once.
+// the partner, which has not pressed "Start Game", is told at once. A partner whose game ends so
+// inside the other's take-off wait, pressed or not, lets that flight begin within seconds.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/network_lobby.h"
 #include "tests/e2e/two_player_steps.h"
 
 namespace vyr::e2e::two_player_steps {
@@ -102,9 +104,112 @@ TEST_P(TakeOffQuit, PlayerTwoNotYetPressedIsToldAtOnceOfALeaderEndedInItsWait) {
     EXPECT_EQ(played.results[1].exit_code, CTRL_Q_STATUS) << played.results[1].output;
 }
 
+// How long after the partner's program ended the other's flight may take to begin: the wait that
+// once ran on had over a minute left.
+constexpr auto FLIES_WITHIN = std::chrono::seconds(20);
+
+// What the one left is told as its flight begins.
+struct ToldInFlight {
+    bool left = false, none = false, one = false;
+};
+
+// Once ALPHA waits, the run `gone` is ended by `signal`: the other's flight must begin within
+// FLIES_WITHIN of its end, told it left and that no players remain (its look "told"); then the other
+// is ended in order too.
+void ended_in_the_wait(std::vector<Step>& steps, int gone, int signal, std::chrono::steady_clock::time_point& gone_at,
+                       ToldInFlight& told) {
+    const int other = 1 - gone;
+    const std::string left = std::string(NAMES[gone]) + " LEFT";
+    for (const Step& step :
+         {Step{"alpha-waits", [](const VyrPair& pair) { return fs::exists(pair.home(0).parent_path() / "waiting"); }},
+          signalled("ending", gone, signal),
+          Step{"gone",
+               [gone, &gone_at](const VyrPair& pair) {
+                   gone_at = std::chrono::steady_clock::now();
+                   return run_has_ended(pair.ids()[size_t(gone)]);
+               }},
+          Step{"flying", [other](const VyrPair& pair) { return flights_begun(pair.home(other) / FLIGHT_FILE) > 0; }, {},
+               [&gone_at](const VyrPair&) { return std::chrono::steady_clock::now() - gone_at > FLIES_WITHIN; }},
+          on_run(other, "told",
+                 [left, &told](const Capture& capture, const fs::path&) {
+                     told.left = told.left || cockpit_message_showing(capture, left);
+                     told.none = told.none || cockpit_message_showing(capture, "NO PLAYERS!");
+                     told.one = told.one || cockpit_message_showing(capture, "1 PLAYERS");
+                     return told.left && told.none;
+                 }),
+          signalled("other-ended", other, SIGTERM)})
+        steps.push_back(step);
+}
+
+void expect_flown_at_once(const Played& played, const ToldInFlight& told) {
+    EXPECT_EQ(played.missed, "") << "never held";
+    EXPECT_FALSE(told.one) << "told one player remains";
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(played.results[size_t(run)].exit_code, 0) << NAMES[run] << " ended in order\n" << played.results[size_t(run)].output;
+}
+
+// BRAVO, in the channel but not pressed, ends its game in order inside ALPHA's take-off wait: ALPHA
+// was told "BRAVO LEFT" and "1 PLAYERS", and the wait ran its whole 70 s, a combat's server's too,
+// before ALPHA flew alone. Now ALPHA's flight begins within seconds, told BRAVO left and no players.
+TEST_P(TakeOffQuit, APartnerEndedInTheWaitLetsTheFlightBeginWithinSeconds) {
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = taking_off_alone(GetParam(), steps);
+    scripts[0].look("told").wait("never");
+    std::chrono::steady_clock::time_point gone_at;
+    ToldInFlight told;
+    ended_in_the_wait(steps, 1, SIGTERM, gone_at, told);
+    expect_flown_at_once(play(GetParam().name, Link::NETWORK, scripts, std::move(steps)), told);
+}
+
 INSTANTIATE_TEST_SUITE_P(Waits, TakeOffQuit,
                          testing::Values(AloneCase{"CombatServer", false}, AloneCase{"MissionTakeoff", true}),
                          [](const testing::TestParamInfo<AloneCase>& c) { return std::string(c.param.name); });
+
+struct PressedCase {
+    const char* name;
+    int gone;  // the run ended in its own start wait: 0 ALPHA, the leader; 1 BRAVO
+    int signal;
+};
+
+class TakeOffStartsLost : public testing::TestWithParam<PressedCase> {};
+
+// The black a flight's set-up puts up, which a start wait keeps.
+bool all_black(const Capture& c, const fs::path&) { return pixels_of_colour(c, {0, 0, 0}, 0, 0, 640, 480) == 640 * 480; }
+
+constexpr int32_t START_POSITION = 10;  // the block's code
+constexpr int PORTS_PER_CHANNEL = 16;
+
+// Both pressed "Start Game" and took off into Israel's first mission, each waiting for the other's
+// start, which the link loses; one program is then ended in order, inside both waits. The other's
+// wait ran on for its 70 s, the partner counted until its start came, and it flew alone told "1
+// PLAYERS". Now its flight begins within seconds, told who left and no players: player 2's wait on
+// its leader as much as the leader's on player 2.
+TEST_P(TakeOffStartsLost, APartnerEndedInItsOwnStartWaitLetsTheOthersFlightBeginWithinSeconds) {
+    const PressedCase& c = GetParam();
+    RelayedChannels<2> channels;
+    ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
+    for (UdpRelay::Way way : {UdpRelay::Way::A_TO_B, UdpRelay::Way::B_TO_A}) channels.relay(0, 1).lose_code(way, START_POSITION);
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = onto_two_player_screens(Link::NETWORK, steps);
+    onto_takeoff(scripts, steps, Link::NETWORK);
+    scripts[0].pause(INTO_THE_WAIT).touch("waiting");
+    scripts[1].look("bravo-off");
+    steps.push_back(on_run(1, "bravo-off", all_black));
+    scripts[size_t(1 - c.gone)].look("told");
+    for (Script& script : scripts) script.wait("never");
+    std::chrono::steady_clock::time_point gone_at;
+    ToldInFlight told;
+    ended_in_the_wait(steps, c.gone, c.signal, gone_at, told);
+
+    // The two-player screen joins channel 1, the block after the first port's.
+    const std::array<int, 2> bases = {channels.base(0) - PORTS_PER_CHANNEL, channels.base(1) - PORTS_PER_CHANNEL};
+    ScratchDirectory dir;
+    expect_flown_at_once(play_marked(dir, c.name, channel_runs(scripts, bases), std::move(steps), PAIR_LIMIT), told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ended, TakeOffStartsLost,
+                         testing::Values(PressedCase{"FollowerBySigterm", 1, SIGTERM}, PressedCase{"LeaderBySighup", 0, SIGHUP}),
+                         [](const testing::TestParamInfo<PressedCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace vyr::e2e::two_player_steps

@@ -381,16 +381,24 @@ inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>&
     for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);
 }
 
-// The runs over the network, each under its name, on the channels whose first port is `base`, with
-// its frame trace and, on its digests, its aircraft trace.
+// The runs over the network, each under its name, on the channels whose first ports are `bases`
+// (one a run), with its frame trace and, on its digests, its aircraft trace.
 template <size_t N>
-std::array<PairedRun, N> channel_runs(const std::array<Script, N>& scripts, int base) {
+std::array<PairedRun, N> channel_runs(const std::array<Script, N>& scripts, const std::array<int, N>& bases) {
     std::array<PairedRun, N> runs;
     for (size_t i = 0; i < N; ++i)
         runs[i] = PairedRun{scripts[i].text(),
-                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(base), FRAME_TRACE, OTHER_AIRCRAFT_TRACE},
+                            {"VYR_NET=loopback", "VYR_NET_PORT=" + std::to_string(bases[i]), FRAME_TRACE, OTHER_AIRCRAFT_TRACE},
                             {{"prefs.cfg", std::string("Quick Start Game Runs=1\r\nNetwork Name=") + NAMES[i] + "\r\n"}}};
     return runs;
+}
+
+// All on the one channel whose first port is `base`.
+template <size_t N>
+std::array<PairedRun, N> channel_runs(const std::array<Script, N>& scripts, int base) {
+    std::array<int, N> bases;
+    bases.fill(base);
+    return channel_runs(scripts, bases);
 }
 
 // The runs of a pair over the link, each a returning player with its frame trace, BRAVO with

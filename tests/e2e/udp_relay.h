@@ -66,6 +66,8 @@ public:
     }
     // Carried until a block of `code` (its first four bytes) comes, which is held with all after it.
     void hold_from(Way way, int32_t code) { hold_code_[size_t(way)] = code; }
+    // Blocks of `code` are lost this way from now on; the rest passes as the way passes it.
+    void lose_code(Way way, int32_t code) { lost_code_[size_t(way)] = code; }
     // Both ways held, or both carried.
     void hold(bool held) {
         for (Way way : {Way::A_TO_B, Way::B_TO_A}) pass(way, held ? Passing::HELD : Passing::CARRIED);
@@ -118,7 +120,7 @@ private:
                 send_to(to, to_port, data, size_t(got));
                 continue;
             }
-            if (passing == Passing::LOST) continue;
+            if (passing == Passing::LOST || (got >= 4 && code == lost_code_[way])) continue;
             const bool carried_now = passing == Passing::CARRIED && held.empty();
             if (!carried_now) held.emplace_back(data, data + got);  // held, copied, or behind what waits
             if (carried_now || passing == Passing::COPIED) send_to(to, to_port, data, size_t(got));
@@ -137,6 +139,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<Passing> passing_[2] = {Passing::CARRIED, Passing::CARRIED};
     std::atomic<int32_t> hold_code_[2] = {NO_CODE, NO_CODE};
+    std::atomic<int32_t> lost_code_[2] = {NO_CODE, NO_CODE};
     Held a_to_b_, b_to_a_;  // the pump's own
     std::thread pump_;
 };

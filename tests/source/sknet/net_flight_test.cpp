@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/3dvisual/ground_objects.h"
@@ -27,6 +29,7 @@
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/link.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/two_player_messages.h"
 #include "source/weapons/weapon_info.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/source/drone/edge_poses.h"
@@ -56,6 +59,20 @@ TEST_F(NetFlight, ASilentPeerGetsSevenStartsTwoThousandTicksApartAndTheGameIsGiv
     EXPECT_LT(read_clock() - before, 8 * 2000 + 100);
     EXPECT_EQ(net_game().network_active, 0);
     EXPECT_EQ(net_game().other_player_count, 0);
+}
+
+// BRAVO's frames resent its start while the last flight flew, waiting for a late state: the next
+// flight's wait sends this machine's start all the same and waits for BRAVO's new one, here until
+// it gives BRAVO up.
+TEST_F(NetFlight, AStartResentInTheLastFlightCountsForNoneOfTheNextWait) {
+    peer_sends(from_bravo(NET_MSG_START_POSITION));
+    start_linked_flight();
+    peer_sends(from_bravo(NET_MSG_START_POSITION));
+    settle();
+    peer_heard();
+    start_linked_flight();
+    EXPECT_EQ(heard(NET_MSG_START_POSITION).size(), 7u);
+    EXPECT_EQ(net_game().network_active, 0);
 }
 
 // ZULU, whose address sorts first, met in the lobby: it is player 0, and this machine player 1.
@@ -174,6 +191,94 @@ INSTANTIATE_TEST_SUITE_P(WhereverItSorts, ThirdMachineOnTheChannel,
                                          ChannelOrder{"BetweenThisMachineAndBravo", 0, 2, 1, 1},
                                          ChannelOrder{"BetweenBravoAndThisMachine", 2, 0, 1, 0}),
                          [](const testing::TestParamInfo<ChannelOrder>& info) { return std::string(info.param.name); });
+
+// This machine took off into a two-player mission and waits for the start of BRAVO, paired with at
+// its "Start Game"; BRAVO's blocks, or CHARLIE's (on the channel, flying nothing), came first.
+// BRAVO gone is waited for no longer, even where its start came late behind its leaving: the wait
+// ends at once and the count told is the true one. As player 2, BRAVO is player 1's leader.
+// CHARLIE's leaving waits on for BRAVO's start and leaves the count alone.
+TEST_F(NetFlight, APartnerGoneBeforeItsStartEndsTheStartWait) {
+    enum Sender { BRAVO, CHARLIE };
+    const struct {
+        const char* what;
+        bool bravo_leads;  // sorts first: this machine is player 1
+        std::vector<std::pair<Sender, int32_t>> blocks;
+        std::vector<std::string> lines;  // none: nothing told
+        int others_left;
+    } cases[] = {
+        {"BRAVO's game ended", false, {{BRAVO, NET_MSG_PLAYER_QUIT}}, {"BRAVO LEFT", "No players!"}, 0},
+        {"BRAVO's flight ended, then its game", false, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_PLAYER_QUIT}},
+         {"BRAVO left", "No players!"}, 0},
+        {"BRAVO's start overtaken by its leaving", false, {{BRAVO, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}},
+         {"BRAVO LEFT", "No players!"}, 0},
+        {"CHARLIE's game ended", false, {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}},
+         {"CHARLIE LEFT", "1 players"}, 1},
+        {"CHARLIE's flight ended", false, {{CHARLIE, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
+        // Last: the leader's port stays in the hub's node table.
+        {"the leader's flight ended", true, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}},
+         {"BRAVO left", "No players!"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        flight_running = 0;
+        set_node_sorting(1);
+        std::unique_ptr<platform::DatagramSocket> leader;
+        if (c.bravo_leads) {
+            remove_node(1);
+            leader = hub->open_at({platform::LOOPBACK_IP, 4650});
+            sends_from(*leader, {NET_MSG_ANNOUNCE, "BRAVO", -1, 0, 1, 0});
+            settle();
+            update_own_player_number();
+        }
+        pair_with_other_machine();
+        const auto charlie = hub->open_at({platform::LOOPBACK_IP, 4675});
+        sends_from(*charlie, {NET_MSG_ANNOUNCE, "CHARLIE", -1, 0, 1, 0});
+        settle();
+        const int own = c.bravo_leads ? 1 : 0, partner = 1 - own;
+        ASSERT_EQ(net_game().own_player_number, own);
+        user_drone = own ? bravo : task->first_drone;
+        net_game().game_mode = GAME_TWO_PLAYER_MISSION;
+        flight_running = 1;
+        start_two_player_game();
+        for (const auto& [sender, code] : c.blocks) {
+            NetMessage message = from_bravo(code);
+            message.sender = partner;
+            if (sender == CHARLIE) {
+                std::strcpy(message.name, "CHARLIE");
+                message.sender = 2;
+            }
+            sends_from(sender == CHARLIE ? *charlie : leader ? *leader : *peer, message);
+        }
+        const std::vector<std::string> untold = shown_lines();
+        const int before = read_clock();
+        start_linked_flight();
+        EXPECT_LT(read_clock() - before, START_RESEND_TICKS) << "the wait ran on";
+        EXPECT_EQ(shown_lines(), c.lines.empty() ? untold : c.lines);
+        EXPECT_EQ(net_game().other_player_count, c.others_left);
+        EXPECT_EQ(net_game().players[partner].drone != nullptr, c.others_left == 1) << "BRAVO's aircraft";
+        EXPECT_EQ(net_game().network_active, 1);
+        if (c.others_left) continue;
+        const int frame = read_clock();
+        receive_link_frame();
+        EXPECT_LT(read_clock() - frame, 10) << "the frame waited for BRAVO";
+    }
+}
+
+// A combat's server waits for its partner's join as a peer waits for its start: BRAVO, which never
+// pressed "Start Game", ended its game instead, and is waited for no longer.
+TEST_F(NetFlight, ACombatServerStopsWaitingForAPartnerGoneBeforeItsJoin) {
+    net_game().client_server_game = 1;
+    peer_sends(from_bravo(NET_MSG_PLAYER_QUIT));
+    const int before = read_clock();
+    start_linked_flight();
+    EXPECT_LT(read_clock() - before, START_RESEND_TICKS) << "the server's wait ran on";
+    EXPECT_EQ(shown_lines(), (std::vector<std::string>{"BRAVO LEFT", "No players!"}));
+    EXPECT_EQ(net_game().other_player_count, 0);
+}
 
 TEST_F(NetFlight, AStateWaitResendsAtTwoHundredThenEveryFourHundredAndGivesThePeerUpAfterTheFifth) {
     const int before = read_clock();

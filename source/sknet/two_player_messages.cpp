@@ -72,9 +72,20 @@ bool from_other_machine(const NetMessage& message) {
     return partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
 }
 
-// A set-up choice is taken only from the machine this one sets up with. False counts the drop.
+// Player 1 whose choices this machine keeps for its own "Start Game", known by its address
+// whatever machine enters or leaves the channel meanwhile.
+bool from_leader(const NetMessage& message) {
+    const uint8_t* leader = choices_kept_from();
+    return leader && message.node == find_node(leader);
+}
+
+// A set-up choice is taken only from the machine this one sets up with; a menu item also from the
+// leader, with a third machine in the channel too: else its Takeoff is lost and, once the third has
+// gone, the leader waiting silent in its take-off is given up. Its settings, which made it the
+// leader, are not: a press with a third machine there is refused. False counts the drop.
 bool set_up_by_other_machine(const NetMessage& message) {
-    if (setting_up_over_network() && from_other_machine(message)) return true;
+    const bool leaders_item = message.code == NET_MSG_MENU_ITEM && from_leader(message);
+    if (setting_up_over_network() && (from_other_machine(message) || leaders_item)) return true;
     ++net_drop_counts[NET_DROP_NOT_HERE];
     return false;
 }
@@ -120,10 +131,13 @@ constexpr int SILENT_PASSES = NET_DROP_TICKS / CLOCK_RATE;
 int32_t partner_heard_at = 0;
 int unheard_passes = 0;
 
-// The partner's node, or -1 once it is gone.
+// The partner's node, or before this machine's press the leader's whose choices it keeps (the one
+// other machine's when none are), not a third machine's that sorts first; -1 once it is gone.
 int partner_node() {
+    if (partnered) return find_node(partner_address);
+    if (const uint8_t* leader = choices_kept_from()) return find_node(leader);
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
-        if (partnered ? from_partner_node(node) : is_other_node(node)) return node;
+        if (is_other_node(node)) return node;
     return -1;
 }
 

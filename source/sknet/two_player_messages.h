@@ -14,7 +14,8 @@ void send_menu_item(int item, const Event& event);
 void send_two_player_settings();
 
 // The receivers of the two blocks: taken only while this machine sets up a two-player game over
-// the network (no flight), from the one other machine in the channel, once paired from the partner.
+// the network (no flight), from the one other machine in the channel, once paired from the partner;
+// a menu item also from the machine whose choices are kept, by its address, whoever else is there.
 void receive_menu_item(const NetMessage& message);
 void receive_two_player_settings(const NetMessage& message);
 
@@ -50,8 +51,9 @@ void leave_network_set_up(const Event& event);
 void give_up_network_set_up();
 // Once a pass of the announcing thread: the partner of a mission's set-up unheard in the lobby's
 // drop time of these passes, from this machine's own "Start Game" on or, on player 2's two-player
-// screen, from player 1's: it is told (menu item 20, in case it is only slow), this machine is freed
-// as by its item 20 and the lost link goes to stderr too; nothing while it is known to fly.
+// screen, from player 1's (the machine whose choices are kept, by its address): it is told (menu
+// item 20, in case it is only slow), this machine is freed as by its item 20 and the lost link goes
+// to stderr too; nothing while it is known to fly.
 void drop_silent_partner();
 
 }  // namespace vyr

@@ -156,6 +156,19 @@ void send_to_others(const NetMessage& message) {
     poll_network();
 }
 
+// The nodes after a leaver's moved up: each slot takes the name its node carries, this machine's
+// own too. A leader silent in its take-off wait sends no name to put its new slot right, and the
+// leaver's name left there refused player 2's press as not logged in properly.
+void name_slots_by_nodes() {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (is_other_node(node) && is_node_named(node)) {
+            NetPlayer& slot = net_game().players[node];
+            std::snprintf(slot.name, sizeof slot.name, "%s", get_node_name(node));
+            slot.slot_state = uint8_t(node);
+        }
+    set_network_name(net_game().own_network_name);
+}
+
 }  // namespace
 
 void send_menu_item(int item, const Event& event) {
@@ -295,7 +308,7 @@ void receive_set_up_quit(const NetMessage& message) {
     if (from_other) forget_other_machine();  // a third machine's leaving leaves what the other told
     if (is_other_node(message.node)) remove_node(message.node);
     net_game().other_player_count = count_other_nodes();
-    set_network_name(net_game().own_network_name);  // the nodes moved up: this machine's slot with them
+    name_slots_by_nodes();
 }
 
 // Player 1 goes back from the Game Screen before a war zone is chosen, or either player leaves the

@@ -354,6 +354,8 @@ TEST_F(TwoPlayerMessages, AStartGameAfterTheOnlyOtherMachineLeftUnpressedFindsNo
     }
 }
 
+void settings_from_player_one();
+
 // The front end built whole over the generated data. Building it starts the menus' threads, which
 // outlive a test, so each build runs in a child process of its own that prints what it found.
 class PartnerLeavesTheMenus : public MenuObjects {
@@ -383,6 +385,24 @@ protected:
         net_nodes[node] = {};
         net_nodes[node].active = 1;
         net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
+    }
+    // Player 2, node 2, takes the settings of player 1, node 1; then a third machine enters, sorted
+    // before both as node 0. Each node and slot holds its machine's name, as their announces put it.
+    static void led_as_a_third_machine_enters_first() {
+        player_two_of_a_network_mission();
+        forget_other_machine();
+        net_nodes[0] = {};
+        third_machine_enters(2);
+        net_nodes[2].self = 1;
+        net_game().own_player_number = 2;
+        settings_from_player_one();
+        third_machine_enters(0);
+        const char* const names[] = {"CHARLIE", "ALPHA", "BRAVO"};
+        for (int node = 0; node < 3; ++node) {
+            net_nodes[node].name = names[node];
+            std::snprintf(net_game().players[node].name, sizeof net_game().players[node].name, "%s", names[node]);
+        }
+        std::snprintf(net_game().own_network_name, sizeof net_game().own_network_name, "BRAVO");
     }
     // Player 2's own "Start Game" of the mission: its Game Screen up, paired with the one other
     // machine, its screens handed to player 1.
@@ -654,20 +674,13 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
 // Player 2, unpressed, keeps player 1's choices and watches for player 1's announces, not for those
 // of a third machine in the channel sorted before it: that machine fallen silent frees no one, and
 // player 1 fallen silent is given up however well the third is heard. Built whole, in a child
-// process, this machine node 2, player 1 node 1, the third machine node 0; it prints, a case a line
-// (after the lost link's when one is told), whether the network game goes on after six passes.
+// process, which prints, a case a line (after the lost link's when one is told), whether the
+// network game goes on after six passes.
 TEST_F(PartnerLeavesTheMenus, Player2WatchesItsLeaderNotAThirdMachineSortedBeforeIt) {
     auto cases = [] {
         create_menu_screens();
         for (const bool leader_silent : {false, true}) {
-            player_two_of_a_network_mission();
-            forget_other_machine();
-            net_nodes[0] = {};
-            third_machine_enters(2);
-            net_nodes[2].self = 1;
-            net_game().own_player_number = 2;
-            settings_from_player_one();
-            third_machine_enters(0);
+            led_as_a_third_machine_enters_first();
             touch_node(0);
             touch_node(1);
             for (int pass = 0; pass < 6; ++pass) {
@@ -680,6 +693,29 @@ TEST_F(PartnerLeavesTheMenus, Player2WatchesItsLeaderNotAThirdMachineSortedBefor
         std::_Exit(0);
     };
     EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^1\nvyr: Data link lost - Select network channel\n0\n$");
+}
+
+// A third machine sorted before both left while player 1 waited silent in its take-off, sending no
+// name: the nodes moved up, and player 2's press found the third machine's name in player 1's new
+// slot and was refused ("Not logged in properly. Try another channel"). Built whole, in a child
+// process, the display's requests served, which prints the message lines the press leaves.
+TEST_F(PartnerLeavesTheMenus, APressAfterAThirdMachineSortedFirstLeftIsTaken) {
+    auto pressed = [] {
+        start_headless_system();
+        create_menu_screens();
+        current_pilot_log = create_pilot_log();
+        set_log_status(current_pilot_log, LOG_STATUS_ACTIVE);
+        led_as_a_third_machine_enters_first();
+        item_from_player_one(MENU_TAKE_OFF);
+        receive_set_up_quit(NetMessage{NET_MSG_PLAYER_QUIT, "CHARLIE", 0, 0, 0, 0});
+        two_player_connect_type = CONNECT_NETWORK;
+        clear_modem_messages();
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        start_game_button(nullptr, press);
+        std::fprintf(stderr, "%s|%s\n", modem_message_line(0), modem_message_line(1));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(pressed(), testing::ExitedWithCode(0), "^Taking off\\|\n$");
 }
 
 // Player 1's line, heard on player 2's two-player screen, waits for player 2's own "Start Game" and

@@ -269,6 +269,12 @@ void forget_other_machine() {
     forget_kept_choices();
 }
 
+void leave_out_onlookers() {
+    if (net_game().game_mode != GAME_TWO_PLAYER_MISSION || !partnered || other_took_off) return;
+    for (int node = MAX_NET_PLAYERS - 1; node >= 0; --node)
+        if (is_other_node(node) && !from_partner_node(node)) remove_node(node);
+}
+
 bool same_position_as_other_machine() {
     return two_player_game_mode() && other_position == two_player_choices.position;
 }

@@ -31,6 +31,10 @@ void forget_other_machine();
 // In a two-player game, this machine's position is the one the other machine last said it holds
 // (by its position items or its settings), or last took from this machine's own position item.
 bool same_position_as_other_machine();
+// A mission's flight starts here, before its players are numbered: when the partner's "Start Game"
+// has not come, every machine but the partner leaves the node table, so that this flight numbers
+// the two as the partner's will, whose press is refused while any other machine is in the channel.
+void leave_out_onlookers();
 // "Must select different ranks": both machines hold one position. Back on the two-player screen,
 // its screens its own and "Start Game" shown, this machine forgets the other's position.
 void refuse_same_position();

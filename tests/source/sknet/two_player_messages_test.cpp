@@ -356,6 +356,36 @@ TEST_F(TwoPlayerMessages, AStartGameAfterTheOnlyOtherMachineLeftUnpressedFindsNo
 
 void settings_from_player_one();
 
+// Player 1, this machine between a third machine and player 2 in the channel, starts a mission's
+// flight. Ahead of player 2's "Start Game" it numbered the third machine too, while player 2, whose
+// press the third machine refuses, took off only once it had gone and numbered the two alone: each
+// read the other's blocks as sent in another's name, or flew the other's aircraft, and player 1
+// flew alone. Now it numbers the two alone, as player 2 will, and takes the slot of its number;
+// with player 2 pressed, both take off now and number the channel alike.
+TEST_F(TwoPlayerMessages, AFlightNumbersItsPlayersAsThePartnerWill) {
+    for (const bool partner_pressed : {false, true}) {
+        SCOPED_TRACE(partner_pressed ? "player 2 pressed" : "player 2 yet to press");
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        for (int node = 0; node < 3; ++node) {
+            net_nodes[node].active = node > 0;  // the third machine, node 0, enters after the pairing
+            net_nodes[node].self = node == 1;
+        }
+        net_game().own_player_number = 1;
+        pair_with_other_machine();
+        if (partner_pressed) settings_from_other({GAME_TWO_PLAYER_MISSION, 1, 0, 0, 0}, 2);
+        net_nodes[0].active = 1;
+        start_two_player_game();
+        const int own = partner_pressed ? 1 : 0;
+        EXPECT_EQ(net_game().own_player_number, own);
+        EXPECT_EQ(find_own_node(), own);
+        for (int player = 0; player < 3; ++player)
+            EXPECT_EQ(net_game().players[player].slot_state == player, player == own) << "slot " << player << " taken";
+        EXPECT_EQ(count_other_nodes(), partner_pressed ? 2 : 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The front end built whole over the generated data. Building it starts the menus' threads, which
 // outlive a test, so each build runs in a child process of its own that prints what it found.
 class PartnerLeavesTheMenus : public MenuObjects {

@@ -17,6 +17,7 @@
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/two_player.h"
+#include "source/sknet/two_player_messages.h"
 #include "source/weapons/stores.h"
 
 namespace vyr {
@@ -162,6 +163,7 @@ void set_two_player_names() {
     // Over a network every machine numbers the players by the shared node table, and the others
     // send to the number they know this machine by: the screen's position does not decide it.
     const bool network = net_game().connection_mode == CONNECTION_NETWORK;
+    if (network) leave_out_onlookers();
     net_game().own_player_number = network ? find_own_node() : net_game().own_two_player_place;
     if (network && !net_game().client_server_game) {
         take_own_slot();

@@ -65,6 +65,8 @@ void keep_choices_of(int node) {
     keeping = true;
 }
 
+const uint8_t* choices_kept_from() { return keeping ? leader_address : nullptr; }
+
 void forget_kept_choices() {
     keeping = false;
     clear_from(ZONE);

@@ -12,6 +12,8 @@ struct NetMessage;
 
 // Player 1's settings came from this node: its choices are the ones kept from now on, none yet.
 void keep_choices_of(int node);
+// The address of the machine choices are kept from; null while none is.
+const uint8_t* choices_kept_from();
 // Nothing kept, from no machine: the set-up the choices belonged to is over or changed.
 void forget_kept_choices();
 // The node's leaving block: when it is the machine choices are kept from, they are forgotten, and

@@ -70,9 +70,20 @@ bool from_other_machine(const NetMessage& message) {
     return partnered ? from_partner(message) : is_other_node(message.node) && count_other_nodes() == 1;
 }
 
-// A set-up choice is taken only from the machine this one sets up with. False counts the drop.
+// Player 1 whose choices this machine keeps for its own "Start Game", known by its address
+// whatever machine enters or leaves the channel meanwhile.
+bool from_leader(const NetMessage& message) {
+    const uint8_t* leader = choices_kept_from();
+    return leader && message.node == find_node(leader);
+}
+
+// A set-up choice is taken only from the machine this one sets up with; a menu item also from the
+// leader, with a third machine in the channel too: else its Takeoff is lost and, once the third has
+// gone, the leader waiting silent in its take-off is given up. Its settings, which made it the
+// leader, are not: a press with a third machine there is refused. False counts the drop.
 bool set_up_by_other_machine(const NetMessage& message) {
-    if (setting_up_over_network() && from_other_machine(message)) return true;
+    const bool leaders_item = message.code == NET_MSG_MENU_ITEM && from_leader(message);
+    if (setting_up_over_network() && (from_other_machine(message) || leaders_item)) return true;
     ++net_drop_counts[NET_DROP_NOT_HERE];
     return false;
 }
@@ -118,10 +129,13 @@ constexpr int SILENT_PASSES = NET_DROP_TICKS / CLOCK_RATE;
 int32_t partner_heard_at = 0;
 int unheard_passes = 0;
 
-// The partner's node, or -1 once it is gone.
+// The partner's node, or before this machine's press the leader's whose choices it keeps (the one
+// other machine's when none are), not a third machine's that sorts first; -1 once it is gone.
 int partner_node() {
+    if (partnered) return find_node(partner_address);
+    if (const uint8_t* leader = choices_kept_from()) return find_node(leader);
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
-        if (partnered ? from_partner_node(node) : is_other_node(node)) return node;
+        if (is_other_node(node)) return node;
     return -1;
 }
 
@@ -138,6 +152,19 @@ void send_to_others(const NetMessage& message) {
     uint8_t block[NET_MESSAGE_SIZE];
     send_to_all_nodes(block, encode_net_message(message, block));
     poll_network();
+}
+
+// The nodes after a leaver's moved up: each slot takes the name its node carries, this machine's
+// own too. A leader silent in its take-off wait sends no name to put its new slot right, and the
+// leaver's name left there refused player 2's press as not logged in properly.
+void name_slots_by_nodes() {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node)
+        if (is_other_node(node) && is_node_named(node)) {
+            NetPlayer& slot = net_game().players[node];
+            std::snprintf(slot.name, sizeof slot.name, "%s", get_node_name(node));
+            slot.slot_state = uint8_t(node);
+        }
+    set_network_name(net_game().own_network_name);
 }
 
 }  // namespace
@@ -242,6 +269,12 @@ void forget_other_machine() {
     forget_kept_choices();
 }
 
+void leave_out_onlookers() {
+    if (net_game().game_mode != GAME_TWO_PLAYER_MISSION || !partnered || other_took_off) return;
+    for (int node = MAX_NET_PLAYERS - 1; node >= 0; --node)
+        if (is_other_node(node) && !from_partner_node(node)) remove_node(node);
+}
+
 bool same_position_as_other_machine() {
     return two_player_game_mode() && other_position == two_player_choices.position;
 }
@@ -281,7 +314,7 @@ void receive_set_up_quit(const NetMessage& message) {
     if (from_other) forget_other_machine();  // a third machine's leaving leaves what the other told
     if (is_other_node(message.node)) remove_node(message.node);
     net_game().other_player_count = count_other_nodes();
-    set_network_name(net_game().own_network_name);  // the nodes moved up: this machine's slot with them
+    name_slots_by_nodes();
 }
 
 // Player 1 goes back from the Game Screen before a war zone is chosen, or either player leaves the

@@ -14,7 +14,8 @@ void send_menu_item(int item, const Event& event);
 void send_two_player_settings();
 
 // The receivers of the two blocks: taken only while this machine sets up a two-player game over
-// the network (no flight), from the one other machine in the channel, once paired from the partner.
+// the network (no flight), from the one other machine in the channel, once paired from the partner;
+// a menu item also from the machine whose choices are kept, by its address, whoever else is there.
 void receive_menu_item(const NetMessage& message);
 void receive_two_player_settings(const NetMessage& message);
 
@@ -32,6 +33,10 @@ bool from_partner(const NetMessage& message);
 // In a two-player game, this machine's position is the one the other machine last said it holds
 // (by its position items or its settings), or last took from this machine's own position item.
 bool same_position_as_other_machine();
+// A mission's flight starts here, before its players are numbered: when the partner's "Start Game"
+// has not come, every machine but the partner leaves the node table, so that this flight numbers
+// the two as the partner's will, whose press is refused while any other machine is in the channel.
+void leave_out_onlookers();
 // "Must select different ranks": both machines hold one position. Back on the two-player screen,
 // its screens its own and "Start Game" shown, this machine forgets the other's position.
 void refuse_same_position();
@@ -52,8 +57,9 @@ void leave_network_set_up(const Event& event);
 void give_up_network_set_up();
 // Once a pass of the announcing thread: the partner of a mission's set-up unheard in the lobby's
 // drop time of these passes, from this machine's own "Start Game" on or, on player 2's two-player
-// screen, from player 1's: it is told (menu item 20, in case it is only slow), this machine is freed
-// as by its item 20 and the lost link goes to stderr too; nothing while it is known to fly.
+// screen, from player 1's (the machine whose choices are kept, by its address): it is told (menu
+// item 20, in case it is only slow), this machine is freed as by its item 20 and the lost link goes
+// to stderr too; nothing while it is known to fly.
 void drop_silent_partner();
 
 }  // namespace vyr

@@ -1,8 +1,9 @@
-// Machines on the channel of a network two-player game, sorted before both fliers, between them or
-// before player 2 alone, are none of the game's players: each enters the channel during the set-up,
-// is told it found more than one other player and stays on its two-player screen. Neither flier
-// holds an aircraft for them, each flies the aircraft of its place on the two-player screen, a
-// crashed BRAVO watches ALPHA, and their leaving ends no watch.
+// Machines on the channel of a network two-player game, sorted before both fliers, between them,
+// before player 2 alone or after both, are none of the game's players: each enters the channel
+// during the set-up, is told it found more than one other player and stays on its two-player
+// screen. Neither flier holds an aircraft for them, each flies the aircraft of its place on the
+// two-player screen, a crashed BRAVO watches ALPHA, their leaving ends no watch, and one passing
+// through the channel strands no player 2 that has yet to press "Start Game".
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/e2e/network_lobby.h"
@@ -30,8 +32,14 @@ namespace third_machine {
 namespace {
 
 // Where CHARLIE's port lies among the fliers': network player numbers follow the ports, so that
-// CHARLIE is player 0 (ALPHA 1, BRAVO 2) or 1 (ALPHA 0, BRAVO 2) while the fliers' set-up sorts it in.
-enum class Place { FIRST, BETWEEN };
+// CHARLIE is player 0 (ALPHA 1, BRAVO 2), 1 (ALPHA 0, BRAVO 2) or 2 (ALPHA 0, BRAVO 1) while the
+// fliers' set-up sorts it in. Each is the port the test holds, counted from the channel's first.
+enum class Place { FIRST, BETWEEN, LAST };
+
+std::string place_name(const testing::TestParamInfo<Place>& p) {
+    const char* const names[] = {"SortedFirst", "SortedBetween", "SortedLast"};
+    return names[int(p.param)];
+}
 
 constexpr const char* FOUND_MORE = "Found more than one other player.";
 
@@ -174,13 +182,18 @@ protected:
     }
 
     // Each flier, from where its script stands, traces where it holds the other's aircraft, marks it
-    // and ends its flight once the other has traced too; then the machines that look on leave.
-    void trace_then_leave(std::array<Script, 2>& fliers, Steps& steps) {
+    // and ends its flight once the other has traced too.
+    static void trace_together(std::array<Script, 2>& fliers) {
         for (int run = 0; run < 2; ++run) {
             Script& flier = fliers[size_t(run)];
             for (int i = 0; i < TRACES; ++i) flier.line(std::string("digest ") + DIGEST_FILE).pause(TRACE_STEP - 1);
             flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[1 - run]).quit_flight().pause(300);
         }
+    }
+
+    // The fliers trace together; then the machines that look on leave.
+    void trace_then_leave(std::array<Script, 2>& fliers, Steps& steps) {
+        trace_together(fliers);
         for (int run = 2; run < int(N); ++run)
             steps.push_back({mark(run, "leaves"), [](const VyrRuns<N>& runs) {
                                  const std::filesystem::path marks = runs.home(0).parent_path();
@@ -210,7 +223,7 @@ constexpr Mission PATROL = {"Patrol", 0, "israls01"}, STRIKE = {"Strike", 1, "is
 class TwoPlayerThirdMachine : public OnlookersOf<3>, public testing::WithParamInterface<Place> {
 protected:
     PlayedOf<3> play(const std::array<Script, 2>& fliers, Steps steps) {
-        return OnlookersOf::play(fliers, std::move(steps), {GetParam() == Place::FIRST ? 0 : 1});
+        return OnlookersOf::play(fliers, std::move(steps), {int(GetParam())});
     }
 };
 
@@ -328,10 +341,61 @@ TEST_P(TwoPlayerThirdMachine, ACombatIsFlownByItsTwoFliersAlone) {
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(holds_partner_flying(home(run))) << NAMES[run];
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, TwoPlayerThirdMachine, testing::Values(Place::FIRST, Place::BETWEEN),
-                         [](const testing::TestParamInfo<Place>& p) {
-                             return std::string(p.param == Place::FIRST ? "SortedFirst" : "SortedBetween");
-                         });
+INSTANTIATE_TEST_SUITE_P(Places, TwoPlayerThirdMachine, testing::Values(Place::FIRST, Place::BETWEEN), place_name);
+
+// Made `seconds` into ALPHA's take-off wait, as dated by the mark its script touches with its Takeoff.
+StepOf<3> into_take_off_wait(const std::string& mark, int seconds) {
+    return {mark, [seconds](const VyrTrio& trio) {
+                std::error_code error;
+                const auto at = std::filesystem::last_write_time(trio.home(0).parent_path() / "took-off", error);
+                return !error && std::filesystem::file_time_type::clock::now() - at >= std::chrono::seconds(seconds);
+            }};
+}
+
+// A flier told it lost the other, before the flight or in it: the two will not fly together.
+bool gave_the_other_up(const VyrTrio& trio) {
+    for (int run = 0; run < 2; ++run) {
+        const std::string output = read_bytes(trio.home(run) / "output.txt");
+        if (output.find("Data link lost") != std::string::npos || output.find("Network Failed") != std::string::npos) return true;
+    }
+    return false;
+}
+
+class ThirdMachinePassing : public TwoPlayerThirdMachine {};
+
+// Single Missions over the network: ALPHA presses "Start Game" alone and goes on to Israel's first
+// mission, whose map CHARLIE's entering finds; CHARLIE is told it found more than one other player.
+// ALPHA takes off and waits for BRAVO, CHARLIE's game ends 5 s into that wait and BRAVO presses
+// "Start Game" 15 s into it. BRAVO had dropped ALPHA's Takeoff as a third machine's and, once it
+// heard ALPHA no more, gave it up ("Data link lost"): its press found no network and ALPHA flew
+// alone. Where CHARLIE sorted first, the press then found CHARLIE's name in ALPHA's slot; and where
+// it sorted before BRAVO, ALPHA's flight numbered it too, BRAVO's not, so neither took the other's
+// blocks. Now BRAVO catches up and both fly, each holding the other's aircraft alone.
+TEST_P(ThirdMachinePassing, APlayer2PressingAfterItLeftCatchesUpWithItsLeader) {
+    Steps steps;
+    std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
+    choose_single_missions(fliers, steps, Link::NETWORK);
+    fliers[0].click(START_X, START_Y).look("zone").click(ISRAEL_X, ISRAEL_Y).look("list");
+    fliers[0].click(FIRST_LINE_X, FIRST_LINE_Y).look("line").click(LOAD_X, LOAD_Y).look("map");
+    for (const StepOf<3>& step : {on_run<3>(0, "zone", anywhere(shows_war_zone)), on_run<3>(0, "list", anywhere(shows_mission_list)),
+                                  on_run<3>(0, "line", description_shown), on_run<3>(0, "map", takeoff_shown)})
+        steps.push_back(step);
+    enters(steps, 2, FOUND_MORE);
+    fliers[0].wait("charlie-in").click(TAKEOFF_X, TAKEOFF_Y).touch("took-off");
+    steps.push_back(into_take_off_wait("charlie-leaves", 5));
+    steps.push_back({"charlie-gone", [](const VyrTrio& trio) { return run_has_ended(trio.ids()[2]); }});
+    steps.push_back(into_take_off_wait("bravo-presses", 15));
+    fliers[1].wait("bravo-presses").click(START_X, START_Y);
+    StepOf<3> flying = both_flying<3>("flying", 1);
+    flying.failed = gave_the_other_up;
+    steps.push_back(flying);
+    for (Script& flier : fliers) flier.wait("flying").pause(100);
+    trace_together(fliers);
+
+    expect_played_apart(play(fliers, std::move(steps)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ThirdMachinePassing, testing::Values(Place::FIRST, Place::BETWEEN, Place::LAST), place_name);
 
 class TwoPlayerOnlookers : public OnlookersOf<4>, public testing::WithParamInterface<Mission> {};
 

@@ -354,6 +354,38 @@ TEST_F(TwoPlayerMessages, AStartGameAfterTheOnlyOtherMachineLeftUnpressedFindsNo
     }
 }
 
+void settings_from_player_one();
+
+// Player 1, this machine between a third machine and player 2 in the channel, starts a mission's
+// flight. Ahead of player 2's "Start Game" it numbered the third machine too, while player 2, whose
+// press the third machine refuses, took off only once it had gone and numbered the two alone: each
+// read the other's blocks as sent in another's name, or flew the other's aircraft, and player 1
+// flew alone. Now it numbers the two alone, as player 2 will, and takes the slot of its number;
+// with player 2 pressed, both take off now and number the channel alike.
+TEST_F(TwoPlayerMessages, AFlightNumbersItsPlayersAsThePartnerWill) {
+    for (const bool partner_pressed : {false, true}) {
+        SCOPED_TRACE(partner_pressed ? "player 2 pressed" : "player 2 yet to press");
+        net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+        for (int node = 0; node < 3; ++node) {
+            net_nodes[node].active = node > 0;  // the third machine, node 0, enters after the pairing
+            net_nodes[node].self = node == 1;
+        }
+        net_game().own_player_number = 1;
+        pair_with_other_machine();
+        if (partner_pressed) settings_from_other({GAME_TWO_PLAYER_MISSION, 1, 0, 0, 0}, 2);
+        net_nodes[0].active = 1;
+        start_two_player_game();
+        const int own = partner_pressed ? 1 : 0;
+        EXPECT_EQ(net_game().own_player_number, own);
+        EXPECT_EQ(find_own_node(), own);
+        for (int player = 0; player < 3; ++player)
+            EXPECT_EQ(net_game().players[player].slot_state == player, player == own) << "slot " << player << " taken";
+        EXPECT_EQ(count_other_nodes(), partner_pressed ? 2 : 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The front end built whole over the generated data. Building it starts the menus' threads, which
 // outlive a test, so each build runs in a child process of its own that prints what it found.
 class PartnerLeavesTheMenus : public MenuObjects {
@@ -377,6 +409,30 @@ protected:
         net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
         two_player_choices.position = 1;
         two_player_position = 2;
+    }
+    // CHARLIE, a third machine, enters the channel as this node.
+    static void third_machine_enters(int node) {
+        net_nodes[node] = {};
+        net_nodes[node].active = 1;
+        net_nodes[node].address[NET_ADDRESS_SIZE - 1] = uint8_t(node);
+    }
+    // Player 2, node 2, takes the settings of player 1, node 1; then a third machine enters, sorted
+    // before both as node 0. Each node and slot holds its machine's name, as their announces put it.
+    static void led_as_a_third_machine_enters_first() {
+        player_two_of_a_network_mission();
+        forget_other_machine();
+        net_nodes[0] = {};
+        third_machine_enters(2);
+        net_nodes[2].self = 1;
+        net_game().own_player_number = 2;
+        settings_from_player_one();
+        third_machine_enters(0);
+        const char* const names[] = {"CHARLIE", "ALPHA", "BRAVO"};
+        for (int node = 0; node < 3; ++node) {
+            net_nodes[node].name = names[node];
+            std::snprintf(net_game().players[node].name, sizeof net_game().players[node].name, "%s", names[node]);
+        }
+        std::snprintf(net_game().own_network_name, sizeof net_game().own_network_name, "BRAVO");
     }
     // Player 2's own "Start Game" of the mission: its Game Screen up, paired with the one other
     // machine, its screens handed to player 1.
@@ -602,23 +658,32 @@ TEST_F(PartnerLeavesTheMenus, ALineOrALoadBeforeTheLeadersZoneIsDropped) {
     EXPECT_EXIT(follower(), testing::ExitedWithCode(0), "^2 0 1\n$");
 }
 
-// Player 1 was heard taking off, before player 2's own "Start Game" or after it where no map showed:
-// it waits for player 2, announcing nothing, and is not given up through its take-off wait (seven
-// start positions 10 s apart); after it, player 2 is freed as from any silent partner. Built whole,
-// in a child process on the virtual clock, which prints a line a case: within the wait, then after.
+// Player 1 was heard taking off, before player 2's own "Start Game" or after it where no map showed,
+// or with player 2 unpressed while a third machine passed through the channel (in after player 1's
+// "Start Game", out after its Takeoff): it waits for player 2, announcing nothing, and is not given
+// up through its take-off wait (seven start positions 10 s apart); after it, player 2 is freed as
+// from any silent partner. Built whole, in a child process on the virtual clock, which prints a
+// line a case: within the wait, then after.
 TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffWait) {
+    enum Press { AFTER_TAKE_OFF, BEFORE_TAKE_OFF, UNPRESSED };
+    struct Case {
+        Press press;
+        bool third_machine;
+    };
     auto cases = [] {
         create_menu_screens();
         platform::set_clock_mode(platform::ClockMode::VIRTUAL);
         start_timer();
-        for (const bool pressed_first : {false, true}) {
+        for (const Case c : {Case{AFTER_TAKE_OFF, false}, Case{BEFORE_TAKE_OFF, false}, Case{UNPRESSED, true}}) {
             player_two_of_a_network_mission();
             forget_other_machine();
             clear_modem_messages();
             settings_from_player_one();
-            if (pressed_first) own_start_game();
+            if (c.press == BEFORE_TAKE_OFF) own_start_game();
+            if (c.third_machine) third_machine_enters(2);
             item_from_player_one(MENU_TAKE_OFF);
-            if (!pressed_first) own_start_game();
+            if (c.third_machine) receive_set_up_quit(NetMessage{NET_MSG_PLAYER_QUIT, "CHARLIE", 2, 2, 0, 0});
+            if (c.press == AFTER_TAKE_OFF) own_start_game();
             for (const int periods : {TAKE_OFF_WAIT_TICKS / 2 - 100, 200}) {  // a period is two clock units
                 platform::advance_virtual_clock(periods);
                 net_nodes[1].last_heard = read_coarse_clock() - NET_DROP_TICKS - 1;
@@ -631,9 +696,56 @@ TEST_F(PartnerLeavesTheMenus, ALeaderHeardTakingOffIsWaitedForThroughItsTakeOffW
         }
         std::_Exit(0);
     };
-    EXPECT_EXIT(cases(), testing::ExitedWithCode(0),
-                "^1 \nvyr: Data link lost - Select network channel\n0 Data link lost - Select network channel\n1 \n"
-                "vyr: Data link lost - Select network channel\n0 Data link lost - Select network channel\n$");
+    std::string waited;
+    for (int c = 0; c < 3; ++c) waited += "1 \nvyr: Data link lost - Select network channel\n0 Data link lost - Select network channel\n";
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^" + waited + "$");
+}
+
+// Player 2, unpressed, keeps player 1's choices and watches for player 1's announces, not for those
+// of a third machine in the channel sorted before it: that machine fallen silent frees no one, and
+// player 1 fallen silent is given up however well the third is heard. Built whole, in a child
+// process, which prints, a case a line (after the lost link's when one is told), whether the
+// network game goes on after six passes.
+TEST_F(PartnerLeavesTheMenus, Player2WatchesItsLeaderNotAThirdMachineSortedBeforeIt) {
+    auto cases = [] {
+        create_menu_screens();
+        for (const bool leader_silent : {false, true}) {
+            led_as_a_third_machine_enters_first();
+            touch_node(0);
+            touch_node(1);
+            for (int pass = 0; pass < 6; ++pass) {
+                touch_node(leader_silent ? 0 : 1);
+                drop_silent_partner();
+                tick_count += CLOCK_RATE / 2;
+            }
+            std::fprintf(stderr, "%d\n", net_game().network_active);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(cases(), testing::ExitedWithCode(0), "^1\nvyr: Data link lost - Select network channel\n0\n$");
+}
+
+// A third machine sorted before both left while player 1 waited silent in its take-off, sending no
+// name: the nodes moved up, and player 2's press found the third machine's name in player 1's new
+// slot and was refused ("Not logged in properly. Try another channel"). Built whole, in a child
+// process, the display's requests served, which prints the message lines the press leaves.
+TEST_F(PartnerLeavesTheMenus, APressAfterAThirdMachineSortedFirstLeftIsTaken) {
+    auto pressed = [] {
+        start_headless_system();
+        create_menu_screens();
+        current_pilot_log = create_pilot_log();
+        set_log_status(current_pilot_log, LOG_STATUS_ACTIVE);
+        led_as_a_third_machine_enters_first();
+        item_from_player_one(MENU_TAKE_OFF);
+        receive_set_up_quit(NetMessage{NET_MSG_PLAYER_QUIT, "CHARLIE", 0, 0, 0, 0});
+        two_player_connect_type = CONNECT_NETWORK;
+        clear_modem_messages();
+        Event press = {EV_SELECT, 0, 0, 0, 0};
+        start_game_button(nullptr, press);
+        std::fprintf(stderr, "%s|%s\n", modem_message_line(0), modem_message_line(1));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(pressed(), testing::ExitedWithCode(0), "^Taking off\\|\n$");
 }
 
 // Player 1's line, heard on player 2's two-player screen, waits for player 2's own "Start Game" and
@@ -651,9 +763,7 @@ TEST_F(PartnerLeavesTheMenus, TheLeadersKeptLineIsPressedOnlyForTheLeaderPairedA
             item_from_player_one(MENU_MISSION_LINE, MENU_MISSION_LINES - 1);
             if (third_machine) {
                 net_nodes[1].active = 0;
-                net_nodes[2] = {};
-                net_nodes[2].active = 1;
-                net_nodes[2].address[NET_ADDRESS_SIZE - 1] = 2;
+                third_machine_enters(2);
             }
             own_start_game();
             screen_stack[screen_depth++] = missions_select_screen;

@@ -156,7 +156,7 @@ void receive_start_position(const NetMessage& message) {
     NetPlayer& slot = net_game().players[message.sender];
     std::memcpy(slot.name, message.name, NET_NAME_LENGTH + 1);
     slot.slot_state = uint8_t(message.sender);
-    slot.pose = message.pose;
+    slot.pose = taken_pose(slot.pose, message.pose);
     // Every machine draws like player 0.
     if (message.sender == 0) {
         set_war_seed(message.war_seed);
@@ -372,7 +372,7 @@ void restore_player(int player, const Pose& pose, int32_t aircraft_object, const
     Drone* drone = net_game().players[player].drone;
     if (!drone) return;
     if (!drone->destroyed) remove_remote_drone(drone);
-    drone->pose = pose;
+    drone->pose = taken_pose(drone->pose, pose);
     set_player_drone_type(drone, aircraft_object);
     post(3, SHORT_TICKS, "%s restored", name);
     quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, name);

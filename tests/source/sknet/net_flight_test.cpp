@@ -211,8 +211,8 @@ TEST_F(NetFlight, APartnerGoneBeforeItsStartEndsTheStartWait) {
          {"BRAVO left", "No players!"}, 0},
         {"BRAVO's start overtaken by its leaving", false, {{BRAVO, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}},
          {"BRAVO LEFT", "No players!"}, 0},
-        {"CHARLIE's game ended", false, {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}},
-         {"CHARLIE LEFT", "1 players"}, 1},
+        // BRAVO never pressed: the flight left CHARLIE out of its node table as it began.
+        {"CHARLIE's game ended", false, {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
         {"CHARLIE's flight ended", false, {{CHARLIE, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
         // Last: the leader's port stays in the hub's node table.
         {"the leader's flight ended", true, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}},
@@ -355,6 +355,29 @@ TEST_F(NetFlight, AnAircraftSentPastTheWorldStaysWhereItWasAndItsChaffFallsThere
         EXPECT_EQ(rounds_of(WEAPON_CHAFF).size(), 3u);
         EXPECT_TRUE(heard(NET_MSG_START_POSITION).empty()) << "every state counted as arrived";
     });
+}
+
+// BRAVO's start and its restart put its aircraft at the edges of the 32-bit range: the position
+// stays where the aircraft last was, and its chaff falls from there.
+TEST_F(NetFlight, AStartOrARestartSentPastTheWorldLeavesTheAircraftWhereItWas) {
+    const Vector3 last = ahead(1000, 3000);
+    for (const int32_t code : {NET_MSG_START_POSITION, NET_MSG_RESTORED}) {
+        SCOPED_TRACE(code);
+        send_each_edge_pose(last, [&](const Pose& pose) {
+            close_start_wait();  // each start the first of its wait
+            bravo->destroyed = 1;  // a restart brings back an aircraft that was down
+            NetMessage block = from_bravo(code);
+            block.pose = pose;
+            peer_sends(block);
+            peer_sends(from_bravo(NET_MSG_CHAFF));
+            poll_network();
+            dispatch_received_packets();
+            if (code == NET_MSG_START_POSITION) bravo->pose.position = net_game().players[1].pose.position;
+        }, [&](const EdgePose&) {
+            EXPECT_EQ(xyz(bravo->pose.position), xyz(last));
+            for (const WeaponRound* round : rounds_of(WEAPON_CHAFF)) EXPECT_TRUE(in_world(round->pose.position.x, round->pose.position.y));
+        });
+    }
 }
 
 TEST_F(NetFlight, EveryGunsLaunchCarriesTheGunLineBothWays) {

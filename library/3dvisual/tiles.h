@@ -10,7 +10,8 @@ constexpr int WORLD_TILES = 64;
 constexpr int TILE_SHIFT = 22;
 constexpr int32_t WORLD_LIMIT = 0x0FFFFFFF;
 
-inline bool in_world(int32_t x, int32_t y) { return x >= 0 && x <= WORLD_LIMIT && y >= 0 && y <= WORLD_LIMIT; }
+// Wide enough for a point worked out in 64 bits from positions another machine sent.
+inline bool in_world(int64_t x, int64_t y) { return x >= 0 && x <= WORLD_LIMIT && y >= 0 && y <= WORLD_LIMIT; }
 
 // Index of a tile in the x-major tables over the world.
 constexpr int tile_index(int tx, int ty) { return tx * WORLD_TILES + ty; }

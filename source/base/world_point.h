@@ -10,13 +10,10 @@
 
 namespace vyr {
 
-// Over the world square, for a point worked out in 64 bits.
-inline bool over_world_square(int64_t x, int64_t y) { return x >= 0 && x <= WORLD_LIMIT && y >= 0 && y <= WORLD_LIMIT; }
-
 // A round may start at a point worked out in 64 bits from a position another machine sent when
 // the point lies over the world square and its height fits 32 bits.
 inline bool is_launch_point(const int64_t (&p)[3]) {
-    return over_world_square(p[0], p[1]) && p[2] >= INT32_MIN && p[2] <= INT32_MAX;
+    return in_world(p[0], p[1]) && p[2] >= INT32_MIN && p[2] <= INT32_MAX;
 }
 
 // A flown aircraft is always over the world square, no lower than the ground's zero and far lower

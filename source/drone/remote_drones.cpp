@@ -127,7 +127,7 @@ void fire_remote_gun(Drone* drone, const NetPlayer& slot, int w) {
     Pose pose = drone->pose;
     for (int i = 0; i < 4; ++i) {
         const int64_t next[3] = {at[0] + step[0], at[1] + step[1], at[2] + step[2]};
-        const int32_t ground = over_world_square(next[0], next[1]) ? get_ground_height(int32_t(next[0]), int32_t(next[1])) : 0;
+        const int32_t ground = in_world(next[0], next[1]) ? get_ground_height(int32_t(next[0]), int32_t(next[1])) : 0;
         if (next[2] >= ground) std::copy(next, next + 3, at);
         if (!is_launch_point(at)) continue;
         pose.position = {int32_t(at[0]), int32_t(at[1]), int32_t(at[2])};

@@ -368,11 +368,15 @@ void receive_flag_captured(const NetMessage& message) {
 
 }  // namespace
 
+// The slot takes the pose too: each frame places the aircraft from its slot, which still holds the
+// wreck until the next state comes.
 void restore_player(int player, const Pose& pose, int32_t aircraft_object, const char* name) {
-    Drone* drone = net_game().players[player].drone;
+    NetPlayer& slot = net_game().players[player];
+    slot.pose = taken_pose(slot.pose, pose);
+    Drone* drone = slot.drone;
     if (!drone) return;
     if (!drone->destroyed) remove_remote_drone(drone);
-    drone->pose = taken_pose(drone->pose, pose);
+    drone->pose = slot.pose;
     set_player_drone_type(drone, aircraft_object);
     post(3, SHORT_TICKS, "%s restored", name);
     quack({"%s is ALIVE once more.", "%s is unleashed upon the world.", "%s is looks for blood."}, name);

@@ -196,26 +196,32 @@ INSTANTIATE_TEST_SUITE_P(WhereverItSorts, ThirdMachineOnTheChannel,
 // its "Start Game"; BRAVO's blocks, or CHARLIE's (on the channel, flying nothing), came first.
 // BRAVO gone is waited for no longer, even where its start came late behind its leaving: the wait
 // ends at once and the count told is the true one. As player 2, BRAVO is player 1's leader.
-// CHARLIE's leaving waits on for BRAVO's start and leaves the count alone.
+// CHARLIE's leaving waits on for BRAVO's start and leaves the count alone, numbered in the flight
+// (BRAVO pressed before this flight began) or not.
 TEST_F(NetFlight, APartnerGoneBeforeItsStartEndsTheStartWait) {
     enum Sender { BRAVO, CHARLIE };
     const struct {
         const char* what;
         bool bravo_leads;  // sorts first: this machine is player 1
+        bool bravo_pressed;  // its "Start Game" came before the flight, which then numbers CHARLIE too
         std::vector<std::pair<Sender, int32_t>> blocks;
         std::vector<std::string> lines;  // none: nothing told
         int others_left;
     } cases[] = {
-        {"BRAVO's game ended", false, {{BRAVO, NET_MSG_PLAYER_QUIT}}, {"BRAVO LEFT", "No players!"}, 0},
-        {"BRAVO's flight ended, then its game", false, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_PLAYER_QUIT}},
-         {"BRAVO left", "No players!"}, 0},
-        {"BRAVO's start overtaken by its leaving", false, {{BRAVO, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}},
-         {"BRAVO LEFT", "No players!"}, 0},
+        {"BRAVO's game ended", false, false, {{BRAVO, NET_MSG_PLAYER_QUIT}}, {"BRAVO LEFT", "No players!"}, 0},
+        {"BRAVO's flight ended, then its game", false, false,
+         {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_PLAYER_QUIT}}, {"BRAVO left", "No players!"}, 0},
+        {"BRAVO's start overtaken by its leaving", false, false,
+         {{BRAVO, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}}, {"BRAVO LEFT", "No players!"}, 0},
         // BRAVO never pressed: the flight left CHARLIE out of its node table as it began.
-        {"CHARLIE's game ended", false, {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
-        {"CHARLIE's flight ended", false, {{CHARLIE, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
+        {"CHARLIE's game ended", false, false, {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
+        {"CHARLIE's flight ended", false, false, {{CHARLIE, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
+        {"CHARLIE, numbered, ended its game", false, true,
+         {{CHARLIE, NET_MSG_PLAYER_QUIT}, {BRAVO, NET_MSG_START_POSITION}}, {"CHARLIE LEFT", "1 players"}, 1},
+        {"CHARLIE, numbered, ended its flight", false, true,
+         {{CHARLIE, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}}, {}, 1},
         // Last: the leader's port stays in the hub's node table.
-        {"the leader's flight ended", true, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}},
+        {"the leader's flight ended", true, false, {{BRAVO, NET_MSG_PLAYER_LEFT}, {BRAVO, NET_MSG_START_POSITION}},
          {"BRAVO left", "No players!"}, 0},
     };
     for (const auto& c : cases) {
@@ -235,6 +241,14 @@ TEST_F(NetFlight, APartnerGoneBeforeItsStartEndsTheStartWait) {
             update_own_player_number();
         }
         pair_with_other_machine();
+        if (c.bravo_pressed) {
+            net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+            NetMessage settings = from_bravo(NET_MSG_TWO_PLAYER_SETTINGS);
+            settings.settings[0] = GAME_TWO_PLAYER_MISSION;
+            settings.settings[1] = 1;  // player 2
+            peer_sends(settings);
+            settle();
+        }
         const auto charlie = hub->open_at({platform::LOOPBACK_IP, 4675});
         sends_from(*charlie, {NET_MSG_ANNOUNCE, "CHARLIE", -1, 0, 1, 0});
         settle();
@@ -244,6 +258,7 @@ TEST_F(NetFlight, APartnerGoneBeforeItsStartEndsTheStartWait) {
         net_game().game_mode = GAME_TWO_PLAYER_MISSION;
         flight_running = 1;
         start_two_player_game();
+        ASSERT_EQ(is_other_node(2), c.bravo_pressed) << "CHARLIE numbered in the flight";
         for (const auto& [sender, code] : c.blocks) {
             NetMessage message = from_bravo(code);
             message.sender = partner;
@@ -377,6 +392,27 @@ TEST_F(NetFlight, AStartOrARestartSentPastTheWorldLeavesTheAircraftWhereItWas) {
             EXPECT_EQ(xyz(bravo->pose.position), xyz(last));
             for (const WeaponRound* round : rounds_of(WEAPON_CHAFF)) EXPECT_TRUE(in_world(round->pose.position.x, round->pose.position.y));
         });
+    }
+}
+
+// BRAVO went down at its wreck, which its slot still holds, and restarts: a frame later its aircraft
+// stands where the restart put it. A second restart sent past the world leaves it at the first's
+// place, not back at the wreck.
+TEST_F(NetFlight, ARestartedAircraftStaysWhereItsRestartPutItAFrameLater) {
+    const Vector3 wreck = ahead(1000, 3000), restart = ahead(4000, 5000);
+    net_game().players[1].pose.position = wreck;
+    const struct {
+        const char* what;
+        Vector3 sent, stands;
+    } cases[] = {{"in the world", restart, restart}, {"past the world", {INT32_MIN + 4, restart.y, restart.z}, restart}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer_sends(from_bravo(NET_MSG_CRASHED));
+        bravo_restored_at(c.sent, 64);
+        update_remote_drones();
+        EXPECT_FALSE(bravo->destroyed);
+        EXPECT_EQ(xyz(bravo->pose.position), xyz(c.stands));
+        EXPECT_EQ(xyz(net_game().players[1].pose.position), xyz(c.stands));
     }
 }
 

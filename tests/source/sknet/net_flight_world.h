@@ -21,6 +21,7 @@
 #include "source/sknet/kill_reports.h"
 #include "source/sknet/net_flight.h"
 #include "source/sknet/net_players.h"
+#include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "tests/source/drone/armed_world.h"
 #include "tests/source/sknet/hub_peer.h"
@@ -74,6 +75,7 @@ protected:
     void TearDown() override {
         flight_running = 0;
         two_player_position = 1;
+        two_player_game_type = GAME_COMBAT;
         forget_other_machine();
         reset_net_game();
         views_locked = 0;

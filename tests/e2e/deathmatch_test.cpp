@@ -513,11 +513,13 @@ void until_staged(Try try_once) {
 // clock), lets that through, and loses what follows until BRAVO has restarted. ALPHA learns of the
 // downing under a second before the restart, its quiet far shorter than the crash, as when a
 // loaded link or machine is slow with the news; and only BRAVO's flight then tells it of the
-// restart (a try that came to let it through only once BRAVO's trace had restarted is staged
-// again). ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
-// restored once.
+// restart. A try that came to let it through only once BRAVO's trace had restarted, or so near the
+// restart that ALPHA's trace, a line every STEP, had no room to show BRAVO down, is staged again.
+// ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told restored
+// once.
 TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillSeenToRestart) {
-    constexpr int HEARD_INTO_CRASH = 640;
+    // The restart comes 700-750 ticks into the crash by BRAVO's trace: this leaves ALPHA 90-190.
+    constexpr int HEARD_INTO_CRASH = 560;
     constexpr int32_t CRASHED = 21;  // the block's code
     until_staged([&](std::string& missed) {
         RelayedChannels<2> channels;
@@ -542,6 +544,10 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         }
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
         const long long let_through = now_ms();
+        const std::string release =
+            heard ? "the crash let through at " + std::to_string(let_through) + " ms, BRAVO's trace " +
+                        std::to_string(flight->own.back().clock - flight->own[flight->crashed].clock) + " ticks into it"
+                  : "";
         const bool restarted = heard && wait_until([&] {
             flight.emplace(bravo_home);
             return ended() || flight->flown_again(0);
@@ -551,16 +557,27 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         ASSERT_TRUE(both_quit(pair, 300));
         ASSERT_TRUE(heard) << "never crashed";
         ASSERT_TRUE(restarted) << "never flew again";
+        SCOPED_TRACE(release);
         const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
         const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
-        const size_t out = first_out(sightings);
-        ASSERT_LT(out, sightings.size()) << "never seen down";
-        if (sightings[out].real <= own[flight->crashed].real + 2000) {
-            missed = "the crash heard on time";
+        if (let_through >= own[flight->restarted].real) {
+            missed = "the restart held, not lost; " + release;
             return;
         }
-        if (let_through >= own[flight->restarted].real) {
-            missed = "the restart held, not lost";
+        // The first of ALPHA's lines after the release may come before it has read the crash.
+        const long long last_down = own[flight->restarted - 1].real;
+        const auto traced = std::count_if(sightings.begin(), sightings.end(), [&](const AircraftSighting& s) {
+            return s.real > let_through && s.real <= last_down;
+        });
+        const size_t out = first_out(sightings);
+        if (out == sightings.size() && traced < 2) {
+            missed = "ALPHA traced " + std::to_string(traced) + " line(s) before BRAVO's last line down, at " +
+                     std::to_string(last_down) + " ms, and none shows BRAVO down; " + release;
+            return;
+        }
+        ASSERT_LT(out, sightings.size()) << "never seen down in " << traced << " lines before the restart";
+        if (sightings[out].real <= own[flight->crashed].real + 2000) {
+            missed = "the crash heard on time";
             return;
         }
         expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);

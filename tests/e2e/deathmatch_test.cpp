@@ -544,38 +544,39 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         }
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
         const long long let_through = now_ms();
-        const std::string release =
-            heard ? "the crash let through at " + std::to_string(let_through) + " ms, BRAVO's trace " +
-                        std::to_string(flight->own.back().clock - flight->own[flight->crashed].clock) + " ticks into it"
-                  : "";
+        const int into_crash = heard ? flight->own.back().clock - flight->own[flight->crashed].clock : 0;
         const bool restarted = heard && wait_until([&] {
             flight.emplace(bravo_home);
             return ended() || flight->flown_again(0);
         }) && !ended();
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
+        const long long carried = now_ms();
         const size_t mended_at = read_aircraft_trace(alpha_home).size();
         ASSERT_TRUE(both_quit(pair, 300));
         ASSERT_TRUE(heard) << "never crashed";
         ASSERT_TRUE(restarted) << "never flew again";
-        SCOPED_TRACE(release);
         const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
         const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
+        const std::string release = "the crash let through at " + std::to_string(let_through) + " ms, " +
+                                    std::to_string(into_crash) + " ticks into it by BRAVO's trace, which restarted at " +
+                                    std::to_string(own[flight->restarted].real) + " ms; carried again at " +
+                                    std::to_string(carried) + " ms";
+        SCOPED_TRACE(release);
         if (let_through >= own[flight->restarted].real) {
             missed = "the restart held, not lost; " + release;
             return;
         }
-        // The first of ALPHA's lines after the release may come before it has read the crash.
-        const long long last_down = own[flight->restarted - 1].real;
+        // ALPHA hears nothing of the restart before the relay carries again, and the first of its
+        // lines after the release may come before it has read the crash.
         const auto traced = std::count_if(sightings.begin(), sightings.end(), [&](const AircraftSighting& s) {
-            return s.real > let_through && s.real <= last_down;
+            return s.real > let_through && s.real <= carried;
         });
         const size_t out = first_out(sightings);
         if (out == sightings.size() && traced < 2) {
-            missed = "ALPHA traced " + std::to_string(traced) + " line(s) before BRAVO's last line down, at " +
-                     std::to_string(last_down) + " ms, and none shows BRAVO down; " + release;
+            missed = "ALPHA traced " + std::to_string(traced) + " line(s) in between, none showing BRAVO down; " + release;
             return;
         }
-        ASSERT_LT(out, sightings.size()) << "never seen down in " << traced << " lines before the restart";
+        ASSERT_LT(out, sightings.size()) << "never seen down in " << traced << " lines before the restart carried";
         if (sightings[out].real <= own[flight->crashed].real + 2000) {
             missed = "the crash heard on time";
             return;

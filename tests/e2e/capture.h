@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,12 @@ inline int pixels_of_colour(const Capture& c, const std::array<int, 3>& colour, 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) count += c.at(x, y) == colour;
     return count;
+}
+
+// The black a change of screens passes through, for a capture or two on a loaded machine: no
+// channel lit above a dim 8.
+inline bool is_black(const Capture& c) {
+    return !c.rgb.empty() && std::all_of(c.rgb.begin(), c.rgb.end(), [](uint8_t v) { return v <= 8; });
 }
 
 // Whether two captures hold the same pixels in the rectangle from (x0, y0) up to (x1, y1).

@@ -40,7 +40,9 @@ inline std::vector<Capture> read_series(const std::filesystem::path& home, const
 
 // The first capture of the series in `home` that `shows` holds for; none when no capture does.
 // With `settled` set, only one that the next capture repeats within that rectangle (x0, y0, x1,
-// y1), so that a screen still fading in is not taken for the one it becomes.
+// y1), so that a screen still fading in is not taken for the one it becomes. Never a black one:
+// it shows no screen, yet passes for one that differs from another, and lasting two captures on a
+// loaded machine it passes for settled.
 struct Rectangle {
     int x0, y0, x1, y1;
 };
@@ -48,13 +50,14 @@ using Shows = std::function<bool(const Capture&)>;
 inline std::optional<Capture> first_showing(const std::filesystem::path& home, const std::string& stem, const Shows& shows,
                                             std::optional<Rectangle> settled = std::nullopt,
                                             int count = SERIES_CAPTURES) {
+    const auto drawn = [&](const Capture& c) { return !is_black(c) && shows(c); };
     std::optional<Capture> last;
     for (Capture& c : read_series(home, stem, count)) {
         if (!settled) {
-            if (shows(c)) return c;
+            if (drawn(c)) return c;
             continue;
         }
-        if (last && shows(*last) && same_pixels(*last, c, settled->x0, settled->y0, settled->x1, settled->y1))
+        if (last && drawn(*last) && same_pixels(*last, c, settled->x0, settled->y0, settled->x1, settled->y1))
             return last;
         last = std::move(c);
     }

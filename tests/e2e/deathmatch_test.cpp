@@ -513,11 +513,13 @@ void until_staged(Try try_once) {
 // clock), lets that through, and loses what follows until BRAVO has restarted. ALPHA learns of the
 // downing under a second before the restart, its quiet far shorter than the crash, as when a
 // loaded link or machine is slow with the news; and only BRAVO's flight then tells it of the
-// restart (a try that came to let it through only once BRAVO's trace had restarted is staged
-// again). ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told
-// restored once.
+// restart. A try that came to let it through only once BRAVO's trace had restarted, or so near the
+// restart that ALPHA's trace, a line every STEP, had no room to show BRAVO down, is staged again.
+// ALPHA shows BRAVO out until its restart, back soon after flying its own track, and told restored
+// once.
 TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillSeenToRestart) {
-    constexpr int HEARD_INTO_CRASH = 640;
+    // The restart comes 700-750 ticks into the crash by BRAVO's trace: this leaves ALPHA 90-190.
+    constexpr int HEARD_INTO_CRASH = 560;
     constexpr int32_t CRASHED = 21;  // the block's code
     until_staged([&](std::string& missed) {
         RelayedChannels<2> channels;
@@ -542,25 +544,41 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         }
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
         const long long let_through = now_ms();
+        const int into_crash = heard ? flight->own.back().clock - flight->own[flight->crashed].clock : 0;
         const bool restarted = heard && wait_until([&] {
             flight.emplace(bravo_home);
             return ended() || flight->flown_again(0);
         }) && !ended();
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::CARRIED);
+        const long long carried = now_ms();
         const size_t mended_at = read_aircraft_trace(alpha_home).size();
         ASSERT_TRUE(both_quit(pair, 300));
         ASSERT_TRUE(heard) << "never crashed";
         ASSERT_TRUE(restarted) << "never flew again";
         const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
         const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
-        const size_t out = first_out(sightings);
-        ASSERT_LT(out, sightings.size()) << "never seen down";
-        if (sightings[out].real <= own[flight->crashed].real + 2000) {
-            missed = "the crash heard on time";
+        const std::string release = "the crash let through at " + std::to_string(let_through) + " ms, " +
+                                    std::to_string(into_crash) + " ticks into it by BRAVO's trace, which restarted at " +
+                                    std::to_string(own[flight->restarted].real) + " ms; carried again at " +
+                                    std::to_string(carried) + " ms";
+        SCOPED_TRACE(release);
+        if (let_through >= own[flight->restarted].real) {
+            missed = "the restart held, not lost; " + release;
             return;
         }
-        if (let_through >= own[flight->restarted].real) {
-            missed = "the restart held, not lost";
+        // ALPHA hears nothing of the restart before the relay carries again, and the first of its
+        // lines after the release may come before it has read the crash.
+        const auto traced = std::count_if(sightings.begin(), sightings.end(), [&](const AircraftSighting& s) {
+            return s.real > let_through && s.real <= carried;
+        });
+        const size_t out = first_out(sightings);
+        if (out == sightings.size() && traced < 2) {
+            missed = "ALPHA traced " + std::to_string(traced) + " line(s) in between, none showing BRAVO down; " + release;
+            return;
+        }
+        ASSERT_LT(out, sightings.size()) << "never seen down in " << traced << " lines before the restart carried";
+        if (sightings[out].real <= own[flight->crashed].real + 2000) {
+            missed = "the crash heard on time";
             return;
         }
         expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);

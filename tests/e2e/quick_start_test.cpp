@@ -107,9 +107,7 @@ double alike(const Capture& a, const Capture& b) {
                                                           a.rgb[i + 2] == b.rgb[i + 2];
     return double(same) * 3 / double(a.rgb.size());
 }
-bool is_lit(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}) > 8; }
 bool is_near_white(const std::array<int, 3>& p) { return std::min({p[0], p[1], p[2]}) > 240; }
-bool is_black(const Capture& c) { return count_pixels(c, 0, 0, c.width, c.height, is_lit) == 0; }
 
 // However a Korea ground flight ends, by itself (with no input the aircraft leaves the runway and
 // is wrecked) or through the quit box, every frame on the way back is the flight, then black, then

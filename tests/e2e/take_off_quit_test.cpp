@@ -174,7 +174,7 @@ struct PressedCase {
 class TakeOffStartsLost : public testing::TestWithParam<PressedCase> {};
 
 // The black a flight's set-up puts up, which a start wait keeps.
-bool all_black(const Capture& c, const fs::path&) { return pixels_of_colour(c, {0, 0, 0}, 0, 0, 640, 480) == 640 * 480; }
+bool all_black(const Capture& c, const fs::path&) { return is_black(c); }
 
 constexpr int32_t START_POSITION = 10;  // the block's code
 constexpr int PORTS_PER_CHANNEL = 16;

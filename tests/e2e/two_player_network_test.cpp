@@ -645,12 +645,8 @@ TEST_F(TwoPlayerNetwork, ASecondGameAfterAFlightStartsOnBothAndTheSameMissionIsF
         for (int run = 0; run < 2; ++run)
             EXPECT_TRUE(first_showing(home(run), "flying" + game, shows_flight)) << NAMES[run] << ": game " << game;
     // Back from the first game, on the two-player screen: settled, no flight, alike on both left
-    // of the positions. Not the black between flight and menus, which on a loaded machine lasts
-    // two captures and so looks settled.
-    const auto menu = [](const Capture& c) {
-        return !shows_flight(c) && std::any_of(c.rgb.begin(), c.rgb.end(), [](uint8_t v) { return v != 0; });
-    };
-    const auto back = first_showing(home(0), "back1", menu, Rectangle{0, 0, 640, 480});
+    // of the positions.
+    const auto back = first_showing(home(0), "back1", std::not_fn(shows_flight), Rectangle{0, 0, 640, 480});
     ASSERT_TRUE(back) << "ALPHA back from the flight";
     EXPECT_TRUE(first_showing(home(1), "back1", [&](const Capture& c) { return same_pixels(*back, c, 0, 0, 320, 200); }))
         << "BRAVO back beside ALPHA";

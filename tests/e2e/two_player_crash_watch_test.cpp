@@ -20,10 +20,11 @@ namespace vyr::e2e::two_player_steps {
 namespace crash_watch {
 namespace {
 
-// A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 45 s of
+// A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 70 s of
 // BRAVO's flight clock, which steps with its periods however busy the machine, through its roll of
-// some 20 s, its 4 s crash and the start of its watch. Then it looks for its debrief.
-constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 4500;
+// some 45 s to the runway's end, its 4 s crash and the start of its watch. Then it looks for its
+// debrief.
+constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 7000;
 // The watch's stretch judged for its pace, in milliseconds of real time: the flight clock moves
 // by 200 units a second, 2 a period; at least half of that is its own pace on a busy machine, where
 // waiting out a give-up for a state every frame moves it by one frame's 200 units in several seconds.

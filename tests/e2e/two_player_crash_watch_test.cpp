@@ -8,11 +8,13 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "library/maths/units.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/two_player_steps.h"
 
@@ -20,10 +22,11 @@ namespace vyr::e2e::two_player_steps {
 namespace crash_watch {
 namespace {
 
-// A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 45 s of
+// A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 70 s of
 // BRAVO's flight clock, which steps with its periods however busy the machine, through its roll of
-// some 20 s, its 4 s crash and the start of its watch. Then it looks for its debrief.
-constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 4500;
+// some 45 s to the runway's end, its 4 s crash and the start of its watch. Then it looks for its
+// debrief.
+constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 7000;
 // The watch's stretch judged for its pace, in milliseconds of real time: the flight clock moves
 // by 200 units a second, 2 a period; at least half of that is its own pace on a busy machine, where
 // waiting out a give-up for a state every frame moves it by one frame's 200 units in several seconds.
@@ -60,6 +63,27 @@ bool bravo_crashing(const VyrPair& pair) {
     return false;
 }
 
+// Fast enough to lift off, had its pilot pulled the nose up; and half the runway's width.
+constexpr double LIFT_OFF_KNOTS = 160;
+constexpr double RUNWAY_HALF_WIDTH = 75 * FOOT;
+
+// BRAVO's roll, nobody steering, kept to the runway until it was fast enough to lift off: it
+// started facing along the runway, on whose centre line ALPHA stands behind it.
+testing::AssertionResult kept_to_the_runway(const std::vector<AircraftSighting>& roll) {
+    if (roll.empty() || !roll.front().other_seen) return testing::AssertionFailure() << "no start with ALPHA behind";
+    const WorldPoint start = roll.front().own, behind = roll.front().other;
+    const double apart = std::hypot(start.x - behind.x, start.y - behind.y);
+    for (size_t i = 1; i < roll.size(); ++i) {
+        const AircraftSighting &a = roll[i - 1], &b = roll[i];
+        const double aside = std::abs((b.own.x - start.x) * (start.y - behind.y) - (b.own.y - start.y) * (start.x - behind.x)) / apart;
+        if (aside > RUNWAY_HALF_WIDTH)
+            return testing::AssertionFailure() << "off the runway, " << aside / FOOT << " ft from its line at clock " << b.clock;
+        if (b.clock > a.clock && distance(a.own, b.own) * TICKS_PER_SECOND / (b.clock - a.clock) >= LIFT_OFF_KNOTS * KNOT)
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "never as fast as " << LIFT_OFF_KNOTS << " knots";
+}
+
 enum class Partner { ENDS_ITS_FLIGHT, CRASHES, ENDS_ITS_GAME, ENDS_ITS_GAME_IN_THE_CRASH };
 
 struct WatchCase {
@@ -72,7 +96,9 @@ class TwoPlayerCrashWatch : public testing::TestWithParam<WatchCase> {};
 // Single Missions over the network, ALPHA leading; both stand on the runway, and BRAVO rolls to its
 // crash. Before the mend the crash's end found no other aircraft over the network, so BRAVO left in
 // the middle of a frame, which then refused every state, waited out its give-up and told "Network
-// Failed - ALPHA LEFT" of a partner flying on, whom it never watched.
+// Failed - ALPHA LEFT" of a partner flying on, whom it never watched. BRAVO's roll keeps to the
+// runway until it is fast enough to lift off; its aircraft had faced 7 degrees off the runway's
+// line and ran off it to wreck its gear at 70 knots.
 TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone) {
     const Partner partner = GetParam().partner;
     const bool in_crash = partner == Partner::ENDS_ITS_GAME_IN_THE_CRASH;
@@ -86,8 +112,13 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) scripts[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
     scripts[1].look("debrief");
 
+    std::vector<AircraftSighting> roll;  // BRAVO's trace once its crash began
+    steps.push_back({"crashing", [&roll](const VyrPair& pair) {
+                         if (!bravo_crashing(pair)) return false;
+                         roll = bravo_trace(pair);
+                         return true;
+                     }});
     if (in_crash) {
-        steps.push_back({"crashing", bravo_crashing});
         steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     } else {
         steps.push_back({"watching", bravo_watching});
@@ -111,6 +142,7 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
 
     const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(300));
     EXPECT_EQ(played.missed, "") << "never held";
+    EXPECT_TRUE(kept_to_the_runway(roll));
     for (const PairedResult& result : played.results)
         EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;
     EXPECT_EQ(played.results[0].output.find("BRAVO LEFT"), std::string::npos) << played.results[0].output;

@@ -230,9 +230,9 @@ protected:
 // BRAVO's aircraft trace, read while it is written.
 std::vector<AircraftSighting> bravo_trace(const VyrTrio& trio) { return read_aircraft_trace(trio.home(1)); }
 
-// A digest every DIGEST_STEP periods for DIGEST_PERIODS: 60 s of BRAVO's flight clock, through its
-// roll of some 20 s, its 4 s crash and its watch until ALPHA ends its flight.
-constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 6000;
+// A digest every DIGEST_STEP periods for DIGEST_PERIODS: 85 s of BRAVO's flight clock, through its
+// roll of some 45 s, its 4 s crash and its watch until ALPHA ends its flight.
+constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 8500;
 // Flight clock units of BRAVO's watch after CHARLIE's program ended: 3 s of flight. BRAVO's flight
 // ended within a second of CHARLIE's leaving when CHARLIE counted as a player.
 constexpr int WATCHED_ON = 600;

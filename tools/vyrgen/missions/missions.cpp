@@ -403,11 +403,12 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
     const Point out = home.centre + (front.centre - home.centre) * 0.5;
     const Point climb_out = runway_end + along * 3;
     const Point target = kind == MissionKind::GROUND && !quick_start ? strike_target_point(zone, front.centre) : front.centre;
-    // The flight's route from `from`, its way out and back moved by `shift`.
-    auto flight_route = [&](Point from, Point shift) {
+    // The flight's route from `from`: its climb-out point moved by `climb_shift`, its way out and
+    // back by `shift`.
+    auto flight_route = [&](Point from, Point climb_shift, Point shift) {
         std::vector<RoutePoint> route;
         route.push_back(airborne_start ? at(DEPARTURE, from, cruise, 350) : at(DEPARTURE, from, 0, 0));
-        if (!airborne_start) route.push_back(at(TURNING, climb_out + shift, cruise, 350));
+        if (!airborne_start) route.push_back(at(TURNING, climb_out + climb_shift, cruise, 350));
         route.push_back(at(TURNING, out + shift, cruise, 420));
         route.push_back(at(kind == MissionKind::GROUND ? TARGET : TURNING, target + shift, cruise, 450));
         route.push_back(at(TURNING, out + Point{4, 0} + shift, cruise, 420));
@@ -415,24 +416,28 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
         route.push_back(at(LANDING, home.centre, 0, 150));
         return route;
     };
-    MissionDrone player{PLAYER_AIRCRAFT, flight_route(start, {0, 0})};
+    MissionDrone player{PLAYER_AIRCRAFT, flight_route(start, {0, 0}, {0, 0})};
     world.tasks.push_back({ALLIED, kind == MissionKind::GROUND ? TASK_STRIKE : TASK_COUNTER_AIR, {player}});
     const Point next = airborne_start ? out : climb_out;
     const Point ahead = (next - start) * (1.0 / distance(next, start));
     const Point right{ahead.y, -ahead.x};
     const double runway = distance(runway_start, runway_end);
     // A flight of its own, index 1 of the player's task, flies his route a little to its left: the
-    // other player's aircraft when two fly the mission together.
+    // other player's aircraft when two fly the mission together. From the runway it climbs out
+    // along the runway's line, as far ahead of his climb-out point as it starts ahead of him: it
+    // starts facing that point, and a roll that nobody steers must stay on the runway.
     if (!quick_start) {
-        const Point beside = airborne_start ? start - right * 0.3 : start + along * (runway * 0.1);
-        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, right * -0.6)});
+        const Point ahead_of_player = along * (runway * 0.1);
+        const Point beside = airborne_start ? start - right * 0.3 : start + ahead_of_player;
+        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, ahead_of_player, right * -0.6)});
     }
     // The missions taking off from the runway give the player a wingman, two on a strike, who roll
     // after him from further down the runway and fly his route a little to its right.
     if (!quick_start && !airborne_start) {
-        for (int k = 1; k <= (kind == MissionKind::GROUND ? 2 : 1); ++k)
-            world.tasks.front().drones.push_back(
-                {WINGMAN_AIRCRAFT, flight_route(start + along * (runway * 0.2 * k), right * (0.6 * k))});
+        for (int k = 1; k <= (kind == MissionKind::GROUND ? 2 : 1); ++k) {
+            const Point shift = right * (0.6 * k);
+            world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(start + along * (runway * 0.2 * k), shift, shift)});
+        }
     }
     // A strike's target, and a site to spare beside it, at its Target waypoint.
     if (!quick_start && kind == MissionKind::GROUND) {

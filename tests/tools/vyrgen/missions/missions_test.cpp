@@ -242,7 +242,8 @@ TEST_F(MissionFiles, TheCyprusGroundQuickStartBlowsUpADroneOnALakeShore) {
 }
 
 // Every mission that starts on the ground starts on its home runway, near the threshold, facing
-// its next waypoint (as the placement turns the player) along the runway's line.
+// its next waypoint (as the placement turns the player) along the runway's line; so does the
+// other player's aircraft, ahead of him, or its roll runs off the runway and wrecks its gear.
 TEST(RunwayStarts, EveryGroundStartIsOnItsHomeRunwayLinedUpWithIt) {
     const double post = 1 << 20;
     for (int zone = 1; zone <= 4; ++zone) {
@@ -256,15 +257,22 @@ TEST(RunwayStarts, EveryGroundStartIsOnItsHomeRunwayLinedUpWithIt) {
                 SCOPED_TRACE(testing::Message() << "zone " << zone << (kind == MissionKind::AIR ? " air" : " ground")
                                                 << (quick_start ? " quick start" : ""));
                 const MissionWorld world = build_mission_world(zone, kind, false, quick_start);
-                const std::vector<RoutePoint>& route = world.tasks.front().drones.front().route;
-                const Point start{route[0].x / post, route[0].y / post};
-                const Point d = start - home.centre;
-                const double on = d.x * along.x + d.y * along.y, aside = d.x * along.y - d.y * along.x;
-                EXPECT_LT(std::abs(aside), home.runway_width / 2) << "on the runway, not beside it";
-                EXPECT_LT(on, -home.runway_length / 2 * 0.8) << "near the threshold";
-                EXPECT_GT(on, -home.runway_length / 2);
-                const double facing = std::atan2(route[1].x - route[0].x, route[1].y - route[0].y);
-                EXPECT_NEAR(std::remainder(facing - runway, 2 * std::numbers::pi), 0.0, 0.005) << "lined up";
+                const std::vector<MissionDrone>& flight = world.tasks.front().drones;
+                // Player 1's aircraft, and player 2's where two may fly the mission.
+                for (size_t player = 0; player < std::min<size_t>(flight.size(), 2); ++player) {
+                    SCOPED_TRACE(testing::Message() << "player " << player + 1);
+                    const std::vector<RoutePoint>& route = flight[player].route;
+                    const Point start{route[0].x / post, route[0].y / post};
+                    const Point d = start - home.centre;
+                    const double on = d.x * along.x + d.y * along.y, aside = d.x * along.y - d.y * along.x;
+                    EXPECT_LT(std::abs(aside), home.runway_width / 2) << "on the runway, not beside it";
+                    EXPECT_LT(std::abs(on), home.runway_length / 2) << "on the runway, not past an end";
+                    if (player == 0) {
+                        EXPECT_LT(on, -home.runway_length / 2 * 0.8) << "near the threshold";
+                    }
+                    const double facing = std::atan2(route[1].x - route[0].x, route[1].y - route[0].y);
+                    EXPECT_NEAR(std::remainder(facing - runway, 2 * std::numbers::pi), 0.0, 0.005) << "lined up";
+                }
             }
     }
 }

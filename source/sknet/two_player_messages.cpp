@@ -49,6 +49,12 @@ bool other_in_take_off_wait() { return other_taking_off && read_clock() - other_
 
 constexpr const char* NETWORK_LOST_LINE = "Data link lost - Select network channel";
 
+void send_to_others(const NetMessage& message) {
+    uint8_t block[NET_MESSAGE_SIZE];
+    send_to_all_nodes(block, encode_net_message(message, block));
+    poll_network();
+}
+
 bool from_partner_node(int node) {
     return partnered && is_node_active(node) && std::memcmp(get_node_address(node), partner_address, NET_ADDRESS_SIZE) == 0;
 }
@@ -91,7 +97,12 @@ bool set_up_by_other_machine(const NetMessage& message) {
 // The game agreed with the partner is over on this machine: the screens are this player's again
 // and the rules a single player's, so that no later choice is passed on and no take-off waits for
 // the other machine. A new game starts from the choice of a channel, on both machines, and each says so.
+// This machine announces no more, so it tells the channel it left, after any item 20 its caller
+// sent, as a machine leaving the network game does (code 19): every other machine stops counting
+// it at once, a third on its two-player screen, which drops no silent machine, as much as one that
+// joins the channel afresh and never hears it. Picking Network again, it joins as any newcomer.
 void end_network_set_up() {
+    if (net_game().network_active) send_to_others(own_net_message(NET_MSG_PLAYER_QUIT));
     forget_other_machine();
     net_game().network_active = 0;
     net_game().other_player_count = 0;
@@ -146,12 +157,6 @@ bool partner_silent(int node) {
     partner_heard_at = net_nodes[node].last_heard;
     unheard_passes = 0;
     return false;
-}
-
-void send_to_others(const NetMessage& message) {
-    uint8_t block[NET_MESSAGE_SIZE];
-    send_to_all_nodes(block, encode_net_message(message, block));
-    poll_network();
 }
 
 // The nodes after a leaver's moved up: each slot takes the name its node carries, this machine's

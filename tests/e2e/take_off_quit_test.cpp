@@ -1,7 +1,8 @@
 // A quit the outside world asks while a network take-off waits for its partner: the game ends
 // through its exit path within seconds, as it does from any screen, not once the wait runs out, and
 // the partner, which has not pressed "Start Game", is told at once. A partner whose game ends so
-// inside the other's take-off wait, pressed or not, lets that flight begin within seconds.
+// inside the other's take-off wait, pressed or not, lets that flight begin within seconds, and so
+// does one whose network set-up ends there.
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,8 +29,9 @@ struct AloneCase {
 constexpr int INTO_THE_WAIT = 1000;
 
 // ALPHA takes off alone: BRAVO stays on its two-player screen, never presses "Start Game" and
-// quits once ALPHA has ended. ALPHA marks "waiting" a while into its take-off's wait.
-std::array<Script, 2> taking_off_alone(const AloneCase& c, std::vector<Step>& steps) {
+// quits once ALPHA has ended (its script going on from there when `bravo_waits` is false). ALPHA
+// marks "waiting" a while into its take-off's wait.
+std::array<Script, 2> taking_off_alone(const AloneCase& c, std::vector<Step>& steps, bool bravo_waits = true) {
     std::array<Script, 2> scripts = onto_two_player_screens(Link::NETWORK, steps);
     if (c.mission) choose_single_missions(scripts, steps, Link::NETWORK);
     scripts[0].click(START_X, START_Y);
@@ -41,7 +43,7 @@ std::array<Script, 2> taking_off_alone(const AloneCase& c, std::vector<Step>& st
             steps.push_back(step);
     }
     scripts[0].pause(INTO_THE_WAIT).touch("waiting");
-    scripts[1].wait("alpha-ended");
+    if (bravo_waits) scripts[1].wait("alpha-ended");
     return scripts;
 }
 
@@ -163,6 +165,47 @@ TEST_P(TakeOffQuit, APartnerEndedInTheWaitLetsTheFlightBeginWithinSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, TakeOffQuit,
                          testing::Values(AloneCase{"CombatServer", false}, AloneCase{"MissionTakeoff", true}),
+                         [](const testing::TestParamInfo<AloneCase>& c) { return std::string(c.param.name); });
+
+// BRAVO, in the channel but not pressed, turns its game type inside ALPHA's mission take-off wait,
+// which ends the set-up on both (item 20) and frees BRAVO, told "Data link lost - Select network
+// channel". ALPHA, in its wait, takes no item: it waited its whole 70 s for a BRAVO that had left its
+// game and flew alone told nothing. BRAVO now tells the channel it left (code 19) as its set-up
+// ends, as a machine leaving the network game does: ALPHA's flight begins within seconds, told
+// BRAVO left and no players.
+class TakeOffPartnerFreed : public testing::TestWithParam<AloneCase> {};
+
+TEST_P(TakeOffPartnerFreed, APartnerWhoseSetUpEndsInTheWaitLetsTheFlightBeginWithinSeconds) {
+    std::vector<Step> steps;
+    std::array<Script, 2> scripts = taking_off_alone(GetParam(), steps, false);
+    scripts[0].look("told").quit_flight();
+    scripts[1].wait("alpha-waits").click(GAME_MODE_X, GAME_MODE_Y).touch("bravo-turned").look("freed").wait("told");
+    std::chrono::steady_clock::time_point turned_at;
+    ToldInFlight told;
+    for (const Step& step :
+         {Step{"alpha-waits", [](const VyrPair& pair) { return fs::exists(pair.home(0).parent_path() / "waiting"); }},
+          Step{"turned",
+               [&turned_at](const VyrPair& pair) {
+                   turned_at = std::chrono::steady_clock::now();
+                   return fs::exists(pair.home(0).parent_path() / "bravo-turned");
+               }},
+          on_run(1, "freed", says("Data link lost - Select network channel")),
+          Step{"flying", [](const VyrPair& pair) { return flights_begun(pair.home(0) / FLIGHT_FILE) > 0; }, {},
+               [&turned_at](const VyrPair&) { return std::chrono::steady_clock::now() - turned_at > FLIES_WITHIN; }},
+          on_run(0, "told", [&told](const Capture& capture, const fs::path&) {
+              told.left = told.left || cockpit_message_showing(capture, "BRAVO LEFT");
+              told.none = told.none || cockpit_message_showing(capture, "NO PLAYERS!");
+              told.one = told.one || cockpit_message_showing(capture, "1 PLAYERS");
+              return told.left && told.none;
+          })})
+        steps.push_back(step);
+
+    const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps));
+    EXPECT_FALSE(told.one) << "told one player remains";
+    expect_both_quit(played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, TakeOffPartnerFreed, testing::Values(AloneCase{"MissionTakeoff", true}),
                          [](const testing::TestParamInfo<AloneCase>& c) { return std::string(c.param.name); });
 
 struct PressedCase {

@@ -3,7 +3,9 @@
 // during the set-up, is told it found more than one other player and stays on its two-player
 // screen. Neither flier holds an aircraft for them, each flies the aircraft of its place on the
 // two-player screen, a crashed BRAVO watches ALPHA, their leaving ends no watch, and one passing
-// through the channel strands no player 2 that has yet to press "Start Game".
+// through the channel strands no player 2 that has yet to press "Start Game". A player 2 freed past
+// its leader's take-off wait tells the channel it left, so that the leader and a machine that stayed
+// in the channel play together.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/network_lobby.h"
@@ -121,13 +124,21 @@ protected:
         return name + "-" + what;
     }
 
+    // How a machine from run 2 on enters: to look on, leaving at its mark "-leaves"; or to play
+    // later, Single Missions and "Player 2" chosen once in the channel, its script going on from there.
+    enum class Entering { TO_LOOK_ON, TO_PLAY_LATER };
+
     // `run`'s script: onto its two-player screen; at its mark "-enters" into the channel, where it is
-    // told `told` (its mark "-in"); at its mark "-leaves", Ctrl+Q. The test holds the run's port of
-    // the channel while the fliers take theirs, each the first one free, and lets it go as it enters.
-    void enters(Steps& steps, int run, const std::string& told) {
+    // told `told` (its mark "-in"); looking on, at its mark "-leaves", Ctrl+Q. The test holds the
+    // run's port of the channel while the fliers take theirs, each the first one free, and lets it go
+    // as it enters.
+    void enters(Steps& steps, int run, const std::string& told, Entering entering = Entering::TO_LOOK_ON) {
         Script& script = onlookers_[size_t(run - 2)];
         script.click(COMBAT_X, COMBAT_Y).pause(140).click(TWO_PLAYER_X, TWO_PLAYER_Y).pause(100).wait(mark(run, "enters"));
-        script.click(NETWORK_X, NETWORK_Y).pause(100).line("capture start.ppm").look(mark(run, "in")).wait(mark(run, "leaves"));
+        script.click(NETWORK_X, NETWORK_Y).pause(100).line("capture start.ppm");
+        if (entering == Entering::TO_PLAY_LATER) script.click(GAME_MODE_X, GAME_MODE_Y).pause(50).click(POSITION_X, POSITION_Y).pause(50);
+        script.look(mark(run, "in"));
+        if (entering == Entering::TO_LOOK_ON) script.wait(mark(run, "leaves"));
         steps.push_back({mark(run, "enters"), [this, run](const VyrRuns<N>&) {
                              int& held = held_[size_t(run - 2)];
                              close(held);
@@ -164,7 +175,9 @@ protected:
             held_[i] = bind_loopback(base + 16 + ports[i]);
             EXPECT_GE(held_[i], 0);
         }
-        return play_marked(dir_, NAME, channel_runs(scripts, base), std::move(steps), std::chrono::seconds(360));
+        std::array<PairedRun, N> runs = channel_runs(scripts, base);
+        for (size_t i = 0; i < N; ++i) runs[i].expects_lost_link = loses_link_[i];
+        return play_marked(dir_, NAME, runs, std::move(steps), std::chrono::seconds(360));
     }
     std::filesystem::path home(int run) const { return dir_ / NAME / RUNS[run]; }
 
@@ -183,11 +196,12 @@ protected:
 
     // Each flier, from where its script stands, traces where it holds the other's aircraft, marks it
     // and ends its flight once the other has traced too.
-    static void trace_together(std::array<Script, 2>& fliers) {
-        for (int run = 0; run < 2; ++run) {
-            Script& flier = fliers[size_t(run)];
+    static void trace_together(std::array<Script, 2>& fliers) { trace_together(fliers[0], 0, fliers[1], 1); }
+    // The same for two fliers by run.
+    static void trace_together(Script& one, int one_run, Script& other, int other_run) {
+        for (const auto& [flier, run, partner] : {std::tuple<Script&, int, int>{one, one_run, other_run}, {other, other_run, one_run}}) {
             for (int i = 0; i < TRACES; ++i) flier.line(std::string("digest ") + DIGEST_FILE).pause(TRACE_STEP - 1);
-            flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[1 - run]).quit_flight().pause(300);
+            flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[partner]).quit_flight().pause(300);
         }
     }
 
@@ -210,6 +224,8 @@ protected:
     ScratchDirectory dir_;
     std::array<Script, N - 2> onlookers_;
     std::array<int, N - 2> held_;
+    // The runs whose scripts lose their link on purpose, telling it on stderr.
+    std::array<bool, N> loses_link_{};
 };
 
 // Israel's single missions: their line on the mission list and their data file.
@@ -396,6 +412,175 @@ TEST_P(ThirdMachinePassing, APlayer2PressingAfterItLeftCatchesUpWithItsLeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ThirdMachinePassing, testing::Values(Place::FIRST, Place::BETWEEN, Place::LAST), place_name);
+
+// What a player 2 freed from the game does once the leader is back on its two-player screen:
+// ends its game in order, or stays on its own and later picks Network again.
+enum class Freed { ENDS, STAYS };
+
+struct FreedCase {
+    Place place;
+    Freed freed;
+};
+
+void PrintTo(const FreedCase& c, std::ostream* out) { *out << int(c.place) << (c.freed == Freed::ENDS ? " ends" : " stays"); }
+
+std::string freed_case_name(const testing::TestParamInfo<FreedCase>& p) {
+    return place_name({p.param.place, p.index}) + (p.param.freed == Freed::ENDS ? "BravoEnds" : "BravoStays");
+}
+
+// The game of a run whose message lines tell it lost the other machine before a flight of the two.
+bool lost_before_flying(const VyrTrio& trio, int run) {
+    const std::string output = read_bytes(trio.home(run) / "output.txt");
+    return output.find("Data link lost") != std::string::npos || output.find("Network Failed") != std::string::npos;
+}
+
+// ALPHA and BRAVO set up Single Missions over the network, BRAVO on "Player 2", and CHARLIE enters
+// their channel and stays, to play later; BRAVO's network game then ends, and ALPHA, which joins
+// the channel afresh, and CHARLIE are left to play together.
+class FreedPlayerTwo : public OnlookersOf<3>, public testing::WithParamInterface<FreedCase> {
+protected:
+    Script& charlie() { return onlookers_[0]; }
+
+    // From ALPHA's mark `alpha_back`, once its two-player screen is up again, and BRAVO's
+    // `bravo_freed`: BRAVO ends its game or stays; ALPHA finds CHARLIE alone and presses "Start Game",
+    // and CHARLIE, on "Player 2", once ALPHA's War Zone is up; ALPHA leads onto Israel's first mission
+    // and takes off; both fly, each tracing the other's aircraft, and end their flights. A BRAVO that
+    // stayed then picks Network again, once both are back on their two-player screens, where each
+    // finds it.
+    void fly_alpha_and_charlie(std::array<Script, 2>& fliers, Steps& steps, const std::string& alpha_back, const std::string& bravo_freed) {
+        Script& alpha = fliers[0];
+        Script& bravo = fliers[1];
+        bravo.wait(bravo_freed).wait(alpha_back);
+        if (GetParam().freed == Freed::ENDS) {
+            steps.push_back({"bravo-done", [](const VyrTrio& trio) { return run_has_ended(trio.ids()[1]); }});
+        } else {
+            steps.push_back({"bravo-done", [](const VyrTrio&) { return true; }});
+        }
+        alpha.wait("bravo-done").look("alpha-found").click(START_X, START_Y).look("pressed-again");
+        steps.push_back(on_run<3>(0, "alpha-found", says(FOUND_ONE)));
+        steps.push_back(on_run<3>(0, "pressed-again", anywhere(shows_war_zone)));
+        charlie().wait("pressed-again").click(START_X, START_Y);
+        alpha.look("zone2").click(ISRAEL_X, ISRAEL_Y).look("list2").click(FIRST_LINE_X, FIRST_LINE_Y).look("line2");
+        alpha.click(LOAD_X, LOAD_Y).look("map2").click(TAKEOFF_X, TAKEOFF_Y);
+        charlie().look("zone2").look("list2").look("line2");
+        for (const StepOf<3>& step : {alpha_and_charlie("zone2", anywhere(shows_war_zone)),
+                                      alpha_and_charlie("list2", anywhere(shows_mission_list)),
+                                      alpha_and_charlie("line2", description_shown), on_run<3>(0, "map2", takeoff_shown)})
+            steps.push_back(step);
+        steps.push_back({"flying",
+                         [](const VyrTrio& trio) {
+                             return flights_begun(trio.home(0) / FLIGHT_FILE) >= flights_before_ + 1 &&
+                                    flights_begun(trio.home(2) / FLIGHT_FILE) >= 1;
+                         },
+                         {}, [](const VyrTrio& trio) { return lost_before_flying(trio, 0) || lost_before_flying(trio, 2); }});
+        for (Script* flier : {&alpha, &charlie()}) flier->wait("flying").pause(100);
+        trace_together(alpha, 0, charlie(), 2);
+        if (GetParam().freed == Freed::ENDS) return;
+        for (Script* flier : {&alpha, &charlie()}) flier->look("debrief2").click(MAP_EXIT_X, MAP_EXIT_Y).look("back2").look("bravo-seen");
+        steps.push_back({"debrief2", {}, {{0, debriefed}, {2, debriefed}}});
+        steps.push_back(alpha_and_charlie("back2", says(FOUND_ONE)));
+        bravo.wait("back2").click(NETWORK_X, NETWORK_Y).look("bravo-seen");
+        steps.push_back({"bravo-seen", {}, {{0, says(FOUND_MORE)}, {1, says(FOUND_MORE)}, {2, says(FOUND_MORE)}}});
+    }
+
+    // Every run quit with Ctrl+Q, no step missed; ALPHA and CHARLIE lost no link in their flight and
+    // each traced the other's aircraft alone.
+    void expect_flown_together(const PlayedOf<3>& played) {
+        EXPECT_EQ(played.missed, "") << "never held";
+        for (size_t run = 0; run < 3; ++run)
+            EXPECT_EQ(played.results[run].exit_code, CTRL_Q_STATUS) << NAMES[run] << "\n" << played.results[run].output;
+        for (const int run : {0, 2}) {
+            EXPECT_EQ(played.results[size_t(run)].output.find("Network Failed"), std::string::npos) << played.results[size_t(run)].output;
+            EXPECT_FALSE(read_aircraft_trace(home(run)).empty()) << NAMES[run];
+            EXPECT_EQ(stranger_held(home(run), home(2 - run)), "") << NAMES[run];
+        }
+    }
+
+    static StepOf<3> alpha_and_charlie(const std::string& mark, const Look& look) { return {mark, {}, {{0, look}, {2, look}}}; }
+
+    // ALPHA's flights before the one with CHARLIE.
+    static inline int flights_before_ = 0;
+};
+
+// Single Missions over the network, BRAVO on "Player 2": ALPHA presses "Start Game" alone and picks
+// Israel; CHARLIE enters the channel and stays, told it found more than one other player; ALPHA
+// picks the first line, Load and Takeoff, and waits. BRAVO presses 10 s into that wait and is
+// refused for the third machine; as the wait runs out ALPHA flies alone and BRAVO is freed ("Data
+// link lost - Select network channel", on stderr too). After ALPHA's debrief BRAVO ends its game or
+// stays, and ALPHA and CHARLIE set up a game. BRAVO's freeing had cleared its network game without
+// a word: CHARLIE, which drops no silent machine on its two-player screen, counted it for good, was
+// refused ("Game already running. Select another channel") and ALPHA took off and waited for a
+// partner that could not come. Now BRAVO tells the channel it left as it is freed: ALPHA and
+// CHARLIE fly together, each holding the other's aircraft alone; a BRAVO that stayed and picks
+// Network again is found by both.
+TEST_P(FreedPlayerTwo, TellsTheChannelItLeftAndTheLeaderAndTheThirdMachineFlyTogether) {
+    loses_link_[1] = true;  // BRAVO's freeing is told on its stderr
+    flights_before_ = 1;
+    Steps steps;
+    std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
+    Script& alpha = fliers[0];
+    Script& bravo = fliers[1];
+    choose_single_missions(fliers, steps, Link::NETWORK);
+    alpha.click(START_X, START_Y).look("zone").click(ISRAEL_X, ISRAEL_Y).look("list");
+    steps.push_back(on_run<3>(0, "zone", anywhere(shows_war_zone)));
+    steps.push_back(on_run<3>(0, "list", anywhere(shows_mission_list)));
+    enters(steps, 2, FOUND_MORE, Entering::TO_PLAY_LATER);
+    alpha.wait("charlie-in").click(FIRST_LINE_X, FIRST_LINE_Y).look("line").click(LOAD_X, LOAD_Y).look("map");
+    alpha.click(TAKEOFF_X, TAKEOFF_Y).touch("took-off");
+    steps.push_back(on_run<3>(0, "line", description_shown));
+    steps.push_back(on_run<3>(0, "map", takeoff_shown));
+
+    // BRAVO refused for the third machine; ALPHA flies alone once its wait runs out, BRAVO freed.
+    steps.push_back(into_take_off_wait("bravo-presses", 10));
+    bravo.wait("bravo-presses").click(START_X, START_Y).look("bravo-refused").look("bravo-freed");
+    steps.push_back(on_run<3>(1, "bravo-refused", says("Game already running. Select another channel")));
+    steps.push_back({"alpha-alone", [](const VyrTrio& trio) { return flights_begun(trio.home(0) / FLIGHT_FILE) >= 1; }});
+    steps.push_back(on_run<3>(1, "bravo-freed", says("Data link lost - Select network channel")));
+    alpha.wait("bravo-freed").quit_flight().look("alpha-debrief").click(MAP_EXIT_X, MAP_EXIT_Y).look("alpha-back");
+    steps.push_back(on_run<3>(0, "alpha-debrief", debriefed));
+    steps.push_back(on_run<3>(0, "alpha-back", says(FOUND_ONE)));
+    fly_alpha_and_charlie(fliers, steps, "alpha-back", "bravo-freed");
+
+    expect_flown_together(play(fliers, std::move(steps), {int(GetParam().place)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FreedPlayerTwo,
+                         testing::Values(FreedCase{Place::FIRST, Freed::ENDS}, FreedCase{Place::FIRST, Freed::STAYS},
+                                         FreedCase{Place::BETWEEN, Freed::ENDS}, FreedCase{Place::BETWEEN, Freed::STAYS},
+                                         FreedCase{Place::LAST, Freed::ENDS}, FreedCase{Place::LAST, Freed::STAYS}),
+                         freed_case_name);
+
+class FollowerLeftBehind : public FreedPlayerTwo {};
+
+// Single Missions over the network, BRAVO on "Player 2": both press "Start Game", and CHARLIE
+// enters the channel and stays, told it found more than one other player. ALPHA goes back from its
+// Game Screen, which ends the game on both (item 20): each reads "Data link lost - Select network
+// channel". BRAVO ends its game or stays; ALPHA picks Network again and finds CHARLIE alone. The
+// two machines that ended their game had gone silent untold: CHARLIE counted BRAVO for good and
+// refused its press ("Game already running. Select another channel"). Now each tells the channel it
+// left as its set-up ends: ALPHA and CHARLIE fly together, each holding the other's aircraft alone,
+// and a BRAVO that stayed and picks Network again is found by both.
+TEST_P(FollowerLeftBehind, AfterTheLeadersBackTheLeaderAndTheThirdMachineFlyTogether) {
+    flights_before_ = 0;
+    Steps steps;
+    std::array<Script, 2> fliers = onto_two_player_screens(Link::NETWORK, steps);
+    onto_war_zone(fliers, steps, Link::NETWORK);
+    fliers[1].look("bravo-zone");
+    steps.push_back(on_run<3>(1, "bravo-zone", anywhere(shows_war_zone)));
+    enters(steps, 2, FOUND_MORE, Entering::TO_PLAY_LATER);
+    const std::string lost = "Data link lost - Select network channel";
+    fliers[0].wait("charlie-in").click(BACK_X, BACK_Y).look("lost").click(NETWORK_X, NETWORK_Y).pause(100);
+    fliers[1].look("lost");
+    steps.push_back({"lost", {}, {{0, says(lost)}, {1, says(lost)}}});
+    fly_alpha_and_charlie(fliers, steps, "lost", "lost");
+
+    expect_flown_together(play(fliers, std::move(steps), {int(GetParam().place)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FollowerLeftBehind,
+                         testing::Values(FreedCase{Place::FIRST, Freed::STAYS}, FreedCase{Place::BETWEEN, Freed::ENDS},
+                                         FreedCase{Place::LAST, Freed::STAYS}),
+                         freed_case_name);
 
 class TwoPlayerOnlookers : public OnlookersOf<4>, public testing::WithParamInterface<Mission> {};
 

@@ -24,13 +24,15 @@ public:
         }
     }
     // What the other machine received, decoded.
-    std::vector<NetMessage> peer_heard() {
+    std::vector<NetMessage> peer_heard() { return heard_by(*peer); }
+    // What a machine speaking through `socket` received, decoded.
+    static std::vector<NetMessage> heard_by(platform::DatagramSocket& socket) {
         std::vector<NetMessage> heard;
         NetPacket packet = {};
         platform::NetAddress from;
-        while ((packet.length = peer->receive(packet.data, sizeof packet.data, from)) >= 0) {
+        while ((packet.length = socket.receive(packet.data, sizeof packet.data, from)) >= 0) {
             NetMessage message;
-            if (from != peer->own_address() && decode_net_message(packet, message)) heard.push_back(message);
+            if (from != socket.own_address() && decode_net_message(packet, message)) heard.push_back(message);
         }
         return heard;
     }

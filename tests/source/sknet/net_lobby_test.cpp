@@ -25,6 +25,7 @@
 #include "source/sknet/net_decoder.h"
 #include "source/sknet/net_players.h"
 #include "source/sknet/network_screen.h"
+#include "source/sknet/setup_exchange.h"
 #include "source/sknet/two_player.h"
 #include "source/sknet/two_player_messages.h"
 #include "source/sknet/two_player_screen.h"
@@ -531,7 +532,7 @@ TEST_F(NetLobbyTest, ABackBeforeThisMachinesStartGameEndsTheNetworkGameHere) {
 // This machine goes back, from an agreed two-player mission's Game Screen or from the two-player
 // screen once BRAVO took off into a mission and waits for its lead: as player 1 over the network
 // it tells BRAVO with menu item 20, the game ends here too and it reads what BRAVO reads, also when
-// it turned to "Player 2" after BRAVO took off; as player 2, over a cable, with no partner and none waiting, or from a combat BRAVO flies, it tells no one
+// it turned to "Player 2" after BRAVO took off, then tells the channel it left (code 19); as player 2, over a cable, with no partner and none waiting, or from a combat BRAVO flies, it tells no one
 // and keeps its game.
 TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGameHere) {
     meet_bravo();
@@ -572,11 +573,12 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
         leave_network_set_up(Event{EV_SELECT, 0, 0, 0, 0});
         settle();
         const std::vector<NetMessage> heard = peer_heard();
-        ASSERT_EQ(heard.size(), c.leaves ? 1u : 0u);
+        ASSERT_EQ(heard.size(), c.leaves ? 2u : 0u);
         if (c.leaves) {
             EXPECT_EQ(heard[0].code, NET_MSG_MENU_ITEM);
             EXPECT_EQ(heard[0].item, 20);
             EXPECT_STREQ(heard[0].name, "ALPHA");
+            EXPECT_EQ(heard[1].code, NET_MSG_PLAYER_QUIT) << "the channel told this machine left it";
         }
         EXPECT_EQ(net_game().network_active, c.leaves ? 0 : 1);
         EXPECT_EQ(net_game().game_mode, c.leaves ? GAME_SINGLE : c.game_type);
@@ -587,7 +589,8 @@ TEST_F(NetLobbyTest, PlayerOnesBackTellsAPartnerThatWaitsForItsLeadAndEndsTheGam
 
 // This machine, player 2, turns the game type on its two-player screen. Once BRAVO, player 1, took
 // off into the mission and waits on its Game Screen, the change ends the game on both: BRAVO is
-// told by item 20 alone, and this machine reads the line BRAVO reads. Before, it is a choice
+// told by item 20, then that this machine left the channel (code 19), and this machine reads the
+// line BRAVO reads. Before, it is a choice
 // passed on, and the game goes on.
 TEST_F(NetLobbyTest, Player2sChangeOfGameTypeAfterPlayer1TookOffEndsTheGameOnBoth) {
     meet_bravo();
@@ -605,9 +608,12 @@ TEST_F(NetLobbyTest, Player2sChangeOfGameTypeAfterPlayer1TookOffEndsTheGameOnBot
         game_mode_button(nullptr, press);
         settle();
         const std::vector<NetMessage> heard = peer_heard();
-        ASSERT_EQ(heard.size(), 1u);
+        ASSERT_EQ(heard.size(), bravo_took_off ? 2u : 1u);
         EXPECT_EQ(heard[0].code, NET_MSG_MENU_ITEM);
         EXPECT_EQ(heard[0].item, bravo_took_off ? 20 : 1);
+        if (bravo_took_off) {
+            EXPECT_EQ(heard[1].code, NET_MSG_PLAYER_QUIT) << "the channel told this machine left it";
+        }
         EXPECT_EQ(net_game().network_active, bravo_took_off ? 0 : 1);
         EXPECT_STREQ(modem_message_line(0), bravo_took_off ? "Data link lost - Select network channel" : "");
         EXPECT_EQ(two_player_game_type, GAME_COMBAT) << "the press turns this machine's game type";
@@ -626,6 +632,84 @@ TEST_F(NetLobbyTest, ThePartnersBackOutsideAFlightEndsTheNetworkGameHere) {
     EXPECT_STREQ(modem_message_line(0), "Data link lost - Select network channel");
     EXPECT_STREQ(modem_message_line(1), "");
 }
+
+// This machine, paired with BRAVO for a two-player mission, CHARLIE in the channel since, ends its
+// set-up by each path into that end: its own Back as player 1, a follower's giving up (as its pilot
+// may not fly, or its partner fell silent), BRAVO's item 20 or BRAVO's leaving. It announces no
+// more, and a machine on its two-player screen drops no silent one, so it tells every machine on the
+// channel it left (code 19), after the item 20 it sends: CHARLIE counted it for good, and a leader
+// that joined the channel afresh did not. A third machine's leaving ends nothing and tells no one.
+class NetLobbySetUpEnd;
+
+struct SetUpEnd {
+    const char* name;
+    int position;  // 0 player 1, 1 player 2
+    void (*ends)(NetLobbySetUpEnd&);
+    std::vector<int32_t> told;  // the codes BRAVO and CHARLIE hear: a menu item's is its item, 20
+    bool ended = true;
+};
+
+class NetLobbySetUpEnd : public NetLobbyTest, public testing::WithParamInterface<SetUpEnd> {
+public:
+    using NetLobbyTest::peer_sends;
+    std::unique_ptr<platform::DatagramSocket>& charlie_socket() { return charlie; }
+};
+
+void PrintTo(const SetUpEnd& c, std::ostream* out) { *out << c.name; }
+
+// The set-up's blocks and leavings a machine heard from this one, ALPHA (announces, names and the
+// other machines' own blocks left out).
+std::vector<int32_t> set_up_codes(const std::vector<NetMessage>& heard) {
+    std::vector<int32_t> codes;
+    for (const NetMessage& message : heard)
+        if (std::strcmp(message.name, "ALPHA") == 0 && (message.code == NET_MSG_MENU_ITEM || message.code == NET_MSG_PLAYER_QUIT))
+            codes.push_back(message.code == NET_MSG_MENU_ITEM ? message.item : message.code);
+    return codes;
+}
+
+TEST_P(NetLobbySetUpEnd, TellsTheChannelThisMachineLeftAfterAnyItem20) {
+    const SetUpEnd& c = GetParam();
+    meet_bravo();
+    two_player_connect_type = CONNECT_NETWORK;
+    two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    two_player_choices.position = c.position;
+    two_player_position = c.position + 1;
+    set_game_rules();
+    pair_with_other_machine();
+    join_charlie();
+    peer_heard();
+    heard_by(*charlie);
+    c.ends(*this);
+    settle();
+    EXPECT_EQ(net_game().network_active, c.ended ? 0 : 1);
+    EXPECT_THAT(set_up_codes(peer_heard()), testing::ElementsAreArray(c.told)) << "BRAVO";
+    EXPECT_THAT(set_up_codes(heard_by(*charlie)), testing::ElementsAreArray(c.told)) << "CHARLIE";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NetLobbySetUpEnd,
+    testing::Values(SetUpEnd{"ItsBack", 0, [](NetLobbySetUpEnd&) { leave_network_set_up(Event{EV_SELECT, 0, 0, 0, 0}); },
+                             {MENU_LEAVE_SET_UP, NET_MSG_PLAYER_QUIT}},
+                    SetUpEnd{"GivenUp", 1, [](NetLobbySetUpEnd&) { give_up_network_set_up(); }, {MENU_LEAVE_SET_UP, NET_MSG_PLAYER_QUIT}},
+                    SetUpEnd{"BravosItem20", 1,
+                             [](NetLobbySetUpEnd& t) {
+                                 NetMessage back = {NET_MSG_MENU_ITEM, "BRAVO", 1, 1, 0, 0};
+                                 back.item = MENU_LEAVE_SET_UP;
+                                 back.event = {EV_SELECT, 0, 0, 0, 0};
+                                 t.peer_sends(back);
+                             },
+                             {NET_MSG_PLAYER_QUIT}},
+                    SetUpEnd{"BravoLeaving", 1,
+                             [](NetLobbySetUpEnd& t) { t.peer_sends(NET_MSG_PLAYER_QUIT, 1, "BRAVO"); },
+                             {NET_MSG_PLAYER_QUIT}},
+                    SetUpEnd{"CharlieLeaving", 1,
+                             [](NetLobbySetUpEnd& t) {
+                                 NetMessage quit = {NET_MSG_PLAYER_QUIT, "CHARLIE", 2, 2, 0, 0};
+                                 t.peer_sends(quit, t.charlie_socket().get());
+                             },
+                             {},
+                             false}),
+    [](const testing::TestParamInfo<SetUpEnd>& p) { return std::string(p.param.name); });
 
 // "Check Network" on a real socket under the real clock, alone on its channel but for a peer the
 // scenario speaks through. Every poll of the socket is counted: each ends with a receive that

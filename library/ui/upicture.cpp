@@ -147,7 +147,8 @@ void set_ui_picture(UiObject* object, const char* file_name) {
 
 void load_ui_picture(UiObject* object) {
     const char* name = object->file_name;
-    if (!name) return;
+    // An empty name is a screen with no picture of its own, such as the movie backdrop: nothing is missing.
+    if (!name || !*name) return;
     if (!check_file_exists(name)) {
         // The screen shows without it; a data set that lacks it is said once a file.
         static std::set<std::string> said;

@@ -190,6 +190,21 @@ TEST_F(Pictures, BrokenFilesAreFatalAndMissingOnesLeaveNoPicture) {
     EXPECT_DEATH(load_ui_picture(picture), "long.lbm");
 }
 
+// A screen with no picture of its own (the movie backdrop) names none: nothing is said of it, where a
+// missing file is said on stderr.
+TEST_F(Pictures, AnEmptyNameLoadsNothingAndSaysNothing) {
+    UiObject* picture = make("picture", root, 0, 0, 3, 1, UI_PICTURE);
+    for (const char* name : {"", "absent.lbm"}) {
+        SCOPED_TRACE(name);
+        set_ui_attrs(picture, ATTR_PICTURE, name, 0);
+        testing::internal::CaptureStderr();
+        load_ui_picture(picture);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(picture->body, nullptr);
+        EXPECT_EQ(said.empty(), *name == 0) << said;
+    }
+}
+
 TEST_F(Pictures, HidingFreesThePictureAndShowingReloadsIt) {
     write_pbm_file("screen.lbm", 4, 2, 0, {1, 2, 3, 4, 5, 6, 7, 8});
     UiObject* screen = make("screen", root, 0, 0, 3, 1, UI_PICTURE);

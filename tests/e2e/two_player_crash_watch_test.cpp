@@ -30,8 +30,9 @@ constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 7000;
 // The watch's stretch judged for its pace, in milliseconds of real time: the flight clock moves
 // by 200 units a second, 2 a period; at least half of that is its own pace on a busy machine, where
 // waiting out a give-up for a state every frame moves it by one frame's 200 units in several seconds.
-constexpr long long PACE_STRETCH_MS = 3000;
-constexpr int PACE_UNITS = 300;
+// Six seconds, so that a stall of a sanitized run among many does not pass for that.
+constexpr long long PACE_STRETCH_MS = 6000;
+constexpr int PACE_UNITS = 600;
 
 std::vector<AircraftSighting> bravo_trace(const VyrPair& pair) { return read_aircraft_trace(pair.home(1)); }
 

@@ -1,6 +1,8 @@
 // The two-player screen over the network: a set-up choice made on one machine is pressed on the
 // other (menu items), "Start Game" hands this machine's choices to the other one, and the other
-// machine's leaving ends the game here.
+// machine's leaving ends the game here. Every end of a set-up here (a leaving block, an item 20
+// from either side, a giving up) tells the channel this machine left (code 19, after any item 20 it
+// sends), as it announces no more: the other machines remove its node at once.
 #pragma once
 
 #include "library/system/event.h"
@@ -40,9 +42,6 @@ void leave_out_onlookers();
 // "Must select different ranks": both machines hold one position. Back on the two-player screen,
 // its screens its own and "Start Game" shown, this machine forgets the other's position.
 void refuse_same_position();
-// Every end of a network set-up here (a leaving block, an item 20 from either side, a giving up)
-// tells the channel this machine left (code 19, after the item 20 it sends), as it announces no
-// more: the other machines remove its node at once.
 // A leaving block outside a flight: from the partner, or before this machine is paired from the
 // machine whose choices it keeps or the one other machine in the channel once its "Start Game"
 // came, it ends the network game here, forgets that machine, takes this player back to the

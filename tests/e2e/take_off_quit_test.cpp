@@ -107,8 +107,9 @@ TEST_P(TakeOffQuit, PlayerTwoNotYetPressedIsToldAtOnceOfALeaderEndedInItsWait) {
 }
 
 // How long after the partner's program ended the other's flight may take to begin: the wait that
-// once ran on had over a minute left.
-constexpr auto FLIES_WITHIN = std::chrono::seconds(20);
+// once ran on had over a minute left, and a sanitized game on a busy machine takes a while to load
+// its flight.
+constexpr auto FLIES_WITHIN = std::chrono::seconds(40);
 
 // What the one left is told as its flight begins.
 struct ToldInFlight {

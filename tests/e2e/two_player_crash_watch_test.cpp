@@ -24,15 +24,14 @@ namespace {
 
 // A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 70 s of
 // BRAVO's flight clock, which steps with its periods however busy the machine, through its roll of
-// some 45 s to the runway's end, its 4 s crash and the start of its watch. Then it looks for its
+// some 40 s off the runway's end, its 4 s crash and the start of its watch. Then it looks for its
 // debrief.
 constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 7000;
-// The watch's stretch judged for its pace, in milliseconds of real time: the flight clock moves
-// by 200 units a second, 2 a period; at least half of that is its own pace on a busy machine, where
-// waiting out a give-up for a state every frame moves it by one frame's 200 units in several seconds.
-// Six seconds, so that a stall of a sanitized run among many does not pass for that.
+// The watch's stretch judged for its pace, in milliseconds of real time. A watch whose every frame
+// waits out a give-up for a state moves BRAVO's flight clock by one frame's 200 units in several
+// seconds; its own pace keeps at least half that of its roll before the crash, which the same load
+// on the machine slowed alike.
 constexpr long long PACE_STRETCH_MS = 6000;
-constexpr int PACE_UNITS = 600;
 
 std::vector<AircraftSighting> bravo_trace(const VyrPair& pair) { return read_aircraft_trace(pair.home(1)); }
 
@@ -42,26 +41,44 @@ bool bravo_watching(const VyrPair& pair) {
     return false;
 }
 
-// Whether BRAVO's flight clock kept pace over the watch's first PACE_STRETCH_MS; none before then.
-std::optional<bool> watch_paced(const VyrPair& pair) {
+// The line of BRAVO's trace at which its crash began: its aircraft, rolled off the runway's height
+// onto the ground, stands still from one line to the next, as only a wreck does. None yet: the
+// trace's size.
+size_t crash_line(const std::vector<AircraftSighting>& trace) {
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const WorldPoint &a = trace[i - 1].own, &b = trace[i].own;
+        if (b.z == 0 && a.x == b.x && a.y == b.y && a.z == b.z && trace[i].clock > trace[i - 1].clock) return i;
+    }
+    return trace.size();
+}
+
+bool bravo_crashing(const VyrPair& pair) {
     const std::vector<AircraftSighting> trace = bravo_trace(pair);
+    return crash_line(trace) < trace.size();
+}
+
+// BRAVO's flight clock, in units a second of real time, from one line of its trace to another.
+double pace(const AircraftSighting& from, const AircraftSighting& to) {
+    return to.real > from.real ? (to.clock - from.clock) * 1000.0 / double(to.real - from.real) : 0;
+}
+
+// Whether BRAVO's flight clock kept at least half its roll's pace over the watch's first
+// PACE_STRETCH_MS, the two paces said in `paces`; none before then.
+std::optional<bool> watch_paced(const VyrPair& pair, std::string& paces) {
+    const std::vector<AircraftSighting> trace = bravo_trace(pair);
+    const size_t crash = crash_line(trace);
+    if (crash == trace.size()) return std::nullopt;
+    const double roll = pace(trace.front(), trace[crash]);
     const AircraftSighting* first = nullptr;
     for (const AircraftSighting& s : trace) {
         if (!first && watching(s)) first = &s;
-        if (first && s.real - first->real >= PACE_STRETCH_MS) return s.clock - first->clock >= PACE_UNITS;
+        if (first && s.real - first->real >= PACE_STRETCH_MS) {
+            const double watch = pace(*first, s);
+            paces = "the roll's pace " + std::to_string(roll) + " units a second, the watch's " + std::to_string(watch);
+            return watch >= roll / 2;
+        }
     }
     return std::nullopt;
-}
-
-// BRAVO's crash has begun: its aircraft, rolled off the runway's height onto the ground, stands still
-// from one line to the next, as only a wreck does.
-bool bravo_crashing(const VyrPair& pair) {
-    const std::vector<AircraftSighting> trace = bravo_trace(pair);
-    for (size_t i = 1; i < trace.size(); ++i) {
-        const WorldPoint &a = trace[i - 1].own, &b = trace[i].own;
-        if (b.z == 0 && a.x == b.x && a.y == b.y && a.z == b.z && trace[i].clock > trace[i - 1].clock) return true;
-    }
-    return false;
 }
 
 // Fast enough to lift off, had its pilot pulled the nose up; and half the runway's width.
@@ -114,23 +131,27 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     scripts[1].look("debrief");
 
     std::vector<AircraftSighting> roll;  // BRAVO's trace once its crash began
-    steps.push_back({"crashing", [&roll](const VyrPair& pair) {
+    std::string paces;
+    steps.push_back({"crashing",
+                     [&roll](const VyrPair& pair) {
                          if (!bravo_crashing(pair)) return false;
                          roll = bravo_trace(pair);
                          return true;
-                     }});
+                     },
+                     {}, {}, THROUGH_A_CRASH});
     if (in_crash) {
         steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     } else {
         steps.push_back({"watching", bravo_watching});
-        steps.push_back({"paced", [](const VyrPair& pair) { return watch_paced(pair) == true; }, {},
-                         [](const VyrPair& pair) { return watch_paced(pair) == false; }});
+        steps.push_back({"paced", [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == true; }, {},
+                         [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == false; }});
         scripts[0].wait("paced");
     }
     if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].quit_flight();
     if (partner == Partner::CRASHES) roll_to_a_crash(scripts[0]);
     if (partner == Partner::ENDS_ITS_GAME) steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     Step debrief = on_run(1, "debrief", debriefed);
+    debrief.limit = THROUGH_A_CRASH;  // ALPHA's own roll to a crash may come first
     // With its partner gone before its crash camera ran out, BRAVO has no aircraft to watch.
     if (in_crash) debrief.failed = bravo_watching;
     steps.push_back(debrief);
@@ -141,8 +162,8 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
         steps.push_back(on_run(0, "alpha-debrief", debriefed));
     }
 
-    const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(300));
-    EXPECT_EQ(played.missed, "") << "never held";
+    const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(480));
+    EXPECT_EQ(played.missed, "") << "never held; " << paces;
     EXPECT_TRUE(kept_to_the_runway(roll));
     for (const PairedResult& result : played.results)
         EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;

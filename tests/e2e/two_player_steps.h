@@ -102,6 +102,8 @@ struct StepOf {
     std::vector<std::pair<int, Look>> looks = {};
     // The step can no longer hold: every run is ended at once, not at its limit.
     std::function<bool(const VyrRuns<N>&)> failed = {};
+    // How long after the step before it this one may take; none: 150 s for a condition, 90 s for a look.
+    std::chrono::seconds limit{0};
 };
 using Step = StepOf<2>;
 
@@ -152,7 +154,8 @@ public:
 
 private:
     bool holds(const StepOf<N>& step) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(step.holds ? 150 : 90);
+        const auto limit = std::chrono::steady_clock::now() +
+                           (step.limit.count() ? step.limit : std::chrono::seconds(step.holds ? 150 : 90));
         std::vector<Frames> frames;
         std::vector<bool> shown(step.looks.size(), false);
         for (const auto& [run, look] : step.looks) frames.emplace_back(pair_.home(run) / (step.mark + ".ppm"));
@@ -361,9 +364,13 @@ void onto_takeoff(std::array<Script, 2>& scripts, std::vector<StepOf<N>>& steps,
     scripts[0].click(TAKEOFF_X, TAKEOFF_Y);
 }
 
-// Throttle open, wheel brakes off: left alone, the aircraft rolls until its gear gives way at about
-// 260 knots, and is wrecked on the ground beyond the runway.
-inline void roll_to_a_crash(Script& script) { script.line("key 0x11 down").line("key 0x11 up").line("key 0x0d down"); }
+// Throttle open, the wheel brakes left off: nobody steering, the aircraft rolls along its line until
+// it runs off the runway's end (a mission's, some 40 s in at 240 knots) or its gear gives way at
+// about 260 knots, and is wrecked on the ground.
+inline void roll_to_a_crash(Script& script) { script.line("key 0x0d down"); }
+// How long a step may wait for a roll to a crash or what follows it, some 45 s of flight, which the
+// sanitizers on a busy machine stretch several times over.
+inline constexpr std::chrono::seconds THROUGH_A_CRASH{300};
 
 // A crashed player's drone view puts the watched aircraft at the middle of the screen.
 inline bool watching(const AircraftSighting& s) {

@@ -177,7 +177,8 @@ protected:
         }
         std::array<PairedRun, N> runs = channel_runs(scripts, base);
         for (size_t i = 0; i < N; ++i) runs[i].expects_lost_link = loses_link_[i];
-        return play_marked(dir_, NAME, runs, std::move(steps), std::chrono::seconds(360));
+        // Room for a roll to a crash and the watch after it under the sanitizers on a busy machine.
+        return play_marked(dir_, NAME, runs, std::move(steps), std::chrono::seconds(480));
     }
     std::filesystem::path home(int run) const { return dir_ / NAME / RUNS[run]; }
 
@@ -247,7 +248,7 @@ protected:
 std::vector<AircraftSighting> bravo_trace(const VyrTrio& trio) { return read_aircraft_trace(trio.home(1)); }
 
 // A digest every DIGEST_STEP periods for DIGEST_PERIODS: 85 s of BRAVO's flight clock, through its
-// roll of some 45 s, its 4 s crash and its watch until ALPHA ends its flight.
+// roll of some 40 s, its 4 s crash and its watch until ALPHA ends its flight.
 constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 8500;
 // Flight clock units of BRAVO's watch after CHARLIE's program ended: 3 s of flight. BRAVO's flight
 // ended within a second of CHARLIE's leaving when CHARLIE counted as a player.
@@ -301,7 +302,7 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
                          const std::vector<AircraftSighting> trace = bravo_trace(trio), alpha = read_aircraft_trace(trio.home(0));
                          return std::any_of(trace.begin(), trace.end(), [&](const AircraftSighting& s) { return watches_alpha(s, alpha); });
                      },
-                     {}, holds_more});
+                     {}, holds_more, THROUGH_A_CRASH});
     // CHARLIE leaves once ALPHA records what it is told.
     steps.push_back({"charlie-leaves", [](const VyrTrio& trio) { return std::filesystem::exists(trio.home(0) / "alpha-told.ppm"); }});
     steps.push_back({"charlie-gone", [&left_at](const VyrTrio& trio) {

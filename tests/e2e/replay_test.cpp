@@ -32,7 +32,7 @@ namespace vyr::e2e {
 namespace {
 
 const std::filesystem::path REPLAYS = std::filesystem::path(VYR_FIXTURES_DIR) / "replays";
-constexpr const char* SCRIPT = "script.txt";
+constexpr const char* SCRIPT_FILE = "script.txt";
 constexpr const char* DIGESTS = "digests.txt";
 constexpr const char* STRANGER = "stranger.txt";
 
@@ -74,11 +74,11 @@ TEST_P(Replay, WritesItsDigestLines) {
     ASSERT_FALSE(expected.empty()) << folder / DIGESTS;
     ScratchDirectory dir;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename() != SCRIPT && entry.path().filename() != DIGESTS &&
+        if (entry.path().filename() != SCRIPT_FILE && entry.path().filename() != DIGESTS &&
             entry.path().filename() != STRANGER)
             std::filesystem::copy(entry.path(), dir / entry.path().filename(), std::filesystem::copy_options::recursive);
     std::string environment =
-        "VYR_CLOCK=virtual VYR_DATA='" + GENERATED_DATA.string() + "' VYR_SCRIPT='" + (folder / SCRIPT).string() + "'";
+        "VYR_CLOCK=virtual VYR_DATA='" + GENERATED_DATA.string() + "' VYR_SCRIPT='" + (folder / SCRIPT_FILE).string() + "'";
     std::atomic<bool> ended = false;
     std::unique_ptr<Stranger> stranger;
     std::thread stranger_thread;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/maths/units.h"
+#include "tools/vyrgen/missions/missions.h"
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/two_player_steps.h"
 
@@ -85,17 +86,23 @@ std::optional<bool> watch_paced(const VyrPair& pair, std::string& paces) {
 constexpr double LIFT_OFF_KNOTS = 160;
 constexpr double RUNWAY_HALF_WIDTH = 75 * FOOT;
 
-// BRAVO's roll, nobody steering, kept to the runway until it was fast enough to lift off: it
-// started facing along the runway, on whose centre line ALPHA stands behind it.
+// BRAVO's roll, nobody steering, kept to the runway until it was fast enough to lift off. ALPHA
+// stands behind it on the runway's centre line, and BRAVO on a line of its own parallel to it,
+// SECOND_ROLL_ASIDE_FEET to its left: the runway's direction is the one from which the two starts
+// lie so far aside.
 testing::AssertionResult kept_to_the_runway(const std::vector<AircraftSighting>& roll) {
     if (roll.empty() || !roll.front().other_seen) return testing::AssertionFailure() << "no start with ALPHA behind";
-    const WorldPoint start = roll.front().own, behind = roll.front().other;
-    const double apart = std::hypot(start.x - behind.x, start.y - behind.y);
+    const WorldPoint start = roll.front().own, centre = roll.front().other;
+    const double dx = start.x - centre.x, dy = start.y - centre.y, apart_squared = dx * dx + dy * dy;
+    const double aside = vyrgen::SECOND_ROLL_ASIDE_FEET * FOOT, ahead = std::sqrt(apart_squared - aside * aside);
+    // (dx, dy) is `ahead` along the runway plus `aside` to its left, a quarter turn anticlockwise.
+    const double along_x = (ahead * dx + aside * dy) / apart_squared, along_y = (ahead * dy - aside * dx) / apart_squared;
     for (size_t i = 1; i < roll.size(); ++i) {
         const AircraftSighting &a = roll[i - 1], &b = roll[i];
-        const double aside = std::abs((b.own.x - start.x) * (start.y - behind.y) - (b.own.y - start.y) * (start.x - behind.x)) / apart;
-        if (aside > RUNWAY_HALF_WIDTH)
-            return testing::AssertionFailure() << "off the runway, " << aside / FOOT << " ft from its line at clock " << b.clock;
+        const double off_centre = std::abs(along_x * (b.own.y - centre.y) - along_y * (b.own.x - centre.x));
+        if (off_centre > RUNWAY_HALF_WIDTH)
+            return testing::AssertionFailure() << "off the runway, " << off_centre / FOOT << " ft from its centre line at clock "
+                                               << b.clock;
         if (b.clock > a.clock && distance(a.own, b.own) * TICKS_PER_SECOND / (b.clock - a.clock) >= LIFT_OFF_KNOTS * KNOT)
             return testing::AssertionSuccess();
     }

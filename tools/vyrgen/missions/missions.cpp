@@ -423,13 +423,16 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
     const Point right{ahead.y, -ahead.x};
     const double runway = distance(runway_start, runway_end);
     // A flight of its own, index 1 of the player's task, flies his route a little to its left: the
-    // other player's aircraft when two fly the mission together. From the runway it climbs out
-    // along the runway's line, as far ahead of his climb-out point as it starts ahead of him: it
-    // starts facing that point, and a roll that nobody steers must stay on the runway.
+    // other player's aircraft when two fly the mission together. On the runway it starts ahead of
+    // him on a line of its own, parallel to the centre line he rolls along and far enough to its
+    // left that neither aircraft's point comes inside the other's box (20 ft either side of its
+    // line) however the two throttles open, yet on the hard surface with room to drift. It climbs
+    // out along that line, as far ahead of his climb-out point as it starts ahead of him: it starts
+    // facing that point, and a roll that nobody steers must stay on the runway.
     if (!quick_start) {
-        const Point ahead_of_player = along * (runway * 0.1);
-        const Point beside = airborne_start ? start - right * 0.3 : start + ahead_of_player;
-        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, ahead_of_player, right * -0.6)});
+        const Point own_line = along * (runway * 0.1) - right * (SECOND_ROLL_ASIDE_FEET / FEET_PER_POST);
+        const Point beside = airborne_start ? start - right * 0.3 : start + own_line;
+        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, own_line, right * -0.6)});
     }
     // The missions taking off from the runway give the player a wingman, two on a strike, who roll
     // after him from further down the runway and fly his route a little to its right.

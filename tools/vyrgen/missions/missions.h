@@ -65,6 +65,11 @@ constexpr double briefing_seconds() {
     return tenths / 10.0;
 }
 
+// How far to the left of the runway's centre line the second aircraft of a runway start stands and
+// rolls: past the 20 ft half-width of the first one's box, which rolls along the centre line, with
+// the second one's own 20 ft inside the 75 ft half-width of the runway and room to drift.
+constexpr double SECOND_ROLL_ASIDE_FEET = 48;
+
 // The quick starts: from the ground, a drone that explodes at the start on the shore of a lake near
 // the runway when the theatre has one there; the ground-attack one also shows a helicopter 200 ft
 // up, tanks beside the runway, and soldiers beside it ahead of the player: a squad, a stretcher

@@ -243,9 +243,12 @@ TEST_F(MissionFiles, TheCyprusGroundQuickStartBlowsUpADroneOnALakeShore) {
 
 // Every mission that starts on the ground starts on its home runway, near the threshold, facing
 // its next waypoint (as the placement turns the player) along the runway's line; so does the
-// other player's aircraft, ahead of him, or its roll runs off the runway and wrecks its gear.
+// other player's aircraft, ahead of him, or its roll runs off the runway and wrecks its gear. The
+// player rolls along the centre line and the other player along a line of its own, far enough
+// aside that neither comes inside the other's box (20 ft either side) however the two throttles
+// open, both boxes on the runway.
 TEST(RunwayStarts, EveryGroundStartIsOnItsHomeRunwayLinedUpWithIt) {
-    const double post = 1 << 20;
+    const double post = 1 << 20, foot = 1 / 4096.0, box_half_width = 20 * foot;  // feet in posts
     for (int zone = 1; zone <= 4; ++zone) {
         const TheatreLayout& layout = theatre_layout(zone - 1);
         const Airfield& home =
@@ -265,10 +268,13 @@ TEST(RunwayStarts, EveryGroundStartIsOnItsHomeRunwayLinedUpWithIt) {
                     const Point start{route[0].x / post, route[0].y / post};
                     const Point d = start - home.centre;
                     const double on = d.x * along.x + d.y * along.y, aside = d.x * along.y - d.y * along.x;
-                    EXPECT_LT(std::abs(aside), home.runway_width / 2) << "on the runway, not beside it";
+                    EXPECT_LT(std::abs(aside), home.runway_width / 2 - box_half_width) << "on the runway, not beside it";
                     EXPECT_LT(std::abs(on), home.runway_length / 2) << "on the runway, not past an end";
                     if (player == 0) {
                         EXPECT_LT(on, -home.runway_length / 2 * 0.8) << "near the threshold";
+                        EXPECT_LT(std::abs(aside), foot) << "on the centre line";
+                    } else {
+                        EXPECT_GE(std::abs(aside), 40 * foot) << "on a line of its own, " << aside / foot << " ft aside";
                     }
                     const double facing = std::atan2(route[1].x - route[0].x, route[1].y - route[0].y);
                     EXPECT_NEAR(std::remainder(facing - runway, 2 * std::numbers::pi), 0.0, 0.005) << "lined up";

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -415,6 +416,9 @@ template <size_t N>
 struct PlayedOf {
     std::array<PairedResult, N> results;
     std::string missed;
+    // The runs' directory, when the play made it: it goes with the last copy of the result, after
+    // the test has judged it, so that a failure found then still keeps the runs' homes.
+    std::shared_ptr<const ScratchDirectory> directory;
 };
 using Played = PlayedOf<2>;
 
@@ -434,7 +438,8 @@ PlayedOf<N> play_marked(const ScratchDirectory& dir, const char* name, const std
 inline Played play(const char* name, Link link, const std::array<Script, 2>& scripts, std::vector<Step> steps,
                    const std::vector<std::pair<std::string, std::string>>& bravo_files = {},
                    bool alpha_loses_link = false, std::chrono::seconds limit = PAIR_LIMIT) {
-    ScratchDirectory dir;
+    const auto directory = std::make_shared<const ScratchDirectory>();
+    const ScratchDirectory& dir = *directory;
     std::array<PairedRun, 2> runs;
     std::optional<CableRelay> relay;
     const LoopbackPort modems[3];  // ALPHA's modem, BRAVO's and the telephone line's, held until they listen
@@ -459,7 +464,9 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
     }
     runs[1].files.insert(runs[1].files.end(), bravo_files.begin(), bravo_files.end());
     runs[0].expects_lost_link = alpha_loses_link;
-    return play_marked(dir, name, runs, std::move(steps), limit);
+    Played played = play_marked(dir, name, runs, std::move(steps), limit);
+    played.directory = directory;
+    return played;
 }
 
 inline void expect_both_quit(const Played& played) {

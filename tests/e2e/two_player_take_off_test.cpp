@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,21 @@ void digests(Script& script, int periods) {
     for (int t = 0; t < periods; t += DIGEST_STEP) script.line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
 }
 
-// The lines of a machine's trace that show the other player's aircraft out of the world: destroyed,
-// as a collision leaves both.
-size_t other_out(const std::vector<AircraftSighting>& trace) {
-    size_t out = 0;
-    for (const AircraftSighting& s : trace) out += s.other_seen && s.out ? 1 : 0;
-    return out;
+// Whether the two flew on, each machine's trace whole up to the same stretch of flight: neither
+// shows the other's aircraft out of the world (destroyed, as a collision leaves both), ALPHA climbed
+// out far beyond BRAVO, and BRAVO still stands near where it started.
+testing::AssertionResult flew_on_apart(const std::vector<AircraftSighting>& alpha, const std::vector<AircraftSighting>& bravo) {
+    constexpr size_t LINES = FLIGHT_PERIODS / DIGEST_STEP;
+    if (alpha.size() < LINES || bravo.size() < LINES)
+        return testing::AssertionFailure() << "traces of " << alpha.size() << " and " << bravo.size() << " lines";
+    for (const auto& [trace, name] : {std::pair{&alpha, "BRAVO"}, std::pair{&bravo, "ALPHA"}})
+        for (const AircraftSighting& s : *trace)
+            if (s.other_seen && s.out) return testing::AssertionFailure() << name << " destroyed at clock " << s.clock;
+    const WorldPoint &alpha_last = alpha.back().own, &bravo_start = bravo.front().own;
+    if (alpha_last.z < 300 * FOOT) return testing::AssertionFailure() << "ALPHA " << alpha_last.z / FOOT << " ft up";
+    if (distance(alpha_last, bravo_start) < 3000 * FOOT) return testing::AssertionFailure() << "ALPHA still near BRAVO";
+    if (distance(bravo.back().own, bravo_start) > 300 * FOOT) return testing::AssertionFailure() << "BRAVO moved off";
+    return testing::AssertionSuccess();
 }
 
 TEST(TwoPlayerTakeOff, ALeaderAtFullPowerPassesAPartnerWaitingOnTheRunwayAndBothFlyOn) {
@@ -51,27 +62,22 @@ TEST(TwoPlayerTakeOff, ALeaderAtFullPowerPassesAPartnerWaitingOnTheRunwayAndBoth
     digests(alpha, FLIGHT_PERIODS - GEAR_UP_AT);
     scripts[1].wait("flying");
     digests(scripts[1], FLIGHT_PERIODS);
-    for (Script& script : scripts) script.quit_flight().look("debrief");
-    Step debrief = on_both("debrief", debriefed);
-    debrief.limit = THROUGH_A_CRASH;  // the flight's 45 s under the sanitizers on a busy machine
-    steps.push_back(debrief);
-    std::vector<AircraftSighting> alpha_trace, bravo_trace;  // once both flights have ended
-    steps.push_back({"traced", [&](const VyrPair& pair) {
-                         alpha_trace = read_aircraft_trace(pair.home(0));
-                         bravo_trace = read_aircraft_trace(pair.home(1));
+    // Neither ends its flight before the other has traced the whole stretch: a partner's end takes
+    // its aircraft out of the other's world.
+    for (int run = 0; run < 2; ++run)
+        scripts[size_t(run)].touch(std::string("flown-") + RUNS[run]).wait(std::string("flown-") + RUNS[1 - run]).quit_flight().look("debrief");
+    // Judged while the games' directories are there, so that a failure keeps them.
+    steps.push_back({"traced", [](const VyrPair& pair) {
+                         const std::filesystem::path marks = pair.home(0).parent_path();
+                         if (!std::filesystem::exists(marks / "flown-a") || !std::filesystem::exists(marks / "flown-b"))
+                             return false;
+                         EXPECT_TRUE(flew_on_apart(read_aircraft_trace(pair.home(0)), read_aircraft_trace(pair.home(1))));
                          return true;
-                     }});
+                     },
+                     {}, {}, THROUGH_A_CRASH});  // the flight's 45 s under the sanitizers on a busy machine
+    steps.push_back(on_both("debrief", debriefed));
 
     expect_both_quit(play("take_off", Link::NETWORK, scripts, std::move(steps)));
-    ASSERT_GT(alpha_trace.size(), size_t(FLIGHT_PERIODS / DIGEST_STEP / 2));
-    ASSERT_GT(bravo_trace.size(), size_t(FLIGHT_PERIODS / DIGEST_STEP / 2));
-    EXPECT_EQ(other_out(alpha_trace), 0u) << "BRAVO destroyed on ALPHA";
-    EXPECT_EQ(other_out(bravo_trace), 0u) << "ALPHA destroyed on BRAVO";
-    // ALPHA climbed out beyond BRAVO, which still stands near where it started.
-    const AircraftSighting &alpha_last = alpha_trace.back(), &bravo_first = bravo_trace.front();
-    EXPECT_GT(alpha_last.own.z, 300 * FOOT) << "ALPHA airborne";
-    EXPECT_GT(distance(alpha_last.own, bravo_first.own), 3000 * FOOT) << "ALPHA far beyond BRAVO";
-    EXPECT_LT(distance(bravo_trace.back().own, bravo_first.own), 300 * FOOT) << "BRAVO waiting where it stood";
 }
 
 }  // namespace

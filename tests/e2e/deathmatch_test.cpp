@@ -334,10 +334,11 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
         ASSERT_TRUE(sightings[i].out) << "BRAVO back in ALPHA's sky at clock " << sightings[i].clock;
 }
 
-// A run's own trace: the first line whose flight's clock moved on from the line before's while its
-// aircraft did not, held where it fell through its crash; the trace's size when there is none.
-size_t crash_line(const std::vector<AircraftSighting>& own) {
-    for (size_t i = 1; i < own.size(); ++i)
+// A run's own trace: the first line after `from` whose flight's clock moved on from the line
+// before's while its aircraft did not, held where it fell through its crash; the trace's size when
+// there is none.
+size_t crash_line(const std::vector<AircraftSighting>& own, size_t from = 0) {
+    for (size_t i = from + 1; i < own.size(); ++i)
         if (own[i].clock > own[i - 1].clock && distance(own[i].own, own[i - 1].own) == 0) return i;
     return own.size();
 }
@@ -605,15 +606,23 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
 // What a downed player's machine sent before it learnt of its downing, coming late: the relay
 // copies what the victim sends the other from a little before its downing until the other has had
 // it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the copies through in
-// order while the victim is still inside its 4 s crash (a busy machine may hold the other's clock
-// back until the victim's own trace has restarted: that try is staged again); the originals pass on
-// time, so that the flights and the downing go as they would (held, the client's states would
-// stand its aircraft still on the server, and the server's snapshots the client's flight). The
-// client BRAVO is shot down by ALPHA's missile, its states late to the server; the server ALPHA
-// dives into the ground, its snapshots late to the client. The other shows the victim out until its
-// restart, back soon after, and told restored once.
+// order while the victim is still inside its 4 s crash; the originals pass on time, so that the
+// flights and the downing go as they would (held, the client's states would stand its aircraft
+// still on the server, and the server's snapshots the client's flight). The client BRAVO is shot
+// down by ALPHA's missile, its states late to the server; the server ALPHA dives into the ground,
+// its snapshots late to the client. The other shows the victim out until its restart, back soon
+// after, and told restored once.
+// A busy machine slows the server, which serves and draws between its waits, while a client's
+// clock keeps to real time in its waits for the server's snapshots: a downed client would restart
+// before the server had had it down long enough. It sends nothing and waits for nothing until its
+// restart, so it is held up (its process stopped) from HOLD_INTO_CRASH ticks into its crash until
+// the copies have gone. A downed server cannot be held so, its client's frames waiting on its
+// snapshots, nor need it: its crash by a clock never ahead of real time outlasts the client's wait.
+// A try whose copies went only after the victim's last line in its crash (its restart, between two
+// lines, may have been copied too and come late again after a late word of its downing), or whose
+// victim was downed again after its restart (a missile still flying may find it), is staged again.
 TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive) {
-    constexpr int LATE_TICKS = 500;
+    constexpr int LATE_TICKS = 500, HOLD_INTO_CRASH = 500;
     constexpr double NEAR_GROUND = 200'000;  // 780 ft: a second of the dive before it hits
     const struct {
         const char* what;
@@ -633,6 +642,7 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
             VyrPair pair(dir, c.victim ? "client_late" : "server_late",
                          c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
             const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
+            const pid_t victim_games = -pair.ids()[size_t(c.victim)];
             const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
             const bool near_downing = wait_until([&] {
                 if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
@@ -643,13 +653,19 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
             if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
             staging.how = "copied from " + std::to_string(copied_from) + " ms";
             int down_ticks = 0;
+            bool held_up = false;
             const bool downed = near_downing && wait_until([&] {
                 const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
                 const size_t out = first_out(sightings);
                 down_ticks = out < sightings.size() ? sightings.back().clock - sightings[out].clock : 0;
-                return ended() || down_ticks >= LATE_TICKS;
+                if (down_ticks >= LATE_TICKS) return true;
+                const OwnFlight victim(victim_home);
+                if (c.victim && !held_up && victim.into_crash(HOLD_INTO_CRASH) && !victim.flown_again(0)) {
+                    held_up = kill(victim_games, SIGSTOP) == 0;
+                    staging.how += ", the victim held up at " + std::to_string(now_ms()) + " ms";
+                }
+                return ended();
             }) && !ended();
-            // A busy machine may hold the other's clock back past the victim's crash.
             const OwnFlight at_release(victim_home);
             if (downed && at_release.flown_again(0)) {
                 staging.missed = "the victim restarted, at " + std::to_string(at_release.own[at_release.restarted].real) +
@@ -658,6 +674,7 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
             }
             relay.pass(c.late, UdpRelay::Passing::CARRIED);
             const long long let_through = now_ms();
+            if (held_up) kill(victim_games, SIGCONT);
             staging.how += ", let through at " + std::to_string(let_through) + " ms, " + std::to_string(down_ticks) +
                            " ticks into the other's downing and " + std::to_string(at_release.ticks_into_crash()) +
                            " into the victim's crash by their traces";
@@ -679,8 +696,12 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
                 staging.missed = "copied only from after the downing";
                 return;
             }
-            if (let_through >= own[flight->restarted].real) {
-                staging.missed = "let through only after the restart";
+            if (let_through >= own[flight->restarted - 1].real) {
+                staging.missed = "let through only after the victim's last line in its crash";
+                return;
+            }
+            if (crash_line(own, flight->restarted) < own.size()) {
+                staging.missed = "the victim downed again after its restart";
                 return;
             }
             expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);

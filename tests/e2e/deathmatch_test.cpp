@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -333,10 +334,11 @@ TEST(Deathmatch, AClientKilledWhileShotDownIsToldAsLeftAndStaysOutWhileTheServer
         ASSERT_TRUE(sightings[i].out) << "BRAVO back in ALPHA's sky at clock " << sightings[i].clock;
 }
 
-// A run's own trace: the first line whose flight's clock moved on from the line before's while its
-// aircraft did not, held where it fell through its crash; the trace's size when there is none.
-size_t crash_line(const std::vector<AircraftSighting>& own) {
-    for (size_t i = 1; i < own.size(); ++i)
+// A run's own trace: the first line after `from` whose flight's clock moved on from the line
+// before's while its aircraft did not, held where it fell through its crash; the trace's size when
+// there is none.
+size_t crash_line(const std::vector<AircraftSighting>& own, size_t from = 0) {
+    for (size_t i = from + 1; i < own.size(); ++i)
         if (own[i].clock > own[i - 1].clock && distance(own[i].own, own[i - 1].own) == 0) return i;
     return own.size();
 }
@@ -388,8 +390,10 @@ struct OwnFlight {
     size_t crashed = 0, restarted = 0;
     explicit OwnFlight(const std::filesystem::path& home)
         : own(read_aircraft_trace(home)), crashed(crash_line(own)), restarted(restart_line(own, crashed)) {}
+    // How long ago by its clock its crash began; 0 before it has.
+    int ticks_into_crash() const { return crashed < own.size() ? own.back().clock - own[crashed].clock : 0; }
     // Its crash began at least `ticks` of its clock ago.
-    bool into_crash(int ticks) const { return crashed < own.size() && own.back().clock >= own[crashed].clock + ticks; }
+    bool into_crash(int ticks) const { return crashed < own.size() && ticks_into_crash() >= ticks; }
     // It has restarted and flown `lines` more.
     bool flown_again(size_t lines) const { return restarted + lines < own.size(); }
 };
@@ -490,20 +494,36 @@ long long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
+// What a try tells of its staging: the relay's timing against the games', for the log, and when the
+// staging missed, why.
+struct Staging {
+    std::string how;
+    std::string missed;
+};
+
 // Runs a try of a test whose relay must act inside a window of the games' own timing, which a busy
-// machine can make them miss: each try, in games of its own, judges the behaviour once its staging
-// held, or leaves `missed` saying why it did not and judges nothing. A missed try is tried again,
-// three in all; a judged one, failing or not, is the test's result.
+// machine can make them miss: each try, in games of its own in the directory it is given, judges
+// the behaviour once its staging held, or says in `missed` why it did not and judges nothing. A
+// missed try is tried again, three in all; a judged one, failing or not, is the test's result.
+// Every try's directory lives until the verdict, so that a test that fails keeps them all.
 template <typename Try>
 void until_staged(Try try_once) {
     constexpr int TRIES = 3;
+    std::deque<ScratchDirectory> directories;
     std::string misses;
     for (int attempt = 1; attempt <= TRIES; ++attempt) {
-        std::string missed;
-        try_once(missed);
-        if (missed.empty()) return;
-        misses += "\n  try " + std::to_string(attempt) + ": " + missed;
-        std::cerr << "staging missed, try " << attempt << " of " << TRIES << ": " << missed << "\n";
+        const ScratchDirectory& dir = directories.emplace_back();
+        const std::string which =
+            "try " + std::to_string(attempt) + " of " + std::to_string(TRIES) + " in " + dir.path().string();
+        Staging staging;
+        {
+            SCOPED_TRACE(which);
+            try_once(dir, staging);
+        }
+        std::cerr << which << ": " << (staging.missed.empty() ? "staged" : "missed, " + staging.missed) << "; "
+                  << staging.how << "\n";
+        if (staging.missed.empty()) return;
+        misses += "\n  " + which + ": " + staging.missed + "; " + staging.how;
     }
     FAIL() << "the staging never held in " << TRIES << " tries:" << misses;
 }
@@ -521,13 +541,12 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
     // The restart comes 700-750 ticks into the crash by BRAVO's trace: this leaves ALPHA 90-190.
     constexpr int HEARD_INTO_CRASH = 560;
     constexpr int32_t CRASHED = 21;  // the block's code
-    until_staged([&](std::string& missed) {
+    until_staged([&](const ScratchDirectory& dir, Staging& staging) {
         RelayedChannels<2> channels;
         ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
         UdpRelay& relay = channels.relay(0, 1);
         relay.hold_from(UdpRelay::Way::B_TO_A, CRASHED);
         const int end = 6500;
-        ScratchDirectory dir;
         VyrPair pair(dir, "crash_heard_late",
                      dive_runs({channels.base(0), channels.base(1)}, end,
                                {leaving_after_clients(0, end), leaving_after_clients(1, end)}, 1));
@@ -539,12 +558,12 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
             return ended() || flight->into_crash(HEARD_INTO_CRASH);
         }, 300) && !ended();
         if (heard && flight->flown_again(0)) {
-            missed = "BRAVO restarted before its crash was let through";
+            staging.missed = "BRAVO restarted before its crash was let through";
             return;
         }
         relay.pass(UdpRelay::Way::B_TO_A, UdpRelay::Passing::LOST);
         const long long let_through = now_ms();
-        const int into_crash = heard ? flight->own.back().clock - flight->own[flight->crashed].clock : 0;
+        const int into_crash = heard ? flight->ticks_into_crash() : 0;
         const bool restarted = heard && wait_until([&] {
             flight.emplace(bravo_home);
             return ended() || flight->flown_again(0);
@@ -557,13 +576,12 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         ASSERT_TRUE(restarted) << "never flew again";
         const std::vector<AircraftSighting> sightings = read_aircraft_trace(alpha_home);
         const std::vector<AircraftSighting> own = read_aircraft_trace(bravo_home);
-        const std::string release = "the crash let through at " + std::to_string(let_through) + " ms, " +
-                                    std::to_string(into_crash) + " ticks into it by BRAVO's trace, which restarted at " +
-                                    std::to_string(own[flight->restarted].real) + " ms; carried again at " +
-                                    std::to_string(carried) + " ms";
-        SCOPED_TRACE(release);
+        staging.how = "the crash let through at " + std::to_string(let_through) + " ms, " + std::to_string(into_crash) +
+                      " ticks into it by BRAVO's trace, which restarted at " +
+                      std::to_string(own[flight->restarted].real) + " ms; carried again at " + std::to_string(carried) +
+                      " ms";
         if (let_through >= own[flight->restarted].real) {
-            missed = "the restart held, not lost; " + release;
+            staging.missed = "the restart held, not lost";
             return;
         }
         // ALPHA hears nothing of the restart before the relay carries again, and the first of its
@@ -573,12 +591,12 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
         });
         const size_t out = first_out(sightings);
         if (out == sightings.size() && traced < 2) {
-            missed = "ALPHA traced " + std::to_string(traced) + " line(s) in between, none showing BRAVO down; " + release;
+            staging.missed = "ALPHA traced " + std::to_string(traced) + " line(s) in between, none showing BRAVO down";
             return;
         }
         ASSERT_LT(out, sightings.size()) << "never seen down in " << traced << " lines before the restart carried";
         if (sightings[out].real <= own[flight->crashed].real + 2000) {
-            missed = "the crash heard on time";
+            staging.missed = "the crash heard on time";
             return;
         }
         expect_back_once(alpha_home, sightings, own, flight->restarted, mended_at, NAMES[1], end);
@@ -588,15 +606,23 @@ TEST(Deathmatch, ADownedPlayerWhoseCrashIsHeardLateAndWhoseRestartIsLostIsStillS
 // What a downed player's machine sent before it learnt of its downing, coming late: the relay
 // copies what the victim sends the other from a little before its downing until the other has had
 // it down for LATE_TICKS of its clock, past any sign's quiet, and then lets the copies through in
-// order while the victim is still inside its 4 s crash (a busy machine may hold the other's clock
-// back until the victim's own trace has restarted: that try is staged again); the originals pass on
-// time, so that the flights and the downing go as they would (held, the client's states would
-// stand its aircraft still on the server, and the server's snapshots the client's flight). The
-// client BRAVO is shot down by ALPHA's missile, its states late to the server; the server ALPHA
-// dives into the ground, its snapshots late to the client. The other shows the victim out until its
-// restart, back soon after, and told restored once.
+// order while the victim is still inside its 4 s crash; the originals pass on time, so that the
+// flights and the downing go as they would (held, the client's states would stand its aircraft
+// still on the server, and the server's snapshots the client's flight). The client BRAVO is shot
+// down by ALPHA's missile, its states late to the server; the server ALPHA dives into the ground,
+// its snapshots late to the client. The other shows the victim out until its restart, back soon
+// after, and told restored once.
+// A busy machine slows the server, which serves and draws between its waits, while a client's
+// clock keeps to real time in its waits for the server's snapshots: a downed client would restart
+// before the server had had it down long enough. It sends nothing and waits for nothing until its
+// restart, so it is held up (its process stopped) from HOLD_INTO_CRASH ticks into its crash until
+// the copies have gone. A downed server cannot be held so, its client's frames waiting on its
+// snapshots, nor need it: its crash by a clock never ahead of real time outlasts the client's wait.
+// A try whose copies went only after the victim's last line in its crash (its restart, between two
+// lines, may have been copied too and come late again after a late word of its downing), or whose
+// victim was downed again after its restart (a missile still flying may find it), is staged again.
 TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive) {
-    constexpr int LATE_TICKS = 500;
+    constexpr int LATE_TICKS = 500, HOLD_INTO_CRASH = 500;
     constexpr double NEAR_GROUND = 200'000;  // 780 ft: a second of the dive before it hits
     const struct {
         const char* what;
@@ -606,17 +632,17 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
                  {"the server's snapshots late to the client", 0, UdpRelay::Way::A_TO_B}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        until_staged([&](std::string& missed) {
+        until_staged([&](const ScratchDirectory& dir, Staging& staging) {
             RelayedChannels<2> channels;
             ASSERT_TRUE(channels.ready()) << "no free ports for the relay";
             UdpRelay& relay = channels.relay(0, 1);
             const int other = 1 - c.victim, end = 6500;
             const std::array<int, 2> bases = {channels.base(0), channels.base(1)};
             const std::array<std::string, 2> leaving = {leaving_after_clients(0, end), leaving_after_clients(1, end)};
-            ScratchDirectory dir;
             VyrPair pair(dir, c.victim ? "client_late" : "server_late",
                          c.victim ? missile_runs(bases, end, leaving) : dive_runs(bases, end, leaving, 0));
             const std::filesystem::path other_home = pair.home(other), victim_home = pair.home(c.victim);
+            const pid_t victim_games = -pair.ids()[size_t(c.victim)];
             const auto ended = [&] { return run_has_ended(pair.ids()[0]) || run_has_ended(pair.ids()[1]); };
             const bool near_downing = wait_until([&] {
                 if (c.victim) return ended() || script_time(read_aircraft_trace(other_home).size()) >= FIRST_MISSILE - 50;
@@ -625,18 +651,33 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
             }, 300) && !ended();
             const long long copied_from = now_ms();
             if (near_downing) relay.pass(c.late, UdpRelay::Passing::COPIED);
+            staging.how = "copied from " + std::to_string(copied_from) + " ms";
+            int down_ticks = 0;
+            bool held_up = false;
             const bool downed = near_downing && wait_until([&] {
                 const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
                 const size_t out = first_out(sightings);
-                return ended() || (out < sightings.size() && sightings.back().clock >= sightings[out].clock + LATE_TICKS);
+                down_ticks = out < sightings.size() ? sightings.back().clock - sightings[out].clock : 0;
+                if (down_ticks >= LATE_TICKS) return true;
+                const OwnFlight victim(victim_home);
+                if (c.victim && !held_up && victim.into_crash(HOLD_INTO_CRASH) && !victim.flown_again(0)) {
+                    held_up = kill(victim_games, SIGSTOP) == 0;
+                    staging.how += ", the victim held up at " + std::to_string(now_ms()) + " ms";
+                }
+                return ended();
             }) && !ended();
-            // A busy machine may hold the other's clock back past the victim's crash.
-            if (downed && OwnFlight(victim_home).flown_again(0)) {
-                missed = "the victim restarted before the other had had it down long enough";
+            const OwnFlight at_release(victim_home);
+            if (downed && at_release.flown_again(0)) {
+                staging.missed = "the victim restarted, at " + std::to_string(at_release.own[at_release.restarted].real) +
+                                 " ms, before the other had had it down long enough";
                 return;
             }
             relay.pass(c.late, UdpRelay::Passing::CARRIED);
             const long long let_through = now_ms();
+            if (held_up) kill(victim_games, SIGCONT);
+            staging.how += ", let through at " + std::to_string(let_through) + " ms, " + std::to_string(down_ticks) +
+                           " ticks into the other's downing and " + std::to_string(at_release.ticks_into_crash()) +
+                           " into the victim's crash by their traces";
             std::optional<OwnFlight> flight;
             const bool flew_again = downed && wait_until([&] {
                 flight.emplace(victim_home);
@@ -649,12 +690,18 @@ TEST(Deathmatch, AStateSentBeforeItsDowningThatComesLateNeverShowsThePlayerAlive
             ASSERT_TRUE(flew_again) << "never flew again";
             const std::vector<AircraftSighting> sightings = read_aircraft_trace(other_home);
             const std::vector<AircraftSighting> own = read_aircraft_trace(victim_home);
+            staging.how += "; the victim's last line in its crash at " + std::to_string(own[flight->restarted - 1].real) +
+                           " ms, its first after its restart at " + std::to_string(own[flight->restarted].real) + " ms";
             if (sightings[first_out(sightings)].real <= copied_from) {
-                missed = "copied only from after the downing";
+                staging.missed = "copied only from after the downing";
                 return;
             }
-            if (let_through >= own[flight->restarted].real) {
-                missed = "let through only after the restart";
+            if (let_through >= own[flight->restarted - 1].real) {
+                staging.missed = "let through only after the victim's last line in its crash";
+                return;
+            }
+            if (crash_line(own, flight->restarted) < own.size()) {
+                staging.missed = "the victim downed again after its restart";
                 return;
             }
             expect_back_once(other_home, sightings, own, flight->restarted, mended_at, NAMES[c.victim], end);

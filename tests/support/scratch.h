@@ -53,10 +53,13 @@ inline std::vector<std::string> entries(const std::filesystem::path& directory) 
 }
 
 // An empty directory in the process's scratch root named after the test binary and the running
-// test, removed again at the end.
-// The name is fixed so that a death test's child, which runs the test again, works in the same
-// place: it takes the directory as the parent left it, and the parent cleans up after it. One made in SetUpTestSuite is the process's own, as the
-// tests of a suite may run in processes side by side.
+// test, removed again at the end. Each made within one run of a test has its own: the first takes
+// the test's name, the next "-2", then "-3" and so on, so that a test's cases and tries each keep
+// theirs when it fails.
+// The names follow the order they are made in, so that a death test's child, which runs the test
+// again, works in the same places: it takes each directory as the parent left it, and the parent
+// cleans up after it. One made in SetUpTestSuite is the process's own, as the tests of a suite may
+// run in processes side by side.
 class ScratchDirectory {
 public:
     ScratchDirectory() {
@@ -65,6 +68,13 @@ public:
         std::string name = test ? std::string(test->test_suite_name()) + "." + test->name()
                                 : std::string(unit.current_test_suite()->name()) + "." + std::to_string(getpid());
         std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests' names hold slashes
+        // A test run again (--gtest_repeat) starts its count afresh, as its death tests' children do.
+        const std::string run = name + " " + std::to_string(test ? test->result()->start_timestamp() : 0);
+        static std::string last_run;
+        static int made = 0;
+        made = run == last_run ? made + 1 : 1;
+        last_run = run;
+        if (made > 1) name += "-" + std::to_string(made);
         path_ = scratch_root() /
                 std::filesystem::read_symlink("/proc/self/exe").filename() / name;
         if (!in_death_test_child()) std::filesystem::remove_all(path_);

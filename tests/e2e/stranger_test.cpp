@@ -6,6 +6,7 @@
 // program ended by its own quit; each block is dropped, counted under its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -121,12 +122,15 @@ TEST(Stranger, BlocksInAnothersNameOrOutOfPlaceChangeNothingInTheLobbyOrInFlight
         EXPECT_EQ(flight.at("not-sender"), 7) << "every other block, as no player of the flight";
         for (const char* reason : {"short", "unknown", "bad-sender", "bad-value"}) EXPECT_EQ(lobby.at(reason) + flight.at(reason), 0) << reason;
 
-        // Flown on, the other player's aircraft beside it all the while, and no jump of its own.
+        // Flown on, the other player's aircraft beside it all the while, and no jump of its own: no
+        // faster than 10 ft a unit of its flight clock (2,000 ft a second, several times its speed)
+        // from one line to the next, 20 units apart unless a busy machine's frames took longer.
         const std::vector<AircraftSighting> trace = read_aircraft_trace(pair.home(run));
         ASSERT_EQ(trace.size(), drops.size());
         for (size_t i = 2; i < trace.size(); ++i) EXPECT_TRUE(trace[i].other_seen) << "digest " << i;
         for (size_t i = 13; i < trace.size(); ++i)
-            EXPECT_LT(distance(trace[i].own, trace[i - 1].own), 200 * 256) << "digest " << i;
+            EXPECT_LT(distance(trace[i].own, trace[i - 1].own), 10 * 256 * std::max(trace[i].clock - trace[i - 1].clock, 20))
+                << "digest " << i << ", " << trace[i].clock - trace[i - 1].clock << " units after the one before";
         EXPECT_GT(trace.back().clock, trace[11].clock);
     }
 }

@@ -38,6 +38,9 @@ protected:
         init_trig_tables();
         saved_object = player_object;
         saved_position = player_position;
+        // An aircraft of no parts: a test before may have left the player's own instance holding
+        // the parts of an object set since freed.
+        player_object = &no_parts;
         gear_state = GEAR_UP;
         gear_door_angle = gear_leg_angle = 0;
         air_brake_state = AIR_BRAKE_CLOSED;
@@ -70,6 +73,7 @@ protected:
     }
 
     Drone aircraft{};
+    ObjectInstance no_parts{};
     ObjectInstance* saved_object = nullptr;
     Pose* saved_position = nullptr;
 };

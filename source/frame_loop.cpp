@@ -154,10 +154,10 @@ void fly_model_substeps(const ModelSubsteps& substeps) {
     const int32_t fraction = frame_fraction;
     frame_seconds = substeps.seconds;
     frame_fraction = substeps.fraction;
-    for (int i = 0; i < substeps.count; ++i) {
+    for (int i = 0; i < substeps.count && !player_out_of_play; ++i) {
         if (autoland_engaged)
             update_autoland();
-        else if (!player_out_of_play)
+        else
             update_flight_model();
     }
     frame_seconds = seconds;
@@ -459,6 +459,26 @@ void flight_loop() {
     end_flight_loop();
 }
 
+namespace {
+
+// The loop stops: at once, or after the countdown that keeps a linked machine in step.
+void stop_flight() {
+    if (is_two_player_link())
+        schedule_flight_end();
+    else
+        flight_running = 0;
+}
+
+// A crashed aircraft stays where it came down until the flight ends or a network game restarts it:
+// its flight model, its collisions and what this machine tells of it stop there, whatever its
+// controls or its autoland would do next.
+void take_player_out_of_play() {
+    if (autoland_engaged) toggle_autoland(0);
+    player_out_of_play = 1;
+}
+
+}  // namespace
+
 void end_flight(int reason) {
     if (die_flag) return;
     switch (reason) {
@@ -466,10 +486,7 @@ void end_flight(int reason) {
     case 8:
     case END_PEER_ENDED:
         die_flag = reason;
-        if (is_two_player_link())
-            schedule_flight_end();
-        else
-            flight_running = 0;
+        stop_flight();
         return;
     case END_COLLISION:
     case END_CRASH:
@@ -490,6 +507,7 @@ void end_flight(int reason) {
     default: return;
     }
     die_flag = reason;
+    take_player_out_of_play();
     enter_crash_view();
 }
 
@@ -514,7 +532,12 @@ int escape_key(int key_code) {
     if (net_game().game_mode == GAME_COMBAT || net_game().game_mode == GAME_TWO_PLAYER_MISSION || net_game().game_mode == GAME_PILOT_GUNNER ||
         net_game().game_mode == GAME_LINKED_MISSION) {
         queue_remote_key(key_code);
-        end_flight(END_QUIT);
+        // A crashed player, watching his partner fly on, leaves at once; the crash stays the
+        // flight's end.
+        if (die_flag)
+            stop_flight();
+        else
+            end_flight(END_QUIT);
     } else {
         quit_request = 1;
     }

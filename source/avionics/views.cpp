@@ -237,6 +237,7 @@ void restart_in_cockpit() {
     set_redout_level(0);
     link_mobile_object(player_object);
     restart_user_aircraft();
+    player_out_of_play = 0;
 }
 
 // A two-player game with no other aircraft to watch: over the network it says so and leaves.

@@ -13,7 +13,8 @@ namespace vyr {
 inline constexpr int32_t START_RESEND_TICKS = 2000, START_SENDS = 7;
 inline constexpr int32_t TAKE_OFF_WAIT_TICKS = START_SENDS * START_RESEND_TICKS;
 
-// 1 while the player is out of play in a network game.
+// 1 from the player's crash until his flight ends or a network game restarts him: his aircraft
+// stands where it came down.
 extern int32_t player_out_of_play;
 
 // Before and after the flight.

@@ -117,6 +117,19 @@ inline bool same_subtitles_title(const Capture& a, const Capture& b) {
     return same_pixels(a, b, SUBTITLES_TITLE_X0, SUBTITLES_TITLE_Y0, SUBTITLES_TITLE_X1, SUBTITLES_TITLE_Y1);
 }
 
+// The lines of white text under the title of the debrief's large report box: a flight ended by a
+// crash reports how and the pilot's fate, one quit says only that the mission failed.
+inline int debrief_report_lines(const Capture& c) {
+    int lines = 0;
+    bool inked_before = false;
+    for (int y = 290; y < 478; ++y) {
+        const bool inked = pixels_of_colour(c, WHITE, 90, y, 560, y + 1) > 0;
+        lines += inked && !inked_before;
+        inked_before = inked;
+    }
+    return lines;
+}
+
 // A war zone's list of missions under its title.
 inline bool shows_mission_list(const Capture& c) { return pixels_of_colour(c, WHITE, 18, 78, 292, 110) > 200; }
 

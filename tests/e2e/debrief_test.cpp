@@ -213,14 +213,7 @@ TEST(Debrief, ACrashedFlightsReasonsShowInTheLargeSubtitlesBox) {
     const Capture debrief = read_capture(dir.path() / "debrief.ppm");
     ASSERT_NE(debrief.rgb, read_capture(dir.path() / "flight.ppm").rgb);
     EXPECT_GT(ink(debrief, 90, 270, 560, 290), 50) << "the title at the top of the large box";
-    int lines = 0;
-    bool inked_before = false;
-    for (int y = 290; y < 478; ++y) {
-        const bool inked = ink(debrief, 90, y, 560, y + 1) > 0;
-        lines += inked && !inked_before;
-        inked_before = inked;
-    }
-    EXPECT_GE(lines, 5) << "the crash landing, the criteria heading and three criteria, the pilot's fate";
+    EXPECT_GE(debrief_report_lines(debrief), 5) << "the crash landing, the criteria heading and three criteria, the pilot's fate";
 }
 
 // The Map Key Box, the Task Box and the Waypoint Information Box left open at take-off: the debrief

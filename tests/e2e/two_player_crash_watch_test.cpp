@@ -1,7 +1,8 @@
-// A network two-player mission in which BRAVO crashes: once its crash camera has run, BRAVO watches
-// ALPHA's aircraft for the rest of the flight, as over a cable, flying on at its own pace with no
-// one told lost; the watch and the flight end when ALPHA ends its flight, crashes or ends its game,
-// and a BRAVO whose partner's game ended during its crash camera has no one to watch and leaves.
+// A two-player mission in which BRAVO crashes: once its crash camera has run, BRAVO watches
+// ALPHA's aircraft for the rest of the flight, its own wreck standing where it came down, flying on
+// at its own pace with no one told lost; the watch and the flight end when ALPHA ends its flight,
+// crashes or ends its game, or when BRAVO itself leaves with Ctrl+Q or Alt+X; a BRAVO whose
+// partner's game ended during its crash camera has no one to watch and leaves.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "library/maths/units.h"
 #include "tools/vyrgen/missions/missions.h"
 #include "tests/e2e/other_aircraft.h"
+#include "tests/e2e/screen_text.h"
 #include "tests/e2e/two_player_steps.h"
 
 namespace vyr::e2e::two_player_steps {
@@ -109,16 +111,35 @@ testing::AssertionResult kept_to_the_runway(const std::vector<AircraftSighting>&
     return testing::AssertionFailure() << "never as fast as " << LIFT_OFF_KNOTS << " knots";
 }
 
-enum class Partner { ENDS_ITS_FLIGHT, CRASHES, ENDS_ITS_GAME, ENDS_ITS_GAME_IN_THE_CRASH };
+// BRAVO's own aircraft on every line of its watch where its crash began: it came down there and
+// stands there, whatever it would have flown on to. It flew on, unseen, at its last speed and
+// climbed away, hitting what it passed on its own machine alone.
+testing::AssertionResult stood_at_its_wreck(const std::vector<AircraftSighting>& trace) {
+    const size_t crash = crash_line(trace);
+    if (crash == trace.size()) return testing::AssertionFailure() << "no crash";
+    int watched = 0;
+    for (size_t i = crash; i < trace.size(); ++i) {
+        if (!watching(trace[i])) continue;
+        ++watched;
+        const double off = distance(trace[i].own, trace[crash].own);
+        if (off > 0) return testing::AssertionFailure() << off / FOOT << " ft from its wreck at clock " << trace[i].clock;
+    }
+    if (!watched) return testing::AssertionFailure() << "no line of a watch";
+    return testing::AssertionSuccess();
+}
+
+// What ends BRAVO's watch: its partner, or BRAVO's own key while the partner still flies.
+enum class Partner { ENDS_ITS_FLIGHT, CRASHES, ENDS_ITS_GAME, ENDS_ITS_GAME_IN_THE_CRASH, STILL_FLYING };
 
 struct WatchCase {
     const char* name;
     Partner partner;
+    Link link = Link::NETWORK;
 };
 
 class TwoPlayerCrashWatch : public testing::TestWithParam<WatchCase> {};
 
-// Single Missions over the network, ALPHA leading; both stand on the runway, and BRAVO rolls to its
+// Single Missions over the link, ALPHA leading; both stand on the runway, and BRAVO rolls to its
 // crash. Before the mend the crash's end found no other aircraft over the network, so BRAVO left in
 // the middle of a frame, which then refused every state, waited out its give-up and told "Network
 // Failed - ALPHA LEFT" of a partner flying on, whom it never watched. BRAVO's roll keeps to the
@@ -127,14 +148,23 @@ class TwoPlayerCrashWatch : public testing::TestWithParam<WatchCase> {};
 TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone) {
     const Partner partner = GetParam().partner;
     const bool in_crash = partner == Partner::ENDS_ITS_GAME_IN_THE_CRASH;
+    const bool bravo_leaves = partner == Partner::STILL_FLYING;
+    const Link link = GetParam().link;
     const bool alpha_signalled = partner == Partner::ENDS_ITS_GAME || in_crash;
     std::vector<Step> steps;
-    std::array<Script, 2> scripts = onto_two_player_screens(Link::NETWORK, steps);
-    onto_takeoff(scripts, steps, Link::NETWORK);
+    std::array<Script, 2> scripts = onto_two_player_screens(link, steps);
+    onto_takeoff(scripts, steps, link);
     steps.push_back(both_flying("flying", 1));
     scripts[1].wait("flying");
     roll_to_a_crash(scripts[1]);
     for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) scripts[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
+    // Its partner still flying, BRAVO leaves its watch: with Ctrl+Q over the network, Alt+X over a cable.
+    if (bravo_leaves) {
+        const char* modifier = link == Link::NETWORK ? "0x1d" : "0x38";
+        const char* letter = link == Link::NETWORK ? "0x10" : "0x2d";
+        scripts[1].wait("paced").line(std::string("key ") + modifier + " down").line(std::string("key ") + letter + " down");
+        scripts[1].line(std::string("key ") + letter + " up").line(std::string("key ") + modifier + " up");
+    }
     scripts[1].look("debrief");
 
     std::vector<AircraftSighting> roll;  // BRAVO's trace once its crash began
@@ -157,11 +187,16 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].quit_flight();
     if (partner == Partner::CRASHES) roll_to_a_crash(scripts[0]);
     if (partner == Partner::ENDS_ITS_GAME) steps.push_back(signalled("alpha-ended", 0, SIGTERM));
+    // Over the network BRAVO's debrief comes while ALPHA, told, flies on; ALPHA then ends its own
+    // flight. Over a cable ALPHA's flight ends with BRAVO's.
+    const bool alpha_told = bravo_leaves && link == Link::NETWORK;
+    if (alpha_told) scripts[0].look("told").quit_flight();
     Step debrief = on_run(1, "debrief", debriefed);
     debrief.limit = THROUGH_A_CRASH;  // ALPHA's own roll to a crash may come first
     // With its partner gone before its crash camera ran out, BRAVO has no aircraft to watch.
     if (in_crash) debrief.failed = bravo_watching;
     steps.push_back(debrief);
+    if (alpha_told) steps.push_back(on_run(0, "told", anywhere([](const Capture& c) { return cockpit_message_showing(c, "BRAVO LEFT"); })));
     if (alpha_signalled) {
         scripts[0].wait("never");
     } else {
@@ -169,12 +204,20 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
         steps.push_back(on_run(0, "alpha-debrief", debriefed));
     }
 
-    const Played played = play(GetParam().name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(480));
+    const Played played = play(GetParam().name, link, scripts, std::move(steps), {}, false, std::chrono::seconds(480));
     EXPECT_EQ(played.missed, "") << "never held; " << paces;
     EXPECT_TRUE(kept_to_the_runway(roll));
+    const fs::path bravo = played.directory->path() / GetParam().name / RUNS[1];
+    if (!in_crash) {
+        EXPECT_TRUE(stood_at_its_wreck(read_aircraft_trace(bravo)));
+    }
+    // Its gear's collapse and the pilot's fate, as after any crash, not a quit's one line.
+    EXPECT_GE(debrief_report_lines(read_capture(bravo / "debrief-seen.ppm")), 2);
     for (const PairedResult& result : played.results)
         EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;
-    EXPECT_EQ(played.results[0].output.find("BRAVO LEFT"), std::string::npos) << played.results[0].output;
+    if (!alpha_told) {
+        EXPECT_EQ(played.results[0].output.find("BRAVO LEFT"), std::string::npos) << played.results[0].output;
+    }
     if (!alpha_signalled) {
         EXPECT_EQ(played.results[1].output.find("ALPHA LEFT"), std::string::npos) << played.results[1].output;
     }
@@ -186,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(InFlight, TwoPlayerCrashWatch,
                          testing::Values(WatchCase{"UntilThePartnerEndsItsFlight", Partner::ENDS_ITS_FLIGHT},
                                          WatchCase{"UntilThePartnerCrashes", Partner::CRASHES},
                                          WatchCase{"UntilThePartnersGameEnds", Partner::ENDS_ITS_GAME},
-                                         WatchCase{"NotAPartnerWhoseGameEndedInTheCrash", Partner::ENDS_ITS_GAME_IN_THE_CRASH}),
+                                         WatchCase{"NotAPartnerWhoseGameEndedInTheCrash", Partner::ENDS_ITS_GAME_IN_THE_CRASH},
+                                         WatchCase{"UntilItsOwnCtrlQ", Partner::STILL_FLYING},
+                                         WatchCase{"OverACableUntilItsOwnAltX", Partner::STILL_FLYING, Link::CABLE}),
                          [](const testing::TestParamInfo<WatchCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

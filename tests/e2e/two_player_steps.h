@@ -409,7 +409,8 @@ std::array<PairedRun, N> channel_runs(const std::array<Script, N>& scripts, int 
     return channel_runs(scripts, bases);
 }
 
-// The runs of a pair over the link, each a returning player with its frame trace, BRAVO with
+// The runs of a pair over the link, each a returning player with its frame trace (and, but over
+// modems, its aircraft trace on its digests), BRAVO with
 // `bravo_files` besides; `steps` are marked as the scripts reach them. ALPHA's link is lost on
 // purpose when `alpha_loses_link`; the pair is ended at `limit`.
 template <size_t N>
@@ -456,7 +457,7 @@ inline Played play(const char* name, Link link, const std::array<Script, 2>& scr
         relay.emplace(ends, false);
         EXPECT_TRUE(relay->open());
         for (size_t i = 0; i < 2; ++i)
-            runs[i] = PairedRun{scripts[i].text(), {"VYR_COM2=" + ends[i].com2, FRAME_TRACE}, {RETURNING_PLAYER}};
+            runs[i] = PairedRun{scripts[i].text(), {"VYR_COM2=" + ends[i].com2, FRAME_TRACE, OTHER_AIRCRAFT_TRACE}, {RETURNING_PLAYER}};
     } else {
         const int base = free_udp_ports(52000 + 32 * (getpid() % 64), 32);
         EXPECT_GT(base, 0);

@@ -14,6 +14,7 @@
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
 #include "platform/timer/timer.h"
+#include "source/avionics/autoland.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
 #include "source/base/net_game.h"
@@ -297,6 +298,59 @@ TEST_F(FrameLoop, AQuitInATwoPlayerGameRunsTheCountdown) {
     net_game().connection_mode = CONNECTION_NONE;
     escape_key(KEY_CTRL | SCAN_Q);
     EXPECT_EQ(quit_request, 1) << "a single player is asked first";
+}
+
+// A crashed player watching his partner fly on had no way out of the watch: both keys went to
+// end_flight, which a crash had already answered.
+TEST_F(FrameLoop, AfterACrashTheQuitKeysOfATwoPlayerGameEndTheFlightAndKeepTheCrash) {
+    const struct {
+        int mode, connection, key;
+        int32_t countdown, running, box;
+    } cases[] = {
+        {GAME_TWO_PLAYER_MISSION, CONNECTION_NETWORK, KEY_CTRL | SCAN_Q, 2, 1, 0},
+        {GAME_TWO_PLAYER_MISSION, CONNECTION_DIRECT, KEY_ALT | SCAN_X, 2, 1, 0},
+        {GAME_SINGLE, CONNECTION_NONE, KEY_ALT | SCAN_X, 0, 1, 1},  // the crash view ends the flight itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        reset_end_of_flight();
+        end_countdown = quit_request = 0;
+        net_game().game_mode = c.mode;
+        net_game().connection_mode = c.connection;
+        end_flight(END_CRASH);
+        escape_key(c.key);
+        EXPECT_EQ(die_flag, END_CRASH);
+        EXPECT_EQ(end_countdown, c.countdown);
+        EXPECT_EQ(flight_running, c.running);
+        EXPECT_EQ(quit_request, c.box);
+    }
+}
+
+// It flew on through the crash view and the watch, still answering its controls or its autoland,
+// and hit what it passed on this machine alone.
+TEST_F(FrameLoop, ACrashedAircraftStandsWhereItCameDownAndItsAutolandEnds) {
+    for (const int32_t autoland : {0, 1}) {
+        SCOPED_TRACE(autoland);
+        reset_end_of_flight();
+        view_mode = VIEW_COCKPIT;
+        const Vector3 before = player_position->position;
+        run_frames(3);
+        ASSERT_NE(player_position->position.y, before.y) << "flying before the crash";
+        autoland_on = autoland_engaged = autoland;
+        end_flight(END_CRASH);
+        EXPECT_EQ(autoland_engaged, 0);
+        const Vector3 wreck = player_position->position;
+        view_mode = VIEW_COCKPIT;  // the crash camera has run: the view of the watch that follows
+        platform::advance_virtual_clock(50);
+        run_frames(10);
+        EXPECT_EQ(player_position->position.x, wreck.x);
+        EXPECT_EQ(player_position->position.y, wreck.y);
+        EXPECT_EQ(player_position->position.z, wreck.z);
+        end_flight_loop();  // back in play for the next flight
+        flight_running = 1;
+        start_flight_loop();
+        run_frames(5);
+    }
 }
 
 TEST_F(FrameLoop, TimeKeysActOnlyInASinglePlayerGame) {

@@ -11,6 +11,7 @@
 #include "source/base/frame_clock.h"
 #include "source/base/net_game.h"
 #include "source/drone/drone.h"
+#include "source/drone/task.h"
 #include "source/drone/user_drone.h"
 
 namespace vyr {
@@ -61,6 +62,15 @@ std::string format_aircraft_trace() {
             std::snprintf(text, sizeof text, " off");
         line += text;
     }
+    // The computer's aircraft, the other player's in a one-player game among them.
+    for (const Task* task = task_list; task; task = task->next)
+        for (const Drone* drone = task->first_drone; drone; drone = drone->next) {
+            if (drone == user_drone || drone->player >= 0 || drone->drone_class != DRONE_CLASS_AIRCRAFT) continue;
+            const Vector3& at = drone->pose.position;
+            std::snprintf(text, sizeof text, " computer %" PRId32 ".%" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %s",
+                          task->id, drone->index, at.x, at.y, at.z, drone->speed, drone->destroyed ? "destroyed" : "alive");
+            line += text;
+        }
     line += " scores";
     for (int32_t score : net_game().player_scores) line += " " + std::to_string(score);
     return line;

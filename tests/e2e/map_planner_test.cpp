@@ -177,7 +177,7 @@ TEST(MapPlanner, PlansTheStrikeSavesItAndKeepsTheKeysSwitchesForTheNextRun) {
     EXPECT_EQ(own[3].x, (own[2].x + own[4].x) / 2) << "inserted halfway";
     EXPECT_EQ(own[5].type, 8) << "the Turning waypoint after the Target is gone";
     const std::vector<Point>& wing = routes[1];
-    ASSERT_EQ(wing.size(), 7u);
+    ASSERT_EQ(wing.size(), 13u) << "out as the player flies, home by its own road to a parking place";
     EXPECT_EQ(wing[3].type, 4);
     EXPECT_GT(wing[3].y, 209060352 + 5000000) << "the wingman's Target dragged north";
 

@@ -280,10 +280,64 @@ void add_movers_elsewhere(const TheatreLayout& layout, MissionWorld& world) {
     world.tasks.push_back({ALLIED, TASK_ESCORT_COVER, {helicopter}});
 }
 
+// Posts short of the runway's threshold where the player's Approach waypoint lies. Each aircraft
+// the computer brings home has one of its own further out on the same line, APPROACH_STAGGER
+// beyond the one before: lined up, or once a roll-out follows the touchdown its alignment check
+// sends the aircraft round again and again; and its own, or two that fly side by side come down
+// the approach, and touch down, together.
+constexpr double APPROACH_POSTS = 4, APPROACH_STAGGER = 1;
+// Where the roll-out ends, short of the runway's far end: braking from the touchdown at the
+// runway's middle takes some 2,500 ft. The aircraft park off a lane that leaves the middle
+// connector towards the threshold's side, short of the apron's hangars and lights and of the
+// guard's beat: each in a bay of its own half a right angle off the lane, so that none taxis
+// through another's place whichever comes home first.
+constexpr double ROLL_OUT_SHORT_FEET = 200, PARKING_LANE_OUT_FEET = 1400, PARKING_APART_FEET = 300, PARKING_BAY_FEET = 150;
+
+// The end of the route of an aircraft the computer flies home, the `slot`th of those that land
+// on the runway: down the approach from its own Approach point to the runway's middle, the
+// roll-out along the centre line, off the runway by the far end's connector, back along the
+// parallel taxiway and up the middle connector to its own parking place. A taxiing aircraft goes
+// straight at its next point, so every point lies where the taxiways and the field between them
+// are flat, and the last one, where it stops for good, off the runway.
+std::vector<RoutePoint> landing_road(const TheatreLayout& layout, int slot) {
+    const Airfield& home = first_of_side(layout.airfields, ALLIED);
+    Point runway_start, runway_end;
+    runway_ends(home, runway_start, runway_end);
+    const Point along = (runway_end - runway_start) * (1.0 / distance(runway_start, runway_end));
+    const std::vector<Point>& parallel = home.taxiways[0].line;  // from the first end round to the far one
+    const std::vector<Point>& middle = home.taxiways[1].line;    // from the runway's middle out to the apron
+    const Point out = (middle[1] - middle[0]) * (1.0 / distance(middle[0], middle[1]));
+    const Point lane = middle[0] + out * (PARKING_LANE_OUT_FEET / FEET_PER_POST);
+    const Point abreast = lane - along * (PARKING_APART_FEET * (slot + 1) / FEET_PER_POST);
+    const Point approach = runway_start - along * (APPROACH_POSTS + APPROACH_STAGGER * (slot + 1));
+    // Above the high ground beyond some runways' flats, as the game would raise a waypoint under
+    // the ground: a mission written back then reads as it was written.
+    const int i = int(approach.x), j = int(approach.y);
+    const int highest = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
+    return {at(APPROACH, approach, std::max(1500, highest + 600) * FOOT, 200),
+            at(LANDING, home.centre, 0, 150),
+            at(TURNING, runway_end - along * (ROLL_OUT_SHORT_FEET / FEET_PER_POST), 0, 20),
+            at(TURNING, parallel[2], 0, 20),
+            at(TURNING, (parallel[1] + parallel[2]) * 0.5, 0, 20),
+            at(TURNING, lane, 0, 20),
+            at(TURNING, abreast, 0, 20),
+            at(TURNING, abreast + (out - along) * (PARKING_BAY_FEET / FEET_PER_POST), 0, 20)};
+}
+
+// The player's way out for an aircraft the computer flies: from its Approach waypoint on, the
+// `slot`th landing road instead.
+std::vector<RoutePoint> on_own_road_home(std::vector<RoutePoint> route, const TheatreLayout& layout, int slot) {
+    route.erase(std::find_if(route.begin(), route.end(), [](const RoutePoint& p) { return p.type == APPROACH; }), route.end());
+    const std::vector<RoutePoint> road = landing_road(layout, slot);
+    route.insert(route.end(), road.begin(), road.end());
+    return route;
+}
+
 // On the runway ahead of the player: a fighter parked short of its Departure point rolls to it,
 // takes off along the runway, climbs out to a patrol it flies back and forth for a few minutes,
-// and comes back by the approach to land on the same runway.
-void add_fighter_taking_off(Point runway_start, Point runway_end, Point along, int32_t cruise, MissionWorld& world) {
+// and comes back to land on the same runway and park.
+void add_fighter_taking_off(const TheatreLayout& layout, Point runway_start, Point runway_end, Point along, int32_t cruise,
+                            MissionWorld& world) {
     const Point left{-along.y, along.x};
     const Point patrol = runway_end + along * 6 + left * 2;
     MissionDrone fighter{ALLIED_FIGHTER, {}};
@@ -291,10 +345,9 @@ void add_fighter_taking_off(Point runway_start, Point runway_end, Point along, i
                      at(DEPARTURE, runway_start + along * 0.64, 0, 20),
                      at(TURNING, runway_end + along * 2, 2000 * FOOT, 350),
                      waiting(at(CAP_START, patrol, cruise, 400), 3 * 60 * TICKS),
-                     at(TURNING, patrol + along * 4, cruise, 400),
-                     at(APPROACH, runway_start - along * 4, 1500 * FOOT, 250),
-                     at(LANDING, runway_start + along * 0.3, 0, 150),
-                     at(TURNING, runway_end - along * 0.2, 0, 20)};
+                     at(TURNING, patrol + along * 4, cruise, 400)};
+    const std::vector<RoutePoint> road = landing_road(layout, 0);
+    fighter.route.insert(fighter.route.end(), road.begin(), road.end());
     world.tasks.push_back({ALLIED, TASK_ESCORT_COVER, {fighter}});
 }
 
@@ -412,7 +465,7 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
         route.push_back(at(TURNING, out + shift, cruise, 420));
         route.push_back(at(kind == MissionKind::GROUND ? TARGET : TURNING, target + shift, cruise, 450));
         route.push_back(at(TURNING, out + Point{4, 0} + shift, cruise, 420));
-        route.push_back(at(APPROACH, runway_start - along * 4 + shift, 1500 * FOOT, 200));
+        route.push_back(at(APPROACH, runway_start - along * APPROACH_POSTS + shift, 1500 * FOOT, 200));
         route.push_back(at(LANDING, home.centre, 0, 150));
         return route;
     };
@@ -432,14 +485,16 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
     if (!quick_start) {
         const Point own_line = along * (runway * 0.1) - right * (SECOND_ROLL_ASIDE_FEET / FEET_PER_POST);
         const Point beside = airborne_start ? start - right * 0.3 : start + own_line;
-        world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(beside, own_line, right * -0.6)});
+        world.tasks.front().drones.push_back(
+            {WINGMAN_AIRCRAFT, on_own_road_home(flight_route(beside, own_line, right * -0.6), layout, 0)});
     }
     // The missions taking off from the runway give the player a wingman, two on a strike, who roll
     // after him from further down the runway and fly his route a little to its right.
     if (!quick_start && !airborne_start) {
         for (int k = 1; k <= (kind == MissionKind::GROUND ? 2 : 1); ++k) {
             const Point shift = right * (0.6 * k);
-            world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, flight_route(start + along * (runway * 0.2 * k), shift, shift)});
+            const std::vector<RoutePoint> route = flight_route(start + along * (runway * 0.2 * k), shift, shift);
+            world.tasks.front().drones.push_back({WINGMAN_AIRCRAFT, on_own_road_home(route, layout, k)});
         }
     }
     // A strike's target, and a site to spare beside it, at its Target waypoint.
@@ -449,10 +504,10 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
             world.sites.push_back({type, whole_feet(site.x), whole_feet(site.y)});
         }
     }
-    // Two wingmen fly the player's route from either side of him.
+    // Two wingmen fly the player's route from either side of him, and home by their own roads.
     if (quick_start && airborne_start && zone == BATTLE_ZONE) {
         for (double side : {-1.0, 1.0}) {
-            MissionDrone wingman{WINGMAN_AIRCRAFT, player.route};
+            MissionDrone wingman{WINGMAN_AIRCRAFT, on_own_road_home(player.route, layout, side < 0 ? 0 : 1)};
             wingman.route.front() = at(DEPARTURE, start + right * (0.15 * side) - ahead * 0.1, cruise, 350);
             world.tasks.front().drones.push_back(wingman);
         }
@@ -546,7 +601,7 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
         add_movers_in_view(layout, runway_start, along, world);
         add_movers_elsewhere(layout, world);
     }
-    if (quick_start && !airborne_start && zone == TAKE_OFF_ZONE) add_fighter_taking_off(runway_start, runway_end, along, cruise, world);
+    if (quick_start && !airborne_start && zone == TAKE_OFF_ZONE) add_fighter_taking_off(layout, runway_start, runway_end, along, cruise, world);
     if (quick_start && kind == MissionKind::GROUND && zone == THREATS_ZONE) add_route_emitters(layout, start, out, world);
     if (quick_start && kind == MissionKind::AIR && zone == PATROL_ZONE) add_front_defences(layout, front, out, world);
     MissionDrone guard{ALLIED_TANK, {}};

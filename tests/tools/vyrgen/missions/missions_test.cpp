@@ -9,6 +9,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,128 @@ TEST_F(MissionFiles, EverySingleMissionHasAnAircraftForEachOfTwoPlayers) {
         EXPECT_GE(first_task_drones, 2) << name;
     }
     EXPECT_EQ(singles, 8) << "a patrol and a strike in each theatre";
+}
+
+// The routes of a mission's data file, task by task and drone by drone.
+struct FlownRoute {
+    size_t task, index;
+    std::vector<RoutePoint> points;
+};
+std::vector<FlownRoute> routes_of(const std::vector<uint8_t>& data) {
+    std::vector<FlownRoute> routes;
+    size_t task = 0, index = 0;
+    std::istringstream in(std::string(data.begin(), data.end()));
+    for (std::string line; std::getline(in, line);) {
+        if (line == ":Task") ++task, index = 0;
+        if (line == ":Drone") routes.push_back({task - 1, index++, {}});
+        if (line != ":Waypoint" || !std::getline(in, line)) continue;
+        RoutePoint p{};
+        std::sscanf(line.c_str(), "%d,%d,%d,%d", &p.type, &p.x, &p.y, &p.z);
+        routes.back().points.push_back(p);
+    }
+    return routes;
+}
+
+// Where a point lies from a runway's middle: feet along it and feet aside.
+struct OnRunway {
+    double along, aside;
+};
+OnRunway on_runway(const Airfield& field, const RoutePoint& p) {
+    const double heading = double(field.heading) / 4294967296.0 * 2 * std::numbers::pi;
+    const Point d = Point{p.x / double(1 << 20), p.y / double(1 << 20)} - field.centre;
+    return {(d.x * std::sin(heading) + d.y * std::cos(heading)) * FEET_PER_POST,
+            (d.x * std::cos(heading) - d.y * std::sin(heading)) * FEET_PER_POST};
+}
+bool within_runway(const Airfield& field, const RoutePoint& p, double margin_feet) {
+    const OnRunway at = on_runway(field, p);
+    return std::abs(at.along) <= field.runway_length * FEET_PER_POST / 2 + margin_feet &&
+           std::abs(at.aside) <= field.runway_width * FEET_PER_POST / 2 + margin_feet;
+}
+
+// Every post of the cells under a straight ground leg, looked at every 20 ft, at height 0, and no
+// water there: a taxiing aircraft goes straight at its next point over whatever lies between.
+bool on_flat_ground(const TheatreLayout& layout, const RoutePoint& a, const RoutePoint& b) {
+    const double post = 1 << 20;
+    const Point from{a.x / post, a.y / post}, to{b.x / post, b.y / post};
+    const int steps = 1 + int(distance(from, to) * FEET_PER_POST / 20);
+    for (int k = 0; k <= steps; ++k) {
+        const Point p = from + (to - from) * (double(k) / steps);
+        const int i = int(p.x), j = int(p.y);
+        if (layout.is_water(p) || layout.height(i, j) || layout.height(i + 1, j) || layout.height(i, j + 1) ||
+            layout.height(i + 1, j + 1))
+            return false;
+    }
+    return true;
+}
+
+// Every aircraft the computer flies to a landing on a runway, in every mission written (the
+// player's own route, the first task's first, ends at its touchdown for the landing aid and the
+// missions that end there): from an Approach point of its own, lined up with the runway well
+// inside the 10 degrees the touchdown's alignment check allows (beyond them it goes round for
+// ever), down to a touchdown on the centre line with room to brake to a taxi from 150 knots, then
+// along flat ground off the runway to a parking place of its own, clear of the others, of every
+// runway and of every ground object.
+TEST_F(MissionFiles, EveryAircraftTheComputerLandsOnARunwayLinesUpRollsOutAndParksOffIt) {
+    constexpr int APPROACH = 8, LANDING = 7;
+    constexpr double LINED_UP_DEGREES = 7, ROLL_OUT_FEET = 2500, CENTRE_LINE_FEET = 2, RUNWAY_CLEARANCE_FEET = 100;
+    constexpr double PARKED_APART_FEET = 150, OBJECT_CLEARANCE_FEET = 150;
+    std::map<std::string, int> landings;
+    std::map<int, std::vector<GroundObjectPlace>> objects_of;
+    for (const auto& [name, data] : files) {
+        if (!name.ends_with(".dta")) continue;
+        const std::string header(files.at(name.substr(0, name.size() - 4) + ".mis").begin(),
+                                 files.at(name.substr(0, name.size() - 4) + ".mis").end());
+        const int zone = std::stoi(header.substr(header.find(":War Zone\n") + 10)) - 1;
+        const TheatreLayout& layout = theatre_layout(zone);
+        if (!objects_of.count(zone)) objects_of[zone] = place_ground_objects(zone);
+        const std::vector<GroundObjectPlace>& objects = objects_of[zone];
+        const std::vector<FlownRoute> routes = routes_of(data);
+        std::vector<RoutePoint> approaches, parked;
+        for (const FlownRoute& route : routes) {
+            const std::vector<RoutePoint>& points = route.points;
+            const auto approach = std::find_if(points.begin(), points.end(), [](const RoutePoint& p) { return p.type == APPROACH; });
+            if (route.task == 0 && route.index == 0 && approach != points.end()) approaches.push_back(*approach);
+            const auto touchdown = std::find_if(points.begin(), points.end(), [](const RoutePoint& p) { return p.type == LANDING && p.z == 0; });
+            const auto runway = std::find_if(layout.airfields.begin(), layout.airfields.end(), [&](const Airfield& field) {
+                return touchdown != points.end() && within_runway(field, *touchdown, 0);
+            });
+            if ((route.task == 0 && route.index == 0) || runway == layout.airfields.end()) continue;
+            SCOPED_TRACE(testing::Message() << name << " task " << route.task << " aircraft " << route.index);
+            ++landings[name];
+            ASSERT_LT(approach, touchdown) << "an Approach point to go round to";
+            ASSERT_LT(touchdown + 1, points.end()) << "a roll-out after the touchdown";
+            approaches.push_back(*approach);
+            const RoutePoint& roll_out = touchdown[1];
+            const double in = std::atan2(touchdown->x - approach->x, touchdown->y - approach->y);
+            const double on = std::atan2(roll_out.x - touchdown->x, roll_out.y - touchdown->y);
+            EXPECT_LT(std::abs(std::remainder(in - on, 2 * std::numbers::pi)) * 180 / std::numbers::pi, LINED_UP_DEGREES);
+            for (const RoutePoint* p : {&*touchdown, &roll_out}) {
+                EXPECT_LT(std::abs(on_runway(*runway, *p).aside), CENTRE_LINE_FEET) << "on the centre line";
+                EXPECT_TRUE(within_runway(*runway, *p, 0));
+            }
+            EXPECT_GE(on_runway(*runway, roll_out).along - on_runway(*runway, *touchdown).along, ROLL_OUT_FEET);
+            for (auto p = touchdown; p + 1 < points.end(); ++p) {
+                EXPECT_EQ(p[1].z, 0) << "on the ground from the touchdown on";
+                EXPECT_TRUE(on_flat_ground(layout, p[0], p[1])) << "the ground leg " << p - touchdown;
+            }
+            const RoutePoint& last = points.back();
+            for (const Airfield& field : layout.airfields)
+                EXPECT_FALSE(within_runway(field, last, RUNWAY_CLEARANCE_FEET)) << "parked off the runway of " << field.name;
+            for (const RoutePoint& other : parked)
+                EXPECT_GE(std::hypot(last.x - other.x, last.y - other.y), PARKED_APART_FEET * FOOT) << "apart from the others";
+            for (const GroundObjectPlace& object : objects)
+                EXPECT_GE(std::hypot(last.x - object.x, last.y - object.y), OBJECT_CLEARANCE_FEET * FOOT) << "clear of object " << object.type;
+            parked.push_back(last);
+        }
+        for (size_t a = 0; a < approaches.size(); ++a)
+            for (size_t b = 0; b < a; ++b)
+                EXPECT_GT(std::hypot(approaches[a].x - approaches[b].x, approaches[a].y - approaches[b].y), 1000.0 * FOOT)
+                    << name << ": two aircraft share an Approach point";
+    }
+    // Player 2's aircraft and the wingmen of a patrol and a strike; Korea's air quick start's two
+    // wingmen and Afghanistan's fighter taking off.
+    for (const auto& [mission, count] : {std::pair{"koreas01", 2}, {"koreas02", 3}, {"cypusc01", 2}, {"koreaq01", 2}, {"afghnq02", 1}})
+        EXPECT_EQ(landings["missdata/" + std::string(mission) + ".dta"], count) << mission;
 }
 
 // Every level 1 to 10 of a campaign finds a mission with its texts, briefing and speech; level 3,
@@ -361,6 +484,11 @@ const MissionDrone* find_drone(const MissionWorld& world, int object_number, int
     return nullptr;
 }
 
+// The place of a route's Approach waypoint, where its way out ends.
+long approach_of(const std::vector<RoutePoint>& route) {
+    return std::find_if(route.begin(), route.end(), [](const RoutePoint& p) { return p.type == 8; }) - route.begin();
+}
+
 bool at_sea(const TheatreLayout& layout, const RoutePoint& p) {
     return p.z == 0 && layout.is_water({p.x / double(1 << 20), p.y / double(1 << 20)});
 }
@@ -544,10 +672,15 @@ TEST(QuickStartScene, KoreasAirQuickStartFliesWithTwoWingmenOverATankBattle) {
     const MissionWorld quick = build_mission_world(2, MissionKind::AIR, true, true);
     const std::vector<MissionDrone>& own = quick.tasks.front().drones;
     ASSERT_EQ(own.size(), 3u);
+    // Out along the player's route, home by roads of their own (which the landing test follows).
     for (size_t i = 1; i < own.size(); ++i) {
         EXPECT_EQ(own[i].object_number, 1232);
-        EXPECT_EQ(own[i].route.size(), own[0].route.size());
         EXPECT_EQ(own[i].route.front().z, own[0].route.front().z);
+        ASSERT_EQ(approach_of(own[i].route), approach_of(own[0].route));
+        for (long k = 1; k < approach_of(own[0].route); ++k) {
+            EXPECT_EQ(own[i].route[size_t(k)].x, own[0].route[size_t(k)].x) << k;
+            EXPECT_EQ(own[i].route[size_t(k)].y, own[0].route[size_t(k)].y) << k;
+        }
     }
     const std::vector<RoutePoint>& route = own[0].route;
     const RoutePoint& start = route[0];
@@ -610,7 +743,7 @@ TEST(SingleMissionFlight, WingmenFlyBesideThePlayerAndTheStrikeTargetHasItsSites
             ASSERT_EQ(flight.size(), strike ? 4u : 3u);
             const RoutePoint& target = flight[0].route[3];
             for (size_t k = 1; k < flight.size(); ++k) {
-                EXPECT_EQ(flight[k].route.size(), flight[0].route.size());
+                EXPECT_EQ(approach_of(flight[k].route), approach_of(flight[0].route)) << "as many points out as the player";
                 EXPECT_TRUE(flight[k].route[3].x != target.x || flight[k].route[3].y != target.y) << "a route of its own";
                 EXPECT_EQ(flight[k].route[0].z, 0) << "from the runway";
             }

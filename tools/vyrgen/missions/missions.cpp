@@ -293,6 +293,25 @@ constexpr double APPROACH_POSTS = 4, APPROACH_STAGGER = 1;
 // through another's place whichever comes home first.
 constexpr double ROLL_OUT_SHORT_FEET = 200, PARKING_LANE_OUT_FEET = 1400, PARKING_APART_FEET = 300, PARKING_BAY_FEET = 150;
 
+// The height of an Approach point, 1,500 ft where the ground allows: the aircraft glides straight
+// down from it to its touchdown, and one that meets the ground on the way is destroyed, so over the
+// high ground beyond some runways' flats the glide keeps GLIDE_CLEARANCE_FEET above every post of
+// the cells it passes over. (The game would also raise a waypoint under the ground, and the mission
+// written back would differ from the one generated.)
+constexpr double GLIDE_CLEARANCE_FEET = 300;
+int32_t approach_height(const TheatreLayout& layout, Point approach, Point touchdown) {
+    double feet = 1500;
+    const int steps = 1 + int(distance(approach, touchdown) * FEET_PER_POST / 100);
+    for (int k = 0; k < steps; ++k) {
+        const double f = double(k) / steps;
+        const Point p = approach + (touchdown - approach) * f;
+        const int i = int(p.x), j = int(p.y);
+        const int ground = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
+        if (ground) feet = std::max(feet, (ground + GLIDE_CLEARANCE_FEET) / (1 - f));
+    }
+    return int32_t(std::ceil(feet)) * FOOT;
+}
+
 // The end of the route of an aircraft the computer flies home, the `slot`th of those that land
 // on the runway: down the approach from its own Approach point to the runway's middle, the
 // roll-out along the centre line, off the runway by the far end's connector, back along the
@@ -310,11 +329,7 @@ std::vector<RoutePoint> landing_road(const TheatreLayout& layout, int slot) {
     const Point lane = middle[0] + out * (PARKING_LANE_OUT_FEET / FEET_PER_POST);
     const Point abreast = lane - along * (PARKING_APART_FEET * (slot + 1) / FEET_PER_POST);
     const Point approach = runway_start - along * (APPROACH_POSTS + APPROACH_STAGGER * (slot + 1));
-    // Above the high ground beyond some runways' flats, as the game would raise a waypoint under
-    // the ground: a mission written back then reads as it was written.
-    const int i = int(approach.x), j = int(approach.y);
-    const int highest = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
-    return {at(APPROACH, approach, std::max(1500, highest + 600) * FOOT, 200),
+    return {at(APPROACH, approach, approach_height(layout, approach, home.centre), 200),
             at(LANDING, home.centre, 0, 150),
             at(TURNING, runway_end - along * (ROLL_OUT_SHORT_FEET / FEET_PER_POST), 0, 20),
             at(TURNING, parallel[2], 0, 20),

@@ -171,6 +171,23 @@ bool on_flat_ground(const TheatreLayout& layout, const RoutePoint& a, const Rout
     return true;
 }
 
+// The glide from an Approach point down to its touchdown, a straight line, above every post of the
+// cells it passes over, looked at every 100 ft: an aircraft that touches the ground on its way
+// down is destroyed.
+bool glides_clear(const TheatreLayout& layout, const RoutePoint& approach, const RoutePoint& touchdown) {
+    const double post = 1 << 20;
+    const Point from{approach.x / post, approach.y / post}, to{touchdown.x / post, touchdown.y / post};
+    const int steps = 1 + int(distance(from, to) * FEET_PER_POST / 100);
+    for (int k = 0; k < steps; ++k) {
+        const double f = double(k) / steps;
+        const Point p = from + (to - from) * f;
+        const int i = int(p.x), j = int(p.y);
+        const int ground = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
+        if (ground * FOOT > approach.z * (1 - f)) return false;
+    }
+    return true;
+}
+
 // Every aircraft the computer flies to a landing on a runway, in every mission written (the
 // player's own route, the first task's first, ends at its touchdown for the landing aid and the
 // missions that end there): from an Approach point of its own, lined up with the runway well
@@ -212,6 +229,7 @@ TEST_F(MissionFiles, EveryAircraftTheComputerLandsOnARunwayLinesUpRollsOutAndPar
             const double in = std::atan2(touchdown->x - approach->x, touchdown->y - approach->y);
             const double on = std::atan2(roll_out.x - touchdown->x, roll_out.y - touchdown->y);
             EXPECT_LT(std::abs(std::remainder(in - on, 2 * std::numbers::pi)) * 180 / std::numbers::pi, LINED_UP_DEGREES);
+            EXPECT_TRUE(glides_clear(layout, *approach, *touchdown)) << "down the approach over the ground";
             for (const RoutePoint* p : {&*touchdown, &roll_out}) {
                 EXPECT_LT(std::abs(on_runway(*runway, *p).aside), CENTRE_LINE_FEET) << "on the centre line";
                 EXPECT_TRUE(within_runway(*runway, *p, 0));

@@ -304,9 +304,7 @@ int32_t approach_height(const TheatreLayout& layout, Point approach, Point touch
     const int steps = 1 + int(distance(approach, touchdown) * FEET_PER_POST / 100);
     for (int k = 0; k < steps; ++k) {
         const double f = double(k) / steps;
-        const Point p = approach + (touchdown - approach) * f;
-        const int i = int(p.x), j = int(p.y);
-        const int ground = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
+        const int ground = layout.highest_corner(approach + (touchdown - approach) * f);
         if (ground) feet = std::max(feet, (ground + GLIDE_CLEARANCE_FEET) / (1 - f));
     }
     return int32_t(std::ceil(feet)) * FOOT;

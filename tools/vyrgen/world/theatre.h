@@ -8,6 +8,8 @@
 // or a defence area, whose cells are all flat.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +70,12 @@ struct TheatreLayout {
     std::vector<bool> under_feature;  // cell (i, j): a feature (water, route, runway) covers part of it
 
     uint16_t height(int i, int j) const { return heights[size_t(i) * POSTS + j]; }
+    // The highest of the four posts at the corners of the cell a point lies in: no ground under
+    // the point is higher.
+    uint16_t highest_corner(Point p) const {
+        const int i = int(p.x), j = int(p.y);
+        return std::max({height(i, j), height(i + 1, j), height(i, j + 1), height(i + 1, j + 1)});
+    }
     Ground ground_at(int i, int j) const { return ground[size_t(i) * CELLS + j]; }
     bool is_flat(int i, int j) const { return flat[size_t(i) * CELLS + j]; }
     bool is_under_feature(int i, int j) const { return under_feature[size_t(i) * CELLS + j]; }

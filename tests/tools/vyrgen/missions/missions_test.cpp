@@ -163,10 +163,7 @@ bool on_flat_ground(const TheatreLayout& layout, const RoutePoint& a, const Rout
     const int steps = 1 + int(distance(from, to) * FEET_PER_POST / 20);
     for (int k = 0; k <= steps; ++k) {
         const Point p = from + (to - from) * (double(k) / steps);
-        const int i = int(p.x), j = int(p.y);
-        if (layout.is_water(p) || layout.height(i, j) || layout.height(i + 1, j) || layout.height(i, j + 1) ||
-            layout.height(i + 1, j + 1))
-            return false;
+        if (layout.is_water(p) || layout.highest_corner(p)) return false;
     }
     return true;
 }
@@ -180,10 +177,7 @@ bool glides_clear(const TheatreLayout& layout, const RoutePoint& approach, const
     const int steps = 1 + int(distance(from, to) * FEET_PER_POST / 100);
     for (int k = 0; k < steps; ++k) {
         const double f = double(k) / steps;
-        const Point p = from + (to - from) * f;
-        const int i = int(p.x), j = int(p.y);
-        const int ground = std::max({layout.height(i, j), layout.height(i + 1, j), layout.height(i, j + 1), layout.height(i + 1, j + 1)});
-        if (ground * FOOT > approach.z * (1 - f)) return false;
+        if (layout.highest_corner(from + (to - from) * f) * FOOT > approach.z * (1 - f)) return false;
     }
     return true;
 }

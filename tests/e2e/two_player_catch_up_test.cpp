@@ -159,10 +159,10 @@ TEST_P(TwoPlayerCatchUp, ALateFollowerCatchesUpWithItsLeaderAndBothFlyTogether) 
     const std::shared_ptr<std::optional<Capture>> maps[2] = {std::make_shared<std::optional<Capture>>(),
                                                              std::make_shared<std::optional<Capture>>()};
     // The looks' limits count from ALPHA's last Load, which may come a minute into the runs.
-    two_player_steps::Marks looks(
-        pair, {{"alpha-loading", [&marks](const VyrPair&) { return std::filesystem::exists(marks / "alpha-last-load"); }},
-               two_player_steps::on_run(0, "alpha-map", map_comes_up(maps[0])),
-               two_player_steps::on_run(1, "bravo-map", map_comes_up(maps[1]))});
+    const auto loading = [&marks](const VyrPair&) { return std::filesystem::exists(marks / "alpha-last-load"); };
+    two_player_steps::Marks looks(pair, {two_player_steps::Step{"alpha-loading", loading},
+                                         two_player_steps::on_run(0, "alpha-map", map_comes_up(maps[0])),
+                                         two_player_steps::on_run(1, "bravo-map", map_comes_up(maps[1]))});
     for (const Timed& t : {c.first, c.second}) {
         ASSERT_TRUE(await_mark(marks / t.after, std::chrono::seconds(180))) << "ALPHA never came to " << t.after;
         std::this_thread::sleep_for(std::chrono::seconds(t.seconds));

@@ -34,12 +34,15 @@ inline std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
 }
 
-// Alt+X opens the quit box over the flight; Y answers it.
-inline std::string quit_flight(int t) {
+// Alt+X pressed at `t`. A two-player game's flight (a combat, or a mission from the two-player
+// screen) ends at once on it, on both machines: no box asks.
+inline std::string alt_x(int t) {
     return std::to_string(t) + " key 0x38 down\n" + std::to_string(t + 2) + " key 0x2d down\n" + std::to_string(t + 4) +
-           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n" + std::to_string(t + 60) + " key 0x15 down\n" +
-           std::to_string(t + 62) + " key 0x15 up\n";
+           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n";
 }
+
+// Alt+X opens the quit box over any other flight; Y answers it.
+inline std::string quit_flight(int t) { return alt_x(t) + key(t + 60, 0x15); }
 
 // A script's lines in time order, whatever order they were written in; those of one time keep
 // their order.

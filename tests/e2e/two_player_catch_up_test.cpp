@@ -48,7 +48,7 @@ std::string fly_together(int t, int run) {
     for (int i = 1; i <= CATCH_UP_TRACES; ++i) script += std::to_string(t + 200 + CATCH_UP_TRACE_STEP * i) + " digest digest.txt\n";
     const int traced = t + 200 + CATCH_UP_TRACE_STEP * (CATCH_UP_TRACES + 1);
     script += std::to_string(traced) + " touch ../traced-" + own + "\n" + std::to_string(traced) + " wait ../traced-" + other + "\n";
-    return script + quit_flight(traced + 10) + quit_at(traced + 700);
+    return script + alt_x(traced + 10) + quit_at(traced + 700);
 }
 
 // ALPHA chooses Single Missions, presses "Start Game" and goes straight on without BRAVO: Israel 3 s

@@ -154,7 +154,7 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
                          [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == false; }});
         scripts[0].wait("paced");
     }
-    if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].quit_flight();
+    if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].alt_x();
     if (partner == Partner::CRASHES) roll_to_a_crash(scripts[0]);
     if (partner == Partner::ENDS_ITS_GAME) steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     Step debrief = on_run(1, "debrief", debriefed);

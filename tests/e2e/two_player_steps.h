@@ -74,9 +74,10 @@ public:
         t_ += periods;
         return *this;
     }
-    // Alt+X and Y: the flight's quit box, answered.
-    Script& quit_flight() {
-        text_ += vyr::e2e::quit_flight(t_);
+    // Alt+X, which ends a two-player game's flight at once (alt_x); what follows waits out the
+    // flight's last frames.
+    Script& alt_x() {
+        text_ += vyr::e2e::alt_x(t_);
         t_ += 70;
         return *this;
     }
@@ -383,7 +384,7 @@ inline bool watching(const AircraftSighting& s) {
 inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
     press_start_game(scripts, 0, flights == 1);
     lead_onto_map(scripts, steps, n);
-    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).alt_x();
     scripts[1].wait("flying" + n);
     for (Script& script : scripts) script.look("debrief" + n);
     for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);

@@ -109,35 +109,6 @@ struct StepOf {
 };
 using Step = StepOf<2>;
 
-// The frames of a recording that another process is still writing, read as they come.
-class Frames {
-public:
-    explicit Frames(fs::path path) : path_(std::move(path)) {}
-    // The next whole frame; none (width 0) while it is still being written, or not begun.
-    Capture next() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in || !in.seekg(std::streamoff(offset_))) return {};
-        std::string magic;
-        int width = 0, height = 0, maximum = 0;
-        if (!(in >> magic >> width >> height >> maximum) || width <= 0 || height <= 0) return {};
-        in.get();
-        const auto header = size_t(std::streamoff(in.tellg())) - offset_;
-        const size_t size = header + size_t(width) * size_t(height) * 3;
-        std::error_code error;
-        if (fs::file_size(path_, error) < offset_ + size || error) return {};
-        in.seekg(std::streamoff(offset_));
-        std::string bytes(size, '\0');
-        in.read(bytes.data(), std::streamsize(size));
-        offset_ += size;
-        std::istringstream frame(bytes);
-        return read_picture(frame);
-    }
-
-private:
-    fs::path path_;
-    size_t offset_ = 0;
-};
-
 // Makes the marks in order; a step that does not hold within its limit ends every run at once,
 // and is named.
 template <size_t N>

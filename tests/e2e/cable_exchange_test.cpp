@@ -88,7 +88,7 @@ TEST(CableExchange, TheLeadersMapExitAnotherLineLoadAndTakeoffAreFollowedAndBoth
     const std::string alpha = mission_link(0) + alpha_loads_first_line(2900) + "2900 click 610 470\n3400 click 100 " +
                               std::to_string(LINE_2_Y) + "\n3402 touch ../a-line-2\n3402 record 300 list.ppm\n"
                               "3800 click 580 410\n4600 click 600 29\n" + wait_for_both(4700, FLIGHT_FILE) +
-                              capture_on_both(4900, "flying") + quit_flight(5000 + SERIES_TICKS) +
+                              capture_on_both(4900, "flying") + alt_x(5000 + SERIES_TICKS) +
                               std::to_string(5200 + SERIES_TICKS) + " touch ../a-ended\n" + quit_at(6200 + SERIES_TICKS);
     const std::string bravo = mission_link(1) + "1000 wait ../a-line-2\n1010 record 1200 list.ppm\n" +
                               wait_for_both(2300, FLIGHT_FILE) + capture_on_both(2500, "flying") + std::to_string(2510 + SERIES_TICKS) +

@@ -231,10 +231,9 @@ TEST(Campaign, KoreasLevelThreeMissionIsFlownAccomplishedAndLogged) {
                                                "4000 key 0x14 down\n4002 key 0x14 up\n"  // T
                                                "4030 capture recon.ppm\n"
                                                "4150 capture accomplished.ppm\n"
-                                               "4400 key 0x14 down\n4402 key 0x14 up\n"  // T again
-                                               "4700 key 0x38 down\n4701 key 0x2d down\n4703 key 0x2d up\n"
-                                               "4704 key 0x38 up\n4760 key 0x15 down\n4762 key 0x15 up\n"  // Alt+X, Y
-                                               "5300 capture debrief.ppm\n"
+                                               "4400 key 0x14 down\n4402 key 0x14 up\n" +  // T again
+                                                   quit_flight(4700) +
+                                                   "5300 capture debrief.ppm\n"
                                                "5400 click 610 470\n"  // Exit: a campaign logs at once
                                                "5900 capture next.ppm\n" +
                                                    quit_at(6400));

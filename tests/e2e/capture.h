@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace vyr::e2e {
@@ -78,6 +81,35 @@ inline std::vector<Capture> read_recording(const std::filesystem::path& path) {
     for (Capture c = read_picture(in); c.width > 0; c = read_picture(in)) frames.push_back(std::move(c));
     return frames;
 }
+
+// The frames of a recording that another process is still writing, read as they come.
+class Frames {
+public:
+    explicit Frames(std::filesystem::path path) : path_(std::move(path)) {}
+    // The next whole frame; none (width 0) while it is still being written, or not begun.
+    Capture next() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in || !in.seekg(std::streamoff(offset_))) return {};
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        if (!(in >> magic >> width >> height >> maximum) || width <= 0 || height <= 0) return {};
+        in.get();
+        const auto header = size_t(std::streamoff(in.tellg())) - offset_;
+        const size_t size = header + size_t(width) * size_t(height) * 3;
+        std::error_code error;
+        if (std::filesystem::file_size(path_, error) < offset_ + size || error) return {};
+        in.seekg(std::streamoff(offset_));
+        std::string bytes(size, '\0');
+        in.read(bytes.data(), std::streamsize(size));
+        offset_ += size;
+        std::istringstream frame(bytes);
+        return read_picture(frame);
+    }
+
+private:
+    std::filesystem::path path_;
+    size_t offset_ = 0;
+};
 
 enum class Shown { OTHER, MAIN_SCREEN, PREFERENCES_SCREEN };
 

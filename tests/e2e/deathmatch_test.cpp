@@ -87,8 +87,7 @@ bool wait_until(Condition done, int seconds = 120) {
 }
 
 // The clients leave first and ALPHA only once each answered its question: a client's frame waits
-// out the server's question, and the Y typed meanwhile would go before its own question showed,
-// leaving that question unanswered.
+// out the server's question, which would hold the client's own back.
 std::string leaving_after_clients(int run, int end, int games = 2) {
     if (run > 0) return leave(end + 50) + std::to_string(end + 120) + " touch left\n";
     std::string waits;

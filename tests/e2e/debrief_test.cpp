@@ -24,11 +24,10 @@ constexpr int TICK_FRAMES = 441;  // a clock tick of the 44.1 kHz mix
 constexpr int SOUND_TICK_BYTES = 440;  // a clock tick of an 8-bit stereo file at 22,000 Hz
 constexpr int LANDED_QUIT = 9100, AIR_QUIT = 12600;
 
-std::string alt_x_and_yes(int at) {
-    return std::to_string(at) + " key 0x38 down\n" + std::to_string(at + 1) + " key 0x2d down\n" +
-           std::to_string(at + 3) + " key 0x2d up\n" + std::to_string(at + 4) + " key 0x38 up\n" +
-           std::to_string(at + 60) + " key 0x15 down\n" + std::to_string(at + 62) + " key 0x15 up\n";
-}
+// Alt+X, and Y at a fixed tick: the sounds after a quit are looked for in the mix from the script's
+// ticks on, which quit_flight's wait for the box would put off by however long the box took to be
+// seen. With no link open the virtual clock keeps to the game's frames, so the box is up by then.
+std::string alt_x_and_yes(int at) { return alt_x(at) + key(at + 60, 0x15); }
 
 const std::string CAMPAIGN_FLIGHT = "60 click 500 215\n"    // Combat
                            "200 click 500 167\n"   // Campaign

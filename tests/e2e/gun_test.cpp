@@ -7,6 +7,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 
 namespace vyr::e2e {
 namespace {
@@ -43,10 +44,8 @@ TEST(Gun, ABurstsTracersStreamFromTheMuzzleLeftOfTheNose) {
                               "880 capture before.ppm\n"
                               "900 key 0x39 down\n"  // Space held
                               "940 capture burst.ppm\n"
-                              "1000 key 0x39 up\n"
-                              "1100 key 0x38 down\n1102 key 0x2d down\n1104 key 0x2d up\n1106 key 0x38 up\n"
-                              "1160 key 0x15 down\n1162 key 0x15 up\n"  // Alt+X, Y
-                              "1300 key 0x1d down\n1302 key 0x10 down\n");
+                              "1000 key 0x39 up\n" +
+                                  quit_flight(1100) + quit_at(1300));
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + script.string());
     ASSERT_EQ(run.exit_code, 16) << run.output;
     EXPECT_EQ(tracer_pixels(read_capture(dir.path() / "before.ppm")).all, 0);

@@ -134,7 +134,7 @@ std::string fly_and_quit(bool bravo, Ending ending, const std::filesystem::path&
     if (ending == Ending::LINE_DROPPED)
         ending_lines = "3100 wait " + dropped.string() + "\n";
     else
-        ending_lines = bravo ? quit_flight(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
+        ending_lines = bravo ? alt_x(3100) + "3170 touch quit\n" : "3170 wait ../b/quit\n";
     return script + later(ending_lines + capture_series(3200, "after") + std::to_string(3210 + SERIES_TICKS) + " touch after\n" +
                               wait_for_both(3220 + SERIES_TICKS, "after") + quit_at(3300 + SERIES_TICKS),
                           SERIES_TICKS);
@@ -280,7 +280,7 @@ TEST(ModemCall, AfterAHangUpTheAnswerRowIsBlankAndOnePressAnswersTheNextCall) {
         onto_modem("260 click 590 107\n") +
         after_ready("1100 click 615 310\n" + sync(1150, "touch", "answering") + sync(2000, "wait", "dialled") +
                     wait_for_both(2900, FLIGHT_FILE) + capture_on_both(3000, "flying") +
-                    later(quit_flight(3100) + sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
+                    later(alt_x(3100) + sync(3200, "touch", "bravo-landed") + sync(3210, "wait", "line-down") +
                               capture_series(3220, "hung-up") +
                               later("4510 click 615 310\n" + capture_series(4520, "armed") +
                                         later(sync(4600, "touch", "answering-again") + sync(4610, "wait", "dialled-again") +

@@ -141,8 +141,8 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
     // step that needs the other's waits until the other says it is there.
     // ALPHA, the server: unlimited weapons and infinite fuel once BRAVO is in the lobby, then
     // take-off once BRAVO has seen them and pressed its own take-off. It ends its flight only once
-    // BRAVO has answered its own question: a client's frame waits out the server's question, and
-    // a Y typed meanwhile would go before the client's question showed, leaving it unanswered.
+    // BRAVO has answered its own question: a client's frame waits out the server's question, which
+    // would hold the client's own back.
     // Each looks in a series of captures from the moment what it checks can have begun.
     constexpr int S = SERIES_TICKS;
     auto at = [](int t) { return std::to_string(t); };

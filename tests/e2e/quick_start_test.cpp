@@ -42,7 +42,7 @@ bool is_shadow(const std::array<int, 3>& p) { return std::max({p[0], p[1], p[2]}
 
 // The flight quit through the quit box, captured while it is open.
 std::string quit_flight_capturing_box(int at) {
-    return in_time_order(quit_flight(at) + std::to_string(at + 40) + " capture quit_box.ppm\n");
+    return in_time_order(quit_flight(at) + std::to_string(at + QUIT_BOX_UP) + " capture quit_box.ppm\n");
 }
 
 TEST(QuickStart, FromTheMainScreenIntoAFlightOverTheChosenTheatreAndBack) {
@@ -118,7 +118,7 @@ TEST(QuickStart, TheWayBackFromAFlightIsBlackUntilTheMenuComesInItsOwnColours) {
         const char* end;
         std::string script;
         int recorded_from;
-    } cases[] = {{"crash", "", 2850}, {"quit box", quit_flight_capturing_box(1000), 1050}};
+    } cases[] = {{"crash", "", 2850}, {"quit box", quit_flight_capturing_box(1000), 1000 + QUIT_BOX_UP}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
         ScratchDirectory dir;

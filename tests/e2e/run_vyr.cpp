@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "quit_box_watcher.h"
 #include "tests/support/quit_signals.h"
 
 namespace vyr::e2e {
@@ -56,6 +57,7 @@ RunResult run_vyr(const ScratchDirectory& directory, const std::string& environm
     std::string data = "VYR_DATA='" + data_without_movies(directory).string() + "' ";
     // A run that hangs must fail the test, not the whole suite.
     limit = stretched_for_build(limit);
+    QuitBoxWatcher quit_boxes({directory / start});
     RunResult result = run_shell(directory, "cd '" + start + "' && env VYR_VIDEO=headless VYR_AUDIO=off " + data +
                                                 "VYR_HOME='" + directory.path().string() + "' " + environment +
                                                 " " + under_time_limit(limit) + "'" + std::string(VYR_BUILD_DIR) +

@@ -22,7 +22,8 @@ std::filesystem::path data_without_movies(const ScratchDirectory& directory);
 std::chrono::seconds stretched_for_build(std::chrono::seconds limit);
 
 // Runs `environment` (VAR=value words) and build/vyr through the shell, started in `start` (relative
-// to `directory`); `directory` is also its player's directory unless the environment names another.
+// to `directory`), where the quit boxes its script waits for are watched (QuitBoxWatcher);
+// `directory` is also its player's directory unless the environment names another.
 // It reads `data_without_movies` unless the environment names a VYR_DATA. A run still going at
 // `limit` (stretched_for_build) is ended, and its output's last line says so.
 RunResult run_vyr(const ScratchDirectory& directory, const std::string& environment, const std::string& start = ".",

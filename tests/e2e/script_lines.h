@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture_series.h"
+#include "quit_box_watcher.h"
 #include "vyr_pair.h"
 
 namespace vyr::e2e {
@@ -34,11 +35,32 @@ inline std::string quit_at(int tick) {
     return std::to_string(tick) + " key 0x1d down\n" + std::to_string(tick + 2) + " key 0x10 down\n";
 }
 
-// Alt+X opens the quit box over the flight; Y answers it.
-inline std::string quit_flight(int t) {
+// Alt+X pressed at `t`. A two-player game's flight (a combat, or a mission from the two-player
+// screen) ends at once on it, on both machines: no box asks.
+inline std::string alt_x(int t) {
     return std::to_string(t) + " key 0x38 down\n" + std::to_string(t + 2) + " key 0x2d down\n" + std::to_string(t + 4) +
-           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n" + std::to_string(t + 60) + " key 0x15 down\n" +
-           std::to_string(t + 62) + " key 0x15 up\n";
+           " key 0x2d up\n" + std::to_string(t + 6) + " key 0x38 up\n";
+}
+
+// How long after its Alt+X a run may take to show the quit box, by its clock: a minute, far longer
+// than a frame takes on the busiest machine.
+inline constexpr int QUIT_BOX_PERIODS = 6000;
+// Where quit_flight's box stands on the script's clock: up from QUIT_BOX_UP ticks after its Alt+X,
+// answered at QUIT_BOX_ANSWERED.
+inline constexpr int QUIT_BOX_UP = 9, QUIT_BOX_ANSWERED = 20;
+
+// Alt+X opens the quit box over any other flight; Y answers it once it shows. From the Alt+X on the
+// run records what it shows (which ends a recording of the script's own), and its script waits for
+// the mark its runner's QuitBoxWatcher makes once a frame of the recording shows the box; a
+// recording of one period then ends that one. The lines after the wait, the Y and the script's
+// own, come as late as the box did. A Y at a fixed tick could come while a long frame still ran,
+// to be flushed away by the box; and one sent again would be the radar's key in flight.
+inline std::string quit_flight(int t) {
+    static std::atomic<int> quits{0};
+    const std::string mark = quit_box_mark(++quits);
+    return alt_x(t) + std::to_string(t + 7) + " record " + std::to_string(QUIT_BOX_PERIODS) + " " + mark + ".ppm\n" +
+           std::to_string(t + 8) + " wait " + mark + "\n" + std::to_string(t + QUIT_BOX_UP) + " record 1 " + mark + ".ppm\n" +
+           key(t + QUIT_BOX_ANSWERED, 0x15);
 }
 
 // A script's lines in time order, whatever order they were written in; those of one time keep

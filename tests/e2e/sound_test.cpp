@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "wav.h"
 
 namespace vyr::e2e {
@@ -37,10 +38,8 @@ TEST(Sound, TheAim9ToneAndLaunchDoNotClip) {
                               "210 click 420 385\n"      // air
                               "220 click 500 70\n"       // Israel
                               "600 key 0x1c down\n602 key 0x1c up\n"     // Enter steps to the AIM-9M
-                              "900 key 0x39 down\n902 key 0x39 up\n"     // Space launches it
-                              "1600 key 0x38 down\n1602 key 0x2d down\n1604 key 0x2d up\n1606 key 0x38 up\n"
-                              "1660 key 0x15 down\n1662 key 0x15 up\n"   // Alt+X, Y: back to the menus
-                              "1800 key 0x1d down\n1802 key 0x10 down\n");  // Ctrl+Q
+                              "900 key 0x39 down\n902 key 0x39 up\n" +  // Space launches it
+                                  quit_flight(1600) + quit_at(1800));
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_AUDIO=null VYR_AUDIO_CAPTURE=mix.wav VYR_SCRIPT=" +
                                      script.string());
     ASSERT_EQ(run.exit_code, 16) << run.output;

@@ -179,7 +179,7 @@ class TakeOffPartnerFreed : public testing::TestWithParam<AloneCase> {};
 TEST_P(TakeOffPartnerFreed, APartnerWhoseSetUpEndsInTheWaitLetsTheFlightBeginWithinSeconds) {
     std::vector<Step> steps;
     std::array<Script, 2> scripts = taking_off_alone(GetParam(), steps, false);
-    scripts[0].look("told").quit_flight();
+    scripts[0].look("told").alt_x();
     scripts[1].wait("alpha-waits").click(GAME_MODE_X, GAME_MODE_Y).touch("bravo-turned").look("freed").wait("told");
     std::chrono::steady_clock::time_point turned_at;
     ToldInFlight told;

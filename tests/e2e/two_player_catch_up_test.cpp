@@ -48,7 +48,7 @@ std::string fly_together(int t, int run) {
     for (int i = 1; i <= CATCH_UP_TRACES; ++i) script += std::to_string(t + 200 + CATCH_UP_TRACE_STEP * i) + " digest digest.txt\n";
     const int traced = t + 200 + CATCH_UP_TRACE_STEP * (CATCH_UP_TRACES + 1);
     script += std::to_string(traced) + " touch ../traced-" + own + "\n" + std::to_string(traced) + " wait ../traced-" + other + "\n";
-    return script + quit_flight(traced + 10) + quit_at(traced + 700);
+    return script + alt_x(traced + 10) + quit_at(traced + 700);
 }
 
 // ALPHA chooses Single Missions, presses "Start Game" and goes straight on without BRAVO: Israel 3 s
@@ -159,10 +159,10 @@ TEST_P(TwoPlayerCatchUp, ALateFollowerCatchesUpWithItsLeaderAndBothFlyTogether) 
     const std::shared_ptr<std::optional<Capture>> maps[2] = {std::make_shared<std::optional<Capture>>(),
                                                              std::make_shared<std::optional<Capture>>()};
     // The looks' limits count from ALPHA's last Load, which may come a minute into the runs.
-    two_player_steps::Marks looks(
-        pair, {{"alpha-loading", [&marks](const VyrPair&) { return std::filesystem::exists(marks / "alpha-last-load"); }},
-               two_player_steps::on_run(0, "alpha-map", map_comes_up(maps[0])),
-               two_player_steps::on_run(1, "bravo-map", map_comes_up(maps[1]))});
+    const auto loading = [&marks](const VyrPair&) { return std::filesystem::exists(marks / "alpha-last-load"); };
+    two_player_steps::Marks looks(pair, {two_player_steps::Step{"alpha-loading", loading},
+                                         two_player_steps::on_run(0, "alpha-map", map_comes_up(maps[0])),
+                                         two_player_steps::on_run(1, "bravo-map", map_comes_up(maps[1]))});
     for (const Timed& t : {c.first, c.second}) {
         ASSERT_TRUE(await_mark(marks / t.after, std::chrono::seconds(180))) << "ALPHA never came to " << t.after;
         std::this_thread::sleep_for(std::chrono::seconds(t.seconds));

@@ -184,13 +184,13 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
                          [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == false; }});
         scripts[0].wait("paced");
     }
-    if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].quit_flight();
+    if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].alt_x();
     if (partner == Partner::CRASHES) roll_to_a_crash(scripts[0]);
     if (partner == Partner::ENDS_ITS_GAME) steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     // Over the network BRAVO's debrief comes while ALPHA, told, flies on; ALPHA then ends its own
     // flight. Over a cable ALPHA's flight ends with BRAVO's.
     const bool alpha_told = bravo_leaves && link == Link::NETWORK;
-    if (alpha_told) scripts[0].look("told").quit_flight();
+    if (alpha_told) scripts[0].look("told").alt_x();
     Step debrief = on_run(1, "debrief", debriefed);
     debrief.limit = THROUGH_A_CRASH;  // ALPHA's own roll to a crash may come first
     // With its partner gone before its crash camera ran out, BRAVO has no aircraft to watch.

@@ -57,7 +57,7 @@ class TwoPlayerEndedFlight : public testing::TestWithParam<EndedCase> {};
 // BRAVO's program is ended in order (SIGTERM to its process group) and sends its leaving block.
 // ALPHA told "BRAVO LEFT" but waited out its give-up for BRAVO's state every frame: a frame every
 // few seconds, its Alt+X answered only 20-30 s later. Now it flies on at its own pace (the digests,
-// which fail the test the moment they show a crawl), its Alt+X and Y take it to the debrief, and
+// which fail the test the moment they show a crawl), its Alt+X takes it to the debrief, and
 // Ctrl+Q ends the program.
 TEST_P(TwoPlayerEndedFlight, APartnerEndedInOrderLeavesTheSurvivorFlyingAtItsOwnPace) {
     const EndedCase& c = GetParam();
@@ -74,7 +74,7 @@ TEST_P(TwoPlayerEndedFlight, APartnerEndedInOrderLeavesTheSurvivorFlyingAtItsOwn
     scripts[0].line(std::string("digest ") + DIGEST_FILE).pause(STRETCH).line(std::string("digest ") + DIGEST_FILE);
     steps.push_back({"paced", [](const VyrPair& pair) { return paced_so_far(pair) == true; }, {},
                      [](const VyrPair& pair) { return paced_so_far(pair) == false; }});
-    scripts[0].quit_flight().look("debrief");
+    scripts[0].alt_x().look("debrief");
     steps.push_back(on_run(0, "debrief", debriefed));
 
     const Played played = play(c.name, Link::NETWORK, scripts, std::move(steps), {}, false, std::chrono::seconds(240));

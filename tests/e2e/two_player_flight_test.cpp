@@ -53,16 +53,11 @@ std::string sync_line(int at, const char* verb, const std::filesystem::path& dir
     return std::to_string(at) + " " + verb + " " + (directory / name).string() + "\n";
 }
 
-std::string alt_x(int at) {
-    return std::to_string(at) + " key 0x38 down\n" + std::to_string(at + 2) + " key 0x2d down\n" +
-           std::to_string(at + 4) + " key 0x2d up\n" + std::to_string(at + 6) + " key 0x38 up\n";
-}
-
 // Combat, Two Player, BRAVO on "Player 2", "Start Game" on both; a series of captures of the flight
 // on both before either goes on, as one run's ticks may lie seconds behind the other's. Over a whole cable
 // ALPHA types a chat line that BRAVO captures in a series once it was sent, then, once BRAVO's
 // digests began to lay down its track, looks back (9 held) at BRAVO, LOOKS times. BRAVO quits the
-// flight (Alt+X, Y), the two-player screen after in a series on both, and the program quits (Ctrl+Q).
+// flight (Alt+X), the two-player screen after in a series on both, and the program quits (Ctrl+Q).
 constexpr int LOOKS = 8;
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
@@ -89,7 +84,7 @@ std::string combat_script(bool bravo, bool whole, const std::filesystem::path& s
     }
     // The flight's end, once the chat's series and the looks are over.
     const int end = 3000 + SERIES_TICKS;
-    if (bravo) rest += alt_x(end) + std::to_string(end + 60) + " key 0x15 down\n" + std::to_string(end + 62) + " key 0x15 up\n";
+    if (bravo) rest += alt_x(end);
     rest += sync_line(end + 70, bravo ? "touch" : "wait", sync, "quit") + capture_on_both(end + 100, "after") +
             quit_at(end + 200 + SERIES_TICKS);
     return script + later(in_time_order(rest), SERIES_TICKS);

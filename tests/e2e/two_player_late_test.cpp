@@ -53,7 +53,7 @@ std::string trace_together(int tick, const std::string& own, const std::string& 
     for (int i = 1; i <= LATE_TRACES; ++i) script += std::to_string(tick + LATE_TRACE_STEP * i) + " digest digest.txt\n";
     const int traced = tick + LATE_TRACE_STEP * (LATE_TRACES + 1);
     script += std::to_string(traced) + " touch ../traced-" + own + "\n" + std::to_string(traced) + " wait ../traced-" + other + "\n";
-    return script + quit_flight(traced + 10) + quit_at(traced + 700);
+    return script + alt_x(traced + 10) + quit_at(traced + 700);
 }
 
 // Each presses "Start Game" when its mark comes (ALPHA's own, BRAVO's from the test, the gap

@@ -220,7 +220,7 @@ std::string lobby_then_cable(int run) {
     cable += "900 touch ../on-screen-" + own + "\n900 wait ../on-screen-" + other + "\n950 click 580 410\n" +
              wait_for_both(2600, FLIGHT_FILE) + capture_on_both(2700, "flying");
     // BRAVO ends its flight, which ends ALPHA's, and both are back on the two-player screen.
-    if (run == 1) cable += quit_flight(2800 + SERIES_TICKS);
+    if (run == 1) cable += alt_x(2800 + SERIES_TICKS);
     return script + later(cable + quit_at(4500 + SERIES_TICKS), SERIES_TICKS);
 }
 
@@ -265,7 +265,7 @@ std::string two_games_over_cable(int run) {
         return at(t) + " click 500 70\n" + at(t + 500) + " click 100 85\n" + at(t + 900) + " click 580 410\n" + at(t + 902) +
                " touch ../loaded-" + n + "\n" + at(t + 904) + " wait ../bravo-map-" + n + "\n" + at(t + 1700) +
                " click 600 29\n" + at(t + 1702) + " touch ../take-off-" + n + "\n" + capture_series(t + 1710, "flying" + n) +
-               at(t + 1720 + SERIES_TICKS) + " wait ../bravo-flown-" + n + "\n" + quit_flight(t + 1730 + SERIES_TICKS) +
+               at(t + 1720 + SERIES_TICKS) + " wait ../bravo-flown-" + n + "\n" + alt_x(t + 1730 + SERIES_TICKS) +
                at(t + 4430 + SERIES_TICKS) + " click 610 470\n" + at(t + 4432 + SERIES_TICKS) + " touch ../exit-" + n + "\n" +
                capture_series(t + 4440 + SERIES_TICKS, "back" + n);
     };

@@ -36,34 +36,21 @@ constexpr int BRAVO_QUITS = 3530, ALPHA_QUITS = 4330;
 constexpr int FIRST_FRAME = 3400, FRAME_STEP = 100, LAST_FRAME = 4300;
 // ALPHA's looks at BRAVO's aircraft, each with its digest; BRAVO's own track around them.
 constexpr int SIGHTINGS = 8, FIRST_SIGHTING = 3100, SIGHTING_STEP = 25;
-// From BRAVO's answer to its quit box on, ALPHA records every frame: a notice lives 200 ticks of
-// flight, which a loaded machine's long frames may pass in one frame.
+// From BRAVO's Alt+X on, ALPHA records every frame: a notice lives 200 ticks of flight, which a
+// loaded machine's long frames may pass in one frame.
 constexpr int TOLD_TICKS = 300;
 
 // A script's lines by time, so that lines of different steps interleave in order.
 using Script = std::multimap<int, std::string>;
 
-void add_key(Script& script, int t, int code) {
-    char line[32];
-    std::snprintf(line, sizeof line, "key 0x%02x down", code);
-    script.emplace(t, line);
-    std::snprintf(line, sizeof line, "key 0x%02x up", code);
-    script.emplace(t + 2, line);
-}
-
-// Alt+X opens the quit box over the flight; Y answers it.
-void end_flight(Script& script, int t) {
-    script.emplace(t, "key 0x38 down");
-    add_key(script, t + 2, 0x2d);
-    script.emplace(t + 6, "key 0x38 up");
-    add_key(script, t + 60, 0x15);
+// Lines of a script's text (script_lines.h) in the script.
+void add_text(Script& script, const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) script.emplace(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
 }
 
 // A series of captures (capture_series) in the script.
-void add_series(Script& script, int t, const std::string& stem) {
-    std::istringstream lines(capture_series(t, stem));
-    for (std::string line; std::getline(lines, line);) script.emplace(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
-}
+void add_series(Script& script, int t, const std::string& stem) { add_text(script, capture_series(t, stem)); }
 
 std::string text_of(const Script& script) {
     std::string text;
@@ -108,11 +95,11 @@ std::string network_script(int run) {
     // Either flight may have started late: BRAVO quits only once ALPHA is there to look.
     script.emplace(BRAVO_QUITS - 1, "touch ../at-bravo-quits-" + own);
     script.emplace(BRAVO_QUITS - 1, "wait ../at-bravo-quits-" + other);
-    end_flight(script, run ? BRAVO_QUITS : ALPHA_QUITS);
-    // The notice ALPHA is judged by comes when BRAVO answers, however far either clock lags the
-    // other's: ALPHA starts looking then, not a fixed time after the meeting.
-    if (run == 1) script.emplace(BRAVO_QUITS + 59, "touch ../bravo-answers");
-    if (run == 0) script.emplace(BRAVO_QUITS, "wait ../bravo-answers");
+    add_text(script, alt_x(run ? BRAVO_QUITS : ALPHA_QUITS));
+    // The notice ALPHA is judged by comes when BRAVO ends its flight, however far either clock lags
+    // the other's: ALPHA starts looking then, not a fixed time after the meeting.
+    if (run == 1) script.emplace(BRAVO_QUITS + 7, "touch ../bravo-ends");
+    if (run == 0) script.emplace(BRAVO_QUITS, "wait ../bravo-ends");
     if (run == 0) script.emplace(BRAVO_QUITS, "record " + std::to_string(TOLD_TICKS) + " told.ppm");
     script.emplace(4900, "capture after.ppm");
     // Ctrl+Q, as a player leaves the program: it ends with the key's code.
@@ -407,7 +394,7 @@ std::string fly_and_quit(Script& script, int run, int t) {
     const std::string own = run ? "b" : "a", other = run ? "a" : "b";
     add_series(script, t, "flying");
     add_lines(script, t + 10 + SERIES_TICKS, {"touch ../flown-" + own, "wait ../flown-" + other});
-    return text_of(script) + quit_flight(t + 100 + SERIES_TICKS) + quit_at(t + 1100 + SERIES_TICKS);
+    return text_of(script) + alt_x(t + 100 + SERIES_TICKS) + quit_at(t + 1100 + SERIES_TICKS);
 }
 
 // Both are on "Player 1" and press "Start Game" while the relay holds what either sends: each takes
@@ -576,7 +563,7 @@ int fly_and_come_back(Script& script, int run, int t, int game) {
     constexpr int S = SERIES_TICKS;
     add_series(script, t + 100, "flying" + n);
     add_lines(script, t + 110 + S, {"touch ../flying-" + n + own, "wait ../flying-" + n + other});
-    end_flight(script, t + 200 + S);
+    add_text(script, alt_x(t + 200 + S));
     add_lines(script, t + 1200 + S, {"touch ../debriefed-" + n + own, "wait ../debriefed-" + n + other});
     add_lines(script, t + 2200 + S, {"click 610 470"});  // the debrief's "Exit"
     add_series(script, t + 2250 + S, "back" + n);

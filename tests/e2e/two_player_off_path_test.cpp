@@ -108,7 +108,7 @@ TEST(TwoPlayerOffPath, ASoloFlightAfterACableLinkFliesAloneAndThePartnersStartGa
     const std::string bravo = link_on_cable(1) +
                               after_link(line(1150, POSITION) + line(1200, "wait ../alpha-solo") + line(1300, START_GAME) +
                                          line(1310, "touch ../bravo-pressed") + capture_series(1400, "timed", SERIES, 200) +
-                                         line(7400, "touch ../bravo-timed-out") + quit_flight(7410) +
+                                         line(7400, "touch ../bravo-timed-out") + alt_x(7410) +
                                          quit_at(8200));  // a flight, were it pulled into one, ends first
     auto runs = cable_runs(ends, {alpha, bravo});
     runs[1].expects_lost_link = true;  // ALPHA left the link
@@ -153,7 +153,7 @@ std::string network_combat(int run, int tick, const char* join, const std::strin
         script += line(tick + 300, "wait ../alpha-takes-off") + line(tick + 301, "touch ../bravo-ready") +
                   line(tick + 320, START_GAME);
     const int flown = tick + 1500 + 50 * SERIES;
-    return script + capture_series(tick + 1500, "flying", SERIES, 50) + meet(flown, run, "flown") + quit_flight(flown + 10) +
+    return script + capture_series(tick + 1500, "flying", SERIES, 50) + meet(flown, run, "flown") + alt_x(flown + 10) +
            quit_at(flown + 800);
 }
 

@@ -36,7 +36,7 @@ void two_combats(Link link) {
         // Over the network ALPHA flies on once BRAVO has left; over the cable BRAVO's end is ALPHA's.
         for (int run = 0; run < 2; ++run) {
             scripts[size_t(run)].wait("flying" + n);
-            if (run == 1 || link == Link::NETWORK) scripts[size_t(run)].quit_flight();
+            if (run == 1 || link == Link::NETWORK) scripts[size_t(run)].alt_x();
             scripts[size_t(run)].look("back" + n);
         }
         // Over the network each game joins the channel again: the next press needs the other found.

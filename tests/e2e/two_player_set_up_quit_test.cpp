@@ -136,7 +136,7 @@ TEST(TwoPlayerUnpressedLeaving, AMachineBackInTheChannelIsFoundAgainAndACombatFl
     scripts[1].wait("pressed").click(START_X, START_Y);
     steps.push_back(on_run(0, "pressed", left_two_player_screen));
     steps.push_back(both_flying("flying", 1));
-    for (Script& script : scripts) script.wait("flying").quit_flight();
+    for (Script& script : scripts) script.wait("flying").alt_x();
     expect_both_quit(play("back-in-channel", Link::NETWORK, scripts, std::move(steps)));
 }
 

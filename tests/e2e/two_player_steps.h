@@ -74,9 +74,10 @@ public:
         t_ += periods;
         return *this;
     }
-    // Alt+X and Y: the flight's quit box, answered.
-    Script& quit_flight() {
-        text_ += vyr::e2e::quit_flight(t_);
+    // Alt+X, which ends a two-player game's flight at once (alt_x); what follows waits out the
+    // flight's last frames.
+    Script& alt_x() {
+        text_ += vyr::e2e::alt_x(t_);
         t_ += 70;
         return *this;
     }
@@ -107,35 +108,6 @@ struct StepOf {
     std::chrono::seconds limit{0};
 };
 using Step = StepOf<2>;
-
-// The frames of a recording that another process is still writing, read as they come.
-class Frames {
-public:
-    explicit Frames(fs::path path) : path_(std::move(path)) {}
-    // The next whole frame; none (width 0) while it is still being written, or not begun.
-    Capture next() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in || !in.seekg(std::streamoff(offset_))) return {};
-        std::string magic;
-        int width = 0, height = 0, maximum = 0;
-        if (!(in >> magic >> width >> height >> maximum) || width <= 0 || height <= 0) return {};
-        in.get();
-        const auto header = size_t(std::streamoff(in.tellg())) - offset_;
-        const size_t size = header + size_t(width) * size_t(height) * 3;
-        std::error_code error;
-        if (fs::file_size(path_, error) < offset_ + size || error) return {};
-        in.seekg(std::streamoff(offset_));
-        std::string bytes(size, '\0');
-        in.read(bytes.data(), std::streamsize(size));
-        offset_ += size;
-        std::istringstream frame(bytes);
-        return read_picture(frame);
-    }
-
-private:
-    fs::path path_;
-    size_t offset_ = 0;
-};
 
 // Makes the marks in order; a step that does not hold within its limit ends every run at once,
 // and is named.
@@ -383,7 +355,7 @@ inline bool watching(const AircraftSighting& s) {
 inline void fly_cable_mission(std::array<Script, 2>& scripts, std::vector<Step>& steps, const std::string& n, int flights) {
     press_start_game(scripts, 0, flights == 1);
     lead_onto_map(scripts, steps, n);
-    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).quit_flight();
+    scripts[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying" + n).alt_x();
     scripts[1].wait("flying" + n);
     for (Script& script : scripts) script.look("debrief" + n);
     for (const Step& step : {both_flying("flying" + n, flights), on_both("debrief" + n, debriefed)}) steps.push_back(step);

@@ -65,7 +65,7 @@ TEST(TwoPlayerTakeOff, ALeaderAtFullPowerPassesAPartnerWaitingOnTheRunwayAndBoth
     // Neither ends its flight before the other has traced the whole stretch: a partner's end takes
     // its aircraft out of the other's world.
     for (int run = 0; run < 2; ++run)
-        scripts[size_t(run)].touch(std::string("flown-") + RUNS[run]).wait(std::string("flown-") + RUNS[1 - run]).quit_flight().look("debrief");
+        scripts[size_t(run)].touch(std::string("flown-") + RUNS[run]).wait(std::string("flown-") + RUNS[1 - run]).alt_x().look("debrief");
     // Judged while the games' directories are there, so that a failure keeps them.
     steps.push_back({"traced", [](const VyrPair& pair) {
                          const std::filesystem::path marks = pair.home(0).parent_path();

@@ -202,7 +202,7 @@ protected:
     static void trace_together(Script& one, int one_run, Script& other, int other_run) {
         for (const auto& [flier, run, partner] : {std::tuple<Script&, int, int>{one, one_run, other_run}, {other, other_run, one_run}}) {
             for (int i = 0; i < TRACES; ++i) flier.line(std::string("digest ") + DIGEST_FILE).pause(TRACE_STEP - 1);
-            flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[partner]).quit_flight().pause(300);
+            flier.touch(std::string("traced-") + RUNS[run]).wait(std::string("traced-") + RUNS[partner]).alt_x().pause(300);
         }
     }
 
@@ -268,7 +268,7 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
     std::array<Script, 2> fliers = onto_mission_map(steps, PATROL.line);
     fliers[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying");
     for (int i = 0; i < 10; ++i) fliers[0].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
-    fliers[0].wait("watching").look("alpha-told").wait("watched-on").quit_flight().wait("debrief").look("alpha-debrief");
+    fliers[0].wait("watching").look("alpha-told").wait("watched-on").alt_x().wait("debrief").look("alpha-debrief");
     fliers[1].wait("flying");
     roll_to_a_crash(fliers[1]);
     for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) fliers[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
@@ -537,7 +537,7 @@ TEST_P(FreedPlayerTwo, TellsTheChannelItLeftAndTheLeaderAndTheThirdMachineFlyTog
     steps.push_back(on_run<3>(1, "bravo-refused", says("Game already running. Select another channel")));
     steps.push_back({"alpha-alone", [](const VyrTrio& trio) { return flights_begun(trio.home(0) / FLIGHT_FILE) >= 1; }});
     steps.push_back(on_run<3>(1, "bravo-freed", says("Data link lost - Select network channel")));
-    alpha.wait("bravo-freed").quit_flight().look("alpha-debrief").click(MAP_EXIT_X, MAP_EXIT_Y).look("alpha-back");
+    alpha.wait("bravo-freed").alt_x().look("alpha-debrief").click(MAP_EXIT_X, MAP_EXIT_Y).look("alpha-back");
     steps.push_back(on_run<3>(0, "alpha-debrief", debriefed));
     steps.push_back(on_run<3>(0, "alpha-back", says(FOUND_ONE)));
     fly_alpha_and_charlie(fliers, steps, "alpha-back", "bravo-freed");

@@ -8,6 +8,7 @@
 
 #include "capture.h"
 #include "run_vyr.h"
+#include "script_lines.h"
 #include "tests/support/paths.h"
 
 namespace vyr::e2e {
@@ -40,9 +41,8 @@ TEST(Views, OrbitFlybyFrozenAndRearViewsShowTheWorld) {
                                "900 capture cockpit.ppm\n" + key(910, "0x40") + "960 capture orbit.ppm\n" +
                                key(970, "0x44") + "1060 capture flyby.ppm\n" + key(1070, "0x57") +
                                "1120 capture frozen.ppm\n" + key(1130, "0x3f") + "1140 key 0x0b down\n" +
-                               "1180 capture rear.ppm\n1182 key 0x0b up\n1230 capture back.ppm\n" +
-                               "1300 key 0x38 down\n1302 key 0x2d down\n1304 key 0x2d up\n1306 key 0x38 up\n" +
-                               "1360 key 0x15 down\n1362 key 0x15 up\n1700 key 0x1d down\n1702 key 0x10 down\n";
+                               "1180 capture rear.ppm\n1182 key 0x0b up\n1230 capture back.ppm\n" + quit_flight(1300) +
+                               quit_at(1700);
     auto path = write_bytes(dir / "run.txt", script);
     RunResult run = run_vyr(dir, "VYR_CLOCK=virtual VYR_SCRIPT=" + path.string());
     ASSERT_EQ(run.exit_code, 16) << run.output;

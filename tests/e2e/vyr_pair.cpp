@@ -135,6 +135,14 @@ bool holds_within(const StartCondition& condition) {
     return true;
 }
 
+// The runs' directories: `directory`/`name`/a, b, c ...
+template <size_t N>
+std::array<std::filesystem::path, N> run_homes(const ScratchDirectory& directory, const std::string& name) {
+    std::array<std::filesystem::path, N> homes;
+    for (size_t i = 0; i < N; ++i) homes[i] = directory / name / std::string(1, char('a' + i));
+    return homes;
+}
+
 }  // namespace
 
 bool process_group_alive(pid_t group) { return kill(-group, 0) == 0 || errno == EPERM; }
@@ -148,12 +156,12 @@ bool run_has_ended(pid_t id) {
 }
 
 template <size_t N>
-VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs) {
+VyrRuns<N>::VyrRuns(const ScratchDirectory& directory, const std::string& name, const std::array<PairedRun, N>& runs)
+    : homes_(run_homes<N>(directory, name)), quit_boxes_(std::vector<std::filesystem::path>(homes_.begin(), homes_.end())) {
     ids_.fill(-1);
     statuses_.fill(-1);
     const std::filesystem::path data = data_without_movies(directory);
     for (size_t i = 0; i < N; ++i) {
-        homes_[i] = directory / name / std::string(1, char('a' + i));
         std::filesystem::create_directories(homes_[i]);
         scripts_[i] = runs[i].script;
         expects_lost_link_[i] = runs[i].expects_lost_link;
@@ -269,6 +277,7 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
     for (size_t i = 0; i < N; ++i) results[i].ended_at_limit = !done[i];
     finish_watching();
     end_all();
+    quit_boxes_.finish();
     for (size_t i = 0; i < N; ++i) {
         PairedResult& result = results[i];
         const int status = statuses_[i];

@@ -1,7 +1,8 @@
 // Two to four headless runs of the real program side by side, as linked machines will be: each
 // with its own script, player's directory and environment, on the virtual clock and the generated
-// data. Whatever happens (success, a failed assertion, a run that never ends, one that never
-// starts) every process, and anything they started, is ended and reaped before the runs are gone.
+// data, the quit boxes its script waits for watched (QuitBoxWatcher). Whatever happens (success, a
+// failed assertion, a run that never ends, one that never starts) every process, and anything they
+// started, is ended and reaped before the runs are gone.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/quit_box_watcher.h"
 #include "tests/support/scratch.h"
 
 namespace vyr::e2e {
@@ -100,6 +102,7 @@ private:
     std::array<pid_t, N> ids_;
     std::array<int, N> statuses_;
     std::array<std::filesystem::path, N> homes_;
+    QuitBoxWatcher quit_boxes_;
     std::array<std::string, N> scripts_;
     std::array<bool, N> expects_lost_link_;
     std::string not_started_;  // the condition that never held, when one did not

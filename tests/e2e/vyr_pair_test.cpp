@@ -29,14 +29,6 @@ namespace {
 // there before.
 const std::string INTO_QUICK_START = "60 click 500 70\n210 click 530 385\n220 click 500 70\n";
 
-// Alt+X and Y end the flight, back on the Quick Start Screen.
-std::string end_flight_at(int t) {
-    std::string lines;
-    for (const auto& [dt, key] : {std::pair{0, "0x38 down"}, {2, "0x2d down"}, {4, "0x2d up"}, {6, "0x38 up"}, {60, "0x15 down"}, {62, "0x15 up"}})
-        lines += std::to_string(t + dt) + " key " + key + "\n";
-    return lines;
-}
-
 // Ctrl+Q ends the program with status 16.
 
 std::string digests(int from, int to, int step) {
@@ -58,7 +50,7 @@ TEST(VyrPair, TwoQuickStartsFromOneScriptAgreeUntilOnePlayerBrakes) {
     // pair puts the wheel brakes on (W) at 650 as the aircraft rolls down the runway.
     auto run = [](const std::string& keys) {
         return PairedRun{INTO_QUICK_START + digests(500, 640, 20) + keys + digests(660, 900, 20) +
-                             "950 capture flight.ppm\n" + end_flight_at(1000) + quit_at(1300),
+                             "950 capture flight.ppm\n" + quit_flight(1000) + quit_at(1300),
                          {},
                          {RETURNING_PLAYER}};
     };

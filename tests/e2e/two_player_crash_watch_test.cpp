@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -93,8 +94,12 @@ constexpr double RUNWAY_HALF_WIDTH = 75 * FOOT;
 // SECOND_ROLL_ASIDE_FEET to its left: the runway's direction is the one from which the two starts
 // lie so far aside.
 testing::AssertionResult kept_to_the_runway(const std::vector<AircraftSighting>& roll) {
-    if (roll.empty() || !roll.front().other_seen) return testing::AssertionFailure() << "no start with ALPHA behind";
-    const WorldPoint start = roll.front().own, centre = roll.front().other;
+    // Over a cable ALPHA's drone stands at the world's origin until ALPHA's first frame places it.
+    const auto placed = std::find_if(roll.begin(), roll.end(), [](const AircraftSighting& s) {
+        return s.other_seen && (s.other.x != 0 || s.other.y != 0);
+    });
+    if (roll.empty() || placed == roll.end()) return testing::AssertionFailure() << "no start with ALPHA behind";
+    const WorldPoint start = roll.front().own, centre = placed->other;
     const double dx = start.x - centre.x, dy = start.y - centre.y, apart_squared = dx * dx + dy * dy;
     const double aside = vyrgen::SECOND_ROLL_ASIDE_FEET * FOOT, ahead = std::sqrt(apart_squared - aside * aside);
     // (dx, dy) is `ahead` along the runway plus `aside` to its left, a quarter turn anticlockwise.

@@ -134,10 +134,8 @@ TEST_P(ComputerLanding, TheFlightParksOffTheRunwayAndThePlayerRollsItsLengthClea
                                                  [](const vyrgen::Airfield& a) { return a.side == 1; });
     const double post = 1 << 20;
     auto along_and_aside = [post](const vyrgen::Airfield& field, const WorldPoint& p) {
-        const double heading = double(field.heading) / 4294967296.0 * 2 * std::numbers::pi;
-        const double dx = p.x / post - field.centre.x, dy = p.y / post - field.centre.y;
-        return std::pair{(dx * std::sin(heading) + dy * std::cos(heading)) * vyrgen::FEET_PER_POST,
-                         (dx * std::cos(heading) - dy * std::sin(heading)) * vyrgen::FEET_PER_POST};
+        const vyrgen::RunwayOffset at = vyrgen::runway_offset(field, {p.x / post, p.y / post});
+        return std::pair{at.along, at.aside};
     };
     // Off a runway: beyond its 75 ft half-width and its ends by more than an aircraft's length.
     auto on_a_runway = [&](const WorldPoint& p) {

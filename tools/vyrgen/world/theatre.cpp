@@ -222,6 +222,12 @@ void runway_ends(const Airfield& airfield, Point& first, Point& second) {
     second = airfield.centre + half;
 }
 
+RunwayOffset runway_offset(const Airfield& airfield, Point p) {
+    const double angle = double(airfield.heading) / 4294967296.0 * 2 * PI;
+    const Point d = p - airfield.centre;
+    return {(d.x * std::sin(angle) + d.y * std::cos(angle)) * FEET_PER_POST, (d.x * std::cos(angle) - d.y * std::sin(angle)) * FEET_PER_POST};
+}
+
 const TheatreLayout& theatre_layout(int zone) {
     static std::array<std::unique_ptr<TheatreLayout>, WAR_ZONES.size()> layouts;
     std::unique_ptr<TheatreLayout>& layout = layouts.at(size_t(zone));

@@ -85,6 +85,12 @@ struct TheatreLayout {
 
 // The runway's two ends.
 void runway_ends(const Airfield& airfield, Point& first, Point& second);
+// Where a point lies from a runway's middle, in feet: along the runway towards its heading, and
+// aside, to its right.
+struct RunwayOffset {
+    double along, aside;
+};
+RunwayOffset runway_offset(const Airfield& airfield, Point p);
 
 // The layout of a war zone, built on first use.
 const TheatreLayout& theatre_layout(int zone);

@@ -139,18 +139,9 @@ std::vector<FlownRoute> routes_of(const std::vector<uint8_t>& data) {
     return routes;
 }
 
-// Where a point lies from a runway's middle: feet along it and feet aside.
-struct OnRunway {
-    double along, aside;
-};
-OnRunway on_runway(const Airfield& field, const RoutePoint& p) {
-    const double heading = double(field.heading) / 4294967296.0 * 2 * std::numbers::pi;
-    const Point d = Point{p.x / double(1 << 20), p.y / double(1 << 20)} - field.centre;
-    return {(d.x * std::sin(heading) + d.y * std::cos(heading)) * FEET_PER_POST,
-            (d.x * std::cos(heading) - d.y * std::sin(heading)) * FEET_PER_POST};
-}
+RunwayOffset on_runway(const Airfield& field, const RoutePoint& p) { return runway_offset(field, {p.x / double(1 << 20), p.y / double(1 << 20)}); }
 bool within_runway(const Airfield& field, const RoutePoint& p, double margin_feet) {
-    const OnRunway at = on_runway(field, p);
+    const RunwayOffset at = on_runway(field, p);
     return std::abs(at.along) <= field.runway_length * FEET_PER_POST / 2 + margin_feet &&
            std::abs(at.aside) <= field.runway_width * FEET_PER_POST / 2 + margin_feet;
 }

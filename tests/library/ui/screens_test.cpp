@@ -153,7 +153,6 @@ TEST_F(ThreadedScreens, APushedPictureScreenIsShownItsButtonPressedAndThePopRetu
         out += "depth:" + std::to_string(screen_depth) + " ";
         out += "picture:" + std::to_string(differences_from_picture("uidata\\testscrn.lbm", 0, 0)) + " ";
         out += "colour:" + display_entry(70) + " ";
-        headless->write_capture(testing::TempDir() + "vyr-pushed-screen.ppm");
         out += "shown:" + std::to_string(headless->frame()[size_t(TEST_BUTTON_Y + 20) * 640 + TEST_BUTTON_X + 5] & 0xFFFFFF) + " ";
 
         const int bx = TEST_BUTTON_X + 20, by = TEST_BUTTON_Y + 10;
@@ -162,7 +161,6 @@ TEST_F(ThreadedScreens, APushedPictureScreenIsShownItsButtonPressedAndThePopRetu
         settle();
         out += "pressed:" +
                std::to_string(differences_from_picture("uidata\\testbtn.lbm", TEST_BUTTON_X, TEST_BUTTON_Y)) + " ";
-        headless->write_capture(testing::TempDir() + "vyr-pressed-button.ppm");
         post(EV_MOUSE_CLICK, 0, bx, by);
         settle();
         out += "selects:" + std::to_string(selects) + " ";

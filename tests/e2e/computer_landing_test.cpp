@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -55,12 +56,28 @@ std::vector<ComputerAircraft> computer_aircraft(const std::string& line) {
     return found;
 }
 
-std::vector<std::string> lines_of(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+// A file the run appends lines to, read as it grows: each look reads only what came since the
+// last, as the watch looks every few milliseconds for thousands of steps.
+class GrowingLines {
+public:
+    explicit GrowingLines(fs::path path) : path_(std::move(path)) {}
+    // Its whole lines so far; one still being written waits for its end.
+    const std::vector<std::string>& read() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in || !in.seekg(std::streamoff(offset_))) return lines_;
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines_.push_back(text.substr(start, end - start));
+            offset_ += end + 1 - start;
+        }
+        return lines_;
+    }
+
+private:
+    fs::path path_;
+    size_t offset_ = 0;
+    std::vector<std::string> lines_;
+};
 
 // A stretch of the run watched through its aircraft trace: `steps` pairs of a digest line and a
 // wait for the step's mark, all at one time, so that the test paces them. It makes a step's mark
@@ -100,18 +117,18 @@ Verdict watch(const fs::path& dir, const std::string& name, int steps, size_t& l
         }
         return false;
     };
+    GrowingLines trace(dir / AIRCRAFT_TRACE_FILE), frames(dir / FLIGHT_FILE);
     std::string last;
     for (int k = 0; k < steps; ++k) {
-        std::vector<std::string> trace;
-        if (waited_out([&] { return (trace = lines_of(dir / AIRCRAFT_TRACE_FILE)).size() > line; })) break;
-        last = trace[line++];
+        if (waited_out([&] { return trace.read().size() > line; })) break;
+        last = trace.read()[line++];
         if (seen(last) || failed(last)) {
             let_through(dir, name, k, steps);
             line += size_t(steps - k - 1);
             return {seen(last) ? Watched::SEEN : Watched::FAILED, last};
         }
-        const size_t frames = lines_of(dir / FLIGHT_FILE).size();
-        if (waited_out([&] { return lines_of(dir / FLIGHT_FILE).size() >= frames + FRAMES_A_STEP; })) break;
+        const size_t drawn = frames.read().size();
+        if (waited_out([&] { return frames.read().size() >= drawn + FRAMES_A_STEP; })) break;
         make_mark(dir / (name + "-" + std::to_string(k)));
     }
     return {Watched::RUN_OUT, last};

@@ -190,7 +190,7 @@ TEST(NetworkLobby, TheServersOptionsReachTheOtherAndItsTakeOffFliesBothAndBrings
                 if (is_blank(list_line(c, line)) || status_cell(c, line) != status_cell(before, line)) return false;
             return true;
         })) << "both back on the list, no ready mark left";
-    const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
+        const std::string prefs = read_bytes(pair.home(run) / "prefs.cfg");
         EXPECT_NE(prefs.find("Set Map=3"), std::string::npos) << "flown over Cyprus\n" << prefs;
     }
 }
@@ -296,9 +296,10 @@ const std::vector<int> TYPED_LINES_3 = {0x35, 0x26, 0x17, 0x31, 0x12, 0x1f, 0x39
 // In the deathmatch ALPHA serves and BRAVO joins. ALPHA sees BRAVO's aircraft, ahead to its right,
 // where BRAVO flies; a line ALPHA types reaches BRAVO's chat, while BRAVO's "/lines 3" is answered
 // on BRAVO alone; when ALPHA ends its flight BRAVO is told so and flies on, serving itself, until
-// it too ends back in the lobby. The scripts wait for each other's lobby, take-off, chat and
-// leaving, so their steps keep in step however either lags: BRAVO's captures after its wait for
-// ALPHA's Y, however late a loaded ALPHA showed the quit box, see the news of it.
+// it too ends back in the lobby. The scripts wait for each other's lobby, take-off, chat and quit
+// box, so their steps keep in step however either lags. The news of ALPHA leaving shows for a
+// second: BRAVO's captures go on from when ALPHA's box is up, however late a loaded ALPHA showed
+// it, to well after ALPHA's Y, which comes a few ticks later.
 TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
     const int base = free_port_block();
     ASSERT_GT(base, 0);
@@ -316,13 +317,13 @@ TEST(NetworkLobby, WhenTheServerLeavesTheDeathmatchTheClientIsToldAndFliesOn) {
         alpha += t + " capture s" + std::to_string(i) + ".ppm\n" + t + " digest digest.txt\n";
     }
     alpha += chat(1400, TYPED_HELLO) + "1500 touch said\n1510 wait ../b/answered\n1520 capture chat.ppm\n" +
-             quit_flight(1550) + "1600 touch left\n2150 capture back.ppm\n" + quit_at(2250);
+             quit_flight(1550) + "1560 touch leaving\n2150 capture back.ppm\n" + quit_at(2250);
     std::string bravo = INTO_LOBBY + "400 touch lobby\n700 capture lobby.ppm\n710 wait ../a/off\n";
     for (int t = 720; t <= 1490; t += 10) bravo += std::to_string(t) + " digest digest.txt\n";
     constexpr int FIRST = 1100, STEP = 25, LAST = 2100;
     for (int t = FIRST; t <= LAST; t += STEP) bravo += std::to_string(t) + " capture f" + std::to_string(t) + ".ppm\n";
     bravo += "1500 wait ../a/said\n1510 capture said.ppm\n" + chat(1520, TYPED_LINES_3) + "1640 capture chat.ppm\n" +
-             "1650 touch answered\n1660 wait ../a/left\n" + quit_flight(2300) + "2900 capture back.ppm\n" + quit_at(3000);
+             "1650 touch answered\n1660 wait ../a/leaving\n" + quit_flight(2300) + "2900 capture back.ppm\n" + quit_at(3000);
     ScratchDirectory dir;
     VyrPair pair(dir, "server_leaves",
                  alpha_then_bravo(in_time_order(alpha), in_time_order(bravo), environment, base));

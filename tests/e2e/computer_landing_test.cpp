@@ -12,10 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <numbers>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -27,6 +24,7 @@
 #include "tests/e2e/other_aircraft.h"
 #include "tests/e2e/run_vyr.h"
 #include "tests/e2e/script_lines.h"
+#include "tests/e2e/vyr_pair.h"
 #include "tools/vyrgen/world/theatre.h"
 
 namespace vyr::e2e {
@@ -61,21 +59,17 @@ std::vector<ComputerAircraft> computer_aircraft(const std::string& line) {
 class GrowingLines {
 public:
     explicit GrowingLines(fs::path path) : path_(std::move(path)) {}
-    // Its whole lines so far; one still being written waits for its end.
+    // Its whole lines so far, read again.
     const std::vector<std::string>& read() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in || !in.seekg(std::streamoff(offset_))) return lines_;
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines_.push_back(text.substr(start, end - start));
-            offset_ += end + 1 - start;
-        }
+        for (std::string& line : lines_of(new_whole_lines(path_, offset_))) lines_.push_back(std::move(line));
         return lines_;
     }
+    // Its whole lines as last read.
+    const std::vector<std::string>& lines() const { return lines_; }
 
 private:
     fs::path path_;
-    size_t offset_ = 0;
+    std::streamoff offset_ = 0;
     std::vector<std::string> lines_;
 };
 
@@ -121,7 +115,7 @@ Verdict watch(const fs::path& dir, const std::string& name, int steps, size_t& l
     std::string last;
     for (int k = 0; k < steps; ++k) {
         if (waited_out([&] { return trace.read().size() > line; })) break;
-        last = trace.read()[line++];
+        last = trace.lines()[line++];
         if (seen(last) || failed(last)) {
             let_through(dir, name, k, steps);
             line += size_t(steps - k - 1);
@@ -151,8 +145,7 @@ TEST_P(ComputerLanding, TheFlightParksOffTheRunwayAndThePlayerRollsItsLengthClea
                                                  [](const vyrgen::Airfield& a) { return a.side == 1; });
     const double post = 1 << 20;
     auto along_and_aside = [post](const vyrgen::Airfield& field, const WorldPoint& p) {
-        const vyrgen::RunwayOffset at = vyrgen::runway_offset(field, {p.x / post, p.y / post});
-        return std::pair{at.along, at.aside};
+        return vyrgen::runway_offset(field, {p.x / post, p.y / post});
     };
     // Off a runway: beyond its 75 ft half-width and its ends by more than an aircraft's length.
     auto on_a_runway = [&](const WorldPoint& p) {
@@ -195,7 +188,7 @@ TEST_P(ComputerLanding, TheFlightParksOffTheRunwayAndThePlayerRollsItsLengthClea
     };
     // Near the runway's far end, where the computer's aircraft roll out and turn off.
     const double far_end = home.runway_length * vyrgen::FEET_PER_POST / 2 - 300;
-    auto rolled = [&](const std::string& line) { return along_and_aside(home, own_position(line)).first >= far_end; };
+    auto rolled = [&](const std::string& line) { return along_and_aside(home, own_position(line)).along >= far_end; };
     // A roll that began and stands still: the player's aircraft wrecked.
     std::optional<WorldPoint> last_own;
     bool moving = false;

@@ -115,16 +115,6 @@ bool tells_lost_link(const std::string& line) {
 // Pairs alive whose watcher ended their runs on a link lost unasked.
 std::atomic<int> pairs_ended_on_lost_link{0};
 
-// What the run's output holds past `offset`, up to its last whole line; `offset` moves past it.
-std::string new_whole_lines(const std::filesystem::path& output, std::streamoff& offset) {
-    std::ifstream in(output, std::ios::binary);
-    in.seekg(offset);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text.erase(text.rfind('\n') + 1);  // npos + 1 is 0: no whole line yet
-    offset += std::streamoff(text.size());
-    return text;
-}
-
 // Polls the condition until it holds or its limit has passed.
 bool holds_within(const StartCondition& condition) {
     const auto limit = std::chrono::steady_clock::now() + condition.limit;
@@ -302,6 +292,15 @@ std::array<PairedResult, N> VyrRuns<N>::wait(std::chrono::seconds limit) {
 template class VyrRuns<2>;
 template class VyrRuns<3>;
 template class VyrRuns<4>;
+
+std::string new_whole_lines(const std::filesystem::path& file, std::streamoff& offset) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(offset);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(text.rfind('\n') + 1);  // npos + 1 is 0: no whole line yet
+    offset += std::streamoff(text.size());
+    return text;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

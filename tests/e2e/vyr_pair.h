@@ -28,6 +28,9 @@ inline constexpr const char* DIGEST_FILE = "digest.txt";
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);
+// What a file that a run appends to holds past `offset`, up to its last whole line; `offset` moves
+// past it.
+std::string new_whole_lines(const std::filesystem::path& file, std::streamoff& offset);
 
 // A pair's limit when its test names none: twice what the longest of those tests takes on a quiet
 // machine, so that a busy one slows a test without failing it.

@@ -215,17 +215,25 @@ bool TheatreLayout::is_water(Point p) const {
     return true;
 }
 
-void runway_ends(const Airfield& airfield, Point& first, Point& second) {
+namespace {
+
+// A unit step along the runway, towards its heading.
+Point runway_direction(const Airfield& airfield) {
     const double angle = double(airfield.heading) / 4294967296.0 * 2 * PI;
-    const Point half = Point{std::sin(angle), std::cos(angle)} * (airfield.runway_length / 2);
+    return {std::sin(angle), std::cos(angle)};
+}
+
+}  // namespace
+
+void runway_ends(const Airfield& airfield, Point& first, Point& second) {
+    const Point half = runway_direction(airfield) * (airfield.runway_length / 2);
     first = airfield.centre - half;
     second = airfield.centre + half;
 }
 
 RunwayOffset runway_offset(const Airfield& airfield, Point p) {
-    const double angle = double(airfield.heading) / 4294967296.0 * 2 * PI;
-    const Point d = p - airfield.centre;
-    return {(d.x * std::sin(angle) + d.y * std::cos(angle)) * FEET_PER_POST, (d.x * std::cos(angle) - d.y * std::sin(angle)) * FEET_PER_POST};
+    const Point along = runway_direction(airfield), d = p - airfield.centre;
+    return {(d.x * along.x + d.y * along.y) * FEET_PER_POST, (d.x * along.y - d.y * along.x) * FEET_PER_POST};
 }
 
 const TheatreLayout& theatre_layout(int zone) {

@@ -139,7 +139,9 @@ std::vector<FlownRoute> routes_of(const std::vector<uint8_t>& data) {
     return routes;
 }
 
-RunwayOffset on_runway(const Airfield& field, const RoutePoint& p) { return runway_offset(field, {p.x / double(1 << 20), p.y / double(1 << 20)}); }
+RunwayOffset on_runway(const Airfield& field, const RoutePoint& p) {
+    return runway_offset(field, {p.x / double(1 << 20), p.y / double(1 << 20)});
+}
 bool within_runway(const Airfield& field, const RoutePoint& p, double margin_feet) {
     const RunwayOffset at = on_runway(field, p);
     return std::abs(at.along) <= field.runway_length * FEET_PER_POST / 2 + margin_feet &&

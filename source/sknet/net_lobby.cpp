@@ -38,7 +38,10 @@ bool told_found_more = false;
 // The machines on the channel when the flight began: no other machine is a player of it.
 uint32_t flight_nodes = 0;
 
-bool from_another(const NetMessage& message) { return message.sender != net_game().own_player_number; }
+// In the lobby a block's node tells whose it is: this machine's own number catches up with its node
+// only as the lobby's blocks arrive, and another machine sorted onto the old number would pass for
+// this one.
+bool from_another(const NetMessage& message) { return is_other_node(message.node); }
 
 bool from_server_only(int32_t code) {
     switch (code) {
@@ -73,7 +76,10 @@ bool take_sender_from_node(NetMessage& message) {
     return true;
 }
 
+// A newcomer may have moved this machine's node: its number and name follow before the sender's
+// slot is named, so that the "Connecting ...." its old slot is given never lands on the sender's name.
 void store_sender_name(const NetMessage& message) {
+    set_network_name(net_game().own_network_name);
     NetPlayer& slot = net_game().players[message.sender];
     std::memcpy(slot.name, message.name, NET_NAME_LENGTH + 1);
     slot.slot_state = uint8_t(message.sender);
@@ -82,7 +88,7 @@ void store_sender_name(const NetMessage& message) {
 void recount_other_players() { net_game().other_player_count = count_other_nodes(); }
 
 void receive_announce(const NetMessage& message) {
-    if (flight_running || (message.sender == net_game().own_player_number && net_game().own_player_number != -1)) return;
+    if (flight_running || (!from_another(message) && net_game().own_player_number != -1)) return;
     store_sender_name(message);
     NetPlayer& slot = net_game().players[message.sender];
     slot.aircraft_object = message.aircraft_object;

@@ -161,15 +161,16 @@ bool partner_silent(int node) {
 
 // The nodes after a leaver's moved up: each slot takes the name its node carries, this machine's
 // own too. A leader silent in its take-off wait sends no name to put its new slot right, and the
-// leaver's name left there refused player 2's press as not logged in properly.
+// leaver's name left there refused player 2's press as not logged in properly. This machine's own
+// comes first: the "Connecting ...." its old slot is given may be another's slot now.
 void name_slots_by_nodes() {
+    set_network_name(net_game().own_network_name);
     for (int node = 0; node < MAX_NET_PLAYERS; ++node)
         if (is_other_node(node) && is_node_named(node)) {
             NetPlayer& slot = net_game().players[node];
             std::snprintf(slot.name, sizeof slot.name, "%s", get_node_name(node));
             slot.slot_state = uint8_t(node);
         }
-    set_network_name(net_game().own_network_name);
 }
 
 }  // namespace

@@ -639,6 +639,58 @@ TEST_F(NetLobbyTest, ThePartnersBackOutsideAFlightEndsTheNetworkGameHere) {
 // more, and a machine on its two-player screen drops no silent one, so it tells every machine on the
 // channel it left (code 19), after the item 20 it sends: CHARLIE counted it for good, and a leader
 // that joined the channel afresh did not. A third machine's leaving ends nothing and tells no one.
+// Whether every machine in the channel is named in its player slot as its node is, this one
+// under its own number: what "Start Game" asks before a network game starts. The first that is
+// not, told; empty when all are.
+std::string slots_out_of_step() {
+    for (int node = 0; node < MAX_NET_PLAYERS; ++node) {
+        if (!is_node_active(node)) continue;
+        if (!is_other_node(node) && net_game().own_player_number != node) return "own number " + std::to_string(net_game().own_player_number);
+        if (get_node_name(node) != std::string(net_game().players[node].name))
+            return "node " + std::to_string(node) + " '" + get_node_name(node) + "', slot '" + net_game().players[node].name + "'";
+    }
+    return "";
+}
+
+// On the two-player screen this machine, CHARLIE, shares the channel with ALPHA, whose port sorts
+// before its own, and BRAVO, after it; ALPHA leaves and comes back, as a leader does that goes back
+// from its Game Screen and picks Network again. Each time a node moves, every slot keeps its
+// machine's name: a newcomer sorted onto this machine's old number was taken for this machine's
+// own announce and never named, and the "Connecting ...." this machine's old slot gets fell on a
+// name just given, so that CHARLIE's press was refused as not logged in properly.
+TEST_F(NetLobbyTest, OnTheTwoPlayerScreenEveryMachineKeepsItsNameWhereverItsNodeMoves) {
+    two_player_connect_type = CONNECT_NETWORK;
+    net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
+    set_game_rules();
+    std::strcpy(net_game().own_network_name, "CHARLIE");
+    send_announce();
+    settle();
+    const auto alpha = hub->open_at({platform::LOOPBACK_IP, 4650});
+    const NetMessage alpha_enters = {NET_MSG_ANNOUNCE, "ALPHA", -1, 0, 1, 0};
+    struct Step {
+        const char* what;
+        NetMessage block;
+        bool from_alpha;
+        int others;
+    };
+    const Step steps[] = {
+        {"ALPHA enters", alpha_enters, true, 1},
+        {"BRAVO enters", {NET_MSG_ANNOUNCE, "BRAVO", -1, 0, 1, 0}, false, 2},
+        {"ALPHA leaves", {NET_MSG_PLAYER_QUIT, "ALPHA", 0, 0, 0, 0}, true, 1},
+        {"BRAVO leaves", {NET_MSG_PLAYER_QUIT, "BRAVO", 1, 0, 0, 0}, false, 0},
+        {"ALPHA enters again", alpha_enters, true, 1},
+        {"ALPHA leaves again", {NET_MSG_PLAYER_QUIT, "ALPHA", 0, 0, 0, 0}, true, 0},
+        {"ALPHA's name before its announce", {NET_MSG_PLAYER_NAME, "ALPHA", 0, 0, 0, 0}, true, 1},
+        {"ALPHA's announce after its name", alpha_enters, true, 1},
+    };
+    for (const Step& step : steps) {
+        peer_sends(step.block, step.from_alpha ? alpha.get() : nullptr);
+        settle();
+        EXPECT_EQ(count_other_nodes(), step.others) << step.what;
+        EXPECT_EQ(slots_out_of_step(), "") << step.what;
+    }
+}
+
 class NetLobbySetUpEnd;
 
 struct SetUpEnd {

@@ -633,12 +633,6 @@ TEST_F(NetLobbyTest, ThePartnersBackOutsideAFlightEndsTheNetworkGameHere) {
     EXPECT_STREQ(modem_message_line(1), "");
 }
 
-// This machine, paired with BRAVO for a two-player mission, CHARLIE in the channel since, ends its
-// set-up by each path into that end: its own Back as player 1, a follower's giving up (as its pilot
-// may not fly, or its partner fell silent), BRAVO's item 20 or BRAVO's leaving. It announces no
-// more, and a machine on its two-player screen drops no silent one, so it tells every machine on the
-// channel it left (code 19), after the item 20 it sends: CHARLIE counted it for good, and a leader
-// that joined the channel afresh did not. A third machine's leaving ends nothing and tells no one.
 // Whether every machine in the channel is named in its player slot as its node is, this one
 // under its own number: what "Start Game" asks before a network game starts. The first that is
 // not, told; empty when all are.
@@ -656,8 +650,8 @@ std::string slots_out_of_step() {
 // before its own, and BRAVO, after it; ALPHA leaves and comes back, as a leader does that goes back
 // from its Game Screen and picks Network again. Each time a node moves, every slot keeps its
 // machine's name: a newcomer sorted onto this machine's old number was taken for this machine's
-// own announce and never named, and the "Connecting ...." this machine's old slot gets fell on a
-// name just given, so that CHARLIE's press was refused as not logged in properly.
+// own announce or name and never named, and the "Connecting ...." this machine's old slot gets fell
+// on a name just given, so that CHARLIE's press was refused as not logged in properly.
 TEST_F(NetLobbyTest, OnTheTwoPlayerScreenEveryMachineKeepsItsNameWhereverItsNodeMoves) {
     two_player_connect_type = CONNECT_NETWORK;
     net_game().game_mode = two_player_game_type = GAME_TWO_PLAYER_MISSION;
@@ -691,6 +685,12 @@ TEST_F(NetLobbyTest, OnTheTwoPlayerScreenEveryMachineKeepsItsNameWhereverItsNode
     }
 }
 
+// This machine, paired with BRAVO for a two-player mission, CHARLIE in the channel since, ends its
+// set-up by each path into that end: its own Back as player 1, a follower's giving up (as its pilot
+// may not fly, or its partner fell silent), BRAVO's item 20 or BRAVO's leaving. It announces no
+// more, and a machine on its two-player screen drops no silent one, so it tells every machine on the
+// channel it left (code 19), after the item 20 it sends: CHARLIE counted it for good, and a leader
+// that joined the channel afresh did not. A third machine's leaving ends nothing and tells no one.
 class NetLobbySetUpEnd;
 
 struct SetUpEnd {

@@ -216,8 +216,11 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     if (!in_crash) {
         EXPECT_TRUE(stood_at_its_wreck(read_aircraft_trace(bravo)));
     }
-    // Its gear's collapse and the pilot's fate, as after any crash, not a quit's one line.
-    EXPECT_GE(debrief_report_lines(read_capture(bravo / "debrief-seen.ppm")), 2);
+    // Its gear's collapse and the pilot's fate, as after any crash, not a quit's one line. Over a link
+    // the clock keeps to real time, so the look's one period can hold more than one frame (the
+    // cursor drawn and gone): the last is what the mark saw.
+    const std::vector<Capture> seen = read_recording(bravo / "debrief-seen.ppm");
+    EXPECT_GE(seen.empty() ? 0 : debrief_report_lines(seen.back()), 2);
     for (const PairedResult& result : played.results)
         EXPECT_EQ(result.output.find("Network Failed"), std::string::npos) << result.output;
     if (!alpha_told) {

@@ -59,14 +59,18 @@ std::string sync_line(int at, const char* verb, const std::filesystem::path& dir
 // digests began to lay down its track, looks back (9 held) at BRAVO, LOOKS times. BRAVO quits the
 // flight (Alt+X), the two-player screen after in a series on both, and the program quits (Ctrl+Q).
 constexpr int LOOKS = 8;
+
+// "Start Game" at 350 once the other is on its screen too: on a busy machine one game may start
+// seconds behind the other, longer than the link test waits for its answer.
+std::string start_game_with_other(bool bravo, const std::filesystem::path& sync) {
+    return sync_line(345, "touch", sync, bravo ? "bravo-ready" : "alpha-ready") +
+           sync_line(345, "wait", sync, bravo ? "alpha-ready" : "bravo-ready") + "350 click 580 410\n";
+}
+
 std::string combat_script(bool bravo, bool whole, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    // "Start Game" once the other is on its screen too: on a busy machine one game may start seconds
-    // behind the other, longer than the link test waits for its answer.
-    script += sync_line(340, "touch", sync, bravo ? "bravo-ready" : "alpha-ready") +
-              sync_line(340, "wait", sync, bravo ? "alpha-ready" : "bravo-ready") + "350 click 580 410\n" +
-              wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying");
+    script += start_game_with_other(bravo, sync) + wait_for_both(1900, FLIGHT_FILE) + capture_on_both(2000, "flying");
     // The rest once both series of the flight ended.
     std::string rest;
     if (whole && bravo) {
@@ -211,7 +215,7 @@ TEST(TwoPlayerFlight, BothFlyAndEndTogetherOrLoseTheLinkWhenTheCableIsCut) {
 std::string mission_script(bool bravo, const std::filesystem::path& sync) {
     std::string script = "60 click 500 215\n200 click 500 360\n";
     if (bravo) script += "260 click 590 107\n";
-    script += "280 click 610 75\n340 capture start.ppm\n350 click 580 410\n";
+    script += "280 click 610 75\n340 capture start.ppm\n" + start_game_with_other(bravo, sync);
     // Each step of ALPHA's, from `t`: the click, its mark, a series, and the wait for BRAVO's.
     const char* const steps[][3] = {{"500 70", "zone", "list"},        {"100 85", "line", "line"},
                                     {"580 410", "loaded", "map"},      {"600 29", "take-off", "flying"},

@@ -1,6 +1,6 @@
 // The ground-attack quick starts flown from their first frame: each begins on its home runway's
 // threshold lined up with it, rolls straight down it, and takes off with the stick pulled back at
-// rotation speed, undamaged.
+// rotation speed, undamaged; left alone, it rolls on until its gear gives way, hitting nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "source/drone/user_drone.h"
 #include "source/frame_loop.h"
 #include "source/models/flight_model.h"
+#include "source/models/landing.h"
 #include "tests/library/system/system_scenario.h"
 #include "tests/support/paths.h"
 #include "tests/support/quick_start_flight.h"
@@ -28,17 +29,29 @@ namespace fs = std::filesystem;
 
 
 struct Outcome {
-    int end = -1, failures = -1, on_ground = -1, height_ft = -1, knots = -1, surface = -1;
+    int end = -1, failures = -1, on_ground = -1, height_ft = -1, knots = -1, surface = -1, landing = -1, aircraft_lost = -1;
 };
+
+// The fixed-wing aircraft the computer flies that were destroyed. Helicopters are left out: Korea's
+// landing one falls to an enemy's fire in view of the start whatever the player does, and one the
+// player flies into ends the flight as a collision.
+int computer_aircraft_lost() {
+    int lost = 0;
+    for (Task* task = task_list; task; task = task->next)
+        for (Drone* leader = task->first_drone; leader; leader = leader->next)
+            for (Drone* d = leader; d; d = d == leader ? leader->first_member : d->next)
+                lost += d != user_drone && d->destroyed && d->drone_class == DRONE_CLASS_AIRCRAFT;
+    return lost;
+}
 
 // How the flight stood when the quit box ended it (or a crash before).
 void report_outcome() {
     int failures = 0;
     for (uint8_t b : system_failures.bytes) failures |= b;
     const Vector3& at = player_position->position;
-    std::fprintf(stderr, "outcome %d %d %d %d %d %d\n", die_flag, failures, player_flight_data.on_ground,
+    std::fprintf(stderr, "outcome %d %d %d %d %d %d %d %d\n", die_flag, failures, player_flight_data.on_ground,
                  int((at.z - get_ground_height(at.x, at.y)) / 256), player_flight_data.airspeed,
-                 get_feature_kind(at.x, at.y));
+                 get_feature_kind(at.x, at.y), landing_result, computer_aircraft_lost());
     std::fflush(stderr);
 }
 
@@ -71,8 +84,8 @@ protected:
         Outcome o;
         const size_t at = output.find("outcome ");
         if (at != std::string::npos)
-            std::sscanf(output.c_str() + at, "outcome %d %d %d %d %d %d", &o.end, &o.failures, &o.on_ground, &o.height_ft,
-                        &o.knots, &o.surface);
+            std::sscanf(output.c_str() + at, "outcome %d %d %d %d %d %d %d %d", &o.end, &o.failures, &o.on_ground,
+                        &o.height_ft, &o.knots, &o.surface, &o.landing, &o.aircraft_lost);
         return o;
     }
     ScratchDirectory home;
@@ -104,6 +117,17 @@ TEST_F(GroundStarts, UntouchedTheAircraftRollsDownTheRunway) {
         EXPECT_EQ(o.on_ground, 1) << zone.name;
         EXPECT_EQ(o.surface, FEATURE_RUNWAY) << zone.name;
         EXPECT_GT(o.knots, 150) << zone.name;
+    }
+}
+
+// Untouched to the end: the gear gives way at about 260 knots and the flight ends a few seconds
+// later, having met nothing; no aircraft the computer flies, such as one taking off ahead, is lost.
+TEST_F(GroundStarts, UntouchedTheRollEndsWhenTheGearGivesWayHavingHitNothing) {
+    for (const Zone& zone : ZONES) {
+        const Outcome o = fly(zone.number, {}, 8000);
+        EXPECT_EQ(o.end, END_CRASH) << zone.name << ": ended by the wreck, not a collision or the quit box";
+        EXPECT_EQ(o.landing, LANDING_GEAR_COLLAPSE) << zone.name;
+        EXPECT_EQ(o.aircraft_lost, 0) << zone.name;
     }
 }
 

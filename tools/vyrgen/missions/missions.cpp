@@ -348,15 +348,18 @@ std::vector<RoutePoint> on_own_road_home(std::vector<RoutePoint> route, const Th
 
 // On the runway ahead of the player: a fighter parked short of its Departure point rolls to it,
 // takes off along the runway, climbs out to a patrol it flies back and forth for a few minutes,
-// and comes back to land on the same runway and park.
+// and comes back to land on the same runway and park. It rolls and climbs out on the line of a
+// runway start's second aircraft, to the left of the centre line, so that a player who rolls on
+// down the centre line overtakes it rather than running into it.
 void add_fighter_taking_off(const TheatreLayout& layout, Point runway_start, Point runway_end, Point along, int32_t cruise,
                             MissionWorld& world) {
     const Point left{-along.y, along.x};
     const Point patrol = runway_end + along * 6 + left * 2;
+    const Point aside = left * (SECOND_ROLL_ASIDE_FEET / FEET_PER_POST);
     MissionDrone fighter{ALLIED_FIGHTER, {}};
-    fighter.route = {at(TURNING, runway_start + along * 0.6, 0, 0),
-                     at(DEPARTURE, runway_start + along * 0.64, 0, 20),
-                     at(TURNING, runway_end + along * 2, 2000 * FOOT, 350),
+    fighter.route = {at(TURNING, runway_start + along * 0.6 + aside, 0, 0),
+                     at(DEPARTURE, runway_start + along * 0.64 + aside, 0, 20),
+                     at(TURNING, runway_end + along * 2 + aside, 2000 * FOOT, 350),
                      waiting(at(CAP_START, patrol, cruise, 400), 3 * 60 * TICKS),
                      at(TURNING, patrol + along * 4, cruise, 400)};
     const std::vector<RoutePoint> road = landing_road(layout, 0);

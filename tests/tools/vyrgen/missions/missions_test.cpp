@@ -498,9 +498,9 @@ bool at_sea(const TheatreLayout& layout, const RoutePoint& p) {
     return p.z == 0 && layout.is_water({p.x / double(1 << 20), p.y / double(1 << 20)});
 }
 
-// Afghanistan's ground quick start: a fighter parked on the runway ahead of the player, short of its
-// Departure point, slow enough to roll to it; out to a Cap Start it loops for minutes, back by an
-// Approach waypoint and down on the runway. No other mission has it.
+// Afghanistan's ground quick start: a fighter parked on the runway ahead of the player and beside
+// his line, short of its Departure point, slow enough to roll to it; out to a Cap Start it loops
+// for minutes, back by an Approach waypoint and down on the runway. No other mission has it.
 TEST(QuickStartScene, AfghanistansGroundAttackQuickStartHasAFighterTakingOffAhead) {
     const auto fighters_on_the_ground = [](const MissionWorld& world) {
         std::vector<const MissionDrone*> found;
@@ -531,6 +531,13 @@ TEST(QuickStartScene, AfghanistansGroundAttackQuickStartHasAFighterTakingOffAhea
     EXPECT_GT(std::hypot(route[0].x - start.x, route[0].y - start.y) / post, 0.4) << "beyond the player's take-off roll";
     EXPECT_GT(std::hypot(route[1].x - start.x, route[1].y - start.y), std::hypot(route[0].x - start.x, route[0].y - start.y))
         << "the Departure point beyond the parking point";
+    // Parked, rolling and climbing out on a line of its own, to the left of the player's as a
+    // second aircraft's, so that the player rolling on down his passes it.
+    const RoutePoint& climb_out = quick.tasks.front().drones.front().route[1];
+    const double dx = climb_out.x - start.x, dy = climb_out.y - start.y, length = std::hypot(dx, dy);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR((dx * (route[i].y - start.y) - dy * (route[i].x - start.x)) / length, SECOND_ROLL_ASIDE_FEET * FOOT, FOOT)
+            << i;
     int cap = -1, approach = -1;
     for (size_t i = 0; i < route.size(); ++i) {
         if (route[i].type == 3) cap = int(i);

@@ -659,7 +659,7 @@ void shutdown_views() {
 void register_view_keys() {
     for (const KeyView& key : VIEW_KEYS) {
         if (key.mode == VIEW_REAR_LEFT) {
-            add_hot_key(EJECT_KEY, eject_key);
+            add_hot_key(EJECT_KEY, in_play_only<eject_key>);
             add_hot_key(NEXT_PRESET_KEY, view_key);
         }
         add_hot_key(key.key_code, view_key);

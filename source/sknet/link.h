@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "library/system/key.h"
+
 namespace vyr {
 
 // A network peer's take-off sends its start position at once and every START_RESEND_TICKS until
@@ -16,6 +18,11 @@ inline constexpr int32_t TAKE_OFF_WAIT_TICKS = START_SENDS * START_RESEND_TICKS;
 // 1 from the player's crash until his flight ends or a network game restarts him: his aircraft
 // stands where it came down.
 extern int32_t player_out_of_play;
+// A key that flies the aircraft or acts through it: taken and refused while he is out of play.
+template <HotKeyHandler key>
+int in_play_only(int key_code) {
+    return player_out_of_play ? 1 : key(key_code);
+}
 
 // Before and after the flight.
 void start_linked_flight();

@@ -20,6 +20,7 @@
 #include "source/models/flight_model.h"
 #include "source/recorder.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/aiming_modes.h"
 #include "source/weapons/designation.h"
@@ -307,12 +308,12 @@ void register_weapon_keys() {
     } keys[] = {{KEY_ANY_MODIFIERS | SCAN_ENTER, select_weapon_key},
                 {KEY_POLLED | SCAN_SPACE, fire_weapon},
                 {SCAN_SPACE, fire_weapon},
-                {SCAN_C, launch_chaff},
-                {SCAN_F, launch_flare},
-                {SCAN_T, recon_key},
-                {SCAN_J, jettison_tanks},
-                {KEY_CTRL | SCAN_J, jettison_stores},
-                {KEY_ALT | SCAN_J, jettison_all},
+                {SCAN_C, in_play_only<launch_chaff>},
+                {SCAN_F, in_play_only<launch_flare>},
+                {SCAN_T, in_play_only<recon_key>},
+                {SCAN_J, in_play_only<jettison_tanks>},
+                {KEY_CTRL | SCAN_J, in_play_only<jettison_stores>},
+                {KEY_ALT | SCAN_J, in_play_only<jettison_all>},
                 {KEY_SHIFT | SCAN_ENTER, select_previous_key}};
     for (const auto& key : keys) add_hot_key(key.code, key.handler);
 }

@@ -4,17 +4,21 @@
 
 #include <vector>
 
+#include "library/3dvisual/eye.h"
 #include "library/3dvisual/view.h"
 #include "library/3dvisual/world.h"
 #include "library/graphics/screen.h"
 #include "library/maths/matrix.h"
 #include "library/maths/trig.h"
+#include "library/system/event.h"
 #include "library/system/key.h"
 #include "library/system/timer.h"
 #include "library/system/winmain.h"
 #include "platform/accel/framebuffer.h"
 #include "platform/timer/timer.h"
 #include "source/avionics/autoland.h"
+#include "source/avionics/avionics.h"
+#include "source/avionics/landing_aid.h"
 #include "source/avionics/views.h"
 #include "source/base/frame_clock.h"
 #include "source/base/net_game.h"
@@ -22,10 +26,17 @@
 #include "source/drone/drone_types.h"
 #include "source/drone/task.h"
 #include "source/drone/user_drone.h"
+#include "source/drone/waypoint.h"
+#include "source/gameplay/airfields.h"
+#include "source/mission/goals.h"
 #include "source/models/flight_model.h"
 #include "source/recorder.h"
 #include "source/sknet/frame_exchange.h"
+#include "source/weapons/rounds.h"
+#include "source/weapons/stores.h"
+#include "source/weapons/weapon_info.h"
 #include "source/weapons/weapon_select.h"
+#include "tests/source/weapons/common.h"
 #include "tests/support/empty_flight_world.h"
 
 namespace vyr {
@@ -351,6 +362,78 @@ TEST_F(FrameLoop, ACrashedAircraftStandsWhereItCameDownAndItsAutolandEnds) {
         start_flight_loop();
         run_frames(5);
     }
+}
+
+// The wreck answered the keys that fly it or act through it: Alt+A handed it to autoland, which
+// flew it off through the crash camera; T credited a recon, C and F dropped decoys, Ctrl+E added
+// an ejection to the crash, and the J keys dropped stores from a wreck off the ground.
+TEST_F(FrameLoop, AWreckAnswersNoKeyThatFliesItOrActsThroughIt) {
+    // An ILS beacon 4 nm ahead on a runway heading north, a recon point beside the aircraft, a
+    // centre tank, bombs and missiles.
+    clear_airfields();
+    Airfield& field = airfield_table[0];
+    field.in_use = OBJ_ILS_BEACON;
+    field.beacons[0] = {1 << 27, (1 << 27) + 6'000'000, 0, 0, 0, 0, 0, 36, OBJ_ILS_BEACON};
+    current_airfield = 0;
+    Waypoint* recon = append_waypoint(user_drone);
+    recon->type = WAYPOINT_RECON;
+    recon->letter = 'R';
+    recon->x = 1 << 27;
+    recon->y = 1 << 27;
+    init_weapon_info();
+    init_pylon_types();
+    init_sensor_types();
+    const auto unload = [] {
+        reset_stores();
+        for (int h = 0; h < STORES_HARDPOINTS; ++h) empty_hardpoint(h);
+        for (SensorSlot& slot : sensor_slots) slot = {};
+    };
+    push_hot_key_layer();
+    register_view_keys();
+    register_avionics_keys();
+    register_weapon_keys();
+    const struct {
+        const char* key_and_what;
+        int key;
+        int32_t (*measure)();
+    } cases[] = {
+        {"Alt+A: where the wreck stands", KEY_ALT | SCAN_A, [] { return player_position->position.y; }},
+        {"T: the recons credited", SCAN_T, [] { return waypoints_reached; }},
+        {"C: the chaff left", SCAN_C, [] { return rounds_per_weapon[WEAPON_CHAFF]; }},
+        {"F: the flares left", SCAN_F, [] { return rounds_per_weapon[WEAPON_FLARE]; }},
+        {"Ctrl+E: the ejection the debrief reads", KEY_CTRL | SCAN_E, [] { return pilot_ejected; }},
+        {"J: the centre tank", SCAN_J, [] { return sensor_slots[0].sensor_type; }},
+        {"Ctrl+J: the bombs", KEY_CTRL | SCAN_J, [] { return get_weapon_rounds(WEAPON_MK_82); }},
+        {"Alt+J: the missiles", KEY_ALT | SCAN_J, [] { return get_weapon_rounds(WEAPON_AIM_9M); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key_and_what);
+        unload();
+        fit_sensor(0, SENSOR_TYPE_CENTRE_TANK);
+        fit_pylon(5, PYLON_TRIPLE);
+        load_hardpoint(5, WEAPON_MK_82, 1, 3);
+        fit_pylon(7, PYLON_SINGLE);
+        load_hardpoint(7, WEAPON_AIM_9M, 1, 1);
+        load_stores();
+        reset_recon();
+        run_frames(5);
+        sky_state = SKY_BELOW_CLOUDS;
+        end_flight(END_CRASH);
+        const int32_t before = c.measure();
+        post_event({EV_KEY, c.key, 0, 0, 0});
+        platform::advance_virtual_clock(50);
+        run_frames(10);
+        EXPECT_EQ(c.measure(), before);
+        end_flight_loop();
+        reset_end_of_flight();
+        for (WeaponRound& round : round_pool.slots) free_round(&round);
+        pilot_ejected = 0;
+        flight_running = 1;
+        start_flight_loop();
+    }
+    pop_hot_key_layer();
+    unload();
+    clear_airfields();
 }
 
 TEST_F(FrameLoop, TimeKeysActOnlyInASinglePlayerGame) {

@@ -3,7 +3,8 @@
 // runway's length. Each must have landed, rolled out and taxied to a parking place of its own off
 // every runway, where it stands whole; before that mend they stopped dead at their touchdown on
 // the runway's middle, and the player's roll ended in the first of them some 4,000 ft on. Korea's
-// patrol brings two home, Cyprus's strike three.
+// patrol brings two home, Cyprus's strike three, and Afghanistan's strike three, whose last wingman
+// once circled over the enemy's carrier for good, parked beneath its way to the target.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,7 +247,8 @@ TEST_P(ComputerLanding, TheFlightParksOffTheRunwayAndThePlayerRollsItsLengthClea
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleMissions, ComputerLanding,
-                         testing::Values(Mission{"KoreaPatrol", 2, 85, 2}, Mission{"CyprusStrike", 3, 101, 3}),
+                         testing::Values(Mission{"KoreaPatrol", 2, 85, 2}, Mission{"CyprusStrike", 3, 101, 3},
+                                         Mission{"AfghanistanStrike", 4, 101, 3}),
                          [](const testing::TestParamInfo<Mission>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,6 +69,8 @@ constexpr int TANK_TRANSPORT_TRAIN = 58;
 constexpr int MOVERS_ZONE = 2;       // Korea, whose road crosses ahead of Osan's runway
 constexpr int TAKE_OFF_ZONE = 4;     // Afghanistan, where a fighter takes off ahead of the player
 constexpr int THREATS_ZONE = 4;      // Afghanistan: emitters on the ground sortie's way, a pod to see them
+constexpr int CARRIER_ASIDE_ZONE = 4;  // Afghanistan: the strike's carrier parks off the flight's way,
+constexpr double CARRIER_ASIDE_DEGREES = 40;  // at this bearing from the front's centre
 constexpr int BATTLE_ZONE = 2;       // Korea: the air quick start's wingmen, over a tank battle ahead
 constexpr int WINGMAN_AIRCRAFT = 1232;
 constexpr int ENEMY_TANK_DIAMOND = 1, ALLIED_TANK_SQUADRON = 84;  // formation types
@@ -662,6 +664,16 @@ MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start
     return world;
 }
 
+MissionWorld build_single_mission_world(int zone, MissionKind kind, bool airborne_start, bool quick_start) {
+    MissionWorld world = build_mission_world(zone, kind, airborne_start, quick_start);
+    if (zone != CARRIER_ASIDE_ZONE || kind != MissionKind::GROUND || quick_start) return world;
+    const DefenceArea& front = first_of_side(theatre_layout(zone - 1).defence_areas, ENEMY);
+    for (MissionTask& task : world.tasks)
+        if (task.side == ENEMY && !task.drones.empty() && task.drones.front().object_number == ENEMY_APC)
+            task.drones.front().route.back() = at(TURNING, within(front, 0.8, CARRIER_ASIDE_DEGREES), 0, 20);
+    return world;
+}
+
 std::string encode_mission_data(const MissionWorld& world) {
     std::string out;
     auto line = [&](const char* format, auto... values) {
@@ -995,7 +1007,8 @@ std::vector<DataFile> mission_files() {
     auto mission = [&](int zone, int flow, const char* letter, int number, int level, MissionKind kind, bool airborne,
                        const std::string& title) {
         const bool quick_start = letter[0] == 'q';
-        mission_of(zone, flow, letter, number, level, kind, build_mission_world(zone, kind, airborne, quick_start), title);
+        mission_of(zone, flow, letter, number, level, kind, build_single_mission_world(zone, kind, airborne, quick_start),
+                   title);
     };
     for (int zone = 1; zone <= 4; ++zone) {
         const std::string where = ZONE_NAMES[zone - 1];

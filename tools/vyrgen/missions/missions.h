@@ -80,6 +80,13 @@ constexpr double SECOND_ROLL_ASIDE_FEET = 48;
 // Afghanistan's ground-attack one carries a targeting pod and passes an enemy early-warning radar
 // and a SAM site on its first leg.
 MissionWorld build_mission_world(int zone, MissionKind kind, bool airborne_start, bool quick_start);
+// A single mission's world, a quick start's or a training's: build_mission_world's, except that
+// Afghanistan's Strike parks the enemy's armoured carrier north-east of the front's centre, clear
+// of the flight's way in. Parked 1,000 ft beside the last wingman's way, 17,500 ft below it, the
+// carrier drew the wingman onto itself; a target nearer than twice the aircraft's speed is broken
+// off from but kept, and a kept target holds the route, so the wingman circled over it for good,
+// the carrier 83 degrees below its nose and its missile fired no steeper than 63 degrees down.
+MissionWorld build_single_mission_world(int zone, MissionKind kind, bool airborne_start, bool quick_start);
 // The data file in canonical form.
 std::string encode_mission_data(const MissionWorld& world);
 // missions.blk: per mission its number, text and header, then -1.

@@ -769,6 +769,46 @@ TEST(SingleMissionFlight, WingmenFlyBesideThePlayerAndTheStrikeTargetHasItsSites
         }
 }
 
+// A computer-flown aircraft that turns on a ground unit within twice its speed of it keeps it and
+// holds its route: Afghanistan's Strike once parked its enemy carrier 900 ft beside the wingmen's
+// way, and the last wingman circled over it for good. Every other single mission is as built.
+TEST(SingleMissionFlight, AfghanistansStrikeCarrierParksClearOfTheWayOfEveryComputerFlownAircraft) {
+    const double fast_jet_top_speed = 600 * KNOT;
+    auto distance_from_leg = [](const RoutePoint& a, const RoutePoint& b, const RoutePoint& p) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    };
+    const MissionWorld strike = build_single_mission_world(4, MissionKind::GROUND, false, false);
+    const auto carrier = std::find_if(strike.tasks.begin(), strike.tasks.end(), [](const MissionTask& t) {
+        return t.side == 2 && !t.drones.empty() && t.drones.front().object_number == 99;
+    });
+    ASSERT_NE(carrier, strike.tasks.end());
+    const RoutePoint& parked = carrier->drones.front().route.back();
+    const std::vector<MissionDrone>& flight = strike.tasks.front().drones;
+    for (size_t k = 1; k < flight.size(); ++k) {
+        const std::vector<RoutePoint>& route = flight[k].route;
+        for (size_t i = 1; long(i) < approach_of(route); ++i)
+            EXPECT_GT(distance_from_leg(route[i], route[i + 1], parked), 2 * fast_jet_top_speed)
+                << "aircraft " << k << ", leg " << i << " (ft): " << distance_from_leg(route[i], route[i + 1], parked) / FOOT;
+    }
+    // The quick starts, the patrols and strikes, and the training flight.
+    const struct {
+        int zone;
+        MissionKind kind;
+        bool airborne, quick_start;
+    } others[] = {{1, MissionKind::AIR, true, true},     {1, MissionKind::GROUND, false, true}, {1, MissionKind::AIR, false, false},
+                  {1, MissionKind::GROUND, false, false}, {2, MissionKind::AIR, true, true},     {2, MissionKind::GROUND, false, true},
+                  {2, MissionKind::AIR, false, false},    {2, MissionKind::GROUND, false, false}, {3, MissionKind::AIR, true, true},
+                  {3, MissionKind::GROUND, false, true},  {3, MissionKind::AIR, false, false},    {3, MissionKind::GROUND, false, false},
+                  {4, MissionKind::AIR, true, true},      {4, MissionKind::GROUND, false, true},  {4, MissionKind::AIR, false, false},
+                  {5, MissionKind::AIR, true, false}};
+    for (const auto& m : others)
+        EXPECT_EQ(encode_mission_data(build_single_mission_world(m.zone, m.kind, m.airborne, m.quick_start)),
+                  encode_mission_data(build_mission_world(m.zone, m.kind, m.airborne, m.quick_start)))
+            << "zone " << m.zone << (m.kind == MissionKind::AIR ? " air" : " ground") << (m.quick_start ? " quick start" : "");
+}
+
 }  // namespace
 }  // namespace vyr::vyrgen
 

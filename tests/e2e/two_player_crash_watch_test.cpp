@@ -29,13 +29,10 @@ namespace {
 // A digest (with its aircraft trace line) every DIGEST_STEP periods for DIGEST_PERIODS: 70 s of
 // BRAVO's flight clock, which steps with its periods however busy the machine, through its roll of
 // some 40 s off the runway's end, its 4 s crash and the start of its watch. Then it looks for its
-// debrief.
+// debrief, whose step's limit covers what is left of the series, slowed on the debrief by the load.
 constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 7000;
-// The watch's stretch judged for its pace, in milliseconds of real time. A watch whose every frame
-// waits out a give-up for a state moves BRAVO's flight clock by one frame's 200 units in several
-// seconds; its own pace keeps at least half that of its roll before the crash, which the same load
-// on the machine slowed alike.
-constexpr long long PACE_STRETCH_MS = 6000;
+// ALPHA's flight clock units over which BRAVO's watch is judged for its pace: 10 s of flight.
+constexpr int PACE_UNITS = 2000;
 
 std::vector<AircraftSighting> bravo_trace(const VyrPair& pair) { return read_aircraft_trace(pair.home(1)); }
 
@@ -61,29 +58,37 @@ bool bravo_crashing(const VyrPair& pair) {
     return crash_line(trace) < trace.size();
 }
 
-// BRAVO's flight clock, in units a second of real time, from one line of its trace to another.
-double pace(const AircraftSighting& from, const AircraftSighting& to) {
-    return to.real > from.real ? (to.clock - from.clock) * 1000.0 / double(to.real - from.real) : 0;
-}
-
-// Whether BRAVO's flight clock kept at least half its roll's pace over the watch's first
-// PACE_STRETCH_MS, the two paces said in `paces`; none before then.
-std::optional<bool> watch_paced(const VyrPair& pair, std::string& paces) {
-    const std::vector<AircraftSighting> trace = bravo_trace(pair);
-    const size_t crash = crash_line(trace);
-    if (crash == trace.size()) return std::nullopt;
-    const double roll = pace(trace.front(), trace[crash]);
-    const AircraftSighting* first = nullptr;
-    for (const AircraftSighting& s : trace) {
-        if (!first && watching(s)) first = &s;
-        if (first && s.real - first->real >= PACE_STRETCH_MS) {
-            const double watch = pace(*first, s);
-            paces = "the roll's pace " + std::to_string(roll) + " units a second, the watch's " + std::to_string(watch);
-            return watch >= roll / 2;
-        }
+// Whether BRAVO's watch keeps pace with ALPHA's flight over one stretch of real time, from the
+// first look after BRAVO is seen watching until ALPHA's flight clock has moved PACE_UNITS on: BRAVO's
+// must move at least half as far. The frame traces of both, read at the same moment, tell it: load
+// on the machine slows the two games in the same stretch alike, while a watch whose every frame
+// waits out a give-up of seconds for a state moves BRAVO's by one frame's 200 units in each. Over a
+// cable BRAVO's frames take ALPHA's ticks, so the two clocks move as one and the verdict holds by
+// itself: there the stretch shows only that the linked flight moves on within the step's limit.
+class WatchPace {
+public:
+    // The verdict once ALPHA has flown the stretch; none before. said() tells how far each moved.
+    std::optional<bool> kept(const VyrPair& pair) {
+        const Clocks now{flight_clock(pair.home(0) / FLIGHT_FILE), flight_clock(pair.home(1) / FLIGHT_FILE),
+                         std::chrono::steady_clock::now()};
+        if (!from_) from_ = now;
+        const int alpha = now.alpha - from_->alpha, bravo = now.bravo - from_->bravo;
+        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(now.at - from_->at).count();
+        said_ = "over " + std::to_string(real) + " ms ALPHA's flight clock moved " + std::to_string(alpha) +
+                " units, BRAVO's watch " + std::to_string(bravo);
+        if (alpha < PACE_UNITS) return std::nullopt;
+        return 2 * bravo >= alpha;
     }
-    return std::nullopt;
-}
+    const std::string& said() const { return said_; }
+
+private:
+    struct Clocks {
+        int alpha, bravo;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<Clocks> from_;
+    std::string said_;
+};
 
 // Fast enough to lift off, had its pilot pulled the nose up; and half the runway's width.
 constexpr double LIFT_OFF_KNOTS = 160;
@@ -173,7 +178,7 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     scripts[1].look("debrief");
 
     std::vector<AircraftSighting> roll;  // BRAVO's trace once its crash began
-    std::string paces;
+    WatchPace pace;
     steps.push_back({"crashing",
                      [&roll](const VyrPair& pair) {
                          if (!bravo_crashing(pair)) return false;
@@ -185,8 +190,8 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
         steps.push_back(signalled("alpha-ended", 0, SIGTERM));
     } else {
         steps.push_back({"watching", bravo_watching});
-        steps.push_back({"paced", [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == true; }, {},
-                         [&paces](const VyrPair& pair) { return watch_paced(pair, paces) == false; }});
+        steps.push_back({"paced", [&pace](const VyrPair& pair) { return pace.kept(pair) == true; }, {},
+                         [&pace](const VyrPair& pair) { return pace.kept(pair) == false; }});
         scripts[0].wait("paced");
     }
     if (partner == Partner::ENDS_ITS_FLIGHT) scripts[0].alt_x();
@@ -197,7 +202,7 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     const bool alpha_told = bravo_leaves && link == Link::NETWORK;
     if (alpha_told) scripts[0].look("told").alt_x();
     Step debrief = on_run(1, "debrief", debriefed);
-    debrief.limit = THROUGH_A_CRASH;  // ALPHA's own roll to a crash may come first
+    debrief.limit = THROUGH_A_CRASH;  // ALPHA's own roll to a crash may come first, or the rest of BRAVO's series
     // With its partner gone before its crash camera ran out, BRAVO has no aircraft to watch.
     if (in_crash) debrief.failed = bravo_watching;
     steps.push_back(debrief);
@@ -210,7 +215,7 @@ TEST_P(TwoPlayerCrashWatch, ACrashedPlayerWatchesItsPartnerUntilThePartnerIsGone
     }
 
     const Played played = play(GetParam().name, link, scripts, std::move(steps), {}, false, std::chrono::seconds(480));
-    EXPECT_EQ(played.missed, "") << "never held; " << paces;
+    EXPECT_EQ(played.missed, "") << "never held; " << pace.said();
     EXPECT_TRUE(kept_to_the_runway(roll));
     const fs::path bravo = played.directory->path() / GetParam().name / RUNS[1];
     if (!in_crash) {

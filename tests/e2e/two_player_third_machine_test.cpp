@@ -248,7 +248,9 @@ protected:
 std::vector<AircraftSighting> bravo_trace(const VyrTrio& trio) { return read_aircraft_trace(trio.home(1)); }
 
 // A digest every DIGEST_STEP periods for DIGEST_PERIODS: 85 s of BRAVO's flight clock, through its
-// roll of some 40 s, its 4 s crash and its watch until ALPHA ends its flight.
+// roll of some 40 s, its 4 s crash and its watch past CHARLIE's leaving. ALPHA ends its flight only
+// once the series is done, so that BRAVO looks for its debrief as the flight ends: digests left over
+// would run on the debrief screen, whose periods the machine's load stretches, a minute and more.
 constexpr int DIGEST_STEP = 25, DIGEST_PERIODS = 8500;
 // Flight clock units of BRAVO's watch after CHARLIE's program ended: 3 s of flight. BRAVO's flight
 // ended within a second of CHARLIE's leaving when CHARLIE counted as a player.
@@ -268,11 +270,11 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
     std::array<Script, 2> fliers = onto_mission_map(steps, PATROL.line);
     fliers[0].click(TAKEOFF_X, TAKEOFF_Y).wait("flying");
     for (int i = 0; i < 10; ++i) fliers[0].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
-    fliers[0].wait("watching").look("alpha-told").wait("watched-on").alt_x().wait("debrief").look("alpha-debrief");
+    fliers[0].wait("watching").look("alpha-told").wait("traced").alt_x().wait("debrief").look("alpha-debrief");
     fliers[1].wait("flying");
     roll_to_a_crash(fliers[1]);
     for (int t = 0; t < DIGEST_PERIODS; t += DIGEST_STEP) fliers[1].line(std::string("digest ") + DIGEST_FILE).pause(DIGEST_STEP - 1);
-    fliers[1].look("debrief");
+    fliers[1].touch("bravo-traced").look("debrief");
 
     // BRAVO's watch of ALPHA, standing on the runway where its trace puts it.
     const auto watches_alpha = [](const AircraftSighting& s, const std::vector<AircraftSighting>& alpha) {
@@ -320,6 +322,10 @@ TEST_P(TwoPlayerThirdMachine, ACrashedFlierWatchesItsPartnerWhomTheThirdMachines
     }));
     steps.push_back({"watched-on", [watched_on](const VyrTrio& trio) { return watched_on(trio) == true; }, {},
                      [watched_on](const VyrTrio& trio) { return watched_on(trio) == false; }});
+    // BRAVO's series, which the machine's load may stretch well past the watch it traces.
+    steps.push_back({"traced",
+                     [](const VyrTrio& trio) { return std::filesystem::exists(trio.home(0).parent_path() / "bravo-traced"); },
+                     {}, {}, THROUGH_A_CRASH});
     steps.push_back(on_run<3>(1, "debrief", debriefed));
     steps.push_back(on_run<3>(0, "alpha-debrief", debriefed));
 

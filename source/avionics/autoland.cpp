@@ -17,7 +17,6 @@
 #include "source/drone/user_drone.h"
 #include "source/drone/waypoint.h"
 #include "source/models/flight_model.h"
-#include "source/sknet/link.h"
 
 namespace vyr {
 
@@ -233,9 +232,7 @@ int toggle_autoland(int) {
         disengage();
         return 1;
     }
-    // A wreck has nothing to land: its drone would fly it off from where it came down.
-    if (player_out_of_play || net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG)
-        return 1;
+    if (net_game().game_mode == GAME_MULTI_PLAYER || net_game().game_mode == GAME_CAPTURE_FLAG) return 1;
     if (const char* reason = check_autoland()) {
         post_pair("no autoland", reason);
         return 1;

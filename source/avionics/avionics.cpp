@@ -33,6 +33,7 @@
 #include "source/radar/target_scan.h"
 #include "source/radar/target_select.h"
 #include "source/sknet/game_rules.h"
+#include "source/sknet/link.h"
 #include "source/sound/triggers.h"
 #include "source/weapons/designation.h"
 #include "source/weapons/rounds.h"
@@ -288,7 +289,7 @@ void register_avionics_keys() {
     add_hot_key(SCAN_V, toggle_night_vision_key);
     add_hot_key(SCAN_7, next_airfield_key);
     add_hot_key(SCAN_M, reset_master_caution_key);
-    add_hot_key(KEY_ALT | SCAN_A, toggle_autoland);
+    add_hot_key(KEY_ALT | SCAN_A, in_play_only<toggle_autoland>);
 }
 
 int handle_detail_key(int key_code) {

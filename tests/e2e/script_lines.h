@@ -100,12 +100,17 @@ inline int flights_begun(const std::filesystem::path& trace) {
     return flights;
 }
 
+// The flight clock after a frame trace's lines, from `clock` before them: a flight's first frame
+// starts it again.
+inline int stepped_flight_clock(int clock, std::istream& frames) {
+    for (int frame = 0, ticks = 0; frames >> frame >> ticks;) clock = frame == 0 ? 0 : clock + ticks;
+    return clock;
+}
+
 // The flight clock of the last flight a frame trace shows begun: the clock units its frames stepped.
 inline int flight_clock(const std::filesystem::path& trace) {
     std::ifstream in(trace);
-    int clock = 0;
-    for (int frame = 0, ticks = 0; in >> frame >> ticks;) clock = frame == 0 ? 0 : clock + ticks;
-    return clock;
+    return stepped_flight_clock(0, in);
 }
 
 // Holds a run of a pair (directories a and b) at `tick` until both have written `file` in their

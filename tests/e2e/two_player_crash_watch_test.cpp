@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,7 @@ class WatchPace {
 public:
     // The verdict once ALPHA has flown the stretch; none before. said() tells how far each moved.
     std::optional<bool> kept(const VyrPair& pair) {
-        const Clocks now{flight_clock(pair.home(0) / FLIGHT_FILE), flight_clock(pair.home(1) / FLIGHT_FILE),
-                         std::chrono::steady_clock::now()};
+        const Clocks now{clock_of(pair, 0), clock_of(pair, 1), std::chrono::steady_clock::now()};
         if (!from_) from_ = now;
         const int alpha = now.alpha - from_->alpha, bravo = now.bravo - from_->bravo;
         const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(now.at - from_->at).count();
@@ -86,6 +86,13 @@ private:
         int alpha, bravo;
         std::chrono::steady_clock::time_point at;
     };
+    // A run's flight clock, its frame trace read on from where the last look left it.
+    int clock_of(const VyrPair& pair, int run) {
+        std::istringstream frames(new_whole_lines(pair.home(run) / FLIGHT_FILE, read_[run]));
+        return clocks_[run] = stepped_flight_clock(clocks_[run], frames);
+    }
+    std::array<std::streamoff, 2> read_{};
+    std::array<int, 2> clocks_{};
     std::optional<Clocks> from_;
     std::string said_;
 };
